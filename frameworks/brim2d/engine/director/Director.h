@@ -1,0 +1,211 @@
+#pragma once
+
+#include "foundation/Ref.h"
+#include "foundation/math/Geometry.h"
+#include "foundation/math/Mat4.h"
+#include "foundation/math/Vec2.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace brim {
+
+class ActionManager;
+class EventCustom;
+class EventDispatcher;
+class GLView;
+class Node;
+class Renderer;
+class Scene;
+class Scheduler;
+class TextureCache;
+
+enum class MatrixStackType : int {
+    MATRIX_STACK_MODELVIEW = 0,
+    MATRIX_STACK_PROJECTION = 1,
+    MATRIX_STACK_TEXTURE = 2,
+};
+
+// The engine's conductor: owns the per-frame services, holds the GL view and
+// the scene stack, and draws one frame each time the run loop calls mainLoop.
+class Director : public Ref {
+public:
+    static const char* EVENT_PROJECTION_CHANGED;
+    static const char* EVENT_AFTER_DRAW;
+    static const char* EVENT_AFTER_VISIT;
+    static const char* EVENT_AFTER_UPDATE;
+
+    enum class Projection : int {
+        _2D = 0,
+        _3D = 1,
+        CUSTOM = 2,
+        DEFAULT = _3D,
+    };
+
+    // Seconds and microseconds of the engine's monotonic clock.
+    struct TimeRecord {
+        int64_t seconds = 0;
+        int64_t microseconds = 0;
+    };
+
+    static Director* getInstance();
+
+    Director();
+    ~Director() override;
+    virtual bool init();
+
+    // Lifecycle ------------------------------------------------------------
+    void end();
+    virtual void mainLoop() = 0;
+    void drawScene();
+
+    // Scenes: every operation only records the change; the switch happens in
+    // the next drawn frame.
+    Scene* getRunningScene() const { return _runningScene; }
+    bool isSendCleanupToScene() const { return _sendCleanupToScene; }
+    std::size_t getSceneStackSize() const { return _sceneStack.size(); }
+    void runWithScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    void popToRootScene();
+    void popToSceneStackLevel(int level);
+    void replaceScene(Scene* scene);
+
+    // Timing ---------------------------------------------------------------
+    double getAnimationInterval() const { return _animationInterval; }
+    virtual void setAnimationInterval(double interval) = 0;
+    virtual void startAnimation() = 0;
+    virtual void stopAnimation() = 0;
+    void pause();
+    void resume();
+    bool isPaused() const { return _paused; }
+    float getDeltaTime() const { return _deltaTime; }
+    void setNextDeltaTimeZero(bool nextDeltaTimeZero) { _nextDeltaTimeZero = nextDeltaTimeZero; }
+    bool isNextDeltaTimeZero() const { return _nextDeltaTimeZero; }
+    unsigned int getTotalFrames() const { return _totalFrames; }
+    float getSecondsPerFrame() const { return _secondsPerFrame; }
+    float getFrameRate() const { return _frameRate; }
+
+    // Services -------------------------------------------------------------
+    Scheduler* getScheduler() const { return _scheduler; }
+    void setScheduler(Scheduler* scheduler);
+    ActionManager* getActionManager() const { return _actionManager; }
+    void setActionManager(ActionManager* actionManager);
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    void setEventDispatcher(EventDispatcher* dispatcher);
+    TextureCache* getTextureCache() const { return _textureCache; }
+    Renderer* getRenderer() const { return _renderer; }
+    GLView* getOpenGLView() const { return _openGLView; }
+    void setOpenGLView(GLView* openGLView);
+    Node* getNotificationNode() const { return _notificationNode; }
+    void setNotificationNode(Node* node);
+
+    // Configuration and caches ---------------------------------------------
+    void setDefaultValues();
+    void purgeCachedData();
+    bool isDisplayStats() const { return _displayStats; }
+    void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
+
+    // Matrix stacks --------------------------------------------------------
+    void pushMatrix(MatrixStackType type);
+    void popMatrix(MatrixStackType type);
+    void loadIdentityMatrix(MatrixStackType type);
+    void loadMatrix(MatrixStackType type, const Mat4& mat);
+    void multiplyMatrix(MatrixStackType type, const Mat4& mat);
+    Mat4 getMatrix(MatrixStackType type) const;
+    void resetMatrixStack();
+
+    // Projection and geometry ----------------------------------------------
+    void setProjection(Projection projection);
+    Projection getProjection() const { return _projection; }
+    float getZEye() const;
+    void setViewport();
+    const Size& getWinSize() const { return _winSize; }
+    Size getWinSizeInPixels() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // Both conversions need a view.
+    Vec2 convertToGL(const Vec2& uiPoint) const;
+    Vec2 convertToUI(const Vec2& glPoint) const;
+
+    void setGLDefaultValues();
+    void setAlphaBlending(bool on);
+    void setDepthTest(bool on);
+
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+    void setContentScaleFactor(float scaleFactor);
+
+protected:
+    void purge();
+    void computeDeltaTime();
+    void switchToNextScene();
+    void drawStatistics();
+    void measureFrameTime();
+    void makeStatisticsLabels();
+    Mat4 computeGLToClipTransform() const;
+    std::vector<Mat4>* stackFor(MatrixStackType type);
+    void dispatchDirectorEvent(EventCustom* event);
+
+    std::vector<Mat4> _modelViewMatrixStack;
+    std::vector<Mat4> _projectionMatrixStack;
+    std::vector<Mat4> _textureMatrixStack;
+
+    bool _purgeDirectorInNextLoop = false;
+
+    Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
+    EventDispatcher* _eventDispatcher = nullptr;
+    EventCustom* _eventProjectionChanged = nullptr;
+    EventCustom* _eventAfterDraw = nullptr;
+    EventCustom* _eventAfterVisit = nullptr;
+    EventCustom* _eventAfterUpdate = nullptr;
+
+    float _deltaTime = 0.0f;
+    GLView* _openGLView = nullptr;
+    TextureCache* _textureCache = nullptr;
+
+    double _animationInterval = 1.0 / 60;
+    double _oldAnimationInterval = 1.0 / 60;
+
+    bool _displayStats = false;
+    float _accumDt = 0.0f;
+    float _frameRate = 0.0f;
+
+    bool _paused = false;
+    unsigned int _totalFrames = 0;
+    unsigned int _frames = 0;
+    float _secondsPerFrame = 0.0f;
+
+    Scene* _runningScene = nullptr;
+    Scene* _nextScene = nullptr;  // held by the stack, not by this pointer
+    bool _sendCleanupToScene = false;
+    std::vector<Scene*> _sceneStack;  // each retained
+
+    TimeRecord* _lastUpdate = nullptr;
+    bool _nextDeltaTimeZero = false;
+
+    Projection _projection = Projection::DEFAULT;
+    Size _winSize;
+    float _contentScaleFactor = 1.0f;
+
+    Node* _notificationNode = nullptr;
+    Renderer* _renderer = nullptr;
+};
+
+// Ties the Director's frame interval to the application's run loop.
+class DisplayLinkDirector : public Director {
+public:
+    DisplayLinkDirector() = default;
+
+    void mainLoop() override;
+    void setAnimationInterval(double interval) override;
+    void startAnimation() override;
+    void stopAnimation() override;
+
+    bool isAnimationStopped() const { return _animationStopped; }
+
+protected:
+    bool _animationStopped = false;
+};
+
+}  // namespace brim
