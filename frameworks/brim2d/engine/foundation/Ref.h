@@ -1,0 +1,52 @@
+#pragma once
+
+namespace brim {
+
+class Ref;
+
+/** Objects that can produce a copy of themselves. The copy is autoreleased. */
+class Clonable {
+public:
+    virtual ~Clonable() = default;
+    virtual Clonable* clone() const = 0;
+};
+
+/**
+ * Base of every engine object: an intrusive reference count, a process-wide
+ * object id and the link to the script side.
+ *
+ * An object starts with a count of 1, owned by whoever created it. `create`
+ * functions hand that ownership to the current autorelease pool. Counts are
+ * not guarded: objects belong to the main thread.
+ */
+class Ref {
+public:
+    void retain();
+    /** Deletes the object when the count reaches 0. Every release must be owed. */
+    void release();
+    /** Owes one release to the current pool and returns this object. */
+    Ref* autorelease();
+    unsigned int getReferenceCount() const;
+
+    virtual ~Ref();
+
+protected:
+    Ref();
+
+    // Copies are new objects: they get their own count and id.
+    Ref(const Ref&);
+    Ref& operator=(const Ref&) { return *this; }
+
+    unsigned int _referenceCount;
+
+public:
+    // Public because the Lua binding layer writes them directly: it keys its
+    // records by _ID and sets _luaID to _ID the first time it pushes the
+    // object. A non-zero _luaID makes the destructor tell the script engine.
+    unsigned int _ID;
+    int _luaID;
+    /** Reserved for a script engine that keeps one object of its own per engine object. */
+    void* _scriptObject;
+};
+
+}  // namespace brim
