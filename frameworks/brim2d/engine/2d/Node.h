@@ -403,6 +403,9 @@ protected:
     float _positionZ = 0.0f;
     Vec2 _normalizedPosition;
     bool _usingNormalizedPosition = false;
+    // Set by setNormalizedPosition so that the next visit places the node
+    // even when no content size changed.
+    bool _normalizedPositionDirty = false;
     float _skewX = 0.0f;
     float _skewY = 0.0f;
     Vec2 _anchorPointInPoints;
