@@ -1,0 +1,10 @@
+#include "RandomSource.h"
+
+#include <cstdlib>
+
+int CLibraryRandom::draw() { return std::rand(); }
+
+CLibraryRandom& CLibraryRandom::instance() {
+  static CLibraryRandom source;
+  return source;
+}
