@@ -50,7 +50,7 @@ private:
     void insertListener(EventListener* listener);
     void removeFromList(ListenerList& list, EventListener* listener);
     void sortFixedPriorityListeners(ListenerList& list);
-    void sweepListeners(const std::string& listenerId);
+    void sweepListeners();
     void addPendingListeners();
     static std::string listenerIdOfEvent(Event* event);
 

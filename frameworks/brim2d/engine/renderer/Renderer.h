@@ -55,8 +55,6 @@ public:
     std::ptrdiff_t getDrawnVertices() const { return _drawnVertices; }
 
 private:
-    void visitRenderQueue(const RenderQueue& queue);
-
     std::deque<int> _commandGroupStack;
     std::vector<RenderQueue> _renderGroups;
     bool _glViewAssigned = false;

@@ -1,0 +1,541 @@
+#include "director/Director.h"
+
+#include "2d/Node.h"
+#include "2d/Scene.h"
+#include "2d/actions/ActionManager.h"
+#include "director/EventCustom.h"
+#include "director/EventDispatcher.h"
+#include "director/Scheduler.h"
+#include "foundation/AutoreleasePool.h"
+#include "foundation/Log.h"
+#include "foundation/math/Vec3.h"
+#include "foundation/math/Vec4.h"
+#include "platform/Application.h"
+#include "platform/FileUtils.h"
+#include "platform/GLView.h"
+#include "platform/linux/PlatformClock.h"
+#include "renderer/Renderer.h"
+#include "renderer/TextureCache.h"
+
+#include <GL/gl.h>
+
+#include <cfloat>
+#include <new>
+
+namespace brim {
+
+const char* Director::EVENT_PROJECTION_CHANGED = "director_projection_changed";
+const char* Director::EVENT_AFTER_DRAW = "director_after_draw";
+const char* Director::EVENT_AFTER_VISIT = "director_after_visit";
+const char* Director::EVENT_AFTER_UPDATE = "director_after_update";
+
+namespace {
+
+DisplayLinkDirector* s_sharedDirector = nullptr;
+
+bool readTime(Director::TimeRecord* record)
+{
+    return platform::readClock(&record->seconds, &record->microseconds);
+}
+
+// Scene transitions start and stop their scenes themselves; no scene kind
+// of this engine runs a transition yet.
+bool isTransitionScene(const Scene* /*scene*/)
+{
+    return false;
+}
+
+}  // namespace
+
+Director* Director::getInstance()
+{
+    if (!s_sharedDirector) {
+        s_sharedDirector = new (std::nothrow) DisplayLinkDirector();
+        if (s_sharedDirector) {
+            s_sharedDirector->init();
+        }
+    }
+    return s_sharedDirector;
+}
+
+Director::Director() = default;
+
+bool Director::init()
+{
+    setDefaultValues();
+
+    _runningScene = nullptr;
+    _nextScene = nullptr;
+    _notificationNode = nullptr;
+    _sceneStack.reserve(15);
+    _accumDt = 0.0f;
+    _frameRate = 0.0f;
+    _totalFrames = 0;
+    _frames = 0;
+    _lastUpdate = new TimeRecord();
+    _paused = false;
+    _purgeDirectorInNextLoop = false;
+    _winSize = Size::ZERO;
+    _openGLView = nullptr;
+    _contentScaleFactor = 1.0f;
+
+    _scheduler = new Scheduler();
+    _actionManager = new ActionManager();
+    _scheduler->scheduleUpdate(_actionManager, SYSTEM_PRIORITY, false);
+
+    _eventDispatcher = new EventDispatcher();
+
+    _eventAfterDraw = new EventCustom(EVENT_AFTER_DRAW);
+    _eventAfterDraw->setUserData(this);
+    _eventAfterVisit = new EventCustom(EVENT_AFTER_VISIT);
+    _eventAfterVisit->setUserData(this);
+    _eventAfterUpdate = new EventCustom(EVENT_AFTER_UPDATE);
+    _eventAfterUpdate->setUserData(this);
+    _eventProjectionChanged = new EventCustom(EVENT_PROJECTION_CHANGED);
+    _eventProjectionChanged->setUserData(this);
+
+    _textureCache = new TextureCache();
+
+    resetMatrixStack();
+
+    _renderer = new Renderer();
+    return true;
+}
+
+Director::~Director()
+{
+    if (_runningScene) {
+        _runningScene->release();
+    }
+    if (_notificationNode) {
+        _notificationNode->release();
+    }
+    if (_scheduler) {
+        _scheduler->release();
+    }
+    if (_actionManager) {
+        _actionManager->release();
+    }
+    // The events are members of the Director, not autoreleased objects.
+    for (EventCustom* event : {_eventAfterUpdate, _eventAfterVisit, _eventAfterDraw, _eventProjectionChanged}) {
+        if (event) {
+            event->release();
+        }
+    }
+    delete _renderer;
+    if (_eventDispatcher) {
+        _eventDispatcher->release();
+    }
+    if (_textureCache) {
+        _textureCache->release();
+    }
+    delete _lastUpdate;
+
+    if (s_sharedDirector == this) {
+        s_sharedDirector = nullptr;
+    }
+    for (Scene* scene : _sceneStack) {
+        scene->release();
+    }
+}
+
+void Director::setDefaultValues()
+{
+    // Engine settings ("brim2d.*") are read here once Configuration holds them;
+    // until then the documented defaults apply.
+    const double fps = 60.0;
+    _animationInterval = 1.0 / fps;
+    _oldAnimationInterval = _animationInterval;
+    _displayStats = false;
+    _projection = Projection::_3D;
+}
+
+// Lifecycle ------------------------------------------------------------------
+
+void Director::end()
+{
+    _purgeDirectorInNextLoop = true;
+}
+
+void Director::dispatchDirectorEvent(EventCustom* event)
+{
+    _eventDispatcher->dispatchEvent(event);
+}
+
+void Director::computeDeltaTime()
+{
+    TimeRecord now;
+    if (!readTime(&now)) {
+        _deltaTime = 0.0f;
+        return;
+    }
+
+    if (_nextDeltaTimeZero) {
+        _deltaTime = 0.0f;
+        _nextDeltaTimeZero = false;
+    } else {
+        const float microseconds = static_cast<float>(now.microseconds - _lastUpdate->microseconds);
+        const float seconds = static_cast<float>(now.seconds - _lastUpdate->seconds);
+        _deltaTime = microseconds / 1000000.0f + seconds;
+        if (!(_deltaTime > 0.0f)) {
+            _deltaTime = 0.0f;
+        }
+    }
+    *_lastUpdate = now;
+}
+
+void Director::drawScene()
+{
+    computeDeltaTime();
+    if (_deltaTime < FLT_EPSILON) {
+        return;
+    }
+
+    if (_openGLView) {
+        _openGLView->pollInputEvents();
+    }
+
+    if (!_paused) {
+        _scheduler->update(_deltaTime);
+        dispatchDirectorEvent(_eventAfterUpdate);
+    }
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (_nextScene) {
+        switchToNextScene();
+    }
+
+    pushMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
+
+    if (_runningScene) {
+        _runningScene->visit(_renderer, Mat4::IDENTITY, 0);
+        dispatchDirectorEvent(_eventAfterVisit);
+    }
+    if (_notificationNode) {
+        _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
+    }
+    if (_displayStats) {
+        drawStatistics();
+    }
+
+    _renderer->render();
+    dispatchDirectorEvent(_eventAfterDraw);
+
+    popMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
+
+    _totalFrames++;
+
+    if (_openGLView) {
+        _openGLView->swapBuffers();
+    }
+    if (_displayStats) {
+        measureFrameTime();
+    }
+}
+
+void Director::switchToNextScene()
+{
+    const bool runningIsTransition = isTransitionScene(_runningScene);
+    const bool nextIsTransition = isTransitionScene(_nextScene);
+
+    if (!nextIsTransition && _runningScene) {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        if (_sendCleanupToScene) {
+            _runningScene->cleanup();
+        }
+    }
+
+    if (_runningScene) {
+        _runningScene->release();
+    }
+    _runningScene = _nextScene;
+    _nextScene->retain();
+    _nextScene = nullptr;
+
+    if (!runningIsTransition && _runningScene) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::purge()
+{
+    _scheduler->unscheduleAll();
+    _eventDispatcher->setEnabled(false);
+
+    if (_runningScene) {
+        _runningScene->onExit();
+        _runningScene->cleanup();
+        _runningScene->release();
+    }
+    _runningScene = nullptr;
+    _nextScene = nullptr;
+
+    for (Scene* scene : _sceneStack) {
+        scene->release();
+    }
+    _sceneStack.clear();
+
+    stopAnimation();
+
+    // The process-wide caches: font, sprite-frame, animation and program
+    // caches join this list as they come into being.
+    FileUtils::destroyInstance();
+
+    _textureCache->waitForQuit();
+    _textureCache->release();
+    _textureCache = nullptr;
+
+    if (_openGLView) {
+        _openGLView->end();
+        _openGLView = nullptr;
+    }
+
+    release();
+}
+
+// Scenes ---------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene)
+{
+    pushScene(scene);
+    startAnimation();
+}
+
+void Director::pushScene(Scene* scene)
+{
+    _sendCleanupToScene = false;
+    scene->retain();
+    _sceneStack.push_back(scene);
+    _nextScene = scene;
+}
+
+void Director::popScene()
+{
+    if (_sceneStack.empty()) {
+        return;
+    }
+    _sceneStack.back()->release();
+    _sceneStack.pop_back();
+    if (_sceneStack.empty()) {
+        end();
+        return;
+    }
+    _sendCleanupToScene = true;
+    _nextScene = _sceneStack.back();
+}
+
+void Director::popToRootScene()
+{
+    popToSceneStackLevel(1);
+}
+
+void Director::popToSceneStackLevel(int level)
+{
+    if (level == 0) {
+        end();
+        return;
+    }
+    if (level < 0 || static_cast<std::size_t>(level) >= _sceneStack.size()) {
+        return;
+    }
+
+    // The running scene is exited and cleaned up by the switch.
+    if (_sceneStack.back() == _runningScene) {
+        _sceneStack.back()->release();
+        _sceneStack.pop_back();
+    }
+    while (_sceneStack.size() > static_cast<std::size_t>(level)) {
+        Scene* top = _sceneStack.back();
+        if (top->isRunning()) {
+            top->onExit();
+        }
+        top->cleanup();
+        _sceneStack.pop_back();
+        top->release();
+    }
+    _nextScene = _sceneStack.back();
+    _sendCleanupToScene = true;
+}
+
+void Director::replaceScene(Scene* scene)
+{
+    if (!scene || scene == _nextScene) {
+        return;
+    }
+    if (_sceneStack.empty()) {
+        // Nothing to replace: the scene simply starts.
+        pushScene(scene);
+        return;
+    }
+
+    if (_nextScene) {
+        if (_nextScene->isRunning()) {
+            _nextScene->onExit();
+        }
+        _nextScene->cleanup();
+        _nextScene = nullptr;
+    }
+
+    _sendCleanupToScene = true;
+    scene->retain();
+    _sceneStack.back()->release();
+    _sceneStack.back() = scene;
+    _nextScene = scene;
+}
+
+// Timing ---------------------------------------------------------------------
+
+void Director::pause()
+{
+    if (_paused) {
+        return;
+    }
+    _oldAnimationInterval = _animationInterval;
+    // Keep drawing at four frames a second so the window stays alive.
+    setAnimationInterval(1 / 4.0);
+    _paused = true;
+}
+
+void Director::resume()
+{
+    if (!_paused) {
+        return;
+    }
+    setAnimationInterval(_oldAnimationInterval);
+    _paused = false;
+    _deltaTime = 0.0f;
+    setNextDeltaTimeZero(true);
+}
+
+// Services -------------------------------------------------------------------
+
+namespace {
+
+template <class T>
+void exchangeRetained(T*& slot, T* replacement)
+{
+    if (slot == replacement) {
+        return;
+    }
+    if (replacement) {
+        replacement->retain();
+    }
+    if (slot) {
+        slot->release();
+    }
+    slot = replacement;
+}
+
+}  // namespace
+
+void Director::setScheduler(Scheduler* scheduler)
+{
+    exchangeRetained(_scheduler, scheduler);
+}
+
+void Director::setActionManager(ActionManager* actionManager)
+{
+    exchangeRetained(_actionManager, actionManager);
+}
+
+void Director::setEventDispatcher(EventDispatcher* dispatcher)
+{
+    exchangeRetained(_eventDispatcher, dispatcher);
+}
+
+void Director::setNotificationNode(Node* node)
+{
+    exchangeRetained(_notificationNode, node);
+}
+
+void Director::setOpenGLView(GLView* openGLView)
+{
+    if (openGLView == _openGLView) {
+        return;
+    }
+    exchangeRetained(_openGLView, openGLView);
+    if (!_openGLView) {
+        return;
+    }
+    _winSize = _openGLView->getDesignResolutionSize();
+    makeStatisticsLabels();
+    setGLDefaultValues();
+    _renderer->initGLView();
+    _eventDispatcher->setEnabled(true);
+}
+
+void Director::purgeCachedData()
+{
+    if (s_sharedDirector && s_sharedDirector->getOpenGLView() && _textureCache) {
+        _textureCache->removeUnusedTextures();
+        log("%s\n", _textureCache->getCachedTextureInfo().c_str());
+    }
+    FileUtils::getInstance()->purgeCachedEntries();
+}
+
+// Statistics -----------------------------------------------------------------
+
+void Director::makeStatisticsLabels()
+{
+    // The frame-rate, GL-call and vertex labels need char-map labels, which
+    // this engine does not draw yet; without them no statistics are shown.
+}
+
+void Director::drawStatistics()
+{
+    _frames++;
+    _accumDt += _deltaTime;
+    // Without the statistics labels there is nothing further to update.
+}
+
+void Director::measureFrameTime()
+{
+    TimeRecord now;
+    if (!readTime(&now)) {
+        return;
+    }
+    _secondsPerFrame = static_cast<float>(now.microseconds - _lastUpdate->microseconds) / 1000000.0f +
+                       static_cast<float>(now.seconds - _lastUpdate->seconds);
+}
+
+// DisplayLinkDirector ----------------------------------------------------------
+
+void DisplayLinkDirector::mainLoop()
+{
+    if (_purgeDirectorInNextLoop) {
+        _purgeDirectorInNextLoop = false;
+        purge();
+    } else if (!_animationStopped) {
+        drawScene();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
+void DisplayLinkDirector::setAnimationInterval(double interval)
+{
+    _animationInterval = interval;
+    if (!_animationStopped) {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void DisplayLinkDirector::startAnimation()
+{
+    readTime(_lastUpdate);
+    _animationStopped = false;
+    if (Application* application = Application::getInstance()) {
+        application->setAnimationInterval(_animationInterval);
+    }
+    setNextDeltaTimeZero(true);
+}
+
+void DisplayLinkDirector::stopAnimation()
+{
+    _animationStopped = true;
+}
+
+}  // namespace brim

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace brim {
+namespace platform {
+
+// The monotonic clock that paces frames, in nanosecond ticks.
+constexpr int64_t kClockTicksPerSecond = 1000000000;
+int64_t clockTicks();
+
+// Seconds and microseconds of the same clock; false when it cannot be read.
+bool readClock(int64_t* seconds, int64_t* microseconds);
+
+// Gives up the rest of the time slice.
+void yieldThread();
+// Blocks the calling thread for about the given number of ticks.
+void sleepForTicks(int64_t ticks);
+
+}  // namespace platform
+}  // namespace brim
