@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "foundation/Log.h"
+
 namespace brim {
 
 namespace {
@@ -69,6 +71,7 @@ int base64Decode(const unsigned char* in, unsigned int length, unsigned char** o
     if (in[i] == '=') {
       // Padding ends the data; what is pending decides how many bytes it still holds.
       if (pending == 1) {
+        log("base64Decode: padding after a single character at offset %u", i);
         std::free(bytes);
         return 0;
       }
