@@ -8,11 +8,12 @@
 #include "director/Scheduler.h"
 #include "foundation/AutoreleasePool.h"
 #include "foundation/Log.h"
-#include "foundation/math/Vec3.h"
-#include "foundation/math/Vec4.h"
+#include "foundation/Value.h"
 #include "platform/Application.h"
+#include "platform/Configuration.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
+#include "platform/UserDefault.h"
 #include "platform/linux/PlatformClock.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureCache.h"
@@ -32,6 +33,8 @@ const char* Director::EVENT_AFTER_UPDATE = "director_after_update";
 namespace {
 
 DisplayLinkDirector* s_sharedDirector = nullptr;
+
+constexpr int kDefaultFps = 60;
 
 bool readTime(Director::TimeRecord* record)
 {
@@ -130,6 +133,7 @@ Director::~Director()
         _textureCache->release();
     }
     delete _lastUpdate;
+    Configuration::destroyInstance();
 
     if (s_sharedDirector == this) {
         s_sharedDirector = nullptr;
@@ -141,13 +145,30 @@ Director::~Director()
 
 void Director::setDefaultValues()
 {
-    // Engine settings ("brim2d.*") are read here once Configuration holds them;
-    // until then the documented defaults apply.
-    const double fps = 60.0;
+    Configuration* conf = Configuration::getInstance();
+
+    double fps = conf->getValue("brim2d.fps", Value(kDefaultFps)).asDouble();
+    if (!(fps > 0)) {
+        log("Director: ignoring the frame rate %g; using %d", fps, kDefaultFps);
+        fps = kDefaultFps;
+    }
     _animationInterval = 1.0 / fps;
     _oldAnimationInterval = _animationInterval;
-    _displayStats = false;
-    _projection = Projection::_3D;
+
+    _displayStats = conf->getValue("brim2d.display_fps", Value(false)).asBool();
+
+    const std::string projection = conf->getValue("brim2d.gl.projection", Value("3d")).asString();
+    if (projection == "3d") {
+        _projection = Projection::_3D;
+    } else if (projection == "2d") {
+        _projection = Projection::_2D;
+    } else if (projection == "custom") {
+        _projection = Projection::CUSTOM;
+    }
+
+    // The PNG pixel format ("brim2d.texture.pixel_format_for_png") and the
+    // PVR premultiplied-alpha switch ("brim2d.texture.pvrv2_has_alpha_premultiplied")
+    // are handed to the textures once they exist.
 }
 
 // Lifecycle ------------------------------------------------------------------
@@ -283,6 +304,7 @@ void Director::purge()
     // The process-wide caches: font, sprite-frame, animation and program
     // caches join this list as they come into being.
     FileUtils::destroyInstance();
+    UserDefault::destroyInstance();
 
     _textureCache->waitForQuit();
     _textureCache->release();
@@ -455,6 +477,9 @@ void Director::setOpenGLView(GLView* openGLView)
 {
     if (openGLView == _openGLView) {
         return;
+    }
+    if (openGLView) {
+        Configuration::getInstance()->gatherGPUInfo();
     }
     exchangeRetained(_openGLView, openGLView);
     if (!_openGLView) {
