@@ -98,6 +98,9 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         element->currentActionRemoved = true;
     }
     while (!element->actions.empty()) element->actions.popBack();
+    // As if each had been removed on its own: an action appended by the
+    // current step is still stepped in this frame.
+    element->stepIndex = -1;
 
     if (&*element == _currentElement) {
         _currentElementEmptied = true;
