@@ -14,7 +14,9 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 void expectMatNear(const Mat4& actual, const Mat4& expected, float tolerance = 1e-5f) {
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.m[i], expected.m[i], tolerance) << "m[" << i << "]";
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_NEAR(actual.m[i], expected.m[i], tolerance) << "m[" << i << "]";
+  }
 }
 
 void expectVecNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-5f) {

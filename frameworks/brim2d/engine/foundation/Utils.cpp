@@ -26,7 +26,7 @@ double atof(const char* text) {
   if (!text) return 0.0;
   constexpr size_t kCopied = 255;      // characters looked at
   constexpr size_t kPointWindow = 248;  // a point beyond this is not cut after
-  constexpr size_t kKeptAfterPoint = 8; // the point and seven decimals
+  constexpr size_t kKeptAfterPoint = 8;  // the point and seven decimals
   char buffer[kCopied + 1];
   std::strncpy(buffer, text, kCopied);
   buffer[kCopied] = '\0';
