@@ -1,0 +1,22 @@
+#include "scripting/lua/LuaModules.h"
+
+namespace brim {
+
+void registerLuaModules(lua_State* /*L*/) {
+    // The one ordered list of binding registrations. Modules register here as
+    // they are built, at their place in this order; each hand-written module
+    // must follow the generated module whose classes it extends:
+    //   register_core_bindings, register_extension_bindings, register_ccb_proxy,
+    //   register_gl_bindings, register_ui_bindings, register_studio_bindings,
+    //   register_core_manual, register_utils_module, register_extension_manual,
+    //   register_studio_manual_bindings, register_ui_manual_bindings,
+    //   register_spine_bindings, register_spine_manual_bindings,
+    //   register_gl_node_manual, register_physics_bindings,
+    //   register_physics_manual_bindings, register_experimental_bindings,
+    //   register_experimental_manual_bindings, register_web_socket,
+    //   register_web_socket_manual, register_xml_http_request,
+    //   register_deprecated_bindings, register_deprecated_extensions,
+    //   and last registerScriptHandlerMgrLuaClass.
+}
+
+}  // namespace brim

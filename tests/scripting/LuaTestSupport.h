@@ -1,0 +1,119 @@
+#pragma once
+
+// A few engine classes registered with tolua++ the way the generated
+// bindings register theirs, and a script engine that forwards object deaths
+// to a LuaStack, so tests can watch the whole life of an object in Lua.
+
+#include <string>
+
+#include <lua.hpp>
+#include <tolua++.h>
+
+#include "foundation/AutoreleasePool.h"
+#include "foundation/Ref.h"
+#include "foundation/ScriptSupport.h"
+#include "scripting/lua/LuaStack.h"
+#include "scripting/lua/LuaTypeNames.h"
+
+namespace brimtest {
+
+struct TestNode : brim::Ref {};
+struct TestSprite : TestNode {};
+struct TestTexture : brim::Ref {};
+/** A subclass that no registration names. */
+struct TestUnregistered : TestNode {};
+
+inline void registerTestClass(lua_State* L, const char* shortName, const char* luaName,
+                              const char* base) {
+    tolua_cclass(L, shortName, luaName, base, nullptr);
+    tolua_beginmodule(L, shortName);
+    tolua_endmodule(L);
+}
+
+/** "cc.Ref", "cc.Node", "cc.Sprite" (a Node) and "cc.Texture2D" (a Ref). */
+inline void registerTestClasses(lua_State* L) {
+    tolua_open(L);
+    tolua_usertype(L, "cc.Ref");
+    tolua_usertype(L, "cc.Node");
+    tolua_usertype(L, "cc.Sprite");
+    tolua_usertype(L, "cc.Texture2D");
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_module(L, "cc", 0);
+    tolua_beginmodule(L, "cc");
+    registerTestClass(L, "Ref", "cc.Ref", "");
+    registerTestClass(L, "Node", "cc.Node", "cc.Ref");
+    registerTestClass(L, "Sprite", "cc.Sprite", "cc.Node");
+    registerTestClass(L, "Texture2D", "cc.Texture2D", "cc.Ref");
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+    brim::registerLuaTypeName<brim::Ref>("Ref", "cc.Ref");
+    brim::registerLuaTypeName<TestNode>("Node", "cc.Node");
+    brim::registerLuaTypeName<TestSprite>("Sprite", "cc.Sprite");
+    brim::registerLuaTypeName<TestTexture>("Texture2D", "cc.Texture2D");
+}
+
+/** Installed as the engine's script engine: dying objects leave the stack's state. */
+class ForwardingScriptEngine : public brim::ScriptEngineProtocol {
+public:
+    explicit ForwardingScriptEngine(brim::LuaStack* stack) : _stack(stack) {}
+    int getScriptType() override { return brim::kScriptTypeLua; }
+    void removeScriptObjectByObject(brim::Ref* object) override {
+        _stack->removeScriptObjectByObject(object);
+    }
+    int executeString(const char*) override { return 0; }
+    int executeScriptFile(const char*) override { return 0; }
+    int executeGlobalFunction(const char*) override { return 0; }
+    int sendEvent(brim::ScriptEvent*) override { return 0; }
+    bool handleAssert(const char*) override { return false; }
+    bool parseConfig(int, const char*) override { return false; }
+
+private:
+    brim::LuaStack* _stack;
+};
+
+/** A fresh stack with the test classes, installed behind the script engine
+ *  for as long as the scope lives. */
+class ScopedLuaStack {
+public:
+    ScopedLuaStack() : _stack(brim::LuaStack::create()) {
+        // Owned here alone, so the state closes when the scope ends.
+        _stack->retain();
+        brim::PoolManager::getInstance()->getCurrentPool()->clear();
+        registerTestClasses(_stack->getLuaState());
+        brim::ScriptEngineManager::getInstance()->setScriptEngine(new ForwardingScriptEngine(_stack));
+    }
+    ~ScopedLuaStack() {
+        brim::ScriptEngineManager::getInstance()->removeScriptEngine();
+        _stack->release();
+    }
+    ScopedLuaStack(const ScopedLuaStack&) = delete;
+    ScopedLuaStack& operator=(const ScopedLuaStack&) = delete;
+
+    brim::LuaStack* operator->() const { return _stack; }
+    brim::LuaStack* get() const { return _stack; }
+    lua_State* state() const { return _stack->getLuaState(); }
+
+private:
+    brim::LuaStack* _stack;
+};
+
+/** The entry under the integer key of a registry table, as a light pointer or
+ *  a string; null/empty when absent. */
+inline void* registryPointer(lua_State* L, const char* table, int key) {
+    lua_getfield(L, LUA_REGISTRYINDEX, table);
+    lua_rawgeti(L, -1, key);
+    void* value = lua_touserdata(L, -1);
+    lua_pop(L, 2);
+    return value;
+}
+
+inline std::string registryString(lua_State* L, const char* table, int key) {
+    lua_getfield(L, LUA_REGISTRYINDEX, table);
+    lua_rawgeti(L, -1, key);
+    std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 2);
+    return value;
+}
+
+}  // namespace brimtest
