@@ -66,7 +66,13 @@ inline std::string spell(const CardMove& m) {
 
 inline SeatState seatHolding(const std::string& text) {
   SeatState s = emptySeat();
-  for (int c : cards(text)) s.hand[s.cardCount++] = c;
+  for (int c : cards(text)) {
+    if (s.cardCount == kMaxHandCards) {
+      ADD_FAILURE() << "hand longer than 20 cards: " << text;
+      break;
+    }
+    s.hand[s.cardCount++] = c;
+  }
   return s;
 }
 
@@ -87,6 +93,21 @@ inline SeatState seatWithGroups(const std::vector<std::string>& groups) {
   for (int c : hand) s.hand[s.cardCount++] = c;
   return s;
 }
+
+// Always draws the same value, counting the draws.
+class ConstantRandom : public RandomSource {
+ public:
+  explicit ConstantRandom(int value = 0) : value_(value) {}
+  int draw() override {
+    ++used_;
+    return value_;
+  }
+  int used() const { return used_; }
+
+ private:
+  int value_;
+  int used_ = 0;
+};
 
 // Hands out the given draws in order; a draw nobody planned for fails the
 // test.
