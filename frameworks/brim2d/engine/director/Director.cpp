@@ -311,7 +311,9 @@ void Director::purge()
     _textureCache = nullptr;
 
     if (_openGLView) {
+        // The view lets its window go; the reference is ours to drop.
         _openGLView->end();
+        _openGLView->release();
         _openGLView = nullptr;
     }
 

@@ -12,7 +12,8 @@ class GLViewProtocol {
 public:
     virtual ~GLViewProtocol() = default;
 
-    // Asks the window to close and lets go of it.
+    // Asks the window to close and lets go of it. The view object stays
+    // alive for whoever still holds a reference to it.
     virtual void end() = 0;
     virtual bool isOpenGLReady() = 0;
     virtual void swapBuffers() = 0;
