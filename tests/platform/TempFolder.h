@@ -31,6 +31,11 @@ public:
         return full.string();
     }
 
+    /** Writes bytes to a full path, replacing what is there. */
+    static void writeTo(const std::string& fullPath, const std::string& bytes) {
+        std::ofstream(fullPath, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
     std::string read(const std::string& relative) const {
         std::ifstream in(_path + relative, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -8,7 +8,6 @@
 
 #include "foundation/Base64.h"
 #include "foundation/Log.h"
-#include "foundation/Utils.h"
 #include "platform/FileUtils.h"
 
 namespace brim {
@@ -205,7 +204,9 @@ double UserDefault::getDoubleForKey(const char* key) { return getDoubleForKey(ke
 
 double UserDefault::getDoubleForKey(const char* key, double defaultValue) {
     std::string text;
-    return getValueForKey(key, &text) ? utils::atof(text.c_str()) : defaultValue;
+    // strtod, not the engine's utils::atof: that one reads only 255 characters,
+    // and "%f" of a large double is longer. The stored six decimals read the same.
+    return getValueForKey(key, &text) ? std::strtod(text.c_str(), nullptr) : defaultValue;
 }
 
 std::string UserDefault::getStringForKey(const char* key) { return getStringForKey(key, ""); }

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "foundation/Data.h"
+#include "platform/FileUtils.h"
+#include "platform/linux/FileUtilsLinux.h"
+
+using brim::Data;
+using brim::FileUtils;
+using brim::FileUtilsLinux;
+using brim::Value;
+using brim::ValueMap;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// The search logic over a pretend file system that records every path it is asked about.
+class PretendFiles : public FileUtils {
+public:
+    explicit PretendFiles(const std::string& root) {
+        _defaultResRootPath = root;
+        init();
+    }
+    std::string getWritablePath() const override { return "/tmp/"; }
+
+    std::set<std::string> existing;
+    mutable Strings tried;
+
+protected:
+    bool isFileExistInternal(const std::string& path) const override {
+        tried.push_back(path);
+        return existing.count(path) != 0;
+    }
+};
+
+TEST(FileUtilsSearch, CandidatesRunOverSearchPathsThenResolutionFolders) {
+    PretendFiles files("/root/");
+    files.setSearchPaths({"res"});
+    files.setSearchResolutionsOrder({"hd", ""});
+    EXPECT_EQ(files.getSearchPaths(), (Strings{"/root/res/", "/root/"}));
+    EXPECT_EQ(files.getSearchResolutionsOrder(), (Strings{"hd/", ""}));
+
+    EXPECT_EQ(files.fullPathForFilename("ui/a.png"), "ui/a.png");  // not found: unchanged
+    EXPECT_EQ(files.tried, (Strings{"/root/res/ui/hd/a.png", "/root/res/ui/a.png",
+                                    "/root/ui/hd/a.png", "/root/ui/a.png"}));
+
+    files.existing = {"/root/ui/hd/a.png", "/root/ui/a.png"};
+    EXPECT_EQ(files.fullPathForFilename("ui/a.png"), "/root/ui/hd/a.png");
+}
+
+TEST(FileUtilsSearch, SettingTheListsNormalisesTheirEntries) {
+    PretendFiles files("/root/");
+    files.setSearchPaths({"/abs", "/root/", "rel/"});
+    // The default root is appended only when the list does not name it.
+    EXPECT_EQ(files.getSearchPaths(), (Strings{"/abs/", "/root/", "/root/rel/"}));
+    files.setSearchPaths({});
+    EXPECT_EQ(files.getSearchPaths(), (Strings{"/root/"}));
+    files.addSearchPath("front", true);
+    files.addSearchPath("/back");
+    EXPECT_EQ(files.getSearchPaths(), (Strings{"/root/front/", "/root/", "/back/"}));
+
+    files.setSearchResolutionsOrder({"sd"});
+    EXPECT_EQ(files.getSearchResolutionsOrder(), (Strings{"sd/", ""}));
+    files.addSearchResolutionsOrder("hd", true);
+    EXPECT_EQ(files.getSearchResolutionsOrder(), (Strings{"hd/", "sd/", ""}));
+}
+
+TEST(FileUtilsSearch, AnswersComeFromTheCacheUntilItIsPurged) {
+    PretendFiles files("/root/");
+    files.existing = {"/root/a.png", "/root/front/a.png"};
+    EXPECT_EQ(files.fullPathForFilename("a.png"), "/root/a.png");
+
+    // Adding a path keeps the cache; the file vanishing does not matter either.
+    files.addSearchPath("front", true);
+    files.existing.clear();
+    files.tried.clear();
+    EXPECT_EQ(files.fullPathForFilename("a.png"), "/root/a.png");
+    EXPECT_TRUE(files.isFileExist("a.png"));
+    EXPECT_TRUE(files.tried.empty());
+
+    files.purgeCachedEntries();
+    EXPECT_EQ(files.fullPathForFilename("a.png"), "a.png");
+    EXPECT_FALSE(files.isFileExist("a.png"));
+}
+
+TEST(FileUtilsSearch, AbsoluteNamesBypassSearchAndCache) {
+    PretendFiles files("/root/");
+    EXPECT_EQ(files.fullPathForFilename("/x/y.png"), "/x/y.png");
+    EXPECT_TRUE(files.tried.empty());
+    EXPECT_EQ(files.fullPathForFilename(""), "");
+
+    files.existing = {"/x/y.png"};
+    EXPECT_TRUE(files.isFileExist("/x/y.png"));
+    EXPECT_EQ(files.tried, Strings{"/x/y.png"});
+
+    // '\' is an ordinary character here: such names are relative.
+    EXPECT_TRUE(files.isAbsolutePath("/cc_fps_images"));
+    EXPECT_FALSE(files.isAbsolutePath("\\\\server\\share"));
+    EXPECT_FALSE(files.isAbsolutePath("C:/game"));
+    files.tried.clear();
+    files.fullPathForFilename("a\\b.png");
+    EXPECT_EQ(files.tried.front(), "/root/a\\b.png");
+}
+
+TEST(FileUtilsSearch, LookupDictionaryRenamesWhatIsSearched) {
+    PretendFiles files("/root/");
+    files.existing = {"/root/new.png"};
+    files.setFilenameLookupDictionary(ValueMap{{"old.png", Value("new.png")}});
+    EXPECT_EQ(files.fullPathForFilename("old.png"), "/root/new.png");
+    EXPECT_EQ(files.fullPathFromRelativeFile("old.png", "/maps/level.tmx"), "/maps/new.png");
+    EXPECT_EQ(files.fullPathFromRelativeFile("b.png", "level.tmx"), "b.png");
+}
+
+TEST(FileUtilsSearch, LookupDictionaryFileIsTakenOnlyAtVersionOne) {
+    TempFolder folder;
+    PretendFiles files(folder.path());
+    auto dictionaryFile = [&](int version) {
+        return folder.write("lookup.plist",
+                            "<plist><dict><key>metadata</key><dict><key>version</key><integer>" +
+                                std::to_string(version) +
+                                "</integer></dict><key>filenames</key><dict><key>a.png</key>"
+                                "<string>b.png</string></dict></dict></plist>");
+    };
+    files.loadFilenameLookupDictionaryFromFile(dictionaryFile(2));
+    files.existing = {folder.path() + "b.png"};
+    EXPECT_EQ(files.fullPathForFilename("a.png"), "a.png");
+
+    files.loadFilenameLookupDictionaryFromFile(dictionaryFile(1));
+    EXPECT_EQ(files.fullPathForFilename("a.png"), folder.path() + "b.png");
+
+    // A missing file leaves the dictionary as it was.
+    files.loadFilenameLookupDictionaryFromFile(folder.path() + "missing.plist");
+    files.purgeCachedEntries();
+    EXPECT_EQ(files.fullPathForFilename("a.png"), folder.path() + "b.png");
+}
+
+// --- reading real files ------------------------------------------------------
+
+class FileUtilsRead : public ::testing::Test {
+protected:
+    void SetUp() override { FileUtils::getInstance()->setSearchPaths({folder.path()}); }
+    void TearDown() override { FileUtils::getInstance()->setSearchPaths({}); }
+    FileUtils* files() { return FileUtils::getInstance(); }
+    TempFolder folder;
+};
+
+TEST_F(FileUtilsRead, WholeFilesAsBytesAndAsText) {
+    const std::string bytes("abc\0def", 7);
+    folder.write("sub/with-zero.bin", bytes);
+    folder.write("empty.txt", "");
+
+    Data data = files()->getDataFromFile("sub/with-zero.bin");
+    ASSERT_EQ(data.getSize(), 7);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data.getBytes()), 7), bytes);
+    EXPECT_EQ(files()->getStringFromFile("sub/with-zero.bin"), "abc");  // text ends at the 0 byte
+
+    EXPECT_TRUE(files()->getDataFromFile("empty.txt").isNull());
+    EXPECT_EQ(files()->getStringFromFile("empty.txt"), "");
+    EXPECT_TRUE(files()->getDataFromFile("missing").isNull());
+    EXPECT_TRUE(files()->getDataFromFile("").isNull());
+    EXPECT_TRUE(files()->getDataFromFile("sub").isNull());  // a folder is not a file
+    EXPECT_FALSE(files()->isFileExist("sub"));
+    EXPECT_TRUE(files()->isFileExist("sub/with-zero.bin"));
+
+    ssize_t size = -1;
+    unsigned char* raw = files()->getFileData("sub/with-zero.bin", "rb", &size);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(size, 7);
+    std::free(raw);
+    EXPECT_EQ(files()->getFileData("missing", "rb", &size), nullptr);
+    EXPECT_EQ(size, 0);
+}
+
+TEST_F(FileUtilsRead, FilesWithoutASizeAreReadToTheirEnd) {
+    // /proc files report a size of 0 but have content.
+    EXPECT_FALSE(files()->getStringFromFile("/proc/self/status").empty());
+}
+
+TEST(FileUtilsInstance, DefaultRootIsTheStartingWorkingFolderForTheWholeProcess) {
+    FileUtils::destroyInstance();
+    std::string cwd = std::filesystem::current_path().string() + "/";
+    EXPECT_EQ(FileUtils::getInstance()->getDefaultResourceRootPath(), cwd);
+    EXPECT_EQ(FileUtils::getInstance()->getSearchPaths(), Strings{cwd});
+    EXPECT_EQ(FileUtils::getInstance()->getSearchResolutionsOrder(), Strings{""});
+
+    TempFolder elsewhere;
+    std::filesystem::current_path(elsewhere.path());
+    FileUtils::destroyInstance();
+    EXPECT_EQ(FileUtils::getInstance()->getDefaultResourceRootPath(), cwd);
+    std::filesystem::current_path(cwd);
+}
+
+// --- writable folder ---------------------------------------------------------
+
+TEST(WritableFolder, FollowsTheDataHomeAndTheExecutableName) {
+    const struct {
+        const char* dataHome;
+        const char* home;
+        const char* exe;
+        const char* expected;
+    } cases[] = {
+        {"/data", "/home/u", "/opt/game/card.bin", "/data/card/"},
+        {"/data/", "/home/u", "/opt/game/card", "/data/card/"},
+        {nullptr, "/home/u", "/opt/game/card", "/home/u/.local/share/card/"},
+        {"", "/home/u/", "/opt/game/card", "/home/u/.local/share/card/"},
+        // A relative data home is invalid and ignored.
+        {"rel/data", "/home/u", "/opt/game/card", "/home/u/.local/share/card/"},
+        // Only the file name loses its extension.
+        {"/x/.local", "/home/u", "/opt/v1.2/card", "/x/.local/card/"},
+        {"/x", nullptr, "/opt/v1.2/card.x.y", "/x/card.x/"},
+        {"/x", nullptr, "/opt/.hidden", "/x/.hidden/"},
+        {nullptr, nullptr, "/opt/game/card", ""},
+        {"/x", nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileUtilsLinux::writableFolderFor(c.dataHome, c.home, c.exe), c.expected)
+            << (c.dataHome ? c.dataHome : "null") << " " << (c.home ? c.home : "null") << " "
+            << c.exe;
+    }
+}
+
+TEST(WritableFolder, IsCreatedOnRequestOrFallsBackToTheExecutableFolder) {
+    TempFolder dataHome;
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string exeName = std::filesystem::path(exe).filename().string();
+    const std::string exeFolder = std::filesystem::path(exe).parent_path().string() + "/";
+
+    setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
+    const std::string writable = FileUtils::getInstance()->getWritablePath();
+    EXPECT_EQ(writable, dataHome.path() + exeName + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(writable));
+    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), writable);  // an existing folder is fine
+
+    // A data home that cannot hold folders: a plain file sits where the folder would go.
+    const std::string blocker = dataHome.write("file", "x");
+    setenv("XDG_DATA_HOME", blocker.c_str(), 1);
+    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), exeFolder);
+    unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
