@@ -1,0 +1,1 @@
+local = "this does not compile"
