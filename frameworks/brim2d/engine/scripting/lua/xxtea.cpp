@@ -23,6 +23,26 @@ void keyWords(const unsigned char* key16, uint32_t out[4]) {
     }
 }
 
+/** Encryption appends the length word that decryption checks and drops. */
+unsigned char* cipherWords(const unsigned char* data, uint32_t dataLength, const unsigned char* key16,
+                           bool encrypt, uint32_t* outLength) {
+    *outLength = 0;
+    if (!encrypt && dataLength == 0) return nullptr;
+    uint32_t count = 0;
+    uint32_t* words = xxteaBytesToWords(data, dataLength, encrypt, &count);
+    if (!words) return nullptr;
+    uint32_t key[4];
+    keyWords(key16, key);
+    if (encrypt) {
+        xxteaBlockEncrypt(words, count, key);
+    } else {
+        xxteaBlockDecrypt(words, count, key);
+    }
+    unsigned char* result = xxteaWordsToBytes(words, count, !encrypt, outLength);
+    std::free(words);
+    return result;
+}
+
 }  // namespace
 
 void xxteaBlockEncrypt(uint32_t* v, uint32_t n, const uint32_t key[4]) {
@@ -104,31 +124,12 @@ void xxteaPadKey(const unsigned char* key, uint32_t keyLength, unsigned char out
 
 unsigned char* xxteaEncryptWords(const unsigned char* data, uint32_t dataLength,
                                  const unsigned char* key16, uint32_t* outLength) {
-    *outLength = 0;
-    uint32_t count = 0;
-    uint32_t* words = xxteaBytesToWords(data, dataLength, true, &count);
-    if (!words) return nullptr;
-    uint32_t key[4];
-    keyWords(key16, key);
-    xxteaBlockEncrypt(words, count, key);
-    unsigned char* result = xxteaWordsToBytes(words, count, false, outLength);
-    std::free(words);
-    return result;
+    return cipherWords(data, dataLength, key16, true, outLength);
 }
 
 unsigned char* xxteaDecryptWords(const unsigned char* data, uint32_t dataLength,
                                  const unsigned char* key16, uint32_t* outLength) {
-    *outLength = 0;
-    if (dataLength == 0) return nullptr;
-    uint32_t count = 0;
-    uint32_t* words = xxteaBytesToWords(data, dataLength, false, &count);
-    if (!words) return nullptr;
-    uint32_t key[4];
-    keyWords(key16, key);
-    xxteaBlockDecrypt(words, count, key);
-    unsigned char* result = xxteaWordsToBytes(words, count, true, outLength);
-    std::free(words);
-    return result;
+    return cipherWords(data, dataLength, key16, false, outLength);
 }
 
 unsigned char* xxteaEncryptBuffer(const unsigned char* data, uint32_t dataLength,
