@@ -148,6 +148,7 @@ TEST_F(LuaStackTest, LoaderFindsCompiledBeforeSourcePerPrefix) {
     files.write("rel.lua", script("rel.lua"));
     files.write("scripts/whole.lua", script("scripts/whole.lua"));
     files.write("lib/deep/mod.lua", script("lib/deep/mod.lua"));
+    files.write("empty.lua", "");
 
     struct Case {
         std::string path;
@@ -166,6 +167,7 @@ TEST_F(LuaStackTest, LoaderFindsCompiledBeforeSourcePerPrefix) {
         {"?.lua", "src.main", "src/main.luac"},
         // An entry without "?.lua" is the prefix itself.
         {T + "/scripts/", "whole", "scripts/whole.lua"},
+        {T + "/?.lua", "empty", "<no result>"},
         {T + "/?.lua", "absent", "<none>"},
         {"", "absent", "<none>"},
     };

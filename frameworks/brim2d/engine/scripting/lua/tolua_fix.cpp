@@ -187,10 +187,10 @@ int toluafixRemoveObjectByRefId(lua_State* L, int luaId) {
 
 int toluafixRefFunction(lua_State* L, int index) {
     if (!lua_isfunction(L, index)) return 0;
-    const int absolute = index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1;
     const int handler = ++lastHandlerId;
+    lua_pushvalue(L, index);
     pushRegistryTable(L, kToluafixFunctionMapping);
-    lua_pushvalue(L, absolute);
+    lua_insert(L, -2);
     lua_rawseti(L, -2, handler);
     lua_pop(L, 1);
     return handler;
@@ -209,9 +209,9 @@ void toluafixRemoveFunctionByRefId(lua_State* L, int handler) {
     lua_pop(L, 1);
 }
 
-int toluafixIsFunction(lua_State* L, int index, const char* /*typeLabel*/, int def, tolua_Error* err) {
+int toluafixIsFunction(lua_State* L, int index, const char* /*typeLabel*/, int /*def*/,
+                       tolua_Error* err) {
     if (lua_gettop(L) >= std::abs(index) && lua_isfunction(L, index)) return 1;
-    (void)def;
     err->index = index;
     err->array = 0;
     err->type = "[not function]";
