@@ -25,20 +25,30 @@ inline int rankOf(const std::string& token) {
   return 0;
 }
 
-inline std::vector<int> cards(const std::string& text) {
+// `used` carries the suits already dealt per rank, so several hands spelled
+// in a row never share a code.
+inline std::vector<int> cards(const std::string& text, int* used) {
   std::istringstream in(text);
   std::string token;
-  int used[13] = {};
   std::vector<int> out;
   while (in >> token) {
     if (token == "x") out.push_back(kSmallJoker);
     else if (token == "X") out.push_back(kBigJoker);
     else {
       const int r = rankOf(token);
+      if (used[r] == 4) {
+        ADD_FAILURE() << "more than four of rank " << token << " in " << text;
+        continue;
+      }
       out.push_back(r * 4 + used[r]++);
     }
   }
   return out;
+}
+
+inline std::vector<int> cards(const std::string& text) {
+  int used[13] = {};
+  return cards(text, used);
 }
 
 inline CardMove rawMove(const std::vector<int>& codes) {
