@@ -149,6 +149,29 @@ void forEachSafely(List& list, Fn fn)
     }
 }
 
+// The first timer of the given kind that `matches`, or -1.
+template <class TimerKind, class Matches>
+int indexOfTimer(const std::vector<Timer*>& timers, Matches matches)
+{
+    for (std::size_t i = 0; i < timers.size(); ++i) {
+        auto* timer = dynamic_cast<TimerKind*>(timers[i]);
+        if (timer && matches(*timer)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+auto hasKey(const std::string& key)
+{
+    return [&key](const TimerTargetCallback& timer) { return timer.getKey() == key; };
+}
+
+auto hasSelector(SEL_SCHEDULE selector)
+{
+    return [selector](const TimerTargetSelector& timer) { return timer.getSelector() == selector; };
+}
+
 }  // namespace
 
 // Scheduler ----------------------------------------------------------------
@@ -285,12 +308,10 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
         return;
     }
     TimerElement& element = timerElementFor(target, paused);
-    for (Timer* timer : element.timers) {
-        auto* existing = dynamic_cast<TimerTargetCallback*>(timer);
-        if (existing && existing->getKey() == key) {
-            existing->setInterval(interval);
-            return;
-        }
+    const int existing = indexOfTimer<TimerTargetCallback>(element.timers, hasKey(key));
+    if (existing >= 0) {
+        element.timers[static_cast<std::size_t>(existing)]->setInterval(interval);
+        return;
     }
     auto* timer = new TimerTargetCallback();
     timer->initWithCallback(this, callback, target, key, interval, repeat, delay);
@@ -309,12 +330,10 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
         return;
     }
     TimerElement& element = timerElementFor(target, paused);
-    for (Timer* timer : element.timers) {
-        auto* existing = dynamic_cast<TimerTargetSelector*>(timer);
-        if (existing && existing->getSelector() == selector) {
-            existing->setInterval(interval);
-            return;
-        }
+    const int existing = indexOfTimer<TimerTargetSelector>(element.timers, hasSelector(selector));
+    if (existing >= 0) {
+        element.timers[static_cast<std::size_t>(existing)]->setInterval(interval);
+        return;
     }
     auto* timer = new TimerTargetSelector();
     timer->initWithSelector(this, selector, target, interval, repeat, delay);
@@ -367,15 +386,10 @@ void Scheduler::unschedule(const std::string& key, void* target)
     if (!target || key.empty()) {
         return;
     }
-    TimerElement* element = findTimerElement(target);
-    if (!element) {
-        return;
-    }
-    for (std::size_t i = 0; i < element->timers.size(); ++i) {
-        auto* timer = dynamic_cast<TimerTargetCallback*>(element->timers[i]);
-        if (timer && timer->getKey() == key) {
-            removeTimerAt(*element, i);
-            return;
+    if (TimerElement* element = findTimerElement(target)) {
+        const int index = indexOfTimer<TimerTargetCallback>(element->timers, hasKey(key));
+        if (index >= 0) {
+            removeTimerAt(*element, static_cast<std::size_t>(index));
         }
     }
 }
@@ -385,15 +399,10 @@ void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target)
     if (!target || !selector) {
         return;
     }
-    TimerElement* element = findTimerElement(target);
-    if (!element) {
-        return;
-    }
-    for (std::size_t i = 0; i < element->timers.size(); ++i) {
-        auto* timer = dynamic_cast<TimerTargetSelector*>(element->timers[i]);
-        if (timer && timer->getSelector() == selector) {
-            removeTimerAt(*element, i);
-            return;
+    if (TimerElement* element = findTimerElement(target)) {
+        const int index = indexOfTimer<TimerTargetSelector>(element->timers, hasSelector(selector));
+        if (index >= 0) {
+            removeTimerAt(*element, static_cast<std::size_t>(index));
         }
     }
 }
@@ -401,25 +410,13 @@ void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target)
 bool Scheduler::isScheduled(const std::string& key, void* target) const
 {
     const TimerElement* element = findTimerElement(target);
-    if (!element || key.empty()) {
-        return false;
-    }
-    return std::any_of(element->timers.begin(), element->timers.end(), [&key](Timer* timer) {
-        auto* callbackTimer = dynamic_cast<TimerTargetCallback*>(timer);
-        return callbackTimer && callbackTimer->getKey() == key;
-    });
+    return element && !key.empty() && indexOfTimer<TimerTargetCallback>(element->timers, hasKey(key)) >= 0;
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const
 {
     const TimerElement* element = findTimerElement(target);
-    if (!element || !selector) {
-        return false;
-    }
-    return std::any_of(element->timers.begin(), element->timers.end(), [selector](Timer* timer) {
-        auto* selectorTimer = dynamic_cast<TimerTargetSelector*>(timer);
-        return selectorTimer && selectorTimer->getSelector() == selector;
-    });
+    return element && selector && indexOfTimer<TimerTargetSelector>(element->timers, hasSelector(selector)) >= 0;
 }
 
 // Bulk removal ---------------------------------------------------------------
