@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "2d/Node.h"
+#include "2d/NodeRGBA.h"
 #include "foundation/AutoreleasePool.h"
 
 namespace brim {
@@ -105,6 +106,17 @@ TEST_F(CascadeTest, DisplayedChangesReachTheVertexHook) {
     EXPECT_GT(afterEnable, 0);
     parent->setOpacity(10);
     EXPECT_EQ(afterEnable + 1, counted->updates);
+}
+
+TEST_F(CascadeTest, OldColourInterfaceReachesTheSameNode) {
+    __NodeRGBA* old = __NodeRGBA::create();
+    parent->addChild(old);
+    parent->setCascadeOpacityEnabled(true);
+    parent->setOpacity(128);
+    __RGBAProtocol* rgba = old;
+    rgba->setOpacity(128);
+    EXPECT_EQ(64, rgba->getDisplayedOpacity());
+    EXPECT_EQ(64, static_cast<Node*>(old)->getDisplayedOpacity());
 }
 
 }  // namespace
