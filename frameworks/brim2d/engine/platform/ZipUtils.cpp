@@ -109,7 +109,7 @@ const uint32_t* currentKeyStream() {
 
 // --- zip members -----------------------------------------------------------
 
-constexpr size_t kFirstMemberChunk = 1024 * 1024;
+constexpr size_t kFirstMemberChunk = 64 * 1024;
 
 /**
  * Reads the member that is open in the archive. The buffer grows with the
