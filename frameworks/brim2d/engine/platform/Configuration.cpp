@@ -6,6 +6,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/Version.h"
+#include "platform/DictMaker.h"
 #include "platform/FileUtils.h"
 
 namespace brim {
@@ -79,22 +80,29 @@ void Configuration::gatherGPUInfo() {
     _maxTextureUnits = glInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS);
     _valueDict["gl.max_texture_units"] = Value(_maxTextureUnits);
 
-    _supportsETC1 = checkForGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
-    _valueDict["gl.supports_ETC1"] = Value(_supportsETC1);
-    _supportsS3TC = checkForGLExtension("GL_EXT_texture_compression_s3tc");
-    _valueDict["gl.supports_S3TC"] = Value(_supportsS3TC);
-    _supportsATITC = checkForGLExtension("GL_AMD_compressed_ATC_texture");
-    _valueDict["gl.supports_ATITC"] = Value(_supportsATITC);
-    _supportsPVRTC = checkForGLExtension("GL_IMG_texture_compression_pvrtc");
-    _valueDict["gl.supports_PVRTC"] = Value(_supportsPVRTC);
     _supportsNPOT = true;
-    _valueDict["gl.supports_NPOT"] = Value(_supportsNPOT);
-    _supportsBGRA8888 = checkForGLExtension("GL_IMG_texture_format_BGRA888");
-    _valueDict["gl.supports_BGRA8888"] = Value(_supportsBGRA8888);
-    _supportsDiscardFramebuffer = checkForGLExtension("GL_EXT_discard_framebuffer");
-    _valueDict["gl.supports_discard_framebuffer"] = Value(_supportsDiscardFramebuffer);
-    _supportsShareableVAO = checkForGLExtension("vertex_array_object");
-    _valueDict["gl.supports_vertex_array_object"] = Value(_supportsShareableVAO);
+    const struct {
+        bool* flag;
+        const char* extension;
+        const char* key;
+    } extensionFlags[] = {
+        {&_supportsETC1, "GL_OES_compressed_ETC1_RGB8_texture", "gl.supports_ETC1"},
+        {&_supportsS3TC, "GL_EXT_texture_compression_s3tc", "gl.supports_S3TC"},
+        {&_supportsATITC, "GL_AMD_compressed_ATC_texture", "gl.supports_ATITC"},
+        {&_supportsPVRTC, "GL_IMG_texture_compression_pvrtc", "gl.supports_PVRTC"},
+        {&_supportsNPOT, nullptr, "gl.supports_NPOT"},
+        {&_supportsBGRA8888, "GL_IMG_texture_format_BGRA888", "gl.supports_BGRA8888"},
+        {&_supportsDiscardFramebuffer, "GL_EXT_discard_framebuffer",
+         "gl.supports_discard_framebuffer"},
+        // Any extension with this in its name counts (ARB, OES, APPLE, ...).
+        {&_supportsShareableVAO, "vertex_array_object", "gl.supports_vertex_array_object"},
+    };
+    for (const auto& entry : extensionFlags) {
+        if (entry.extension) {
+            *entry.flag = checkForGLExtension(entry.extension);
+        }
+        _valueDict[entry.key] = Value(*entry.flag);
+    }
 }
 
 bool Configuration::checkForGLExtension(const std::string& searchName) const {
@@ -114,23 +122,13 @@ std::string Configuration::getInfo() const { return Value(_valueDict).getDescrip
 
 void Configuration::loadConfigFile(const std::string& filename) {
     ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(filename);
-    auto metadata = dict.find("metadata");
-    if (metadata == dict.end() || metadata->second.getType() != Value::Type::MAP) {
-        log("Configuration: %s has no metadata, nothing loaded", filename.c_str());
+    const ValueMap* data = plist::findMap(dict, "data");
+    if (!plist::hasMetadata(dict, "format", 1) || !data) {
+        log("Configuration: %s is not a configuration file of format 1, nothing loaded",
+            filename.c_str());
         return;
     }
-    const ValueMap& meta = metadata->second.asValueMap();
-    auto format = meta.find("format");
-    if (format == meta.end() || format->second.asInt() != 1) {
-        log("Configuration: %s has an unsupported format, nothing loaded", filename.c_str());
-        return;
-    }
-    auto data = dict.find("data");
-    if (data == dict.end() || data->second.getType() != Value::Type::MAP) {
-        log("Configuration: %s has no data, nothing loaded", filename.c_str());
-        return;
-    }
-    for (const auto& entry : data->second.asValueMap()) {
+    for (const auto& entry : *data) {
         // emplace keeps the value already stored under the key.
         _valueDict.emplace(entry.first, entry.second);
     }

@@ -163,4 +163,22 @@ void DictMaker::closeAll() {
     }
 }
 
+namespace plist {
+
+const ValueMap* findMap(const ValueMap& dict, const std::string& key) {
+    auto it = dict.find(key);
+    return it != dict.end() && it->second.getType() == Value::Type::MAP ? &it->second.asValueMap()
+                                                                         : nullptr;
+}
+
+bool hasMetadata(const ValueMap& dict, const char* field, int expected) {
+    const ValueMap* metadata = findMap(dict, "metadata");
+    if (!metadata) {
+        return false;
+    }
+    auto it = metadata->find(field);
+    return it != metadata->end() && it->second.asInt() == expected;
+}
+
+}  // namespace plist
 }  // namespace brim

@@ -57,4 +57,12 @@ private:
     std::vector<Container> _containers;
 };
 
+namespace plist {
+
+/** The map stored under the key, or null when the entry is missing or not a map. */
+const ValueMap* findMap(const ValueMap& dict, const std::string& key);
+/** Whether dict["metadata"][field] is the given integer. */
+bool hasMetadata(const ValueMap& dict, const char* field, int expected);
+
+}  // namespace plist
 }  // namespace brim

@@ -27,6 +27,10 @@ std::string withTrailingSlash(std::string path) {
     return path;
 }
 
+void insertAtEnd(std::vector<std::string>& list, std::string entry, bool front) {
+    list.insert(front ? list.begin() : list.end(), std::move(entry));
+}
+
 /**
  * Reads an open file to its end into a malloc'd buffer with `extra` spare
  * bytes behind the data. The size a file reports is only a first guess:
@@ -258,12 +262,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
-    std::string full = withResourceRoot(path);
-    if (front) {
-        _searchPaths.insert(_searchPaths.begin(), std::move(full));
-    } else {
-        _searchPaths.push_back(std::move(full));
-    }
+    insertAtEnd(_searchPaths, withResourceRoot(path), front);
 }
 
 const std::vector<std::string>& FileUtils::getSearchPaths() const { return _searchPaths; }
@@ -282,12 +281,7 @@ void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& search
 }
 
 void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) {
-    std::string folder = withTrailingSlash(order);
-    if (front) {
-        _searchResolutionsOrder.insert(_searchResolutionsOrder.begin(), std::move(folder));
-    } else {
-        _searchResolutionsOrder.push_back(std::move(folder));
-    }
+    insertAtEnd(_searchResolutionsOrder, withTrailingSlash(order), front);
 }
 
 const std::vector<std::string>& FileUtils::getSearchResolutionsOrder() const {
@@ -308,22 +302,12 @@ void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename
     if (dict.empty()) {
         return;
     }
-    auto metadata = dict.find("metadata");
-    if (metadata == dict.end() || metadata->second.getType() != Value::Type::MAP) {
-        log("FileUtils: %s has no metadata, lookup dictionary unchanged", fullPath.c_str());
+    if (!plist::hasMetadata(dict, "version", 1)) {
+        log("FileUtils: %s is not a lookup dictionary of version 1, ignored", fullPath.c_str());
         return;
     }
-    const ValueMap& meta = metadata->second.asValueMap();
-    auto version = meta.find("version");
-    if (version == meta.end() || version->second.asInt() != 1) {
-        log("FileUtils: %s has an unsupported version, lookup dictionary unchanged",
-            fullPath.c_str());
-        return;
-    }
-    auto filenames = dict.find("filenames");
-    const bool hasMap =
-        filenames != dict.end() && filenames->second.getType() == Value::Type::MAP;
-    setFilenameLookupDictionary(hasMap ? filenames->second.asValueMap() : ValueMapNull);
+    const ValueMap* filenames = plist::findMap(dict, "filenames");
+    setFilenameLookupDictionary(filenames ? *filenames : ValueMapNull);
 }
 
 // --- property lists and flags ----------------------------------------------
