@@ -19,16 +19,6 @@ namespace {
 constexpr int kMaxOpenRanks = 12;
 constexpr int kMaxSplits = 1 << kMaxOpenRanks;
 
-int typeByCount(int count, int firstCard) {
-  switch (count) {
-    case 1: return MoveType::Single;
-    case 2: return firstCard >= kSmallJoker ? MoveType::Rocket : MoveType::Pair;
-    case 3: return MoveType::Three;
-    case 4: return MoveType::Bomb;
-    default: return MoveType::None;
-  }
-}
-
 int groupWeight(int type) {
   switch (type) {
     case MoveType::Single: return 1;
@@ -98,27 +88,27 @@ struct SplitScore {
 };
 
 // Walks one candidate split of the open ranks. Scoring only needs the card
-// counts; the cards themselves are gathered only when `out` is set, so the
-// exhaustive search stays cheap.
+// counts, so the exhaustive search runs the counting walk and gathers the
+// cards (kBuild) only for the split it keeps.
+template <bool kBuild>
 class SplitWalk {
  public:
-  SplitWalk(const RankTable& pool, MoveList* out) : pool_(pool), out_(out) {
-    for (int r = 0; r < kRankCount; ++r) {
-      avail_[r] = pool[r].count;
-      taken_[r] = 0;
-    }
+  SplitWalk(const RankTable& pool, const int* counts, MoveList* out) : pool_(pool), out_(out) {
+    std::copy(counts, counts + kRankCount, avail_);
+    if (kBuild) std::fill(taken_, taken_ + kRankCount, 0);
   }
 
   SplitScore run(unsigned subset, const int* openRanks, int n) {
     for (int k = 0; k < n; ++k)
       if (subset & (1u << k)) emitRank(openRanks[k]);
-    for (int i = 0; i < kRankCount; ++i) {
+    // Open ranks all lie below "2"; the sequence attempts never reach past.
+    for (int i = 0; i < kSequenceRankLimit; ++i) {
       if (avail_[i] == 0) continue;
       tryTripleSequence(i);
       tryPairSequence(i);
       if (avail_[i] > 0) tryStraight(i);
     }
-    for (int r = 0; r < kRankCount; ++r)
+    for (int r = 0; r < kSequenceRankLimit; ++r)
       if (avail_[r] > 0) emitRank(r);
     return score_;
   }
@@ -135,29 +125,33 @@ class SplitWalk {
     if (e >= i + 3) emit(MoveType::PairSequence, 4 * (e - i), i, e, 2);
   }
   void tryStraight(int i) {
+    if (avail_[i + 1] == 0) return;
     const int e = straightEnd(avail_, i);
     if (e - i >= 5) emit(MoveType::Straight, (e - i) + 5, i, e, 1);
   }
 
   void emitRank(int r) {
-    const int type = typeByCount(avail_[r], pool_[r].cards[taken_[r]]);
+    // Open ranks never hold the jokers, so the count alone gives the kind.
+    static constexpr int kTypeByCount[] = {MoveType::None, MoveType::Single, MoveType::Pair,
+                                           MoveType::Three, MoveType::Bomb};
+    const int type = kTypeByCount[avail_[r]];
     emit(type, groupWeight(type), r, r + 1, avail_[r]);
   }
 
   void emit(int type, int weight, int first, int end, int perRank) {
     score_.hands += handCost(type, (end - first) * perRank);
     score_.weightSum += weight;
-    CardMove m = emptyMove();
-    for (int r = first; r < end; ++r) {
-      if (out_)
+    for (int r = first; r < end; ++r) avail_[r] -= perRank;
+    if constexpr (kBuild) {
+      CardMove m = emptyMove();
+      for (int r = first; r < end; ++r) {
         for (int c = 0; c < perRank; ++c) m.addCard(pool_[r].cards[taken_[r] + c]);
-      taken_[r] += perRank;
-      avail_[r] -= perRank;
+        taken_[r] += perRank;
+      }
+      m.type = type;
+      m.weight = weight;
+      out_->push(m);
     }
-    if (!out_) return;
-    m.type = type;
-    m.weight = weight;
-    out_->push(m);
   }
 
   const RankTable& pool_;
@@ -165,6 +159,60 @@ class SplitWalk {
   int avail_[kRankCount];
   int taken_[kRankCount];
   SplitScore score_;
+};
+
+// The walk never crosses a rank without cards, so a split's walk score is
+// the sum over its stretches of consecutive ranks left in the working table.
+// Each stretch's score is walked once up front; scoring a subset then only
+// adds up table entries, which keeps all 4096 subsets of a wide hand cheap.
+class StretchScores {
+ public:
+  StretchScores(const RankTable& pool, const int* counts) {
+    for (int a = 0; a < kSequenceRankLimit; ++a)
+      for (int b = a + 1; b <= kSequenceRankLimit && counts[b - 1] > 0; ++b) {
+        int stretch[kRankCount] = {};
+        std::copy(counts + a, counts + b, stretch + a);
+        scores_[a][b] = SplitWalk<false>(pool, stretch, nullptr).run(0, nullptr, 0);
+      }
+  }
+
+  SplitScore score(unsigned subset, const int* counts, const int* openRanks, int n) const {
+    SplitScore total;
+    int start = -1, last = -1;
+    for (int k = 0; k < n; ++k) {
+      const int r = openRanks[k];
+      const bool own = subset & (1u << k);
+      if (start >= 0 && (own || r != last + 1)) {
+        add(total, scores_[start][last + 1]);
+        start = -1;
+      }
+      if (own) {
+        add(total, ownGroupScore(counts[r]));
+      } else {
+        if (start < 0) start = r;
+        last = r;
+      }
+    }
+    if (start >= 0) add(total, scores_[start][last + 1]);
+    return total;
+  }
+
+ private:
+  static void add(SplitScore& total, const SplitScore& part) {
+    total.hands += part.hands;
+    total.weightSum += part.weightSum;
+  }
+  static SplitScore ownGroupScore(int count) {
+    static constexpr int kTypeByCount[] = {MoveType::None, MoveType::Single, MoveType::Pair,
+                                           MoveType::Three, MoveType::Bomb};
+    const int type = kTypeByCount[count];
+    SplitScore s;
+    s.hands = handCost(type, count);
+    s.weightSum = groupWeight(type);
+    return s;
+  }
+
+  SplitScore scores_[kSequenceRankLimit][kSequenceRankLimit + 1];
 };
 
 // Removes from the table every rank that can never join a sequence and
@@ -214,9 +262,12 @@ void analyseHand(SeatState& seat, RandomSource& random) {
   takeFixedGroups(pool, groups, fixedScore);
 
   int openRanks[kRankCount];
+  int counts[kRankCount];
   int n = 0;
-  for (int r = 0; r < kRankCount && n < kMaxOpenRanks; ++r)
-    if (pool[r].count > 0) openRanks[n++] = r;
+  for (int r = 0; r < kRankCount; ++r) {
+    counts[r] = pool[r].count;
+    if (counts[r] > 0 && n < kMaxOpenRanks) openRanks[n++] = r;
+  }
 
   // Every subset is scored; the best ones, in subset order, compete for a
   // single draw.
@@ -224,8 +275,9 @@ void analyseHand(SeatState& seat, RandomSource& random) {
   uint16_t ties[kMaxSplits];
   int tieCount = 0;
   SplitScore best;
+  const StretchScores stretches(pool, counts);
   for (unsigned s = 0; s < splits; ++s) {
-    const SplitScore score = SplitWalk(pool, nullptr).run(s, openRanks, n);
+    const SplitScore score = stretches.score(s, counts, openRanks, n);
     if (tieCount == 0 || score.betterThan(best)) {
       best = score;
       tieCount = 0;
@@ -235,7 +287,7 @@ void analyseHand(SeatState& seat, RandomSource& random) {
     ties[tieCount++] = static_cast<uint16_t>(s);
   }
   const int pick = tieCount > 1 ? random.draw() % tieCount : 0;
-  SplitWalk(pool, &groups).run(ties[pick], openRanks, n);
+  SplitWalk<true>(pool, counts, &groups).run(ties[pick], openRanks, n);
 
   seat.groupCount = std::min(groups.size, kMaxHandCards);
   for (int i = 0; i < seat.groupCount; ++i) {
