@@ -2,7 +2,7 @@
 
 #include <lua.hpp>
 
-#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -51,8 +51,21 @@ bool readIntArray(lua_State* L, int index, size_t maxCount, std::vector<int>& ou
   return true;
 }
 
-bool readCardList(lua_State* L, int index, size_t maxCount, std::vector<int>& out) {
-  return readIntArray(L, index, maxCount, out) && isValidCardList(out, maxCount);
+// A script handing over an impossible table is a bug worth seeing, unlike a
+// plain wrong argument, which the module has always answered silently.
+void logRejected(const char* function) {
+  std::fprintf(stderr,
+               "ai.%s: arguments rejected (a card list too long, a code outside 0..53 or "
+               "repeated, a seat out of range, or not exactly one landlord)\n",
+               function);
+}
+
+bool readCardList(lua_State* L, int index, size_t maxCount, std::vector<int>& out,
+                  const char* function) {
+  if (!lua_istable(L, index)) return false;
+  if (readIntArray(L, index, maxCount, out) && isValidCardList(out, maxCount)) return true;
+  logRejected(function);
+  return false;
 }
 
 // A 1-based seat argument stored 0-based; `lowest` is the smallest accepted
@@ -85,7 +98,7 @@ void pushMove(lua_State* L, const CardMove& move) {
 int lua_ai_can_bid(lua_State* L) {
   if (lua_gettop(L) != 2) return 0;
   std::vector<int> cards;
-  if (!readCardList(L, 1, kMaxHandCards, cards)) return 0;
+  if (!readCardList(L, 1, kMaxHandCards, cards, "can_bid")) return 0;
   int asked = 0;
   if (lua_type(L, 2) == LUA_TNUMBER) {
     const double d = lua_tonumber(L, 2);
@@ -100,20 +113,25 @@ int lua_ai_can_bid(lua_State* L) {
 }
 
 bool readDraftRequest(lua_State* L, DraftRequest& r) {
+  const char* const kName = "get_draft_cards";
   for (int i = 0; i < 3; ++i)
-    if (!readCardList(L, i + 1, kMaxHandCards, r.hands[i])) return false;
-  if (!readCardList(L, 4, kMaxPlayedCards, r.played)) return false;
+    if (!readCardList(L, i + 1, kMaxHandCards, r.hands[i], kName)) return false;
+  if (!readCardList(L, 4, kMaxPlayedCards, r.played, kName)) return false;
   std::vector<int> roles;
   if (!readIntArray(L, 5, 3, roles) || roles.size() != 3) return false;
   std::copy(roles.begin(), roles.end(), r.roles);
-  if (!readSeat(L, 6, 0, r.lastSeat)) return false;
-  if (!readCardList(L, 7, kMaxMoveCards, r.lastCards)) return false;
-  if (!readSeat(L, 8, 1, r.seat)) return false;
+  if (lua_type(L, 6) != LUA_TNUMBER) return false;
+  const bool lastSeatFits = readSeat(L, 6, 0, r.lastSeat);
+  if (!readCardList(L, 7, kMaxMoveCards, r.lastCards, kName)) return false;
+  if (lua_type(L, 8) != LUA_TNUMBER) return false;
+  const bool seatFits = readSeat(L, 8, 1, r.seat);
   if (lua_gettop(L) == 9 && !lua_isnil(L, 9)) {
     if (!lua_isboolean(L, 9)) return false;
     r.hint = lua_toboolean(L, 9) != 0;
   }
-  return isValidDraftRequest(r);
+  if (lastSeatFits && seatFits && isValidDraftRequest(r)) return true;
+  logRejected(kName);
+  return false;
 }
 
 int lua_ai_get_draft_cards(lua_State* L) {
