@@ -13,12 +13,22 @@ namespace {
 
 constexpr int kDefaultCapacity = 7;
 
-template <class T>
-T* allocateElements(int capacity, bool zeroed) {
-    size_t bytes = sizeof(T) * static_cast<size_t>(capacity);
-    void* p = zeroed ? std::calloc(static_cast<size_t>(capacity), sizeof(T)) : std::malloc(bytes);
-    if (!p) throw std::bad_alloc();
-    return static_cast<T*>(p);
+template <class Array>
+Array* newArray(int capacity, bool zeroed) {
+    using Element = typename std::remove_pointer<decltype(Array::elements)>::type;
+    if (capacity <= 0) capacity = kDefaultCapacity;
+    auto* array = static_cast<Array*>(std::malloc(sizeof(Array)));
+    if (!array) throw std::bad_alloc();
+    size_t bytes = sizeof(Element) * static_cast<size_t>(capacity);
+    void* storage = zeroed ? std::calloc(static_cast<size_t>(capacity), sizeof(Element)) : std::malloc(bytes);
+    if (!storage) {
+        std::free(array);
+        throw std::bad_alloc();
+    }
+    array->count = 0;
+    array->capacity = capacity;
+    array->elements = static_cast<Element*>(storage);
+    return array;
 }
 
 template <class Array>
@@ -66,21 +76,7 @@ void releaseIfSet(Ref* object) {
 
 // -- Object array --
 
-RefArray* refArrayNew(int capacity) {
-    if (capacity <= 0) capacity = kDefaultCapacity;
-    auto* array = static_cast<RefArray*>(std::malloc(sizeof(RefArray)));
-    if (!array) throw std::bad_alloc();
-    array->count = 0;
-    array->capacity = capacity;
-    array->elements = nullptr;
-    try {
-        array->elements = allocateElements<Ref*>(capacity, true);
-    } catch (...) {
-        std::free(array);
-        throw;
-    }
-    return array;
-}
+RefArray* refArrayNew(int capacity) { return newArray<RefArray>(capacity, true); }
 
 void refArrayFree(RefArray** array) {
     if (!array || !*array) return;
@@ -185,21 +181,7 @@ void refArraySwapObjectsAtIndexes(RefArray* array, int index1, int index2) {
 
 // -- Value array --
 
-PtrArray* ptrArrayNew(int capacity) {
-    if (capacity <= 0) capacity = kDefaultCapacity;
-    auto* array = static_cast<PtrArray*>(std::malloc(sizeof(PtrArray)));
-    if (!array) throw std::bad_alloc();
-    array->count = 0;
-    array->capacity = capacity;
-    array->elements = nullptr;
-    try {
-        array->elements = allocateElements<void*>(capacity, false);
-    } catch (...) {
-        std::free(array);
-        throw;
-    }
-    return array;
-}
+PtrArray* ptrArrayNew(int capacity) { return newArray<PtrArray>(capacity, false); }
 
 void ptrArrayFree(PtrArray* array) {
     if (!array) return;
