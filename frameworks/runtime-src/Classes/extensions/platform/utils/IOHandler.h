@@ -1,0 +1,55 @@
+#pragma once
+
+#include "CriticalSection.h"
+#include "TimeOut.h"
+
+#include <atomic>
+#include <cstdint>
+
+// A socket handler served by the network loop. Construction queues it for
+// the loop; the loop deletes it once it is closed and its may-delete mark is
+// set. An owner that closes a handler must not touch it afterwards.
+class IOHandler : public CTimeOut {
+public:
+    enum EventFlags : uint32_t {
+        EV_READ = 0x1,
+        EV_WRITE = 0x2,
+        EV_EXCEPT = 0x4,
+        EV_CONNECTING = 0x8,
+        EV_CLOSED = 0x10,
+        EV_MAY_DELETE = 0x80000000u,
+    };
+    static constexpr uint32_t kInterest = EV_READ | EV_WRITE | EV_EXCEPT;
+
+    explicit IOHandler(uint32_t interestMask);
+    ~IOHandler() override;
+
+    virtual bool handleEvents(uint32_t readyBits) = 0;
+    virtual void onNetworkLost() { close(); }
+    virtual void onProxyChanged() {}
+    virtual void onNetworkTypeChanged() { close(); }
+    virtual void close();
+    virtual uint32_t getEventMask() const { return eventFlags(); }
+    virtual void onNetMessage(int32_t /*channel*/, const void* /*message*/) {}
+
+    // The flags without the may-delete mark; what the loop reads.
+    uint32_t eventFlags() const { return m_events.load() & ~EV_MAY_DELETE; }
+    void addEvents(uint32_t bits) { m_events.fetch_or(bits & ~EV_MAY_DELETE); }
+    void removeEvents(uint32_t bits) { m_events.fetch_and(~(bits & ~EV_MAY_DELETE)); }
+    // Keeps only the closed flag and the mark.
+    void clearEvents() { m_events.fetch_and(EV_CLOSED | EV_MAY_DELETE); }
+    // Gives the handler up: the loop deletes it.
+    void markClosed() { m_events.fetch_or(EV_CLOSED); }
+    bool mayDelete() const { return (m_events.load() & EV_MAY_DELETE) != 0; }
+    void setMayDelete(bool allowed);
+
+    int socket() const { return m_socket; }
+    CCriticalSection& lock() { return m_lock; }
+
+protected:
+    int m_socket = -1;
+    CCriticalSection m_lock;
+
+private:
+    std::atomic<uint32_t> m_events;
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "CriticalSection.h"
+#include "Runnable.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <string>
+
+class IOHandler;
+
+// The network thread and the process-wide network settings. One loop waits
+// for readiness of every registered handler's socket, drives the handlers'
+// timers and deletes closed handlers. Created on first use, never deleted.
+class CNetwork : public CRunnable {
+public:
+    enum NetworkType : int32_t { kTypeNone = 0, kTypeDisabled = 1, kTypeGateway = 2, kTypeCapped = 3, kTypePlain = 7 };
+
+    static CNetwork* instance();
+
+    void run() override;
+
+    void configure(bool offline, int32_t networkType);
+    bool setNetworkType(int32_t type);
+    void setOffline(bool offline);
+    void setProxy(const std::string& host, uint16_t port, const std::string& user, const std::string& password);
+    void enableProxy();
+    void disableProxy();
+
+    bool isOffline() const { return (m_flags.load() & kOffline) != 0; }
+    int32_t networkType() const { return m_networkType.load(); }
+    bool isProxyOn() const { return (m_flags.load() & kProxyOn) != 0; }
+    bool hasProxyCredentials() const;
+    bool isCappedNetwork() const;
+    bool isNetworkTypeUsable() const;
+    bool isNetworkUsable() const { return !isOffline() && isNetworkTypeUsable(); }
+    std::string getProxyHost() const;
+    uint16_t getProxyPort() const;
+    std::string getProxyUser() const;
+    std::string getProxyAddress() const;
+    // The "Basic ..." credential of a Proxy-Authorization line. The password
+    // leaves the settings only in this form.
+    std::string proxyAuthorization() const;
+
+    void addHandler(IOHandler* handler);
+    // Makes a waiting loop look at its handlers again at once.
+    void wake();
+
+private:
+    enum Flags : uint32_t {
+        kOffline = 0x1,
+        kNetworkLostPending = 0x2,
+        kProxyOn = 0x4,
+        kProxyChangedPending = 0x8,
+        kCredentialsSet = 0x10,
+        kConfigured = 0x20,
+        kTypeChangedPending = 0x40,
+    };
+    static constexpr uint32_t kBroadcasts = kNetworkLostPending | kProxyChangedPending | kTypeChangedPending;
+    static constexpr int kPassWaitMs = 200;
+
+    CNetwork();
+    ~CNetwork() override;
+
+    void takeQueuedHandlers(std::list<IOHandler*>::iterator& firstNew);
+    void drainWake();
+
+    std::list<IOHandler*> m_handlers;  // network thread only
+    std::deque<IOHandler*> m_newHandlers;  // global network lock
+    std::atomic<uint32_t> m_flags{kOffline};
+    std::atomic<int32_t> m_networkType{kTypeNone};
+    mutable CCriticalSection m_settingsLock;
+    uint16_t m_proxyPort = 0;
+    std::string m_proxyHost, m_proxyUser, m_proxyPassword;
+    int m_wakeFd = -1;
+};
+
+// Guards the new-handler queue and the resolve cache.
+CCriticalSection& globalNetworkLock();
+
+// Traffic per network type.
+void addReceivedTraffic(uint64_t bytes);
+void addSentTraffic(uint64_t bytes);
+uint64_t getReceivedTraffic(int32_t type);
+uint64_t getSentTraffic(int32_t type);
+void resetTraffic(int32_t type);
+
+// The in-process message bus. Only code of this program publishes on it.
+void subscribeNetMessages(IOHandler* handler, int32_t channel);
+void unsubscribeNetMessages(IOHandler* handler, int32_t channel);
+void unsubscribeAllNetMessages(IOHandler* handler);
+void publishNetMessage(int32_t channel, const void* message);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// The timer mix-in of socket handlers. Its clock is the network loop's time
+// of the current pass (loopTime), so every handler of one pass sees the
+// same instant. Except postNotify, use it under the owner's lock.
+class CTimeOut {
+public:
+    CTimeOut() = default;
+    virtual ~CTimeOut() = default;
+
+    virtual void onTimeOut(int32_t /*id*/) {}
+    virtual void onNotify() {}
+
+    void setTimer(int32_t durationMs, int32_t id);
+    void restart() { m_startTime = loopTime(); }
+    void disarm() { m_duration = -1; }
+    void enable() { m_enabled = true; }
+    void disable() { m_enabled = false; }
+    // Cross-thread entry: served by the network thread's next pass.
+    void postNotify();
+    // Network thread: pending notification first, then expiry.
+    void check();
+
+    bool isArmed() const { return m_duration >= 0; }
+    bool isEnabled() const { return m_enabled; }
+    int32_t timerId() const { return m_timerId; }
+    // Milliseconds until the timer is due at `now` (0 when overdue), or -1
+    // when nothing is due.
+    int64_t msUntilDue(uint64_t now) const;
+
+    static uint64_t loopTime() { return s_loopTime.load(); }
+    static void setLoopTime(uint64_t now) { s_loopTime = now; }
+    // Called when a timer is armed or a notification posted, so that a
+    // waiting loop can look again at once.
+    static void setWakeHook(void (*hook)()) { s_wakeHook = hook; }
+
+private:
+    static void wakeLoop();
+
+    std::atomic<bool> m_notifyPending{false};
+    bool m_enabled = true;
+    int32_t m_duration = -1;
+    int32_t m_timerId = 0;
+    uint64_t m_startTime = 0;
+
+    static std::atomic<uint64_t> s_loopTime;
+    static std::atomic<void (*)()> s_wakeHook;
+};
