@@ -94,6 +94,8 @@ TEST(FileUtilsSearch, AbsoluteNamesBypassSearchAndCache) {
     EXPECT_EQ(files.fullPathForFilename("/x/y.png"), "/x/y.png");
     EXPECT_TRUE(files.tried.empty());
     EXPECT_EQ(files.fullPathForFilename(""), "");
+    EXPECT_FALSE(files.isFileExist(""));
+    EXPECT_TRUE(files.tried.empty());
 
     files.existing = {"/x/y.png"};
     EXPECT_TRUE(files.isFileExist("/x/y.png"));

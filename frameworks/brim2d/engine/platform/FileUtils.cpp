@@ -220,6 +220,9 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) {
 }
 
 bool FileUtils::isFileExist(const std::string& filename) {
+    if (filename.empty()) {
+        return false;
+    }
     if (isAbsolutePath(filename)) {
         return isFileExistInternal(filename);
     }
