@@ -25,18 +25,25 @@ std::vector<std::string> luaTestScripts() {
   return out;
 }
 
+// A fresh state with the standard libraries and "ai" waiting in
+// package.preload.
+lua_State* newStateWithAi() {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  lua_getglobal(L, "package");
+  lua_getfield(L, -1, "preload");
+  lua_pushcfunction(L, openAiModule);
+  lua_setfield(L, -2, "ai");
+  lua_settop(L, 0);
+  return L;
+}
+
 class AiLuaScript : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     // A neutral draw: no whim bids, the first of tied splits.
     setAiRandomSource(&random_);
-    L_ = luaL_newstate();
-    luaL_openlibs(L_);
-    lua_getglobal(L_, "package");
-    lua_getfield(L_, -1, "preload");
-    lua_pushcfunction(L_, openAiModule);
-    lua_setfield(L_, -2, "ai");
-    lua_pop(L_, 2);
+    L_ = newStateWithAi();
     lua_pushstring(L_, AI_LUA_TEST_DIR);
     lua_setglobal(L_, "AI_TEST_DIR");
   }
@@ -62,13 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, AiLuaScript, testing::ValuesIn(luaTestScripts(
                          });
 
 TEST(AiModule, RequireGivesTheTableWithBothFunctions) {
-  lua_State* L = luaL_newstate();
-  luaL_openlibs(L);
-  lua_getglobal(L, "package");
-  lua_getfield(L, -1, "preload");
-  lua_pushcfunction(L, openAiModule);
-  lua_setfield(L, -2, "ai");
-  lua_settop(L, 0);
+  lua_State* L = newStateWithAi();
   ASSERT_EQ(luaL_dostring(L, "local ai = require('ai')\n"
                              "assert(type(ai.can_bid) == 'function')\n"
                              "assert(type(ai.get_draft_cards) == 'function')\n"

@@ -9,11 +9,6 @@
 
 namespace {
 
-void removeGroup(SeatState& seat, int index) {
-  for (int j = index + 1; j < seat.groupCount; ++j) seat.groups[j - 1] = seat.groups[j];
-  --seat.groupCount;
-}
-
 // Index of the lowest-valued group that the filter accepts (first on ties).
 template <typename Accept>
 int lowestGroup(const SeatState& seat, Accept accept) {
@@ -203,12 +198,7 @@ CardMove breakGroupsToBeat(const SeatState& seat, const CardMove& target) {
   orderCutSources(sources, CutPriorities::Answer, target);
 
   MoveList singles, pairs;
-  if (target.type == MoveType::ThreeWithKicker) {
-    for (int i = 0; i < seat.groupCount; ++i) {
-      if (seat.groups[i].type == MoveType::Single) singles.push(seat.groups[i]);
-      if (seat.groups[i].type == MoveType::Pair) pairs.push(seat.groups[i]);
-    }
-  }
+  collectKickerLists(seat, target, singles, pairs);
   for (const CardMove& g : sources) {
     const CardMove candidate = cutFromGroup(g, target, singles, pairs);
     if (target.type == MoveType::ThreeWithKicker && !candidate.empty()) traceMove(candidate);

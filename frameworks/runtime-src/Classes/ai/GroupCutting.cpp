@@ -2,6 +2,7 @@
 
 #include "MoveList.h"
 #include "MoveRules.h"
+#include "SeatState.h"
 
 namespace {
 
@@ -171,6 +172,15 @@ void orderCutSources(MoveList& sources, CutPriorities table, const CardMove& tar
   sortMovesByMaxValue(sources.items, sources.size, false);
   for (CardMove& g : sources) g.weight = cutPriority(table, g, target);
   sortMovesByWeight(sources.items, sources.size, true);
+}
+
+void collectKickerLists(const SeatState& seat, const CardMove& target, MoveList& singles,
+                        MoveList& pairs) {
+  if (target.type != MoveType::ThreeWithKicker) return;
+  for (int i = 0; i < seat.groupCount; ++i) {
+    if (seat.groups[i].type == MoveType::Single) singles.push(seat.groups[i]);
+    if (seat.groups[i].type == MoveType::Pair) pairs.push(seat.groups[i]);
+  }
 }
 
 CardMove cutFromGroup(const CardMove& group, const CardMove& target, MoveList& singles,

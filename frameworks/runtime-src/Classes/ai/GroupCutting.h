@@ -4,6 +4,7 @@
 
 struct CardMove;
 struct MoveList;
+struct SeatState;
 
 enum class CutPriorities {
   // The answer search's table.
@@ -18,6 +19,11 @@ int cutPriority(CutPriorities table, const CardMove& group, const CardMove& targ
 
 // The groups as cut sources: sorted by value, then by priority (stable).
 void orderCutSources(MoveList& sources, CutPriorities table, const CardMove& target);
+
+// The seat's single and pair groups, in group order, as the kicker lists of
+// a three-with-kicker target; left empty for any other target.
+void collectKickerLists(const SeatState& seat, const CardMove& target, MoveList& singles,
+                        MoveList& pairs);
 
 // Tries to cut an answer of the target's kind out of the group; an empty
 // move when the group offers none. `singles` and `pairs` are the kicker lists

@@ -1,18 +1,11 @@
 #include "HandAnalysis.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "MoveList.h"
 #include "MoveRules.h"
 #include "RandomSource.h"
 #include "SeatState.h"
-
-SeatState emptySeat() {
-  SeatState s;
-  std::memset(&s, 0, sizeof s);
-  return s;
-}
 
 namespace {
 

@@ -66,11 +66,6 @@ void beatingGroups(const SeatState& seat, const CardMove& target, int& highest, 
   }
 }
 
-void removeGroupAt(SeatState& seat, int index) {
-  for (int j = index + 1; j < seat.groupCount; ++j) seat.groups[j - 1] = seat.groups[j];
-  --seat.groupCount;
-}
-
 // Ordering key of a candidate when the seat is about to run out of groups:
 // the longest strong plays first.
 int finishingKey(const CardMove& c, bool strongKinds) {
@@ -493,7 +488,7 @@ CardMove CardAI::followPartner(const CardMove& target) {
       bool safe;
       if (isSingleOrPair(target)) {
         SeatState rest = me;
-        removeGroupAt(rest, highest);
+        removeGroup(rest, highest);
         combineKickers(rest, true);
         CardMove lead;
         safe = planSafeLead(rest.groups, rest.groupCount, lead);
@@ -539,11 +534,7 @@ void CardAI::cutCandidates(const CardMove& target, std::vector<CardMove>& out) c
   if (canCutFor(target)) {
     orderCutSources(sources, CutPriorities::FollowOpponent, target);
     MoveList singles, pairs;
-    if (target.type == MoveType::ThreeWithKicker)
-      for (int i = 0; i < me.groupCount; ++i) {
-        if (me.groups[i].type == MoveType::Single) singles.push(me.groups[i]);
-        if (me.groups[i].type == MoveType::Pair) pairs.push(me.groups[i]);
-      }
+    collectKickerLists(me, target, singles, pairs);
     for (const CardMove& g : sources) {
       const CardMove cut = cutFromGroup(g, target, singles, pairs);
       if (cut.empty()) continue;

@@ -16,3 +16,6 @@ struct SeatState {
 
 // A zero-filled seat.
 SeatState emptySeat();
+
+// Drops one group, the others keeping their order.
+void removeGroup(SeatState& seat, int index);
