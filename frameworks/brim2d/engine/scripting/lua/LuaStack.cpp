@@ -206,8 +206,43 @@ int LuaStack::executeScriptFile(const char* file) {
     return requireModule(this, file);
 }
 
+int LuaStack::executeGlobalFunction(const char* functionName) {
+    if (!functionName) return 0;
+    lua_getglobal(_state, functionName);
+    // A non-function is dropped by executeFunction.
+    return executeFunction(0);
+}
+
 void LuaStack::clean() {
     lua_settop(_state, 0);
+}
+
+void LuaStack::pushInt(int value) {
+    lua_pushinteger(_state, value);
+}
+
+void LuaStack::pushFloat(float value) {
+    lua_pushnumber(_state, value);
+}
+
+void LuaStack::pushLong(long value) {
+    lua_pushnumber(_state, lua_Number(value));
+}
+
+void LuaStack::pushBoolean(bool value) {
+    lua_pushboolean(_state, value);
+}
+
+void LuaStack::pushString(const char* text, int length) {
+    lua_pushlstring(_state, text ? text : "", text && length > 0 ? size_t(length) : 0);
+}
+
+void LuaStack::pushString(const char* text) {
+    lua_pushstring(_state, text ? text : "");
+}
+
+void LuaStack::pushNil() {
+    lua_pushnil(_state);
 }
 
 void LuaStack::pushObject(Ref* object, const char* typeName) {
@@ -218,11 +253,66 @@ void LuaStack::pushObject(Ref* object, const char* typeName) {
     toluafixPushObject(_state, int(object->_ID), &object->_luaID, object, typeName);
 }
 
+void LuaStack::pushLuaValue(const LuaValue& value) {
+    switch (value.getType()) {
+    case LuaValueType::INTEGER:
+        pushInt(value.intValue());
+        break;
+    case LuaValueType::FLOAT:
+        pushFloat(value.floatValue());
+        break;
+    case LuaValueType::BOOLEAN:
+        pushBoolean(value.booleanValue());
+        break;
+    case LuaValueType::STRING:
+        pushString(value.stringValue().c_str());
+        break;
+    case LuaValueType::DICT:
+        pushLuaValueDict(value.dictValue());
+        break;
+    case LuaValueType::ARRAY:
+        pushLuaValueArray(value.arrayValue());
+        break;
+    case LuaValueType::OBJECT:
+        pushObject(value.ccobjectValue(), value.getObjectTypename().c_str());
+        break;
+    }
+}
+
+void LuaStack::pushLuaValueDict(const LuaValueDict& dict) {
+    lua_newtable(_state);
+    for (const auto& entry : dict) {
+        lua_pushlstring(_state, entry.first.data(), entry.first.size());
+        pushLuaValue(entry.second);
+        lua_rawset(_state, -3);
+    }
+}
+
+void LuaStack::pushLuaValueArray(const LuaValueArray& array) {
+    lua_newtable(_state);
+    int index = 1;
+    for (const LuaValue& element : array) {
+        pushLuaValue(element);
+        lua_rawseti(_state, -2, index++);
+    }
+}
+
 bool LuaStack::pushFunctionByHandler(int handler) {
     toluafixGetFunctionByRefId(_state, handler);
     if (lua_isfunction(_state, -1)) return true;
     lua_pop(_state, 1);
     return false;
+}
+
+int LuaStack::insertTracebackBelow(int functionIndex) {
+    lua_getglobal(_state, kTracebackFunction);
+    if (!lua_isfunction(_state, -1)) {
+        lua_pop(_state, 1);
+        return 0;
+    }
+    // functionIndex counted before the handler was pushed.
+    lua_insert(_state, functionIndex - 1);
+    return lua_gettop(_state) + functionIndex;
 }
 
 int LuaStack::executeFunction(int numArgs) {
@@ -231,14 +321,7 @@ int LuaStack::executeFunction(int numArgs) {
         lua_pop(_state, numArgs + 1);
         return 0;
     }
-    int traceback = 0;
-    lua_getglobal(_state, kTracebackFunction);
-    if (lua_isfunction(_state, -1)) {
-        lua_insert(_state, functionIndex - 1);
-        traceback = lua_gettop(_state) + functionIndex;  // absolute index of the handler
-    } else {
-        lua_pop(_state, 1);
-    }
+    const int traceback = insertTracebackBelow(functionIndex);
 
     ++_callFromLuaDepth;
     const int error = lua_pcall(_state, numArgs, 1, traceback);
@@ -255,6 +338,46 @@ int LuaStack::executeFunction(int numArgs) {
     // The result or the error value, and the message handler.
     lua_pop(_state, traceback ? 2 : 1);
     return result;
+}
+
+int LuaStack::executeFunctionByHandler(int handler, int numArgs) {
+    int result = 0;
+    if (pushFunctionByHandler(handler)) {
+        if (numArgs > 0) lua_insert(_state, -(numArgs + 1));
+        result = executeFunction(numArgs);
+    }
+    lua_settop(_state, 0);
+    return result;
+}
+
+int LuaStack::executeFunction(int handler, int numArgs, int numResults, const ResultReader& reader) {
+    const int base = lua_gettop(_state) - numArgs;
+    // A handler without a function is a failure, and its arguments go with it.
+    if (!pushFunctionByHandler(handler)) {
+        lua_settop(_state, base);
+        return 0;
+    }
+    if (numArgs > 0) lua_insert(_state, -(numArgs + 1));
+    const int traceback = insertTracebackBelow(-(numArgs + 1));
+
+    ++_callFromLuaDepth;
+    const int error = lua_pcall(_state, numArgs, numResults, traceback);
+    --_callFromLuaDepth;
+
+    if (error) {
+        lua_settop(_state, base);
+        return 0;
+    }
+    if (numResults > 0 && reader) reader(_state, numResults);
+    if (traceback) lua_remove(_state, traceback);
+    return 1;
+}
+
+bool LuaStack::handleAssert(const char* message) {
+    if (_callFromLuaDepth == 0) return false;
+    lua_pushfstring(_state, "ASSERT FAILED ON LUA EXECUTE: %s", message ? message : "unknown");
+    lua_error(_state);
+    return true;  // not reached: lua_error unwinds
 }
 
 void LuaStack::setXXTEAKeyAndSign(const char* key, int keyLength, const char* sign, int signLength) {

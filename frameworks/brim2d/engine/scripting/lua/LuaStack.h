@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "foundation/Ref.h"
+#include "scripting/lua/LuaValue.h"
 
 struct lua_State;
 typedef int (*lua_CFunction)(lua_State* L);
@@ -42,15 +45,57 @@ public:
     virtual int executeString(const char* code);
     /** Requires the file; a file already required is not run again. */
     virtual int executeScriptFile(const char* file);
-
+    /** Calls the global function without arguments; 0 when it is not a function. */
+    virtual int executeGlobalFunction(const char* functionName);
+    /** Empties the Lua stack. */
     virtual void clean();
+
+    // Each push operation pushes exactly one value.
+    virtual void pushInt(int value);
+    virtual void pushFloat(float value);
+    virtual void pushLong(long value);
+    virtual void pushBoolean(bool value);
+    virtual void pushString(const char* text, int length);
+    /** Up to the first zero byte. */
+    virtual void pushString(const char* text);
+    virtual void pushNil();
     /** Pushes the object as a userdata of its most derived registered class. */
     virtual void pushObject(Ref* object, const char* typeName);
+    virtual void pushLuaValue(const LuaValue& value);
+    /** A new table, keys set in ascending order. */
+    virtual void pushLuaValueDict(const LuaValueDict& dict);
+    /** A new table with the elements at 1..n. */
+    virtual void pushLuaValueArray(const LuaValueArray& array);
+
     /** False (nothing pushed) when no function is stored under the id. */
     virtual bool pushFunctionByHandler(int handler);
+    /**
+     * Reads the results of a call; called with the state and the result
+     * count while the results are on top of the stack, and pops them.
+     */
+    using ResultReader = std::function<void(lua_State*, int)>;
+    /**
+     * Calls the handler's function with the top numArgs values and hands its
+     * numResults results to the reader. 1 when the call succeeded; 0 when it
+     * failed or the handler has no function, the stack then back at its
+     * height before the arguments were pushed.
+     */
+    virtual int executeFunction(int handler, int numArgs, int numResults, const ResultReader& reader);
     /** Calls the function below the top numArgs values as a protected call under
      *  "__G__TRACKBACK__"; the result reduced to an integer, 0 on failure. */
     virtual int executeFunction(int numArgs);
+    /** Calls the handler's function with the top numArgs values, then empties
+     *  the stack; 0 when the handler has no function. */
+    virtual int executeFunctionByHandler(int handler, int numArgs);
+
+    /**
+     * Inside a call from native code into Lua, raises the Lua error
+     * "ASSERT FAILED ON LUA EXECUTE: <message>", which unwinds to that call;
+     * outside one, false. The unwinding skips the native frames between the
+     * protected call and here: callers must hold nothing that needs a
+     * destructor.
+     */
+    virtual bool handleAssert(const char* message);
 
     /** Signed chunks start with the sign and are decrypted with the key. A null
      *  or empty key or sign turns decryption off. Neither is ever logged. */
@@ -73,6 +118,9 @@ protected:
     LuaStack();
 
 private:
+    /** Inserts "__G__TRACKBACK__" below the function at functionIndex when it
+     *  is a function; its absolute index, or 0 when there is none. */
+    int insertTracebackBelow(int functionIndex);
     int loadSignedChunk(lua_State* L, const char* chunk, int chunkSize, const char* chunkName);
 
     lua_State* _state = nullptr;
