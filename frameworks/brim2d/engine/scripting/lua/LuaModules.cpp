@@ -1,8 +1,10 @@
 #include "scripting/lua/LuaModules.h"
 
+#include "scripting/lua/ScriptHandlerMgr.h"
+
 namespace brim {
 
-void registerLuaModules(lua_State* /*L*/) {
+void registerLuaModules(lua_State* L) {
     // The one ordered list of binding registrations. Modules register here as
     // they are built, at their place in this order; each hand-written module
     // must follow the generated module whose classes it extends:
@@ -15,8 +17,8 @@ void registerLuaModules(lua_State* /*L*/) {
     //   register_physics_manual_bindings, register_experimental_bindings,
     //   register_experimental_manual_bindings, register_web_socket,
     //   register_web_socket_manual, register_xml_http_request,
-    //   register_deprecated_bindings, register_deprecated_extensions,
-    //   and last registerScriptHandlerMgrLuaClass.
+    //   register_deprecated_bindings, register_deprecated_extensions.
+    registerScriptHandlerMgrLuaClass(L);
 }
 
 }  // namespace brim

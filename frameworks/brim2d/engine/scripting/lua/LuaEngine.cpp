@@ -1,0 +1,523 @@
+#include "scripting/lua/LuaEngine.h"
+
+#include <lua.hpp>
+
+#include "2d/Node.h"
+#include "director/Event.h"
+#include "director/EventCustom.h"
+#include "scripting/lua/LuaEventData.h"
+
+namespace brim {
+
+namespace {
+
+using HandlerType = ScriptHandlerMgr::HandlerType;
+
+LuaEngine* s_engine = nullptr;
+LuaInputReaders s_inputReaders;
+
+// The number of control-event bits: kinds CONTROL_TOUCH_DOWN + 0 to + 8.
+constexpr int kControlEventCount = 9;
+constexpr int kKeyBack = 7;
+constexpr int kKeyMenu = 15;
+
+/** Records carry objects as void*; the object is the Ref it derives from first. */
+Ref* asRef(void* object) {
+    return static_cast<Ref*>(object);
+}
+
+int handlerOf(void* object, HandlerType kind) {
+    return ScriptHandlerMgr::getInstance()->getObjectHandler(object, kind);
+}
+
+HandlerType kindAt(HandlerType first, int offset) {
+    return HandlerType(int(first) + offset);
+}
+
+bool isKindIn(HandlerType kind, HandlerType first, HandlerType last) {
+    return int(kind) >= int(first) && int(kind) <= int(last);
+}
+
+const char* nodeActionName(int action) {
+    switch (action) {
+    case kNodeOnEnter: return "enter";
+    case kNodeOnExit: return "exit";
+    case kNodeOnEnterTransitionDidFinish: return "enterTransitionFinish";
+    case kNodeOnExitTransitionDidStart: return "exitTransitionStart";
+    case kNodeOnCleanup: return "cleanup";
+    default: return nullptr;
+    }
+}
+
+const char* touchActionName(int action) {
+    switch (action) {
+    case kTouchBegan: return "began";
+    case kTouchMoved: return "moved";
+    case kTouchEnded: return "ended";
+    case kTouchCancelled: return "cancelled";
+    default: return nullptr;
+    }
+}
+
+bool readTouch(const Touch* touch, TouchSample* out) {
+    return touch && s_inputReaders.readTouch && s_inputReaders.readTouch(touch, out);
+}
+
+bool readAcceleration(const Acceleration* acceleration, AccelerationSample* out) {
+    return acceleration && s_inputReaders.readAcceleration &&
+           s_inputReaders.readAcceleration(acceleration, out);
+}
+
+}  // namespace
+
+void setLuaInputReaders(const LuaInputReaders& readers) {
+    s_inputReaders = readers;
+}
+
+const LuaInputReaders& getLuaInputReaders() {
+    return s_inputReaders;
+}
+
+// --- life ------------------------------------------------------------------------------------
+
+LuaEngine* LuaEngine::getInstance() {
+    if (!s_engine) {
+        s_engine = new LuaEngine();
+        s_engine->init();
+    }
+    return s_engine;
+}
+
+LuaEngine* LuaEngine::existingInstance() {
+    return s_engine;
+}
+
+bool LuaEngine::init() {
+    _stack = LuaStack::create();
+    _stack->retain();
+    // Missing scripts fail inside their protected require; start-up goes on.
+    executeScriptFile("DeprecatedEnum.lua");
+    executeScriptFile("DeprecatedClass.lua");
+    executeScriptFile("Deprecated.lua");
+    return true;
+}
+
+LuaEngine::~LuaEngine() {
+    if (s_engine == this) s_engine = nullptr;
+    if (_stack) _stack->release();
+}
+
+// --- forwarding ------------------------------------------------------------------------------
+
+void LuaEngine::removeScriptObjectByObject(Ref* object) {
+    _stack->removeScriptObjectByObject(object);
+    ScriptHandlerMgr::getInstance()->removeObjectAllHandlers(object);
+}
+
+void LuaEngine::removeScriptHandler(int handler) {
+    _stack->removeScriptHandler(handler);
+}
+
+int LuaEngine::reallocateScriptHandler(int handler) {
+    const int result = _stack->reallocateScriptHandler(handler);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::executeString(const char* codes) {
+    const int result = _stack->executeString(codes);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::executeScriptFile(const char* filename) {
+    const int result = _stack->executeScriptFile(filename);
+    _stack->clean();
+    return result;
+}
+
+int LuaEngine::executeGlobalFunction(const char* functionName) {
+    const int result = _stack->executeGlobalFunction(functionName);
+    _stack->clean();
+    return result;
+}
+
+bool LuaEngine::handleAssert(const char* message) {
+    const bool result = _stack->handleAssert(message);
+    _stack->clean();
+    return result;
+}
+
+void LuaEngine::addSearchPath(const char* path) {
+    _stack->addSearchPath(path);
+}
+
+void LuaEngine::addLuaLoader(lua_CFunction loader) {
+    _stack->addLuaLoader(loader);
+}
+
+int LuaEngine::reload(const char* moduleName) {
+    return _stack->reload(moduleName);
+}
+
+bool LuaEngine::parseConfig(int configType, const char* text) {
+    lua_State* L = _stack->getLuaState();
+    lua_getglobal(L, "__onParseConfig");
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    _stack->pushInt(configType);
+    _stack->pushString(text);
+    return _stack->executeFunction(2) != 0;
+}
+
+// --- legacy entry points --------------------------------------------------------------------
+
+int LuaEngine::executeNodeEvent(Node*, int) { return 0; }
+int LuaEngine::executeMenuItemEvent(MenuItem*) { return 0; }
+int LuaEngine::executeCallFuncActionEvent(CallFunc*, Ref*) { return 0; }
+int LuaEngine::executeLayerTouchesEvent(Layer*, int, const std::vector<Touch*>&) { return 0; }
+int LuaEngine::executeLayerTouchEvent(Layer*, int, Touch*) { return 0; }
+int LuaEngine::executeLayerKeypadEvent(Layer*, int) { return 0; }
+int LuaEngine::executeAccelerometerEvent(Layer*, Acceleration*) { return 0; }
+
+int LuaEngine::executeNotificationEvent(__NotificationCenter* /*center*/, const char* /*name*/) {
+    // The notification centre keeps no script observers yet: there is no
+    // handler to call.
+    return 0;
+}
+
+int LuaEngine::executeSchedule(int handler, float dt, Node* /*node*/) {
+    if (handler == 0) return 0;
+    _stack->pushFloat(dt);
+    return callHandler(handler, 1);
+}
+
+int LuaEngine::executeEvent(int handler, const char* eventName, Ref* source, const char* sourceClassName) {
+    _stack->pushString(eventName);
+    int numArgs = 1;
+    if (source) {
+        _stack->pushObject(source, sourceClassName && *sourceClassName ? sourceClassName : "cc.Ref");
+        ++numArgs;
+    }
+    return callHandler(handler, numArgs);
+}
+
+int LuaEngine::callHandler(int handler, int numArgs) {
+    const int result = _stack->executeFunctionByHandler(handler, numArgs);
+    _stack->clean();
+    return result;
+}
+
+// --- script events ----------------------------------------------------------------------------
+
+int LuaEngine::sendEvent(ScriptEvent* event) {
+    if (!event) return 0;
+    switch (event->type) {
+    case kNodeEvent: return handleNodeEvent(event->data);
+    case kMenuClickedEvent: return handleMenuClickedEvent(event->data);
+    case kCallFuncEvent: return handleCallFuncActionEvent(event->data);
+    case kScheduleEvent: return handleScheduler(event->data);
+    case kTouchEvent: return handleTouchEvent(event->data);
+    case kTouchesEvent: return handleTouchesEvent(event->data);
+    case kKeypadEvent: return handleKeypadEvent(event->data);
+    case kAccelerometerEvent: return handleAccelerometerEvent(event->data);
+    case kControlEvent: return handleControlEvent(event->data);
+    case kCommonEvent: return handleCommonEvent(event->data);
+    default: return 0;
+    }
+}
+
+int LuaEngine::handleNodeEvent(void* data) {
+    auto* record = static_cast<BasicScriptData*>(data);
+    if (!record || !record->nativeObject || !record->value) return 0;
+    const int handler = handlerOf(record->nativeObject, HandlerType::NODE);
+    const char* action = nodeActionName(*static_cast<int*>(record->value));
+    if (!handler || !action) return 0;
+    _stack->pushString(action);
+    return callHandler(handler, 1);
+}
+
+int LuaEngine::handleMenuClickedEvent(void* data) {
+    auto* record = static_cast<BasicScriptData*>(data);
+    if (!record || !record->nativeObject) return 0;
+    const int handler = handlerOf(record->nativeObject, HandlerType::MENU_CLICKED);
+    if (!handler) return 0;
+    // Menu items are nodes.
+    auto* item = static_cast<Node*>(asRef(record->nativeObject));
+    _stack->pushInt(item->getTag());
+    _stack->pushObject(item, "cc.MenuItem");
+    return callHandler(handler, 2);
+}
+
+int LuaEngine::handleCallFuncActionEvent(void* data) {
+    auto* record = static_cast<BasicScriptData*>(data);
+    if (!record || !record->nativeObject) return 0;
+    const int handler = handlerOf(record->nativeObject, HandlerType::CALLFUNC);
+    if (!handler) return 0;
+    int numArgs = 0;
+    if (record->value) {
+        _stack->pushObject(asRef(record->value), "cc.Node");
+        ++numArgs;
+    }
+    return callHandler(handler, numArgs);
+}
+
+int LuaEngine::handleScheduler(void* data) {
+    auto* record = static_cast<SchedulerScriptData*>(data);
+    if (!record) return 0;
+    return executeSchedule(record->handler, record->elapse);
+}
+
+int LuaEngine::handleTouchEvent(void* data) {
+    auto* record = static_cast<TouchScriptData*>(data);
+    if (!record || !record->nativeObject) return 0;
+    const int handler = handlerOf(record->nativeObject, HandlerType::TOUCHES);
+    const char* action = touchActionName(record->actionType);
+    TouchSample touch;
+    if (!handler || !action || !readTouch(record->touch, &touch)) return 0;
+    _stack->pushString(action);
+    _stack->pushFloat(touch.location.x);
+    _stack->pushFloat(touch.location.y);
+    return callHandler(handler, 3);
+}
+
+int LuaEngine::handleTouchesEvent(void* data) {
+    auto* record = static_cast<TouchesScriptData*>(data);
+    if (!record || !record->nativeObject || record->touches.empty()) return 0;
+    const int handler = handlerOf(record->nativeObject, HandlerType::TOUCHES);
+    const char* action = touchActionName(record->actionType);
+    if (!handler || !action) return 0;
+
+    lua_State* L = _stack->getLuaState();
+    _stack->pushString(action);
+    lua_newtable(L);
+    int index = 1;
+    for (Touch* each : record->touches) {
+        TouchSample touch;
+        if (!readTouch(each, &touch)) continue;
+        lua_pushnumber(L, touch.location.x);
+        lua_rawseti(L, -2, index++);
+        lua_pushnumber(L, touch.location.y);
+        lua_rawseti(L, -2, index++);
+        lua_pushinteger(L, touch.id);
+        lua_rawseti(L, -2, index++);
+    }
+    if (index == 1) {
+        _stack->clean();
+        return 0;
+    }
+    return callHandler(handler, 2);
+}
+
+int LuaEngine::handleKeypadEvent(void* data) {
+    auto* record = static_cast<KeypadScriptData*>(data);
+    if (!record || !record->nativeObject) return 0;
+    const int handler = handlerOf(record->nativeObject, HandlerType::KEYPAD);
+    const char* key = record->actionType == kKeyBack   ? "backClicked"
+                      : record->actionType == kKeyMenu ? "menuClicked"
+                                                       : nullptr;
+    if (!handler || !key) return 0;
+    _stack->pushString(key);
+    return callHandler(handler, 1);
+}
+
+int LuaEngine::handleAccelerometerEvent(void* data) {
+    auto* record = static_cast<BasicScriptData*>(data);
+    if (!record || !record->nativeObject) return 0;
+    const int handler = handlerOf(record->nativeObject, HandlerType::ACCELEROMETER);
+    AccelerationSample acceleration;
+    if (!handler || !readAcceleration(static_cast<Acceleration*>(record->value), &acceleration)) return 0;
+    // The layer's handler has always seen single-precision values.
+    _stack->pushFloat(float(acceleration.x));
+    _stack->pushFloat(float(acceleration.y));
+    _stack->pushFloat(float(acceleration.z));
+    _stack->pushFloat(float(acceleration.timestamp));
+    return callHandler(handler, 4);
+}
+
+int LuaEngine::handleControlEvent(void* data) {
+    auto* record = static_cast<BasicScriptData*>(data);
+    if (!record || !record->nativeObject || !record->value) return 0;
+    const int mask = *static_cast<int*>(record->value);
+    int result = 0;
+    for (int bit = 0; bit < kControlEventCount; ++bit) {
+        if (!(mask & (1 << bit))) continue;
+        const int handler = handlerOf(record->nativeObject, kindAt(HandlerType::CONTROL_TOUCH_DOWN, bit));
+        if (!handler) continue;
+        _stack->pushObject(asRef(record->nativeObject), "cc.Ref");
+        _stack->pushInt(mask);
+        result = callHandler(handler, 2);
+    }
+    return result;
+}
+
+int LuaEngine::handleCommonEvent(void* data) {
+    auto* record = static_cast<CommonScriptEventData*>(data);
+    if (!record || record->handler == 0) return 0;
+    return executeEvent(record->handler, record->eventName, record->eventSource,
+                        record->eventSourceClassName);
+}
+
+// --- binding events --------------------------------------------------------------------------
+
+int LuaEngine::handleEvent(HandlerType kind, void* data) {
+    auto* record = static_cast<BasicScriptData*>(data);
+    if (!record || !record->nativeObject || !record->value) return 0;
+    const int handler = handlerOf(record->nativeObject, kind);
+    if (!handler) return 0;
+
+    if (isKindIn(kind, HandlerType::SCROLLVIEW_SCROLL, HandlerType::TABLECELL_WILL_RECYCLE)) {
+        return handleTableViewEvent(kind, handler, *record);
+    }
+    if (isKindIn(kind, HandlerType::ASSETSMANAGER_PROGRESS, HandlerType::ASSETSMANAGER_ERROR)) {
+        return handleAssetsManagerEvent(kind, handler, *record);
+    }
+    if (isKindIn(kind, HandlerType::EVENT_TOUCH_BEGAN, HandlerType::EVENT_TOUCH_CANCELLED)) {
+        return handleEventTouch(handler, *record);
+    }
+    if (isKindIn(kind, HandlerType::EVENT_TOUCHES_BEGAN, HandlerType::EVENT_TOUCHES_CANCELLED)) {
+        return handleEventTouches(handler, *record);
+    }
+    if (isKindIn(kind, HandlerType::EVENT_MOUSE_DOWN, HandlerType::EVENT_MOUSE_SCROLL)) {
+        _stack->pushObject(static_cast<EventMouseData*>(record->value)->event, "cc.Event");
+        return callHandler(handler, 1);
+    }
+    switch (kind) {
+    case HandlerType::ARMATURE_EVENT: return handleArmatureWrapper(handler, *record);
+    case HandlerType::EVENT_ACC: return handleEventAcc(handler, *record);
+    case HandlerType::EVENT_CUSTOM:
+        _stack->pushObject(static_cast<EventCustom*>(record->value), "cc.EventCustom");
+        return callHandler(handler, 1);
+    case HandlerType::EVENT_KEYBOARD_PRESSED:
+    case HandlerType::EVENT_KEYBOARD_RELEASED: return handleEventKeyboard(handler, *record);
+    default: return 0;
+    }
+}
+
+int LuaEngine::handleTableViewEvent(HandlerType kind, int handler, const BasicScriptData& data) {
+    Ref* tableView = asRef(data.nativeObject);
+    if (kind == HandlerType::SCROLLVIEW_SCROLL || kind == HandlerType::SCROLLVIEW_ZOOM) {
+        _stack->pushObject(tableView, "cc.TableView");
+        return callHandler(handler, 1);
+    }
+    void* cell = static_cast<TableViewEventData*>(data.value)->value;
+    if (!cell) return 0;
+    _stack->pushObject(tableView, "cc.TableView");
+    _stack->pushObject(asRef(cell), "cc.TableViewCell");
+    return callHandler(handler, 2);
+}
+
+int LuaEngine::handleAssetsManagerEvent(HandlerType kind, int handler, const BasicScriptData& data) {
+    if (kind == HandlerType::ASSETSMANAGER_SUCCESS) return callHandler(handler, 0);
+    _stack->pushInt(static_cast<AssetsManagerEventData*>(data.value)->value);
+    return callHandler(handler, 1);
+}
+
+int LuaEngine::handleArmatureWrapper(int handler, const BasicScriptData& data) {
+    using EventType = ArmatureWrapperEventData::ArmatureWrapperEventType;
+    auto* wrapper = static_cast<ArmatureWrapperEventData*>(data.value);
+    if (!wrapper->eventData) return 0;
+    lua_State* L = _stack->getLuaState();
+    int numArgs = 0;
+    switch (wrapper->eventType) {
+    case EventType::MOVEMENT_EVENT: {
+        auto* movement = static_cast<ArmatureMovementEventData*>(wrapper->eventData);
+        _stack->pushObject(movement->objTarget, "ccs.Armature");
+        _stack->pushInt(movement->movementType);
+        lua_pushlstring(L, movement->movementID.data(), movement->movementID.size());
+        numArgs = 3;
+        break;
+    }
+    case EventType::FRAME_EVENT: {
+        auto* frame = static_cast<ArmatureFrameEventData*>(wrapper->eventData);
+        _stack->pushObject(frame->objTarget, "ccs.Bone");
+        lua_pushlstring(L, frame->frameEventName.data(), frame->frameEventName.size());
+        _stack->pushInt(frame->originFrameIndex);
+        _stack->pushInt(frame->currentFrameIndex);
+        numArgs = 4;
+        break;
+    }
+    case EventType::FILE_ASYNC:
+        _stack->pushFloat(*static_cast<float*>(wrapper->eventData));
+        numArgs = 1;
+        break;
+    default: return 0;
+    }
+    // Armature callbacks have no use for a result.
+    callHandler(handler, numArgs);
+    return 0;
+}
+
+int LuaEngine::handleEventAcc(int handler, const BasicScriptData& data) {
+    auto* record = static_cast<EventAccelerationData*>(data.value);
+    AccelerationSample acceleration;
+    if (!readAcceleration(record->acc, &acceleration)) return 0;
+    lua_State* L = _stack->getLuaState();
+    _stack->pushObject(record->event, "cc.Event");
+    lua_pushnumber(L, acceleration.x);
+    lua_pushnumber(L, acceleration.y);
+    lua_pushnumber(L, acceleration.z);
+    lua_pushnumber(L, acceleration.timestamp);
+    return callHandler(handler, 5);
+}
+
+int LuaEngine::handleEventKeyboard(int handler, const BasicScriptData& data) {
+    auto* record = static_cast<EventKeyboardData*>(data.value);
+    _stack->pushInt(record->keyCode);
+    _stack->pushObject(record->event, "cc.Event");
+    return callHandler(handler, 2);
+}
+
+int LuaEngine::handleEventTouch(int handler, const BasicScriptData& data) {
+    auto* record = static_cast<EventTouchData*>(data.value);
+    TouchSample touch;
+    if (!record->event || !readTouch(record->touch, &touch) || !touch.object) return 0;
+    _stack->pushObject(touch.object, "cc.Touch");
+    _stack->pushObject(record->event, "cc.Event");
+    return callHandler(handler, 2);
+}
+
+int LuaEngine::handleEventTouches(int handler, const BasicScriptData& data) {
+    auto* record = static_cast<EventTouchesData*>(data.value);
+    if (!record->event || record->touches.empty()) return 0;
+    lua_State* L = _stack->getLuaState();
+    lua_newtable(L);
+    int index = 1;
+    for (Touch* each : record->touches) {
+        TouchSample touch;
+        if (!readTouch(each, &touch) || !touch.object) continue;
+        _stack->pushObject(touch.object, "cc.Touch");
+        lua_rawseti(L, -2, index++);
+    }
+    if (index == 1) {
+        _stack->clean();
+        return 0;
+    }
+    _stack->pushObject(record->event, "cc.Event");
+    return callHandler(handler, 2);
+}
+
+int LuaEngine::handleEvent(HandlerType kind, void* data, int numResults, const LuaStack::ResultReader& reader) {
+    if (!isKindIn(kind, HandlerType::TABLECELL_SIZE_FOR_INDEX, HandlerType::TABLEVIEW_NUMS_OF_CELLS)) return 0;
+    auto* record = static_cast<BasicScriptData*>(data);
+    if (!record || !record->nativeObject || !record->value || numResults <= 0) return 0;
+    const int handler = handlerOf(record->nativeObject, kind);
+    if (!handler) return 0;
+
+    std::ptrdiff_t* index = nullptr;
+    if (kind != HandlerType::TABLEVIEW_NUMS_OF_CELLS) {
+        index = static_cast<std::ptrdiff_t*>(static_cast<TableViewEventData*>(record->value)->value);
+        if (!index) return 0;
+    }
+    _stack->pushObject(asRef(record->nativeObject), "cc.TableView");
+    int numArgs = 1;
+    if (index) {
+        lua_pushnumber(_stack->getLuaState(), lua_Number(*index));
+        ++numArgs;
+    }
+    return _stack->executeFunction(handler, numArgs, numResults, reader);
+}
+
+}  // namespace brim
