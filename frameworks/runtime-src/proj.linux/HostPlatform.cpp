@@ -1,0 +1,226 @@
+#include "HostPlatform.h"
+
+#include <dirent.h>
+#include <ifaddrs.h>
+#include <net/if_arp.h>
+#include <netpacket/packet.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+extern char** environ;
+
+namespace hostplatform {
+
+bool createFoldersAlong(const std::string& path) {
+    size_t separator = path.find('/');
+    if (separator == std::string::npos) {
+        return false;
+    }
+    // The part before the first "/" (empty for an absolute path) is taken
+    // as it is; every later part that a "/" ends is a folder to make.
+    for (separator = path.find('/', separator + 1); separator != std::string::npos;
+         separator = path.find('/', separator + 1)) {
+        const std::string folder = path.substr(0, separator);
+        if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool deleteFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
+
+namespace {
+
+bool isRealDirectory(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+bool deleteTree(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        return deleteFile(path);
+    }
+    DIR* listing = ::opendir(path.c_str());
+    if (!listing) {
+        return false;
+    }
+    const std::string prefix = path.back() == '/' ? path : path + "/";
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const std::string entryPath = prefix + name;
+        if (!isRealDirectory(entryPath)) {
+            deleteFile(entryPath);
+        } else if (name[0] != '.') {
+            deleteTree(entryPath);
+        }
+    }
+    ::closedir(listing);
+    return ::rmdir(path.c_str()) == 0;
+}
+
+std::tm localTime(std::time_t seconds) {
+    std::tm out{};
+    ::localtime_r(&seconds, &out);
+    return out;
+}
+
+std::string firstEthernetAddress(const ifaddrs* adapters) {
+    for (const ifaddrs* adapter = adapters; adapter; adapter = adapter->ifa_next) {
+        if (!adapter->ifa_addr || adapter->ifa_addr->sa_family != AF_PACKET) {
+            continue;
+        }
+        const auto* link = reinterpret_cast<const sockaddr_ll*>(adapter->ifa_addr);
+        if (link->sll_hatype != ARPHRD_ETHER || link->sll_halen != 6) {
+            continue;
+        }
+        char text[18];
+        std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", link->sll_addr[0],
+                      link->sll_addr[1], link->sll_addr[2], link->sll_addr[3], link->sll_addr[4],
+                      link->sll_addr[5]);
+        return text;
+    }
+    return "";
+}
+
+std::string machineEthernetAddress() {
+    ifaddrs* adapters = nullptr;
+    if (::getifaddrs(&adapters) != 0) {
+        return "";
+    }
+    std::string address = firstEthernetAddress(adapters);
+    ::freeifaddrs(adapters);
+    return address;
+}
+
+std::vector<FileFilter> parseFileFilter(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\0', start);
+        const size_t stop = end == std::string::npos ? text.size() : end;
+        if (stop == start) {
+            break;  // an empty part ends the list, as a double zero does
+        }
+        parts.push_back(text.substr(start, stop - start));
+        start = stop + 1;
+    }
+    std::vector<FileFilter> filters;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        filters.push_back({parts[i], parts[i + 1]});
+    }
+    return filters;
+}
+
+namespace {
+
+// zenity separates patterns by spaces and matches "*.*" only against names
+// with a dot, where the Windows dialog means every file.
+std::string zenityFilter(const FileFilter& filter) {
+    std::string patterns;
+    size_t start = 0;
+    while (start <= filter.patterns.size()) {
+        size_t end = filter.patterns.find(';', start);
+        if (end == std::string::npos) end = filter.patterns.size();
+        std::string pattern = filter.patterns.substr(start, end - start);
+        if (pattern == "*.*") pattern = "*";
+        if (!pattern.empty()) {
+            if (!patterns.empty()) patterns += ' ';
+            patterns += pattern;
+        }
+        start = end + 1;
+    }
+    return "--file-filter=" + filter.description + " | " + patterns;
+}
+
+std::vector<std::string> zenityArguments(const OpenFileRequest& request) {
+    std::vector<std::string> arguments = {"zenity", "--file-selection", "--title=" + request.title};
+    if (!request.initialFolder.empty()) {
+        arguments.push_back("--filename=" + request.initialFolder + "/");
+    }
+    if (request.multiple) {
+        arguments.push_back("--multiple");
+        arguments.push_back("--separator=\n");
+    }
+    for (const FileFilter& filter : request.filters) {
+        arguments.push_back(zenityFilter(filter));
+    }
+    return arguments;
+}
+
+// Runs the program found on the PATH and returns its standard output, or
+// false when it could not start or did not end with status 0.
+bool runForOutput(const std::vector<std::string>& arguments, std::string* output) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawnError = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawnError != 0) {
+        ::close(pipeEnds[0]);
+        return false;
+    }
+    char chunk[4096];
+    ssize_t got;
+    while ((got = ::read(pipeEnds[0], chunk, sizeof chunk)) != 0) {
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        output->append(chunk, static_cast<size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> chooseFilesToOpen(const OpenFileRequest& request) {
+    std::string output;
+    if (!runForOutput(zenityArguments(request), &output)) {
+        return {};
+    }
+    std::vector<std::string> paths;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        if (end > start) paths.push_back(output.substr(start, end - start));
+        start = end + 1;
+    }
+    return paths;
+}
+
+}  // namespace hostplatform
