@@ -3,14 +3,18 @@
 #include "foundation/Ref.h"
 
 #include <functional>
+#include <new>
 #include <string>
+#include <utility>
 
 namespace brim {
 
 class Event;
 class Node;
 
-// A receiver of events, filed with the dispatcher under its listener id.
+// A receiver of events, filed with the dispatcher under its listener id. The
+// dispatcher owns the filing state (registered, priority, node, paused); user
+// code only switches a listener on and off with setEnabled.
 class EventListener : public Ref {
 public:
     enum class Type : int {
@@ -26,6 +30,7 @@ public:
     using ListenerID = std::string;
 
     virtual bool checkAvailable() = 0;
+    // A fresh, unregistered, paused copy with the same callbacks; autoreleased.
     virtual EventListener* clone() = 0;
 
     void setEnabled(bool enabled) { _isEnabled = enabled; }
@@ -33,11 +38,21 @@ public:
 
     Type getType() const { return _type; }
     const ListenerID& getListenerID() const { return _listenerID; }
+    bool isRegistered() const { return _isRegistered; }
+    bool isPaused() const { return _paused; }
+    int getFixedPriority() const { return _fixedPriority; }
+    Node* getSceneGraphNode() const { return _node; }
 
 protected:
     EventListener() = default;
     bool init(Type type, const ListenerID& listenerID, const std::function<void(Event*)>& callback);
+    // True when the event callback is set.
     bool hasEventCallback() const { return static_cast<bool>(_onEvent); }
+
+    // Creates, initialises and autoreleases a listener of a kind; null when
+    // the kind's init fails.
+    template <typename Kind, typename... Args>
+    static Kind* makeAutoreleased(Args&&... args);
 
 private:
     friend class EventDispatcher;
@@ -51,5 +66,17 @@ private:
     bool _paused = true;
     bool _isEnabled = true;
 };
+
+template <typename Kind, typename... Args>
+Kind* EventListener::makeAutoreleased(Args&&... args)
+{
+    auto* listener = new (std::nothrow) Kind();
+    if (listener && listener->init(std::forward<Args>(args)...)) {
+        listener->autorelease();
+        return listener;
+    }
+    delete listener;
+    return nullptr;
+}
 
 }  // namespace brim

@@ -19,6 +19,8 @@ public:
     EventListenerCustom* clone() override;
 
 protected:
+    friend class EventListener;
+    EventListenerCustom() = default;
     bool init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback);
 
     std::function<void(EventCustom*)> _onCustomEvent;
