@@ -53,6 +53,20 @@ inline void registerTestClasses(lua_State* L) {
     brim::registerLuaTypeName<TestTexture>("Texture2D", "cc.Texture2D");
 }
 
+/** Registers one more class in the module "cc" of a state that already has
+ *  the test classes (a usertype tolua++ can push). */
+inline void registerExtraTestClass(lua_State* L, const char* shortName, const char* luaName,
+                                   const char* base) {
+    tolua_usertype(L, luaName);
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_module(L, "cc", 0);
+    tolua_beginmodule(L, "cc");
+    registerTestClass(L, shortName, luaName, base);
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+}
+
 /** Installed as the engine's script engine: dying objects leave the stack's state. */
 class ForwardingScriptEngine : public brim::ScriptEngineProtocol {
 public:
