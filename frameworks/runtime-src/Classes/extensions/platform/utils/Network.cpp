@@ -177,8 +177,10 @@ void CNetwork::run()
             if (!(mask & IOHandler::kInterest) || (mask & IOHandler::EV_CLOSED) || handler->socket() != fds[i].fd)
                 continue;
             uint32_t bits = readyBitsFor(fds[i].revents, mask);
+            // Only the interest goes: a connect that the handler started
+            // meanwhile on its own thread must keep its pending flag.
             if (bits && !handler->handleEvents(bits))
-                handler->clearEvents();
+                handler->removeEvents(IOHandler::kInterest);
         }
     }
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// A cached medium is a pair of files beside one base path: the data file
+// holds the content bytes at their own offsets, the map file one bit per
+// 4096-byte block that has arrived.
+constexpr unsigned kMediaBlockSize = 4096;
+
+inline std::string mediaDataPath(const std::string& cachePath) { return cachePath + ".qvdat"; }
+inline std::string mediaMapPath(const std::string& cachePath) { return cachePath + ".qvmap"; }
+
+// A cache path is used as given (absolute or relative) but never climbs out
+// of its folder nor carries control characters.
+bool isSafeCachePath(const std::string& cachePath);

@@ -1,0 +1,226 @@
+#pragma once
+
+#include "HttpResponseHead.h"
+
+#include "extensions/platform/utils/CriticalSection.h"
+#include "extensions/platform/utils/File.h"
+#include "extensions/platform/utils/Runnable.h"
+#include "extensions/platform/utils/TarnTCPCarrier.h"
+#include "extensions/platform/utils/Utils.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CBitmap;
+class MediaDownloader;
+
+typedef void (*MediaDownloadCallback)(MediaDownloader* downloader, void* argument);
+
+struct MediaRequest {
+    std::string url;
+    std::string cachePath;
+    int32_t tag = 0;
+    MediaDownloadCallback callback = nullptr;
+    void* callbackArgument = nullptr;
+};
+
+struct MediaDownloadStatus {
+    int32_t state;
+    int32_t error;
+    uint32_t currentSpeed;
+    uint32_t averageSpeed;
+    uint32_t downloaded;
+    uint32_t available;
+    uint32_t total;
+    char cachePath[256];
+    char host[256];
+};
+
+// A relay server that a transfer may be switched to through the in-process
+// message bus (channel 1).
+struct RelayTarget {
+    uint16_t port = 0;
+    int32_t tag = 0;
+    std::string host;
+    std::string target;
+};
+
+// Delays of the transfer; the defaults are the product's, tests shorten them.
+struct MediaDownloaderTimings {
+    int32_t retryMs = 3000;
+    int32_t relayRetryMs = 1000;
+    int32_t responseTimeoutMs = 15000;
+    int32_t relayResponseTimeoutMs = 5000;
+    int32_t badUrlMs = 5000;
+    int32_t noNetworkMs = 15000;
+};
+
+// Fetches one medium over HTTP/1.1 into its cache pair while a reader reads
+// the part that has arrived. Socket work runs on the network thread, the
+// resolve-and-connect step on a short-lived thread of its own. Created with
+// new; the network loop deletes it once the owner has marked it closed.
+class MediaDownloader : public TarnTCPCarrier, public CRunnable {
+public:
+    enum TransferState : int32_t { kIdle = 0, kRunning = 2, kFinished = 3, kFailed = 4 };
+    enum Error : int32_t {
+        kOk = 0,
+        kNoHeaderLines = 8,
+        kNotFound = 10,
+        kForbidden = 12,
+        kNoNetwork = 14,
+        kCacheOpenFailed = 15,
+        kCacheReadFailed = 16,
+        kCacheSeekFailed = 17,
+        kCacheWriteFailed = 18,
+        kBadStatus = 19,
+        kBadUrl = 20,
+        kProxyAuth = 21,
+        kBadStatusLine = 30,
+        kTooManyRedirects = 34,
+        kResponseTimeout = 40,
+    };
+    static constexpr uint32_t kMaxHeadBytes = 16 * 1024;
+    static constexpr int kRelayChannel = 1;
+
+    MediaDownloader();
+    ~MediaDownloader() override;
+
+    // False when the URL or the cache path is unsafe; everything else is
+    // reported through the callback.
+    bool open(const MediaRequest& request);
+    int32_t read(uint32_t position, uint8_t* buffer, int32_t length);
+    int32_t getStatus(MediaDownloadStatus& status);
+    bool closeCache();
+    void requestClose();
+    // Once this returns, the callback of the current transfer never runs.
+    void clearCallback();
+
+    // The close slot of the handler asks the network thread to close.
+    void close() override { requestClose(); }
+    uint32_t getEventMask() const override { return TarnTCPCarrier::getEventMask(); }
+
+    static void setTimings(const MediaDownloaderTimings& timings);
+    static MediaDownloaderTimings timings();
+    static void setRefererHost(const std::string& host);
+    static std::string refererHost();
+    // Totals at or above this are refused before the data file grows.
+    static void setMaxMediaSize(uint64_t bytes);
+    static uint64_t maxMediaSize();
+
+protected:
+    void onTimeOut(int32_t id) override;
+    void onNotify() override;
+    void onNetworkLost() override {}
+    void onProxyChanged() override;
+    void onNetworkTypeChanged() override;
+    void onNetMessage(int32_t channel, const void* message) override;
+    void onSocketCreated() override;
+    bool onConnected() override;
+    bool onError(int32_t code) override;
+    bool onData() override;
+    bool flushSend() override;
+    bool receive() override;
+    virtual void checkComplete();
+    // Ends the transfer with `error`. The callback runs only for the first
+    // end after open; a later end (after a read restarted the transfer)
+    // only updates the state.
+    virtual void finish(int32_t error);
+
+    // CRunnable: start is the connect step, run its thread.
+    bool start() override { return startConnect(); }
+    void run() override { connectThreadMain(); }
+
+private:
+    enum TimerId : int32_t {
+        kTimerStart = 0,
+        kTimerRetry = 1,
+        kTimerResponse = 2,
+        kTimerBadUrl = 3,
+        kTimerRelay = 4,
+        kTimerNoNetwork = 5,
+        kTimerConnect = 6,  // the connect thread was still busy: try again soon
+    };
+
+    bool openTransfer(const MediaRequest& request);
+    bool reopen();
+    void resetTransfer();
+    void disconnect();
+    void startTransfer();
+    bool resumeFromCache();
+    bool parseUrlAndConnect(const std::string& url);
+    bool startConnect();
+    void startConnectSoon();
+    bool reconnect();
+    void connectThreadMain();
+    void connectToPeer();
+    bool computeNextRange();
+    void capRange();
+    bool sendRequest();
+    std::string buildRequest(const std::string& target);
+    bool parseResponse();
+    bool acceptBody(int32_t status);
+    bool setupCache(uint64_t total);
+    bool storeBody();
+    void markBlockDone();
+    uint32_t availableAt(uint32_t position) const;
+    bool isComplete() const;
+    bool openCache(bool discard);
+    void discardCache();
+    void closeFiles();
+    void closeNow();
+    void useRelay();
+    bool relayActive() const { return m_relayAttemptsLeft > 0; }
+
+    // request
+    bool m_finishedOnce = false;
+    bool m_noNetwork = false;
+    uint8_t m_redirects = 0;
+    uint8_t m_attempts = 0;
+    uint8_t m_contentChanges = 0;
+    uint8_t m_relayAttemptsLeft = 0;
+    bool m_headersParsed = false;
+    bool m_rangesHonoured = true;
+    bool m_rangeSent = false;
+    bool m_restartWanted = false;
+    bool m_relaySwitch = false;
+    bool m_relayForm = false;
+    int32_t m_tag = 0;
+    // position
+    uint32_t m_pendingReaderPos = 0;
+    uint64_t m_bodyBytes = 0;
+    uint32_t m_readerPos = 0;
+    uint32_t m_currentBlock = 0;
+    uint32_t m_partialBytes = 0;
+    uint32_t m_downloaded = 0;
+    uint32_t m_available = 0;
+    // state and size
+    std::atomic<int32_t> m_state{kIdle};
+    uint64_t m_total = 0;
+    uint32_t m_blockCount = 0;
+    uint64_t m_contentLength = 0;
+    // url
+    UrlParts m_url;
+    std::string m_cachePath;
+    std::string m_requestedUrl;
+    uint64_t m_rangeStart = 0;
+    uint64_t m_rangeEnd = 0;
+    HttpResponseHead m_head;
+    // cache
+    std::unique_ptr<CBitmap> m_map;
+    CFile m_mapFile;
+    CFile m_dataFile;
+    // result
+    int32_t m_error = 0;
+    int32_t m_lastSocketError = 0;
+    MediaDownloadCallback m_callback = nullptr;
+    void* m_callbackArgument = nullptr;
+    RelayTarget m_relay;
+    // speed
+    uint64_t m_transferBytes = 0;
+    uint64_t m_startTime = 0;
+    uint32_t m_averageSpeed = 0;
+    std::atomic<bool> m_closeRequested{false};
+    CCriticalSection m_urlLock;
+};
