@@ -15,6 +15,9 @@
 #include "platform/GLView.h"
 #include "platform/UserDefault.h"
 #include "platform/linux/PlatformClock.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramStateCache.h"
+#include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureCache.h"
 
@@ -301,10 +304,13 @@ void Director::purge()
 
     stopAnimation();
 
-    // The process-wide caches: font, sprite-frame, animation and program
-    // caches join this list as they come into being.
+    // The process-wide caches: font, sprite-frame and animation caches join
+    // this list as they come into being.
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
     UserDefault::destroyInstance();
+    GL::invalidateStateCache();
 
     _textureCache->waitForQuit();
     _textureCache->release();

@@ -7,6 +7,7 @@
 #include "foundation/math/Vec3.h"
 #include "foundation/math/Vec4.h"
 #include "platform/GLView.h"
+#include "renderer/GLStateCache.h"
 
 #include <GL/gl.h>
 
@@ -128,6 +129,7 @@ void Director::setProjection(Projection projection)
     }
 
     _projection = projection;
+    GL::setProjectionMatrixDirty();
     _eventDispatcher->dispatchEvent(_eventProjectionChanged);
 }
 
@@ -185,13 +187,11 @@ Vec2 Director::convertToUI(const Vec2& glPoint) const
 
 void Director::setAlphaBlending(bool on)
 {
-    // (GL_ONE, GL_ZERO) is plain copying: blending can be off altogether.
+    // (GL_ONE, GL_ZERO) is plain copying: the state cache switches blending off.
     if (on) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     } else {
-        glDisable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ZERO);
+        GL::blendFunc(GL_ONE, GL_ZERO);
     }
 }
 

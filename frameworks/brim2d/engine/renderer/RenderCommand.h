@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace brim {
 
 // The record a node fills during the scene visit to say what it wants drawn.
@@ -31,5 +33,8 @@ protected:
     Type _type = Type::UNKNOWN_COMMAND;
     float _globalOrder = 0.0f;
 };
+
+// Writes the bits of the bytes, last byte first and bit 7 first, then a newline.
+void printBits(std::size_t byteCount, const void* bytes);
 
 }  // namespace brim

@@ -1,8 +1,24 @@
 #include "renderer/Renderer.h"
 
+#include "director/Director.h"
+#include "foundation/Log.h"
+#include "foundation/math/Geometry.h"
+#include "foundation/math/Mat4.h"
+#include "foundation/math/Vec3.h"
+#include "foundation/math/Vec4.h"
+#include "renderer/BatchCommand.h"
+#include "renderer/CustomCommand.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/GroupCommand.h"
+#include "renderer/MeshCommand.h"
+#include "renderer/QuadCommand.h"
 #include "renderer/RenderCommand.h"
 
+#include <GL/glew.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace brim {
 
@@ -57,20 +73,73 @@ void RenderQueue::clear()
 
 // Renderer -------------------------------------------------------------------
 
-Renderer::Renderer()
+namespace {
+
+constexpr std::ptrdiff_t kQuadBytes = sizeof(V3F_C4B_T2F_Quad);
+
+}  // namespace
+
+Renderer::Renderer() : _quads(VBO_SIZE), _indices(INDEX_VBO_SIZE)
 {
     _commandGroupStack.push_back(0);
     _renderGroups.emplace_back();
+    _batchedQuadCommands.reserve(64);
+    _groupCommandManager = new GroupCommandManager(this);
 }
 
 Renderer::~Renderer()
 {
     clean();
+    _groupCommandManager->release();
+    if (_buffersVBO[0] || _buffersVBO[1]) {
+        glDeleteBuffers(2, _buffersVBO);
+    }
 }
 
 void Renderer::initGLView()
 {
+    setupIndices();
+    // Without loaded GL entry points (no context yet) there is nothing to
+    // create the buffers in; quads are then dropped instead of drawn.
+    if (glGenBuffers) {
+        setupBuffer();
+    } else {
+        log("Renderer: no GL context: quad batches will not be drawn");
+    }
     _glViewAssigned = true;
+}
+
+void Renderer::setupIndices()
+{
+    for (int i = 0; i < VBO_SIZE; ++i) {
+        const auto corner = static_cast<uint16_t>(i * 4);
+        uint16_t* six = &_indices[static_cast<std::size_t>(i) * 6];
+        six[0] = corner;
+        six[1] = static_cast<uint16_t>(corner + 1);
+        six[2] = static_cast<uint16_t>(corner + 2);
+        six[3] = static_cast<uint16_t>(corner + 3);
+        six[4] = static_cast<uint16_t>(corner + 2);
+        six[5] = static_cast<uint16_t>(corner + 1);
+    }
+}
+
+void Renderer::setupBuffer()
+{
+    if (_buffersVBO[0] == 0) {
+        glGenBuffers(2, _buffersVBO);
+    }
+    mapBuffers();
+}
+
+void Renderer::mapBuffers()
+{
+    GL::bindVAO(0);
+    glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+    glBufferData(GL_ARRAY_BUFFER, kQuadBytes * VBO_SIZE, _quads.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(uint16_t) * INDEX_VBO_SIZE, _indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void Renderer::addCommand(RenderCommand* command)
@@ -118,8 +187,8 @@ void Renderer::render()
         for (RenderQueue& queue : _renderGroups) {
             queue.sort();
         }
-        // Executing the sorted commands by kind comes with the drawing
-        // pipeline; until then queued commands are dropped undrawn.
+        visitRenderQueue(_renderGroups[0]);
+        flush();
     }
     clean();
 }
@@ -129,6 +198,187 @@ void Renderer::clean()
     for (RenderQueue& queue : _renderGroups) {
         queue.clear();
     }
+    _batchedQuadCommands.clear();
+    _numQuads = 0;
+    _lastMaterialID = 0;
+    _lastBatchedMeshCommand = nullptr;
+}
+
+void Renderer::visitRenderQueue(const RenderQueue& queue)
+{
+    const std::size_t size = queue.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        RenderCommand* command = queue[i];
+        switch (command->getType()) {
+        case RenderCommand::Type::QUAD_COMMAND:
+            processQuadCommand(static_cast<QuadCommand*>(command));
+            break;
+        case RenderCommand::Type::CUSTOM_COMMAND:
+            flush();
+            static_cast<CustomCommand*>(command)->execute();
+            break;
+        case RenderCommand::Type::BATCH_COMMAND:
+            flush();
+            static_cast<BatchCommand*>(command)->execute();
+            break;
+        case RenderCommand::Type::GROUP_COMMAND: {
+            flush();
+            const int queueId = static_cast<GroupCommand*>(command)->getRenderQueueID();
+            // A queue that holds its own group command would never end.
+            if (queueId > 0 && static_cast<std::size_t>(queueId) < _renderGroups.size() &&
+                &_renderGroups[static_cast<std::size_t>(queueId)] != &queue) {
+                visitRenderQueue(_renderGroups[static_cast<std::size_t>(queueId)]);
+            }
+            break;
+        }
+        case RenderCommand::Type::MESH_COMMAND:
+            processMeshCommand(static_cast<MeshCommand*>(command));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Renderer::processQuadCommand(QuadCommand* command)
+{
+    flush3D();
+    const std::ptrdiff_t total = command->getQuadCount();
+    if (total <= 0 || !command->getQuads()) {
+        return;
+    }
+    // A command larger than the buffer goes in buffer-sized runs.
+    for (std::ptrdiff_t first = 0; first < total;) {
+        const std::ptrdiff_t count = std::min<std::ptrdiff_t>(total - first, VBO_SIZE);
+        if (_numQuads + count > VBO_SIZE) {
+            drawBatchedQuads();
+        }
+        _batchedQuadCommands.push_back({command, count});
+        copyQuads(command, first, count);
+        first += count;
+    }
+}
+
+void Renderer::copyQuads(const QuadCommand* command, std::ptrdiff_t first, std::ptrdiff_t count)
+{
+    V3F_C4B_T2F_Quad* destination = &_quads[static_cast<std::size_t>(_numQuads)];
+    std::memcpy(destination, command->getQuads() + first, static_cast<std::size_t>(count * kQuadBytes));
+    // Stored in world space, so the quad programs apply the projection only.
+    const Mat4& modelView = command->getModelView();
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        for (V3F_C4B_T2F* vertex : {&destination[i].tl, &destination[i].bl, &destination[i].tr, &destination[i].br}) {
+            modelView.transformPoint(&vertex->vertices);
+        }
+    }
+    _numQuads += count;
+}
+
+void Renderer::processMeshCommand(MeshCommand* command)
+{
+    flush2D();
+    if (_lastBatchedMeshCommand && _lastBatchedMeshCommand->getMaterialID() == command->getMaterialID()) {
+        command->batchDraw();
+        return;
+    }
+    flush3D();
+    command->preBatchDraw();
+    command->batchDraw();
+    _lastBatchedMeshCommand = command;
+}
+
+void Renderer::drawQuadRun(std::ptrdiff_t start, std::ptrdiff_t count)
+{
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(start * 6 * sizeof(uint16_t)));
+    _drawnVertices += count * 6;
+    _drawnBatches += 1;
+}
+
+void Renderer::drawBatchedQuads()
+{
+    if (_numQuads < 1 || _batchedQuadCommands.empty()) {
+        return;
+    }
+    if (_buffersVBO[0] == 0) {
+        _batchedQuadCommands.clear();  // no buffers to draw from (see initGLView)
+        _numQuads = 0;
+        return;
+    }
+
+    glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+    glBufferData(GL_ARRAY_BUFFER, kQuadBytes * _numQuads, _quads.data(), GL_DYNAMIC_DRAW);
+    GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F),
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+
+    std::ptrdiff_t start = 0;
+    std::ptrdiff_t pending = 0;
+    for (const BatchedQuads& batched : _batchedQuadCommands) {
+        const uint32_t materialID = batched.command->getMaterialID();
+        // Material id 0 is never batched: it always draws on its own.
+        if (materialID != _lastMaterialID || materialID == 0) {
+            if (pending > 0) {
+                drawQuadRun(start, pending);
+                start += pending;
+                pending = 0;
+            }
+            batched.command->useMaterial();
+            _lastMaterialID = materialID;
+        }
+        pending += batched.quadCount;
+    }
+    if (pending > 0) {
+        drawQuadRun(start, pending);
+    }
+
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    _batchedQuadCommands.clear();
+    _numQuads = 0;
+}
+
+void Renderer::flush()
+{
+    flush2D();
+    flush3D();
+}
+
+void Renderer::flush2D()
+{
+    drawBatchedQuads();
+    _lastMaterialID = 0;
+}
+
+void Renderer::flush3D()
+{
+    if (_lastBatchedMeshCommand) {
+        _lastBatchedMeshCommand->postBatchDraw();
+        _lastBatchedMeshCommand = nullptr;
+    }
+}
+
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const
+{
+    const Size& winSize = Director::getInstance()->getWinSize();
+    const float hw = size.width * 0.5f;
+    const float hh = size.height * 0.5f;
+    const float sx = winSize.width * 0.5f;
+    const float sy = winSize.height * 0.5f;
+
+    Vec4 centre;
+    transform.transformVector(Vec4(hw, hh, 0.0f, 1.0f), &centre);
+    const float dx = centre.x - sx;
+    const float dy = centre.y - sy;
+
+    const float* m = transform.m;
+    const float ex = std::max(std::fabs(m[0] * hw - m[4] * hh), std::fabs(m[0] * hw + m[4] * hh));
+    const float ey = std::max(std::fabs(m[1] * hw - m[5] * hh), std::fabs(m[1] * hw + m[5] * hh));
+    return std::fabs(dx) - ex < sx && std::fabs(dy) - ey < sy;
 }
 
 }  // namespace brim

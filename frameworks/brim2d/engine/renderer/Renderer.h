@@ -1,12 +1,20 @@
 #pragma once
 
+#include "foundation/Types.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
 namespace brim {
 
+class GroupCommandManager;
+class Mat4;
+class MeshCommand;
+class QuadCommand;
 class RenderCommand;
+class Size;
 
 // One list of commands to be drawn, split by the sign of each command's
 // global order at the time it was added. Does not own the commands.
@@ -26,16 +34,22 @@ private:
 };
 
 // Collects the frame's render commands during the scene visit and executes
-// them, ordered, when the Director calls render. Not reference counted: the
-// Director owns the one renderer.
+// them, ordered, when the Director calls render. Consecutive quad commands
+// of one material are drawn with one glDrawElements from a shared buffer.
+// Not reference counted: the Director owns the one renderer.
 class Renderer {
 public:
+    // Quads the shared buffer holds; their 16-bit indices reach 43,687.
+    static constexpr int VBO_SIZE = 10922;
+    static constexpr int INDEX_VBO_SIZE = VBO_SIZE * 6;
+
     Renderer();
     ~Renderer();
 
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // Needs the GL context: builds the shared quad and index buffers.
     void initGLView();
     bool isGLViewAssigned() const { return _glViewAssigned; }
 
@@ -44,9 +58,15 @@ public:
     void pushGroup(int renderQueueId);
     void popGroup();
     int createRenderQueue();
+    std::size_t getRenderQueueCount() const { return _renderGroups.size(); }
 
     void render();
     void clean();
+
+    // Whether a box of the size, placed by the transform, may be on screen.
+    bool checkVisibility(const Mat4& transform, const Size& size) const;
+
+    GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
 
     void clearDrawStats();
     void addDrawnBatches(std::ptrdiff_t number) { _drawnBatches += number; }
@@ -55,11 +75,40 @@ public:
     std::ptrdiff_t getDrawnVertices() const { return _drawnVertices; }
 
 private:
+    // A run of one command's quads in the shared buffer. A command larger
+    // than the buffer is split over several runs.
+    struct BatchedQuads {
+        QuadCommand* command;
+        std::ptrdiff_t quadCount;
+    };
+
+    void setupIndices();
+    void setupBuffer();
+    void mapBuffers();
+
+    void visitRenderQueue(const RenderQueue& queue);
+    void processQuadCommand(QuadCommand* command);
+    void processMeshCommand(MeshCommand* command);
+    void copyQuads(const QuadCommand* command, std::ptrdiff_t first, std::ptrdiff_t count);
+    void drawBatchedQuads();
+    void drawQuadRun(std::ptrdiff_t start, std::ptrdiff_t count);
+    void flush();
+    void flush2D();
+    void flush3D();
+
     std::deque<int> _commandGroupStack;
     std::vector<RenderQueue> _renderGroups;
+    uint32_t _lastMaterialID = 0;
+    MeshCommand* _lastBatchedMeshCommand = nullptr;
+    std::vector<BatchedQuads> _batchedQuadCommands;
+    std::vector<V3F_C4B_T2F_Quad> _quads;
+    std::vector<uint16_t> _indices;
+    unsigned int _buffersVBO[2] = {0, 0};
+    std::ptrdiff_t _numQuads = 0;
     bool _glViewAssigned = false;
     std::ptrdiff_t _drawnBatches = 0;
     std::ptrdiff_t _drawnVertices = 0;
+    GroupCommandManager* _groupCommandManager = nullptr;
 };
 
 }  // namespace brim

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "foundation/Types.h"
+#include "foundation/math/Mat4.h"
+#include "renderer/RenderCommand.h"
+
+namespace brim {
+
+class GLProgram;
+class TextureAtlas;
+
+// A whole texture atlas drawn in one call with its program and blend pair.
+class BatchCommand : public RenderCommand {
+public:
+    // What the command needs of an atlas: its texture's GL name and the
+    // drawing of its quads. The atlas installs these when it comes to be.
+    struct AtlasAccess {
+        unsigned int (*textureName)(TextureAtlas* atlas) = nullptr;
+        void (*drawQuads)(TextureAtlas* atlas) = nullptr;
+    };
+    static void setAtlasAccess(const AtlasAccess& access);
+
+    BatchCommand() { _type = Type::BATCH_COMMAND; }
+
+    void init(float globalOrder, GLProgram* program, const BlendFunc& blend, TextureAtlas* textureAtlas,
+              const Mat4& modelView);
+    void execute();
+
+    unsigned int getTextureID() const { return _textureID; }
+    GLProgram* getGLProgram() const { return _shader; }
+    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
+
+protected:
+    unsigned int _textureID = 0;
+    GLProgram* _shader = nullptr;
+    BlendFunc _blendType{1, 0};  // GL_ONE, GL_ZERO
+    TextureAtlas* _textureAtlas = nullptr;
+    Mat4 _mv;
+};
+
+}  // namespace brim

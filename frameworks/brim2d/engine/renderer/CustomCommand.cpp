@@ -1,0 +1,12 @@
+#include "renderer/CustomCommand.h"
+
+namespace brim {
+
+void CustomCommand::execute()
+{
+    if (func) {
+        func();
+    }
+}
+
+}  // namespace brim

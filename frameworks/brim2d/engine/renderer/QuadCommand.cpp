@@ -1,0 +1,61 @@
+#include "renderer/QuadCommand.h"
+
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/GLStateCache.h"
+
+#include <xxhash.h>
+
+namespace brim {
+
+namespace {
+
+unsigned int programNameOf(const GLProgramState* state)
+{
+    return state && state->getGLProgram() ? state->getGLProgram()->getProgram() : 0;
+}
+
+}  // namespace
+
+void QuadCommand::init(float globalOrder, unsigned int textureId, GLProgramState* programState,
+                       const BlendFunc& blend, V3F_C4B_T2F_Quad* quads, std::ptrdiff_t quadCount,
+                       const Mat4& modelView)
+{
+    _quadsCount = quadCount;
+    _quads = quads;
+    _globalOrder = globalOrder;
+    _mv = modelView;
+
+    // The state may have switched program (or its program linked anew)
+    // since the id was hashed: that changes the material too.
+    if (_textureID != textureId || _blendType != blend || _glProgramState != programState ||
+        _hashedProgram != programNameOf(programState)) {
+        _textureID = textureId;
+        _blendType = blend;
+        _glProgramState = programState;
+        generateMaterialID();
+    }
+}
+
+void QuadCommand::generateMaterialID()
+{
+    _hashedProgram = programNameOf(_glProgramState);
+    if (!_glProgramState || _glProgramState->getUniformCount() > 0) {
+        // Quads with uniform values of their own are drawn on their own.
+        _materialID = 0;
+        return;
+    }
+    const uint32_t words[4] = {_hashedProgram, _textureID, _blendType.src, _blendType.dst};
+    _materialID = XXH32(words, sizeof words, 0);
+}
+
+void QuadCommand::useMaterial() const
+{
+    GL::bindTexture2D(_textureID);
+    GL::blendFunc(_blendType.src, _blendType.dst);
+    if (_glProgramState) {
+        _glProgramState->apply(_mv);
+    }
+}
+
+}  // namespace brim
