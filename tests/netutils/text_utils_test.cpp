@@ -9,6 +9,7 @@
 namespace {
 
 struct UrlCase {
+    const char* name;
     const char* text;
     bool ok;
     const char* url;
@@ -35,18 +36,19 @@ TEST_P(SplitUrlTest, SplitsHostPortAndPath)
 INSTANTIATE_TEST_SUITE_P(
     Urls, SplitUrlTest,
     ::testing::Values(
-        UrlCase{"http://h:8080/a/b.mp3?x=1", true, "http://h:8080/a/b.mp3?x=1", "h", 8080, "/a/b.mp3?x=1"},
-        UrlCase{"http://h", true, "http://h/", "h", 80, "/"},
-        UrlCase{"  HTTP://Media.Host/s.mp3  ", true, "HTTP://Media.Host/s.mp3", "Media.Host", 80, "/s.mp3"},
-        UrlCase{"http://h:0/x", true, "http://h:0/x", "h", 80, "/x"},
-        UrlCase{"http://h:ab/x", true, "http://h:ab/x", "h", 80, "/x"},
+        UrlCase{"PortPathAndQuery", "http://h:8080/a/b.mp3?x=1", true, "http://h:8080/a/b.mp3?x=1", "h", 8080, "/a/b.mp3?x=1"},
+        UrlCase{"BareHost", "http://h", true, "http://h/", "h", 80, "/"},
+        UrlCase{"UpperCaseSchemeAndBlanks", "  HTTP://Media.Host/s.mp3  ", true, "HTTP://Media.Host/s.mp3", "Media.Host", 80, "/s.mp3"},
+        UrlCase{"PortZero", "http://h:0/x", true, "http://h:0/x", "h", 80, "/x"},
+        UrlCase{"PortLetters", "http://h:ab/x", true, "http://h:ab/x", "h", 80, "/x"},
         // A colon in the path is no port separator.
-        UrlCase{"http://h/a:1", true, "http://h/a:1", "h", 80, "/a:1"},
-        UrlCase{"https://h/x", false, "", "", 0, ""},
-        UrlCase{"ftp://h/x", false, "", "", 0, ""},
-        UrlCase{"http:///x", false, "", "", 0, ""},
-        UrlCase{"http://:81/x", false, "", "", 0, ""},
-        UrlCase{"   ", false, "", "", 0, ""}));
+        UrlCase{"ColonInPath", "http://h/a:1", true, "http://h/a:1", "h", 80, "/a:1"},
+        UrlCase{"OtherScheme", "https://h/x", false, "", "", 0, ""},
+        UrlCase{"Ftp", "ftp://h/x", false, "", "", 0, ""},
+        UrlCase{"EmptyHost", "http:///x", false, "", "", 0, ""},
+        UrlCase{"EmptyHostWithPort", "http://:81/x", false, "", "", 0, ""},
+        UrlCase{"AllBlank", "   ", false, "", "", 0, ""}),
+    [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
 
 TEST(TextUtils, SplitKeepsInnerEmptyPiecesButNotATrailingOne)
 {
