@@ -1,0 +1,298 @@
+// Conversions of numbers, strings, the small value types, Value and its
+// containers: what readers take, what pushers give, and that readers never
+// raise and leave the stack as they found it.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <lua.hpp>
+
+#include "foundation/Types.h"
+#include "foundation/math/AffineTransform.h"
+#include "foundation/math/Geometry.h"
+#include "foundation/math/Mat4.h"
+#include "foundation/math/Vec2.h"
+#include "foundation/math/Vec3.h"
+#include "foundation/math/Vec4.h"
+#include "scripting/lua/LuaTypeConversions.h"
+#include "scripting/lua/LuaValueConversions.h"
+
+namespace brim {
+namespace {
+
+class ConversionTest : public ::testing::Test {
+protected:
+    ConversionTest() : L(luaL_newstate()) { luaL_openlibs(L); }
+    ~ConversionTest() override { lua_close(L); }
+
+    /** Pushes the value of the Lua expression below a sentinel, so that the
+     *  value sits at -1 and the stack height is known. */
+    void push(const char* expression) {
+        lua_settop(L, 0);
+        lua_pushstring(L, "sentinel");
+        const std::string code = std::string("return ") + expression;
+        ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << expression;
+    }
+
+    /** Runs a reader on the pushed value, at the relative position -1. */
+    bool read(const char* expression, const std::function<bool(int)>& reader) {
+        push(expression);
+        const bool result = reader(-1);
+        EXPECT_EQ(lua_gettop(L), 2) << "the reader left the stack as it was: " << expression;
+        EXPECT_EQ(lua_type(L, 2), lua_type(L, -1));
+        return result;
+    }
+
+    /** The Lua text of the value a pusher left on top (keys sorted). */
+    std::string pushed() {
+        EXPECT_GE(lua_gettop(L), 1);
+        luaL_dostring(L, R"(
+            return function(v)
+              local function show(v)
+                if type(v) ~= 'table' then
+                  return type(v) == 'string' and ('"' .. v .. '"') or tostring(v)
+                end
+                local keys = {}
+                for k in pairs(v) do keys[#keys + 1] = k end
+                table.sort(keys, function(a, b) return tostring(a) < tostring(b) end)
+                local parts = {}
+                for _, k in ipairs(keys) do
+                  local key = type(k) == 'string' and ('"' .. k .. '"') or tostring(k)
+                  parts[#parts + 1] = key .. '=' .. show(v[k])
+                end
+                return '{' .. table.concat(parts, ',') .. '}'
+              end
+              return show(v)
+            end)");
+        lua_insert(L, -2);
+        lua_call(L, 1, 1);
+        std::string text = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return text;
+    }
+
+    lua_State* L;
+};
+
+TEST_F(ConversionTest, TableFieldsDefaultToZeroAndNonTablesFail) {
+    Vec2 point(9, 9);
+    EXPECT_TRUE(read("{x = 3}", [&](int lo) { return readVec2FromLua(L, lo, &point); }));
+    EXPECT_EQ(point, Vec2(3, 0));
+    EXPECT_TRUE(read("{x = '4', y = 'a'}", [&](int lo) { return readVec2FromLua(L, lo, &point); }));
+    EXPECT_EQ(point, Vec2(4, 0));
+    EXPECT_FALSE(read("5", [&](int lo) { return readVec2FromLua(L, lo, &point); }));
+    EXPECT_EQ(point, Vec2(4, 0)) << "a failed read writes nothing";
+    EXPECT_FALSE(readVec2FromLua(L, 1, nullptr));
+    EXPECT_FALSE(readVec2FromLua(L, 7, &point)) << "a position outside the stack";
+
+    Rect rect;
+    EXPECT_TRUE(read("setmetatable({}, {__index = function(t, k) return #k end})",
+                     [&](int lo) { return readRectFromLua(L, lo, &rect); }));
+    EXPECT_EQ(rect, Rect(1, 1, 5, 6)) << "fields are fetched through metatables";
+
+    Vec4 vector;
+    EXPECT_TRUE(read("{x = 1, y = 2, z = 3, w = 4}", [&](int lo) { return readVec4FromLua(L, lo, &vector); }));
+    pushVec4ToLua(L, vector);
+    EXPECT_EQ(pushed(), "{\"w\"=4,\"x\"=1,\"y\"=2,\"z\"=3}");
+
+    AffineTransform transform;
+    EXPECT_TRUE(read("{a = 1, b = 2, c = 3, d = 4, tx = 5, ty = 6}",
+                     [&](int lo) { return readAffineTransformFromLua(L, lo, &transform); }));
+    pushAffineTransformToLua(L, transform);
+    EXPECT_EQ(pushed(), "{\"a\"=1,\"b\"=2,\"c\"=3,\"d\"=4,\"tx\"=5,\"ty\"=6}");
+}
+
+TEST_F(ConversionTest, ColourChannelsKeepTheirLowByte) {
+    Color3B colour;
+    EXPECT_TRUE(read("{r = 300, g = -1, b = 12.9}", [&](int lo) { return readColor3BFromLua(L, lo, &colour); }));
+    EXPECT_EQ(colour, Color3B(44, 255, 12));
+    Color4B withAlpha;
+    EXPECT_TRUE(read("{r = 256, g = 1, b = 2, a = 1e300}", [&](int lo) { return readColor4BFromLua(L, lo, &withAlpha); }));
+    EXPECT_EQ(withAlpha, Color4B(0, 1, 2, 0)) << "out of every integer's range: no undefined conversion";
+    pushColor4BToLua(L, Color4B(1, 2, 3, 255));
+    EXPECT_EQ(pushed(), "{\"a\"=255,\"b\"=3,\"g\"=2,\"r\"=1}");
+    Color4F floats;
+    EXPECT_TRUE(read("{r = 0.5, a = 1}", [&](int lo) { return readColor4FFromLua(L, lo, &floats); }));
+    EXPECT_EQ(floats, Color4F(0.5f, 0, 0, 1));
+}
+
+TEST_F(ConversionTest, MatricesAndBlendFunctions) {
+    Mat4 matrix;
+    std::string twenty = "{";
+    for (int i = 1; i <= 20; ++i) twenty += std::to_string(i) + ",";
+    twenty += "}";
+    EXPECT_TRUE(read(twenty.c_str(), [&](int lo) { return readMat4FromLua(L, lo, &matrix); }));
+    EXPECT_EQ(matrix.m[15], 16.0f) << "no more than 16 elements";
+    EXPECT_TRUE(read("{1, 'x', 3}", [&](int lo) { return readMat4FromLua(L, lo, &matrix); }));
+    EXPECT_EQ(matrix.m[0], 1.0f);
+    EXPECT_EQ(matrix.m[1], 0.0f);
+    EXPECT_EQ(matrix.m[2], 3.0f);
+    EXPECT_EQ(matrix.m[3], 4.0f) << "elements past the table keep what they held";
+    pushMat4ToLua(L, Mat4::IDENTITY);
+    EXPECT_EQ(lua_objlen(L, -1), 16u);
+    lua_rawgeti(L, -1, 16);
+    EXPECT_EQ(lua_tonumber(L, -1), 1.0);
+
+    BlendFunc blend;
+    EXPECT_TRUE(read("{src = 770, dst = 771}", [&](int lo) { return readBlendFuncFromLua(L, lo, &blend); }));
+    EXPECT_EQ(blend, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    pushBlendFuncToLua(L, blend);
+    EXPECT_EQ(pushed(), "{\"dst\"=771,\"src\"=770}");
+}
+
+TEST_F(ConversionTest, IntegerReadersTruncateAndWrap) {
+    const struct {
+        const char* value;
+        bool read;
+        int asInt;
+        uint16_t asUInt16;
+        uint32_t asUInt32;
+    } cases[] = {
+        {"300", true, 300, 300, 300},
+        {"65537", true, 65537, 1, 65537},
+        {"-1", true, -1, 65535, 4294967295u},
+        {"-2.9", true, -2, 65534, 4294967294u},
+        {"'12'", true, 12, 12, 12},
+        {"'twelve'", false, 0, 0, 0},
+        {"nil", false, 0, 0, 0},
+        {"{}", false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int asInt = 0;
+        uint16_t asUInt16 = 0;
+        uint32_t asUInt32 = 0;
+        EXPECT_EQ(read(c.value, [&](int lo) { return readIntFromLua(L, lo, &asInt); }), c.read) << c.value;
+        read(c.value, [&](int lo) { return readUInt16FromLua(L, lo, &asUInt16); });
+        read(c.value, [&](int lo) { return readUInt32FromLua(L, lo, &asUInt32); });
+        EXPECT_EQ(asInt, c.asInt) << c.value;
+        EXPECT_EQ(asUInt16, c.asUInt16) << c.value;
+        EXPECT_EQ(asUInt32, c.asUInt32) << c.value;
+    }
+    double number = 0;
+    EXPECT_TRUE(read("0.125", [&](int lo) { return readNumberFromLua(L, lo, &number); }));
+    EXPECT_EQ(number, 0.125);
+}
+
+TEST_F(ConversionTest, BooleansAndStringsAcceptNil) {
+    bool flag = true;
+    EXPECT_TRUE(read("nil", [&](int lo) { return readBoolFromLua(L, lo, &flag); }));
+    EXPECT_FALSE(flag);
+    EXPECT_FALSE(read("1", [&](int lo) { return readBoolFromLua(L, lo, &flag); }));
+
+    std::string text = "old";
+    EXPECT_TRUE(read("nil", [&](int lo) { return readStringFromLua(L, lo, &text); }));
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(read("12", [&](int lo) { return readStringFromLua(L, lo, &text); }));
+    EXPECT_EQ(text, "12");
+    EXPECT_EQ(lua_type(L, -1), LUA_TNUMBER) << "the number on the stack stays a number";
+    EXPECT_TRUE(read("'a\\0b'", [&](int lo) { return readStringFromLua(L, lo, &text); }));
+    EXPECT_EQ(text, "a");
+    EXPECT_FALSE(read("{}", [&](int lo) { return readStringFromLua(L, lo, &text); }));
+}
+
+TEST_F(ConversionTest, ValuesFromLua) {
+    const struct {
+        const char* lua;
+        Value expected;
+    } cases[] = {
+        {"5", Value("5")},
+        {"true", Value(true)},
+        {"nil", Value("")},
+        {"{}", Value(ValueMap{})},
+        {"{7}", Value(ValueVector{Value("7")})},
+        {"{1, {x = 1}, {2, 3}}",
+         Value(ValueVector{Value("1"), Value(ValueMap{{"x", Value("1")}}), Value(ValueVector{Value("2"), Value("3")})})},
+        {"{a = 1, b = {c = true}, [3] = 'x', [true] = 1, f = print}",
+         Value(ValueMap{{"a", Value("1")}, {"b", Value(ValueMap{{"c", Value(true)}})}, {"3", Value("x")}})},
+    };
+    for (const auto& c : cases) {
+        Value value;
+        EXPECT_TRUE(read(c.lua, [&](int lo) { return readValueFromLua(L, lo, &value); })) << c.lua;
+        EXPECT_EQ(value, c.expected) << c.lua;
+    }
+    Value kept(3);
+    EXPECT_TRUE(read("print", [&](int lo) { return readValueFromLua(L, lo, &kept); }));
+    EXPECT_EQ(kept, Value(3)) << "a function leaves the destination";
+
+    ValueMapIntKey byNumber;
+    EXPECT_TRUE(read("{[1] = 'a', [2] = 'b', ['12ab'] = 'c'}",
+                     [&](int lo) { return readValueMapIntKeyFromLua(L, lo, &byNumber); }));
+    EXPECT_EQ(byNumber, (ValueMapIntKey{{1, Value("a")}, {2, Value("b")}, {12, Value("c")}}));
+
+    ValueMap map{{"kept", Value(1)}};
+    EXPECT_TRUE(read("{added = 2}", [&](int lo) { return readValueMapFromLua(L, lo, &map); }));
+    EXPECT_EQ(map.size(), 2u) << "entries are added to what the map holds";
+    EXPECT_FALSE(read("'text'", [&](int lo) { return readValueMapFromLua(L, lo, &map); }));
+}
+
+TEST_F(ConversionTest, ArraysFromLua) {
+    std::vector<int> ints;
+    EXPECT_TRUE(read("{1.9, 'x', -2.5}", [&](int lo) { return readIntVectorFromLua(L, lo, &ints); }));
+    EXPECT_EQ(ints, (std::vector<int>{1, -2}));
+    std::vector<unsigned short> shorts;
+    EXPECT_TRUE(read("{65537, -1}", [&](int lo) { return readUShortVectorFromLua(L, lo, &shorts); }));
+    EXPECT_EQ(shorts, (std::vector<unsigned short>{1, 65535}));
+    std::vector<float> floats{9};
+    EXPECT_TRUE(read("{0.5, {}, '2'}", [&](int lo) { return readFloatVectorFromLua(L, lo, &floats); }));
+    EXPECT_EQ(floats, (std::vector<float>{9, 0.5f, 2}));
+    std::vector<std::string> strings;
+    EXPECT_TRUE(read("{'a', 3, true}", [&](int lo) { return readStringVectorFromLua(L, lo, &strings); }));
+    EXPECT_EQ(strings, (std::vector<std::string>{"a", "3"}));
+
+    Vec2* points = nullptr;
+    int count = -1;
+    EXPECT_TRUE(read("{}", [&](int lo) { return readVec2ArrayFromLua(L, lo, &points, &count); }));
+    EXPECT_EQ(points, nullptr);
+    EXPECT_EQ(count, -1);
+    EXPECT_FALSE(read("{{x = 1, y = 2}, 5}", [&](int lo) { return readVec2ArrayFromLua(L, lo, &points, &count); }));
+    EXPECT_EQ(points, nullptr);
+    EXPECT_TRUE(read("{{x = 1, y = 2}, {y = 3}}", [&](int lo) { return readVec2ArrayFromLua(L, lo, &points, &count); }));
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(points[0], Vec2(1, 2));
+    EXPECT_EQ(points[1], Vec2(0, 3));
+    delete[] points;
+}
+
+TEST_F(ConversionTest, VariadicArgumentsAfterTheObject) {
+    lua_settop(L, 0);
+    lua_pushstring(L, "self");
+    lua_pushnumber(L, 3);
+    lua_pushstring(L, "x");
+    lua_pushcfunction(L, luaopen_base);
+    lua_newtable(L);
+    ValueVector values;
+    EXPECT_TRUE(readVariadicArgsToValueVector(L, 4, &values));
+    EXPECT_EQ(values, (ValueVector{Value("3"), Value("x"), Value(ValueMap{})}));
+    EXPECT_FALSE(readVariadicArgsToValueVector(L, 0, &values));
+    EXPECT_EQ(lua_gettop(L), 5);
+}
+
+TEST_F(ConversionTest, ValuesToLua) {
+    lua_settop(L, 0);
+    pushValueToLua(L, Value());
+    pushValueToLua(L, Value((unsigned char)7));
+    EXPECT_EQ(lua_gettop(L), 0) << "no kind and bytes push nothing";
+
+    pushValueVectorToLua(L, ValueVector{Value(1), Value(), Value("a"), Value(2.5), Value(false)});
+    EXPECT_EQ(pushed(), "{1=1,2=\"a\",3=2.5,4=false}");
+    pushValueMapIntKeyToLua(L, ValueMapIntKey{{5, Value(true)}, {6, Value()}});
+    EXPECT_EQ(pushed(), "{\"5\"=true}");
+    pushValueMapToLua(L, ValueMap{{"list", Value(ValueVector{Value(1.5f)})}, {"map", Value(ValueMap{{"k", Value("v")}})}});
+    EXPECT_EQ(pushed(), "{\"list\"={1=1.5},\"map\"={\"k\"=\"v\"}}");
+
+    pushStringVectorToLua(L, {"a", "b"});
+    EXPECT_EQ(pushed(), "{1=\"a\",2=\"b\"}");
+    pushUShortVectorToLua(L, {65535});
+    EXPECT_EQ(pushed(), "{1=65535}");
+    const Vec2 points[] = {Vec2(1, 2)};
+    pushVec2ArrayToLua(L, points, 1);
+    EXPECT_EQ(pushed(), "{1={\"x\"=1,\"y\"=2}}");
+    pushVec2ArrayToLua(L, points, 0);
+    EXPECT_EQ(pushed(), "{}");
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+}  // namespace
+}  // namespace brim
