@@ -28,6 +28,15 @@ inline void appendLE32(Bytes& out, uint32_t v) {
     }
 }
 
+/** Appends bytes; spelled out because g++ 12 misjudges vector::insert at -O2. */
+inline void append(Bytes& out, const Bytes& more) {
+    const size_t at = out.size();
+    out.resize(at + more.size());
+    if (!more.empty()) {
+        std::memcpy(out.data() + at, more.data(), more.size());
+    }
+}
+
 inline void putLE32(Bytes& out, size_t offset, uint32_t v) {
     for (int i = 0; i < 4; ++i) {
         out[offset + i] = uint8_t(v >> (8 * i));
@@ -235,7 +244,7 @@ inline Bytes dds(uint32_t width, uint32_t height, uint32_t mipmaps, const char* 
     putLE32(out, 16, width);
     putLE32(out, 28, mipmaps);
     std::memcpy(out.data() + 84, fourCC, 4);
-    out.insert(out.end(), blocks.begin(), blocks.end());
+    append(out, blocks);
     return out;
 }
 
@@ -253,7 +262,7 @@ inline Bytes ktx(uint32_t width, uint32_t height, uint32_t internalFormat,
     out.resize(out.size() + keyValueLength, 0);
     for (const Bytes& level : levels) {
         appendLE32(out, uint32_t(level.size()));
-        out.insert(out.end(), level.begin(), level.end());
+        append(out, level);
     }
     return out;
 }
@@ -264,7 +273,7 @@ inline Bytes pkm(uint16_t width, uint16_t height, const Bytes& blocks) {
         out.push_back(uint8_t(v >> 8));
         out.push_back(uint8_t(v));
     }
-    out.insert(out.end(), blocks.begin(), blocks.end());
+    append(out, blocks);
     return out;
 }
 
@@ -278,7 +287,7 @@ inline Bytes tga(uint8_t type, uint16_t width, uint16_t height, uint8_t depth,
     out[15] = uint8_t(height >> 8);
     out[16] = depth;
     out[17] = descriptor;
-    out.insert(out.end(), pixels.begin(), pixels.end());
+    append(out, pixels);
     return out;
 }
 
