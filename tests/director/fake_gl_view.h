@@ -21,6 +21,7 @@ public:
         shouldClose = true;
     }
     bool isOpenGLReady() override { return openGLReady; }
+    void setIMEKeyboardState(bool) override {}
     void swapBuffers() override
     {
         journal->push_back("swap");

@@ -1,37 +1,94 @@
 #pragma once
 
 #include "foundation/Ref.h"
-#include "foundation/math/Geometry.h"
-#include "foundation/math/Vec2.h"
+#include "platform/GLViewProtocol.h"
+
+struct GLFWwindow;
+struct GLFWmonitor;
+struct GLFWvidmode;
 
 namespace brim {
 
-// The abstract view the engine draws through: what the Director and the run
-// loop ask of a window with an OpenGL context.
-class GLViewProtocol {
-public:
-    virtual ~GLViewProtocol() = default;
-
-    // Asks the window to close and lets go of it. The view object stays
-    // alive for whoever still holds a reference to it.
-    virtual void end() = 0;
-    virtual bool isOpenGLReady() = 0;
-    virtual void swapBuffers() = 0;
-    // Input that arrives outside the window system's event loop.
-    virtual void pollInputEvents() {}
-
-    virtual Size getDesignResolutionSize() const = 0;
-    virtual Size getVisibleSize() const = 0;
-    virtual Vec2 getVisibleOrigin() const = 0;
-    virtual void setViewPortInPoints(float x, float y, float w, float h) = 0;
-};
-
-// A view with a window the run loop can watch.
+// The desktop window with an OpenGL context, made with GLFW, and the glue
+// that turns GLFW's input into touches, mouse and keyboard events and typed
+// text. One view exists at a time: constructing a view makes it the current
+// one, and GLFW's callbacks work on the current view only.
 class GLView : public Ref, public GLViewProtocol {
 public:
-    virtual bool windowShouldClose() = 0;
-    // Lets the window system deliver its events.
-    virtual void pollEvents() = 0;
+    static GLView* create(const std::string& viewName);
+    static GLView* createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor = 1.0f);
+    static GLView* createWithFullScreen(const std::string& viewName);
+    static GLView* createWithFullScreen(const std::string& viewName, const GLFWvidmode& videoMode,
+                                        GLFWmonitor* monitor);
+
+    // The current view, or null.
+    static GLView* getCurrent();
+
+    GLView();
+    ~GLView() override;
+
+    bool initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor);
+    bool initWithFullScreen(const std::string& viewName);
+    bool initWithFullScreen(const std::string& viewName, const GLFWvidmode& videoMode, GLFWmonitor* monitor);
+
+    // Requests the window to close and forgets it; the caller drops its own
+    // reference to the view.
+    void end() override;
+    bool isOpenGLReady() override { return _mainWindow != nullptr; }
+    void swapBuffers() override;
+    void setIMEKeyboardState(bool /*open*/) override {}
+    void setFrameSize(float width, float height) override;
+    void setViewPortInPoints(float x, float y, float w, float h) override;
+    void setScissorInPoints(float x, float y, float w, float h) override;
+
+    virtual bool windowShouldClose();
+    // Lets GLFW deliver its events, which arrive through the callbacks below.
+    virtual void pollEvents();
+
+    float getFrameZoomFactor() const { return _frameZoomFactor; }
+    void setFrameZoomFactor(float zoomFactor);
+    int getRetinaFactor() const { return _retinaFactor; }
+    bool isRetinaDisplay() const { return _isInRetinaMonitor; }
+
+    // For the simulator shell.
+    GLFWwindow* getWindow() const { return _mainWindow; }
+
+    // The GLFW callbacks this view installs; each does nothing without a
+    // current view.
+    static void onMouseButton(GLFWwindow* window, int button, int action, int modify);
+    static void onCursorPosition(GLFWwindow* window, double x, double y);
+    static void onScroll(GLFWwindow* window, double x, double y);
+    static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+    static void onCharacter(GLFWwindow* window, unsigned int codePoint);
+    static void onWindowPosition(GLFWwindow* window, int x, int y);
+    static void onFramebufferSize(GLFWwindow* window, int width, int height);
+    static void onWindowSize(GLFWwindow* window, int width, int height);
+
+    // The engine key code of a GLFW key; 0 for keys without one.
+    static int keyCodeOf(int glfwKey);
+
+protected:
+    bool initGlew();
+    void updateFrameSize();
+    // Fills in the cursor in design units, y upward.
+    void setDesignCursor(class EventMouse& event) const;
+    void resizeWindow(float width, float height);
+
+    void mouseButton(int button, int action);
+    void cursorPosition(double x, double y);
+    void scroll(double x, double y);
+    void key(int key, int action);
+    void framebufferSize(int width, int height);
+    void windowSize();
+
+    bool _captured = false;
+    bool _isInRetinaMonitor = false;
+    int _retinaFactor = 1;
+    float _frameZoomFactor = 1.0f;
+    GLFWwindow* _mainWindow = nullptr;
+    GLFWmonitor* _monitor = nullptr;
+    float _mouseX = 0.0f;
+    float _mouseY = 0.0f;
 };
 
 }  // namespace brim

@@ -1,0 +1,263 @@
+#include "platform/GLViewProtocol.h"
+
+#include "director/Director.h"
+#include "director/EventDispatcher.h"
+#include "director/EventTouch.h"
+#include "director/Touch.h"
+#include "platform/GLView.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+#include <map>
+
+namespace brim {
+
+namespace {
+
+// Touch state is process-wide: it survives a change of view.
+Touch* g_touchSlots[GLViewProtocol::kMaxTouches] = {};
+unsigned int g_usedSlotBits = 0;
+std::map<intptr_t, int> g_touchIdMap;
+
+// The lowest free slot, marked used; -1 when all are taken.
+int takeFreeSlot()
+{
+    for (int slot = 0; slot < GLViewProtocol::kMaxTouches; ++slot) {
+        const unsigned int bit = 1u << slot;
+        if ((g_usedSlotBits & bit) == 0) {
+            g_usedSlotBits |= bit;
+            return slot;
+        }
+    }
+    return -1;
+}
+
+void dispatchTouchEvent(EventTouch* event)
+{
+    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) {
+        dispatcher->dispatchEvent(event);
+    }
+}
+
+}  // namespace
+
+void GLViewProtocol::setFrameSize(float width, float height)
+{
+    _frameSize = Size(width, height);
+    _designResolutionSize = _frameSize;
+}
+
+Size GLViewProtocol::getVisibleSize() const
+{
+    if (_resolutionPolicy == ResolutionPolicy::COVER) {
+        return Size(_frameSize.width / _scaleX, _frameSize.height / _scaleY);
+    }
+    return _designResolutionSize;
+}
+
+Vec2 GLViewProtocol::getVisibleOrigin() const
+{
+    if (_resolutionPolicy == ResolutionPolicy::COVER) {
+        return Vec2((_designResolutionSize.width - _frameSize.width / _scaleX) * 0.5f,
+                    (_designResolutionSize.height - _frameSize.height / _scaleY) * 0.5f);
+    }
+    return Vec2(0, 0);
+}
+
+Rect GLViewProtocol::getVisibleRect() const
+{
+    return Rect(getVisibleOrigin(), getVisibleSize());
+}
+
+void GLViewProtocol::setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy)
+{
+    if (width == 0.0f || height == 0.0f) {
+        return;
+    }
+    _designResolutionSize = Size(width, height);
+    _resolutionPolicy = resolutionPolicy;
+    updateDesignResolutionSize();
+}
+
+void GLViewProtocol::updateDesignResolutionSize()
+{
+    if (!(_frameSize.width > 0 && _frameSize.height > 0 && _designResolutionSize.width > 0 &&
+          _designResolutionSize.height > 0)) {
+        return;
+    }
+    _scaleX = _frameSize.width / _designResolutionSize.width;
+    _scaleY = _frameSize.height / _designResolutionSize.height;
+    switch (_resolutionPolicy) {
+    case ResolutionPolicy::COVER:
+        _scaleX = _scaleY = _scaleY > _scaleX ? _scaleY : _scaleX;
+        break;
+    case ResolutionPolicy::CONTAIN:
+        _scaleX = _scaleY = _scaleX > _scaleY ? _scaleY : _scaleX;
+        break;
+    case ResolutionPolicy::FIT_HEIGHT:
+        _scaleX = _scaleY;
+        _designResolutionSize.width = std::ceil(_frameSize.width / _scaleY);
+        break;
+    case ResolutionPolicy::FIT_WIDTH:
+        _scaleY = _scaleX;
+        _designResolutionSize.height = std::ceil(_frameSize.height / _scaleX);
+        break;
+    default:
+        break;
+    }
+    const float viewPortW = _designResolutionSize.width * _scaleX;
+    const float viewPortH = _designResolutionSize.height * _scaleY;
+    _viewPortRect.setRect((_frameSize.width - viewPortW) * 0.5f, (_frameSize.height - viewPortH) * 0.5f, viewPortW,
+                          viewPortH);
+    applyDesignSizeToDirector();
+}
+
+void GLViewProtocol::applyDesignSizeToDirector()
+{
+    Director* director = Director::getInstance();
+    GLView* installed = director->getOpenGLView();
+    if (!installed || static_cast<GLViewProtocol*>(installed) != this) {
+        return;
+    }
+    // Installing the view is the Director's one entry that takes over the
+    // design size, rebuilds its statistics labels and reapplies its GL
+    // defaults; the extra reference keeps the view alive in between.
+    installed->retain();
+    director->setOpenGLView(nullptr);
+    director->setOpenGLView(installed);
+    installed->release();
+}
+
+Rect GLViewProtocol::boxInFramePixels(float x, float y, float w, float h) const
+{
+    return Rect(x * _scaleX + _viewPortRect.origin.x, y * _scaleY + _viewPortRect.origin.y, w * _scaleX,
+                h * _scaleY);
+}
+
+void GLViewProtocol::setViewPortInPoints(float x, float y, float w, float h)
+{
+    const Rect box = boxInFramePixels(x, y, w, h);
+    glViewport(static_cast<GLint>(box.origin.x), static_cast<GLint>(box.origin.y),
+               static_cast<GLsizei>(box.size.width), static_cast<GLsizei>(box.size.height));
+}
+
+void GLViewProtocol::setScissorInPoints(float x, float y, float w, float h)
+{
+    const Rect box = boxInFramePixels(x, y, w, h);
+    glScissor(static_cast<GLint>(box.origin.x), static_cast<GLint>(box.origin.y),
+              static_cast<GLsizei>(box.size.width), static_cast<GLsizei>(box.size.height));
+}
+
+bool GLViewProtocol::isScissorEnabled()
+{
+    return glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
+}
+
+Rect GLViewProtocol::getScissorRect() const
+{
+    GLfloat box[4] = {};
+    glGetFloatv(GL_SCISSOR_BOX, box);
+    return Rect((box[0] - _viewPortRect.origin.x) / _scaleX, (box[1] - _viewPortRect.origin.y) / _scaleY,
+                box[2] / _scaleX, box[3] / _scaleY);
+}
+
+// Touches ------------------------------------------------------------------
+
+Vec2 GLViewProtocol::toViewCoordinates(float x, float y) const
+{
+    return Vec2((x - _viewPortRect.origin.x) / _scaleX, (y - _viewPortRect.origin.y) / _scaleY);
+}
+
+void GLViewProtocol::handleTouchesBegin(int count, const intptr_t ids[], const float xs[], const float ys[])
+{
+    EventTouch event;
+    for (int i = 0; i < count; ++i) {
+        if (g_touchIdMap.count(ids[i]) != 0) {
+            continue;
+        }
+        const int slot = takeFreeSlot();
+        if (slot < 0) {
+            continue;  // five contacts already; this one is ignored until a slot frees
+        }
+        auto* touch = new Touch();
+        g_touchSlots[slot] = touch;
+        const Vec2 point = toViewCoordinates(xs[i], ys[i]);
+        touch->setTouchInfo(slot, point.x, point.y);
+        g_touchIdMap[ids[i]] = slot;
+        event.addTouch(touch);
+    }
+    if (!event.getTouches().empty()) {
+        event.setEventCode(EventTouch::EventCode::BEGAN);
+        dispatchTouchEvent(&event);
+    }
+}
+
+void GLViewProtocol::handleTouchesMove(int count, const intptr_t ids[], const float xs[], const float ys[])
+{
+    EventTouch event;
+    for (int i = 0; i < count; ++i) {
+        auto found = g_touchIdMap.find(ids[i]);
+        if (found == g_touchIdMap.end()) {
+            continue;
+        }
+        Touch* touch = g_touchSlots[found->second];
+        if (!touch) {
+            return;
+        }
+        const Vec2 point = toViewCoordinates(xs[i], ys[i]);
+        touch->setTouchInfo(found->second, point.x, point.y);
+        event.addTouch(touch);
+    }
+    if (!event.getTouches().empty()) {
+        event.setEventCode(EventTouch::EventCode::MOVED);
+        dispatchTouchEvent(&event);
+    }
+}
+
+void GLViewProtocol::handleTouchesEnd(int count, const intptr_t ids[], const float xs[], const float ys[])
+{
+    handleTouchesOfEndOrCancel(static_cast<int>(EventTouch::EventCode::ENDED), count, ids, xs, ys);
+}
+
+void GLViewProtocol::handleTouchesCancel(int count, const intptr_t ids[], const float xs[], const float ys[])
+{
+    handleTouchesOfEndOrCancel(static_cast<int>(EventTouch::EventCode::CANCELLED), count, ids, xs, ys);
+}
+
+void GLViewProtocol::handleTouchesOfEndOrCancel(int eventCode, int count, const intptr_t ids[], const float xs[],
+                                                const float ys[])
+{
+    EventTouch event;
+    for (int i = 0; i < count; ++i) {
+        auto found = g_touchIdMap.find(ids[i]);
+        if (found == g_touchIdMap.end()) {
+            continue;
+        }
+        const int slot = found->second;
+        Touch* touch = g_touchSlots[slot];
+        if (!touch) {
+            // A stale id: stopping here would strand the touches already
+            // taken out of their slots, so drop it and go on.
+            g_touchIdMap.erase(found);
+            continue;
+        }
+        const Vec2 point = toViewCoordinates(xs[i], ys[i]);
+        touch->setTouchInfo(slot, point.x, point.y);
+        event.addTouch(touch);
+        g_touchSlots[slot] = nullptr;
+        g_usedSlotBits &= ~(1u << slot);
+        g_touchIdMap.erase(found);
+    }
+    if (event.getTouches().empty()) {
+        return;
+    }
+    event.setEventCode(static_cast<EventTouch::EventCode>(eventCode));
+    dispatchTouchEvent(&event);
+    // The release that ends each touch's life.
+    for (Touch* touch : event.getTouches()) {
+        touch->release();
+    }
+}
+
+}  // namespace brim
