@@ -6,11 +6,16 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "HelperModule.h"
 #include "LpackModule.h"
+#include "ScriptKey.h"
+#include "platform/FileUtils.h"
 
 namespace {
 
@@ -26,8 +31,33 @@ std::vector<std::string> luaTestScripts() {
     return out;
 }
 
+// A stand-in for the desktop's file chooser: it records its arguments in
+// args.txt and prints choice.txt, or reports a cancel when there is none.
+const char kFakeZenity[] =
+    "#!/bin/sh\n"
+    "dir=$(dirname \"$0\")\n"
+    "printf '%s\\n' \"$@\" > \"$dir/args.txt\"\n"
+    "[ -f \"$dir/choice.txt\" ] || exit 1\n"
+    "cat \"$dir/choice.txt\"\n";
+
 class HostLuaScript : public testing::TestWithParam<std::string> {
 protected:
+    // Every path the scripts touch lies under one temporary folder: the
+    // writable folder follows XDG_DATA_HOME, the chooser comes first on PATH.
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/host-lua-XXXXXX";
+        root_ = mkdtemp(pattern);
+        std::filesystem::create_directories(root_ + "/data");
+        std::filesystem::create_directories(root_ + "/bin");
+        setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+        const std::string zenity = root_ + "/bin/zenity";
+        std::ofstream(zenity) << kFakeZenity;
+        std::filesystem::permissions(zenity, std::filesystem::perms::owner_all);
+        setenv("PATH", (root_ + "/bin:" + std::getenv("PATH")).c_str(), 1);
+        setScriptKeyMaterial("0123456789abcdef0123456789abcdef");
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(root_); }
+
     void SetUp() override {
         L_ = luaL_newstate();
         luaL_openlibs(L_);
@@ -35,12 +65,30 @@ protected:
         lua_getfield(L_, -1, "preload");
         lua_pushcfunction(L_, openLpackModule);
         lua_setfield(L_, -2, "lpack");
+        lua_pushcfunction(L_, openHelperModule);
+        lua_setfield(L_, -2, "helper");
         lua_settop(L_, 0);
+        const std::string scratch = root_ + "/scratch/";
+        std::filesystem::remove_all(scratch);
+        std::filesystem::create_directories(scratch);
+        setGlobal("SCRATCH", scratch);
+        setGlobal("CHOOSER_DIR", root_ + "/bin/");
+        setGlobal("WRITABLE", brim::FileUtils::getInstance()->getWritablePath());
+        setGlobal("SCRIPT_KEY", getScriptKey());
     }
     void TearDown() override { lua_close(L_); }
 
+    void setGlobal(const char* name, const std::string& value) {
+        lua_pushlstring(L_, value.data(), value.size());
+        lua_setglobal(L_, name);
+    }
+
+    static std::string root_;
+
     lua_State* L_ = nullptr;
 };
+
+std::string HostLuaScript::root_;
 
 TEST_P(HostLuaScript, Passes) {
     const std::string path = std::string(HOST_LUA_TEST_DIR) + "/" + GetParam();

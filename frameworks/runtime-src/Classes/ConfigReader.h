@@ -1,0 +1,60 @@
+#pragma once
+// The process-wide reader of "config.json": the window's size, title and
+// orientation, the entry script, the development console's port and the
+// simulator's screen-size presets.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <rapidjson/fwd.h>
+
+#include "foundation/math/Geometry.h"
+
+struct SimulatorScreenSize {
+    std::string title;
+    int width = 0;
+    int height = 0;
+};
+
+class ConfigReader {
+public:
+    static ConfigReader* getInstance();
+
+    // Reads "config.json" through the search paths. Values that are missing
+    // or of the wrong type keep their defaults; the presets are appended, so
+    // a second call lists them twice.
+    void readConfig();
+    // Reads a configuration text as readConfig reads the file.
+    void readConfigText(const std::string& text);
+
+    bool isInit() const { return configRead_; }
+    // After a successful read of both sides the larger is the width.
+    brim::Size getInitViewSize() const { return initViewSize_; }
+    std::string getInitViewName() const { return initViewName_; }
+    std::string getEntryFile() const { return entryFile_; }
+    bool isLandscape() const { return landscape_; }
+    int getConsolePort() const { return consolePort_; }
+    int getScreenSizeCount() const { return static_cast<int>(screenSizes_.size()); }
+    // An index outside the list throws std::out_of_range.
+    SimulatorScreenSize getScreenSize(int index) const { return screenSizes_.at(static_cast<size_t>(index)); }
+
+    // The parsed file, kept for the parts that look up further members.
+    const rapidjson::Document& getDocument() const { return *document_; }
+
+    // Back to the state before any read; for tests.
+    void reset();
+
+private:
+    ConfigReader();
+    ~ConfigReader();
+
+    std::vector<SimulatorScreenSize> screenSizes_;
+    brim::Size initViewSize_{640, 1136};
+    std::string initViewName_ = "TuneBrim";
+    std::string entryFile_ = "src/main.lua";
+    bool landscape_ = true;
+    bool configRead_ = false;
+    int consolePort_ = 6010;
+    std::unique_ptr<rapidjson::Document> document_;
+};

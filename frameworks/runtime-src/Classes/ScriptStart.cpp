@@ -1,0 +1,91 @@
+#include "ScriptStart.h"
+
+#include <lua.hpp>
+
+#include "HelperModule.h"
+#include "LpackModule.h"
+#include "ScriptKey.h"
+#include "ai/lua/AiLuaModule.h"
+#include "director/Director.h"
+#include "director/Scheduler.h"
+#include "foundation/ScriptSupport.h"
+#include "scripting/lua/LuaEngine.h"
+
+namespace {
+
+std::string s_entryScriptPath;
+int s_engineStartCount = 0;
+
+const luaL_Reg kPreloadModules[] = {
+    {"lpack", openLpackModule},
+    {"helper", openHelperModule},
+    {"ai", openAiModule},
+    {nullptr, nullptr},
+};
+
+// Stands for the game's native class module until the music player brings
+// "zemra.MusicPlayer": scripts already find the module, with nothing in it.
+// Expects the global table on top of the stack.
+void registerZemraModule(lua_State* L) {
+    lua_getfield(L, -1, "zemra");
+    const bool present = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (!present) {
+        lua_newtable(L);
+        lua_setfield(L, -2, "zemra");
+    }
+}
+
+}  // namespace
+
+bool startGame(const char* entryPath) {
+    s_entryScriptPath = entryPath ? entryPath : "";
+    startLuaEngine();
+    return true;
+}
+
+int startLuaEngine() {
+    ++s_engineStartCount;
+    if (s_engineStartCount > 1) {
+        brim::Director* director = brim::Director::getInstance();
+        director->getScheduler()->unscheduleAllWithMinPriority(brim::MIN_NON_SYSTEM_PRIORITY);
+        director->purgeCachedData();
+        brim::ScriptEngineManager::getInstance()->setScriptEngine(nullptr);
+    }
+    brim::LuaEngine* engine = brim::LuaEngine::getInstance();
+    brim::ScriptEngineManager::getInstance()->setScriptEngine(engine);
+
+    brim::LuaStack* stack = engine->getLuaStack();
+    const std::string& key = getScriptKey();
+    const std::string& sign = getScriptSign();
+    stack->setXXTEAKeyAndSign(key.c_str(), static_cast<int>(key.size()), sign.c_str(),
+                              static_cast<int>(sign.size()));
+    registerPreloadModules(stack->getLuaState());
+    return engine->executeScriptFile(s_entryScriptPath.c_str());
+}
+
+void requestScriptRestart() {
+    brim::Director::getInstance()->getScheduler()->runInMainThread([] { startLuaEngine(); });
+}
+
+int getEngineStartCount() {
+    return s_engineStartCount;
+}
+
+const std::string& getEntryScriptPath() {
+    return s_entryScriptPath;
+}
+
+void registerPreloadModules(lua_State* L) {
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "preload");
+    for (const luaL_Reg* module = kPreloadModules; module->name; ++module) {
+        lua_pushcfunction(L, module->func);
+        lua_setfield(L, -2, module->name);
+    }
+    lua_pop(L, 2);
+
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    registerZemraModule(L);
+    lua_pop(L, 1);
+}

@@ -1,0 +1,83 @@
+// "config.json": defaults, the values it sets and the values it ignores.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConfigReader.h"
+
+namespace {
+
+class ConfigText : public testing::Test {
+protected:
+    void SetUp() override { reader()->reset(); }
+    void TearDown() override { reader()->reset(); }
+    static ConfigReader* reader() { return ConfigReader::getInstance(); }
+};
+
+TEST_F(ConfigText, DefaultsWithoutAFile) {
+    reader()->readConfigText("");
+    EXPECT_TRUE(reader()->isInit());
+    EXPECT_EQ(reader()->getInitViewSize().width, 640);
+    EXPECT_EQ(reader()->getInitViewSize().height, 1136);
+    EXPECT_EQ(reader()->getInitViewName(), "TuneBrim");
+    EXPECT_EQ(reader()->getEntryFile(), "src/main.lua");
+    EXPECT_TRUE(reader()->isLandscape());
+    EXPECT_EQ(reader()->getConsolePort(), 6010);
+    EXPECT_EQ(reader()->getScreenSizeCount(), 0);
+}
+
+TEST_F(ConfigText, InitValuesAndTypeRules) {
+    struct Case {
+        const char* text;
+        float width, height;
+        const char* name;
+        const char* entry;
+        bool landscape;
+        int port;
+    };
+    const std::vector<Case> cases = {
+        {R"({"init_cfg":{"width":640,"height":960,"isLandscape":false}})", 960, 640, "TuneBrim", "src/main.lua", false, 6010},
+        {R"({"init_cfg":{"width":960,"height":640}})", 960, 640, "TuneBrim", "src/main.lua", true, 6010},
+        {R"({"init_cfg":{"width":960}})", 640, 1136, "TuneBrim", "src/main.lua", true, 6010},
+        {R"({"init_cfg":{"width":-5,"height":640}})", 640, 1136, "TuneBrim", "src/main.lua", true, 6010},
+        {R"({"init_cfg":{"width":800.5,"height":600}})", 640, 1136, "TuneBrim", "src/main.lua", true, 6010},
+        {R"({"init_cfg":{"isLandscape":"false","name":7,"entry":true,"consolePort":"1"}})", 640, 1136, "TuneBrim", "src/main.lua", true, 6010},
+        {R"({"init_cfg":{"name":"Game","entry":"src/boot.lua","consolePort":7000}})", 640, 1136, "Game", "src/boot.lua", true, 7000},
+        {R"({"init_cfg":[1,2]})", 640, 1136, "TuneBrim", "src/main.lua", true, 6010},
+        {R"([{"init_cfg":{"name":"Game"}}])", 640, 1136, "TuneBrim", "src/main.lua", true, 6010},
+        {R"({"init_cfg":{"name":"Ga)", 640, 1136, "TuneBrim", "src/main.lua", true, 6010},
+    };
+    for (const Case& c : cases) {
+        reader()->reset();
+        reader()->readConfigText(c.text);
+        EXPECT_EQ(reader()->getInitViewSize().width, c.width) << c.text;
+        EXPECT_EQ(reader()->getInitViewSize().height, c.height) << c.text;
+        EXPECT_EQ(reader()->getInitViewName(), c.name) << c.text;
+        EXPECT_EQ(reader()->getEntryFile(), c.entry) << c.text;
+        EXPECT_EQ(reader()->isLandscape(), c.landscape) << c.text;
+        EXPECT_EQ(reader()->getConsolePort(), c.port) << c.text;
+    }
+}
+
+TEST_F(ConfigText, ScreenSizesKeepOrderAndSkipIncompleteEntries) {
+    const char* text = R"({"simulator_screen_size":[
+        {"title":"iPhone","width":960,"height":640},
+        {"width":1,"height":2},
+        "not an object",
+        {"title":"Tall","width":640,"height":1136},
+        {"title":"Bad","width":"640","height":1136}]})";
+    reader()->readConfigText(text);
+    ASSERT_EQ(reader()->getScreenSizeCount(), 2);
+    EXPECT_EQ(reader()->getScreenSize(0).title, "iPhone");
+    EXPECT_EQ(reader()->getScreenSize(1).title, "Tall");
+    EXPECT_EQ(reader()->getScreenSize(1).width, 640);  // not reordered
+    EXPECT_EQ(reader()->getScreenSize(1).height, 1136);
+    EXPECT_THROW(reader()->getScreenSize(2), std::out_of_range);
+
+    reader()->readConfigText(text);
+    EXPECT_EQ(reader()->getScreenSizeCount(), 4);
+}
+
+}  // namespace
