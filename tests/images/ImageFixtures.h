@@ -18,7 +18,26 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "platform/Image.h"
+
 namespace fixtures {
+
+/** An image released at the end of the test. */
+struct ImageHolder {
+    brim::Image* image = new brim::Image();
+    ImageHolder() = default;
+    ImageHolder(const ImageHolder&) = delete;
+    ImageHolder& operator=(const ImageHolder&) = delete;
+    ~ImageHolder() { image->release(); }
+    brim::Image* operator->() const { return image; }
+};
+
+/** A GPU that takes every compressed format and any size. */
+inline brim::Image::TextureSupport supportEverything() {
+    brim::Image::TextureSupport support;
+    support.npot = support.pvrtc = support.s3tc = support.atitc = support.bgra8888 = true;
+    return support;
+}
 
 using Bytes = std::vector<unsigned char>;
 

@@ -28,10 +28,12 @@ std::vector<uint8_t> withAlphaBlock(uint64_t alpha, const std::vector<uint8_t>& 
     return block;
 }
 
-/** Decodes a 4x4 image and returns its 16 pixels. */
-std::vector<Rgba> s3tc(const std::vector<uint8_t>& block, S3TCDecodeFlag flag) {
+/** Decodes a 4x4 image with either decoder and returns its 16 pixels. */
+template <typename Flag>
+std::vector<Rgba> decode4x4(void (*decoder)(const uint8_t*, uint8_t*, int, int, Flag),
+                            const std::vector<uint8_t>& block, Flag flag) {
     std::vector<uint8_t> out(64, 0);
-    s3tc_decode(block.data(), out.data(), 4, 4, flag);
+    decoder(block.data(), out.data(), 4, 4, flag);
     std::vector<Rgba> pixels(16);
     for (int i = 0; i < 16; ++i) {
         pixels[i] = {out[i * 4], out[i * 4 + 1], out[i * 4 + 2], out[i * 4 + 3]};
@@ -39,14 +41,12 @@ std::vector<Rgba> s3tc(const std::vector<uint8_t>& block, S3TCDecodeFlag flag) {
     return pixels;
 }
 
+std::vector<Rgba> s3tc(const std::vector<uint8_t>& block, S3TCDecodeFlag flag) {
+    return decode4x4(s3tc_decode, block, flag);
+}
+
 std::vector<Rgba> atitc(const std::vector<uint8_t>& block, ATITCDecodeFlag flag) {
-    std::vector<uint8_t> out(64, 0);
-    atitc_decode(block.data(), out.data(), 4, 4, flag);
-    std::vector<Rgba> pixels(16);
-    for (int i = 0; i < 16; ++i) {
-        pixels[i] = {out[i * 4], out[i * 4 + 1], out[i * 4 + 2], out[i * 4 + 3]};
-    }
-    return pixels;
+    return decode4x4(atitc_decode, block, flag);
 }
 
 /** Pixel i takes palette index i % 4. */

@@ -11,20 +11,9 @@
 
 using namespace brim;
 using fixtures::Bytes;
+using fixtures::ImageHolder;
 
 namespace {
-
-struct ImageHolder {
-    Image* image = new Image();
-    ~ImageHolder() { image->release(); }
-    Image* operator->() const { return image; }
-};
-
-Image::TextureSupport everything() {
-    Image::TextureSupport support;
-    support.npot = support.pvrtc = support.s3tc = support.atitc = support.bgra8888 = true;
-    return support;
-}
 
 bool decode(ImageHolder& holder, const Bytes& bytes, const Image::TextureSupport& support) {
     return holder->initWithImageData(bytes.data(), ssize_t(bytes.size()), support);
@@ -62,7 +51,7 @@ TEST(PvrV2, LevelsFollowTheDeclaredDataLength) {
 TEST(PvrV2, PvrtcLevelsAreNeverSmallerThanTwoByTwoBlocks) {
     // 8x8 at 4 bits: 32 bytes, then 4x4 and 2x2 each round up to 2x2 blocks of 8 bytes.
     ImageHolder image;
-    ASSERT_TRUE(decode(image, fixtures::pvrV2(8, 8, kPvrV2Pvrtc4, 96, 96), everything()));
+    ASSERT_TRUE(decode(image, fixtures::pvrV2(8, 8, kPvrV2Pvrtc4, 96, 96), fixtures::supportEverything()));
     EXPECT_EQ(image->getRenderFormat(), PixelFormat::PVRTC4A);
     EXPECT_EQ(levelLengths(image), (std::vector<int>{32, 32, 32}));
 }
@@ -81,12 +70,12 @@ TEST(PvrV2, GpuSupportDecidesWhatIsAccepted) {
         {"PVRTC without support", fixtures::pvrV2(8, 8, kPvrV2Pvrtc4, 32, 32), npotOnly, false},
         {"BGRA8888 without support", fixtures::pvrV2(4, 4, kPvrV2Bgra8888, 64, 64), npotOnly,
          false},
-        {"BGRA8888 with support", fixtures::pvrV2(4, 4, kPvrV2Bgra8888, 64, 64), everything(),
+        {"BGRA8888 with support", fixtures::pvrV2(4, 4, kPvrV2Bgra8888, 64, 64), fixtures::supportEverything(),
          true},
-        {"unknown pixel type", fixtures::pvrV2(4, 4, 0x14, 64, 64), everything(), false},
+        {"unknown pixel type", fixtures::pvrV2(4, 4, 0x14, 64, 64), fixtures::supportEverything(), false},
         {"data length beyond the file", fixtures::pvrV2(4, 4, kPvrV2Rgba8888, 65, 64),
-         everything(), false},
-        {"zero width", fixtures::pvrV2(0, 4, kPvrV2Rgba8888, 0, 0), everything(), false},
+         fixtures::supportEverything(), false},
+        {"zero width", fixtures::pvrV2(0, 4, kPvrV2Rgba8888, 0, 0), fixtures::supportEverything(), false},
     };
     for (const Case& c : cases) {
         ImageHolder image;
@@ -128,12 +117,12 @@ TEST(PvrV3, CraftedHeadersAreRefused) {
         Image::TextureSupport support;
     } cases[] = {
         {"metadata past the end", fixtures::pvrV3(4, 4, fixtures::kPvrV3Rgba8888, 0, 1, 0, 16),
-         everything()},
-        {"17 levels", fixtures::pvrV3(4, 4, fixtures::kPvrV3Rgba8888, 0, 17, 0, 64), everything()},
+         fixtures::supportEverything()},
+        {"17 levels", fixtures::pvrV3(4, 4, fixtures::kPvrV3Rgba8888, 0, 17, 0, 64), fixtures::supportEverything()},
         {"PVRTC without support", fixtures::pvrV3(8, 8, 3, 0, 1, 0, 32), {}},
-        {"unknown format", fixtures::pvrV3(8, 8, 7, 0, 1, 0, 32), everything()},
+        {"unknown format", fixtures::pvrV3(8, 8, 7, 0, 1, 0, 32), fixtures::supportEverything()},
         {"huge size", fixtures::pvrV3(1u << 20, 1u << 20, fixtures::kPvrV3Rgba8888, 0, 1, 0, 64),
-         everything()},
+         fixtures::supportEverything()},
     };
     // Make the first case's metadata length point past the end of the file.
     fixtures::putLE32(cases[0].file, 48, 1000);
@@ -145,7 +134,7 @@ TEST(PvrV3, CraftedHeadersAreRefused) {
 
 TEST(Pkm, DecodesToRgb888InSoftware) {
     ImageHolder image;
-    ASSERT_TRUE(decode(image, fixtures::pkm(5, 3, Bytes(getEtc1DataSize(5, 3), 0)), everything()));
+    ASSERT_TRUE(decode(image, fixtures::pkm(5, 3, Bytes(getEtc1DataSize(5, 3), 0)), fixtures::supportEverything()));
     EXPECT_EQ(image->getFileType(), Image::Format::ETC);
     EXPECT_EQ(image->getRenderFormat(), PixelFormat::RGB888);
     EXPECT_EQ(image->getDataLen(), 45);
@@ -190,7 +179,7 @@ TEST(Dds, GpuPathKeepsTheBlocksPerLevel) {
     for (const Case& c : cases) {
         const int b = c.blockBytes;
         ImageHolder image;
-        ASSERT_TRUE(decode(image, fixtures::dds(8, 4, 3, c.fourCC, Bytes(4 * b, 1)), everything()))
+        ASSERT_TRUE(decode(image, fixtures::dds(8, 4, 3, c.fourCC, Bytes(4 * b, 1)), fixtures::supportEverything()))
             << c.fourCC;
         EXPECT_EQ(image->getRenderFormat(), c.format) << c.fourCC;
         EXPECT_EQ(levelLengths(image), (std::vector<int>{2 * b, b, b})) << c.fourCC;
@@ -205,7 +194,7 @@ TEST(Dds, MipmapCountsAndRefusals) {
 
     // Counting past 1x1 ends the chain where the sizes run out.
     ImageHolder longChain;
-    ASSERT_TRUE(decode(longChain, fixtures::dds(4, 4, 6, "DXT1", Bytes(24, 0)), everything()));
+    ASSERT_TRUE(decode(longChain, fixtures::dds(4, 4, 6, "DXT1", Bytes(24, 0)), fixtures::supportEverything()));
     EXPECT_EQ(longChain->getNumberOfMipmaps(), 3);
 
     struct Case {
@@ -219,7 +208,7 @@ TEST(Dds, MipmapCountsAndRefusals) {
         {"17 levels", fixtures::dds(1u << 16, 1, 17, "DXT1", Bytes(16, 0))},
     };
     for (const Case& c : refused) {
-        for (const Image::TextureSupport& support : {Image::TextureSupport{}, everything()}) {
+        for (const Image::TextureSupport& support : {Image::TextureSupport{}, fixtures::supportEverything()}) {
             ImageHolder image;
             EXPECT_FALSE(decode(image, c.file, support)) << c.name;
         }
@@ -238,7 +227,7 @@ TEST(Ktx, SoftwareAndGpuPaths) {
     EXPECT_EQ(levelLengths(software), (std::vector<int>{128, 32, 8}));
 
     ImageHolder gpu;
-    ASSERT_TRUE(decode(gpu, file, everything()));
+    ASSERT_TRUE(decode(gpu, file, fixtures::supportEverything()));
     EXPECT_EQ(gpu->getRenderFormat(), PixelFormat::ATC_INTERPOLATED_ALPHA);
     EXPECT_EQ(levelLengths(gpu), (std::vector<int>{32, 16, 16}));
     // Each level after the first starts behind the next size field.
@@ -258,7 +247,7 @@ TEST(Ktx, FormatsAndRefusals) {
     for (const auto& f : formats) {
         ImageHolder image;
         ASSERT_TRUE(decode(image, fixtures::ktx(4, 4, f.internalFormat, {Bytes(f.blockBytes, 0)}),
-                           everything()));
+                           fixtures::supportEverything()));
         EXPECT_EQ(image->getRenderFormat(), f.format);
     }
 
@@ -277,7 +266,7 @@ TEST(Ktx, FormatsAndRefusals) {
     // The second case declares two levels but holds one.
     fixtures::putLE32(refused[1].file, 56, 2);
     for (const Case& c : refused) {
-        for (const Image::TextureSupport& support : {Image::TextureSupport{}, everything()}) {
+        for (const Image::TextureSupport& support : {Image::TextureSupport{}, fixtures::supportEverything()}) {
             ImageHolder image;
             EXPECT_FALSE(decode(image, c.file, support)) << c.name;
         }

@@ -73,10 +73,8 @@ private:
 
 /** Decodes with the GPU taking nothing and with it taking everything; checks what succeeds. */
 void decodeAndCheck(const Bytes& bytes, const std::string& what) {
-    Image::TextureSupport everything;
-    everything.npot = everything.pvrtc = everything.s3tc = everything.atitc =
-        everything.bgra8888 = true;
-    for (const Image::TextureSupport& support : {Image::TextureSupport{}, everything}) {
+    for (const Image::TextureSupport& support :
+         {Image::TextureSupport{}, fixtures::supportEverything()}) {
         Image* image = new Image();
         if (image->initWithImageData(bytes.data(), ssize_t(bytes.size()), support)) {
             ASSERT_NE(image->getData(), nullptr) << what;

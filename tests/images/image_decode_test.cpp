@@ -10,15 +10,9 @@
 
 using namespace brim;
 using fixtures::Bytes;
+using fixtures::ImageHolder;
 
 namespace {
-
-/** An image released at the end of the test. */
-struct ImageHolder {
-    Image* image = new Image();
-    ~ImageHolder() { image->release(); }
-    Image* operator->() const { return image; }
-};
 
 bool decode(ImageHolder& holder, const Bytes& bytes) {
     return holder->initWithImageData(bytes.data(), ssize_t(bytes.size()));

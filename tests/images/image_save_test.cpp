@@ -12,14 +12,9 @@
 
 using namespace brim;
 using fixtures::Bytes;
+using fixtures::ImageHolder;
 
 namespace {
-
-struct ImageHolder {
-    Image* image = new Image();
-    ~ImageHolder() { image->release(); }
-    Image* operator->() const { return image; }
-};
 
 /** A 3x2 RGBA8888 image of opaque and half-transparent pixels. */
 void makeRgba(ImageHolder& image) {

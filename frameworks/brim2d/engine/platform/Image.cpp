@@ -257,13 +257,9 @@ bool Image::initWithTGAData(TgaImage* tga) {
     if (!isSizeAllowed(tga->width, tga->height, "TGA")) {
         return false;
     }
-    freeData();
-    _renderFormat = format;
-    _width = tga->width;
-    _height = tga->height;
-    _data = tga->imageData;
+    adoptPixels(tga->imageData, size_t(tga->height) * tga->pixelDepth * tga->width / 8, tga->width,
+                tga->height, format);
     tga->imageData = nullptr;
-    _dataLen = ssize_t(_height) * tga->pixelDepth * _width / 8;
     _fileType = Format::TGA;
     _isPremultipliedAlpha = false;
     return true;
@@ -315,6 +311,16 @@ void Image::freeData() {
     std::free(_data);
     _data = nullptr;
     _dataLen = 0;
+}
+
+void Image::adoptPixels(unsigned char* pixels, size_t length, int width, int height,
+                        PixelFormat format) {
+    freeData();
+    _data = pixels;
+    _dataLen = ssize_t(length);
+    _width = width;
+    _height = height;
+    _renderFormat = format;
 }
 
 bool Image::addMipmap(unsigned char* address, int length) {

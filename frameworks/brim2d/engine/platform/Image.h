@@ -152,6 +152,9 @@ private:
     /** Copies the bytes into a new data buffer. */
     bool copyData(const unsigned char* bytes, size_t length);
     void freeData();
+    /** Takes over a malloc'd pixel buffer of the given size and format. */
+    void adoptPixels(unsigned char* pixels, size_t length, int width, int height,
+                     PixelFormat format);
     /** Adds a mipmap entry; false when the table is full. */
     bool addMipmap(unsigned char* address, int length);
 

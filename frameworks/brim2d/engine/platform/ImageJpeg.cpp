@@ -99,12 +99,8 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
         std::free(picture.pixels);
         return false;
     }
-    freeData();
-    _data = picture.pixels;
-    _dataLen = ssize_t(picture.length);
-    _width = int(picture.width);
-    _height = int(picture.height);
-    _renderFormat = picture.grey ? PixelFormat::I8 : PixelFormat::RGB888;
+    adoptPixels(picture.pixels, picture.length, int(picture.width), int(picture.height),
+                picture.grey ? PixelFormat::I8 : PixelFormat::RGB888);
     _isPremultipliedAlpha = false;
     return true;
 }

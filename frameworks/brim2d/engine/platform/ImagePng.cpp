@@ -134,12 +134,8 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
         std::free(picture.pixels);
         return false;
     }
-    freeData();
-    _data = picture.pixels;
-    _dataLen = ssize_t(picture.length);
-    _width = int(picture.width);
-    _height = int(picture.height);
-    _renderFormat = renderFormatOf(picture.colourType);
+    adoptPixels(picture.pixels, picture.length, int(picture.width), int(picture.height),
+                renderFormatOf(picture.colourType));
     if (picture.colourType == PNG_COLOR_TYPE_RGB_ALPHA) {
         premultipliedAlpha();
     } else {
