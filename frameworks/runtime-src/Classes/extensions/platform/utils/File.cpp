@@ -34,27 +34,25 @@ bool CFile::open(const std::string& path, uint32_t access, uint32_t flags)
     return true;
 }
 
-int32_t CFile::read(void* buffer, uint32_t count)
+namespace {
+// One read call, repeated only when a signal interrupted it.
+template <typename Call>
+int32_t readOnce(Call call)
 {
-    if (!buffer || count == 0)
-        return 0;
-    if (!isOpen())
-        return -1;
     ssize_t got;
     do {
-        got = ::read(m_handle.get(), buffer, count);
+        got = call();
     } while (got == -1 && errno == EINTR);
     return got < 0 ? -1 : static_cast<int32_t>(got);
 }
 
-uint32_t CFile::write(const void* bytes, uint32_t count)
+// Writes until every byte went out or the file refuses more.
+template <typename Call>
+uint32_t writeAll(uint32_t count, Call call)
 {
-    if (!isOpen())
-        return 0;
-    const char* at = static_cast<const char*>(bytes);
     uint32_t done = 0;
     while (done < count) {
-        ssize_t put = ::write(m_handle.get(), at + done, count - done);
+        ssize_t put = call(done);
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
@@ -62,6 +60,16 @@ uint32_t CFile::write(const void* bytes, uint32_t count)
         done += static_cast<uint32_t>(put);
     }
     return done;
+}
+} // namespace
+
+int32_t CFile::read(void* buffer, uint32_t count)
+{
+    if (!buffer || count == 0)
+        return 0;
+    if (!isOpen())
+        return -1;
+    return readOnce([&] { return ::read(m_handle.get(), buffer, count); });
 }
 
 int32_t CFile::readAt(uint64_t position, void* buffer, uint32_t count)
@@ -70,11 +78,15 @@ int32_t CFile::readAt(uint64_t position, void* buffer, uint32_t count)
         return 0;
     if (!isOpen())
         return -1;
-    ssize_t got;
-    do {
-        got = ::pread(m_handle.get(), buffer, count, static_cast<off_t>(position));
-    } while (got == -1 && errno == EINTR);
-    return got < 0 ? -1 : static_cast<int32_t>(got);
+    return readOnce([&] { return ::pread(m_handle.get(), buffer, count, static_cast<off_t>(position)); });
+}
+
+uint32_t CFile::write(const void* bytes, uint32_t count)
+{
+    if (!isOpen())
+        return 0;
+    const char* at = static_cast<const char*>(bytes);
+    return writeAll(count, [&](uint32_t done) { return ::write(m_handle.get(), at + done, count - done); });
 }
 
 uint32_t CFile::writeAt(uint64_t position, const void* bytes, uint32_t count)
@@ -82,16 +94,9 @@ uint32_t CFile::writeAt(uint64_t position, const void* bytes, uint32_t count)
     if (!isOpen())
         return 0;
     const char* at = static_cast<const char*>(bytes);
-    uint32_t done = 0;
-    while (done < count) {
-        ssize_t put = ::pwrite(m_handle.get(), at + done, count - done, static_cast<off_t>(position + done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            break;
-        done += static_cast<uint32_t>(put);
-    }
-    return done;
+    return writeAll(count, [&](uint32_t done) {
+        return ::pwrite(m_handle.get(), at + done, count - done, static_cast<off_t>(position + done));
+    });
 }
 
 bool CFile::seek(uint64_t position)
