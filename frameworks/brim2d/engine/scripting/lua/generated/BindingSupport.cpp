@@ -1,0 +1,150 @@
+#include "scripting/lua/generated/BindingSupport.h"
+
+#include <tolua++.h>
+
+#include "scripting/lua/LuaConversionSupport.h"
+#include "scripting/lua/LuaTypeConversions.h"
+#include "scripting/lua/LuaTypeNames.h"
+#include "scripting/lua/LuaValueConversions.h"
+#include "scripting/lua/tolua_fix.h"
+
+namespace brim {
+namespace bind {
+
+void registerClass(lua_State* L, const ClassRecord& record) {
+    tolua_usertype(L, record.luaName);
+    tolua_cclass(L, record.shortName, record.luaName, record.base, nullptr);
+    tolua_beginmodule(L, record.shortName);
+    if (record.bound) {
+        for (const luaL_Reg* method = record.bound->methods; method->name; ++method) {
+            tolua_function(L, method->name, method->func);
+        }
+    }
+    tolua_endmodule(L);
+    if (record.bound && record.bound->type) {
+        registerLuaTypeName(*record.bound->type, record.shortName, record.luaName);
+    } else {
+        luaTypeNameByShortName[record.shortName] = record.luaName;
+    }
+}
+
+bool readArg(lua_State* L, int index, float* out) {
+    double value = 0;
+    if (!readNumberFromLua(L, index, &value)) return false;
+    *out = float(value);
+    return true;
+}
+
+bool readArg(lua_State* L, int index, double* out) { return readNumberFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, int* out) { return readIntFromLua(L, index, out); }
+
+bool readArg(lua_State* L, int index, unsigned int* out) {
+    uint32_t value = 0;
+    if (!readUInt32FromLua(L, index, &value)) return false;
+    *out = value;
+    return true;
+}
+
+bool readArg(lua_State* L, int index, uint8_t* out) {
+    uint16_t value = 0;
+    if (!readUInt16FromLua(L, index, &value)) return false;
+    *out = uint8_t(value);
+    return true;
+}
+
+bool readArg(lua_State* L, int index, bool* out) { return readBoolFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, std::string* out) { return readStringFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, Vec2* out) { return readVec2FromLua(L, index, out); }
+bool readArg(lua_State* L, int index, Vec3* out) { return readVec3FromLua(L, index, out); }
+bool readArg(lua_State* L, int index, Size* out) { return readSizeFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, Rect* out) { return readRectFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, Color3B* out) { return readColor3BFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, Color4B* out) { return readColor4BFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, Color4F* out) { return readColor4FFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, Mat4* out) { return readMat4FromLua(L, index, out); }
+bool readArg(lua_State* L, int index, AffineTransform* out) {
+    return readAffineTransformFromLua(L, index, out);
+}
+bool readArg(lua_State* L, int index, BlendFunc* out) { return readBlendFuncFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, std::vector<std::string>* out) {
+    return readStringVectorFromLua(L, index, out);
+}
+bool readArg(lua_State* L, int index, ValueMap* out) { return readValueMapFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, ValueVector* out) { return readValueVectorFromLua(L, index, out); }
+
+void push(lua_State* L, bool value) { lua_pushboolean(L, value); }
+void push(lua_State* L, const std::string& value) { lua_pushlstring(L, value.data(), value.size()); }
+
+void push(lua_State* L, const char* value) {
+    if (value) {
+        lua_pushstring(L, value);
+    } else {
+        lua_pushnil(L);
+    }
+}
+
+void push(lua_State* L, const Vec2& value) { pushVec2ToLua(L, value); }
+void push(lua_State* L, const Vec3& value) { pushVec3ToLua(L, value); }
+void push(lua_State* L, const Size& value) { pushSizeToLua(L, value); }
+void push(lua_State* L, const Rect& value) { pushRectToLua(L, value); }
+void push(lua_State* L, const Color3B& value) { pushColor3BToLua(L, value); }
+void push(lua_State* L, const Color4B& value) { pushColor4BToLua(L, value); }
+void push(lua_State* L, const Color4F& value) { pushColor4FToLua(L, value); }
+void push(lua_State* L, const Mat4& value) { pushMat4ToLua(L, value); }
+void push(lua_State* L, const AffineTransform& value) { pushAffineTransformToLua(L, value); }
+void push(lua_State* L, const BlendFunc& value) { pushBlendFuncToLua(L, value); }
+void push(lua_State* L, const std::vector<std::string>& value) { pushStringVectorToLua(L, value); }
+void push(lua_State* L, const ValueMap& value) { pushValueMapToLua(L, value); }
+void push(lua_State* L, const ValueVector& value) { pushValueVectorToLua(L, value); }
+
+bool holdsEngineObject(lua_State* L, int index) {
+    index = lua::absoluteIndex(L, index);
+    if (lua_type(L, index) != LUA_TUSERDATA) return false;
+    void* pointer = *static_cast<void**>(lua_touserdata(L, index));
+    if (!pointer) return false;
+    // The object push keeps each object's one userdata in this table under
+    // the object's address; a plain push never enters it.
+    lua_pushstring(L, kToluaValueRoot);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    bool held = false;
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, pointer);
+        lua_rawget(L, -2);
+        held = lua_rawequal(L, -1, index) != 0;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return held;
+}
+
+namespace {
+
+/** A userdata of the class or a derived one that still holds an object. */
+void* livePointer(lua_State* L, int index, const char* type) {
+    if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
+    tolua_Error error;
+    if (!tolua_isusertype(L, index, type, 0, &error)) return nullptr;
+    return tolua_tousertype(L, index, nullptr);
+}
+
+}  // namespace
+
+void* selfPointer(lua_State* L, const char* type) {
+    return lua_gettop(L) >= 1 ? livePointer(L, 1, type) : nullptr;
+}
+
+bool readEngineObjects(lua_State* L, int index, const char* type, std::vector<Ref*>* out) {
+    if (!lua::isTable(L, index)) return false;
+    const int table = lua::absoluteIndex(L, index);
+    const int count = int(lua_objlen(L, table));
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, table, i);
+        void* pointer = livePointer(L, -1, type);
+        if (pointer && holdsEngineObject(L, -1)) out->push_back(static_cast<Ref*>(pointer));
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+}  // namespace bind
+}  // namespace brim

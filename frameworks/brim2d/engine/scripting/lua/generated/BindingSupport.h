@@ -1,0 +1,152 @@
+#pragma once
+
+// The thin layer under the generated bindings of the module "cc": one reader
+// per argument form, one push per result form, the checked read of the object
+// a method is called on, and the class registration. Readers answer false
+// without a message or a Lua error, so that a binding whose arguments do not
+// convert returns no results.
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "foundation/Ref.h"
+#include "foundation/Types.h"
+#include "foundation/Value.h"
+#include "foundation/Vector.h"
+#include "foundation/math/AffineTransform.h"
+#include "foundation/math/Geometry.h"
+#include "foundation/math/Mat4.h"
+#include "foundation/math/Vec2.h"
+#include "foundation/math/Vec3.h"
+#include "scripting/lua/LuaBasicConversions.h"
+
+namespace brim {
+namespace bind {
+
+/** The engine side of a registered class: its run-time type and methods. */
+struct BoundClass {
+    const std::type_info* type;
+    const luaL_Reg* methods;  // ends with {nullptr, nullptr}
+};
+
+/** One entry of the module's register order; bound is null for a class with
+ *  no engine side yet. */
+struct ClassRecord {
+    const char* shortName;
+    const char* luaName;
+    const char* base;  // "" for none
+    const BoundClass* bound;
+};
+
+/** Registers the class and its methods in the current module and enters it
+ *  in both type-name maps (the run-time one only when it has an engine side). */
+void registerClass(lua_State* L, const ClassRecord& record);
+
+bool readArg(lua_State* L, int index, float* out);
+bool readArg(lua_State* L, int index, double* out);
+bool readArg(lua_State* L, int index, int* out);
+bool readArg(lua_State* L, int index, unsigned int* out);
+/** The low 8 bits of the integer truncation (300 gives 44). */
+bool readArg(lua_State* L, int index, uint8_t* out);
+bool readArg(lua_State* L, int index, bool* out);
+bool readArg(lua_State* L, int index, std::string* out);
+bool readArg(lua_State* L, int index, Vec2* out);
+bool readArg(lua_State* L, int index, Vec3* out);
+bool readArg(lua_State* L, int index, Size* out);
+bool readArg(lua_State* L, int index, Rect* out);
+bool readArg(lua_State* L, int index, Color3B* out);
+bool readArg(lua_State* L, int index, Color4B* out);
+bool readArg(lua_State* L, int index, Color4F* out);
+bool readArg(lua_State* L, int index, Mat4* out);
+bool readArg(lua_State* L, int index, AffineTransform* out);
+bool readArg(lua_State* L, int index, BlendFunc* out);
+bool readArg(lua_State* L, int index, std::vector<std::string>* out);
+bool readArg(lua_State* L, int index, ValueMap* out);
+bool readArg(lua_State* L, int index, ValueVector* out);
+
+void push(lua_State* L, bool value);
+void push(lua_State* L, const std::string& value);
+/** Nil for a null string. */
+void push(lua_State* L, const char* value);
+void push(lua_State* L, const Vec2& value);
+void push(lua_State* L, const Vec3& value);
+void push(lua_State* L, const Size& value);
+void push(lua_State* L, const Rect& value);
+void push(lua_State* L, const Color3B& value);
+void push(lua_State* L, const Color4B& value);
+void push(lua_State* L, const Color4F& value);
+void push(lua_State* L, const Mat4& value);
+void push(lua_State* L, const AffineTransform& value);
+void push(lua_State* L, const BlendFunc& value);
+void push(lua_State* L, const std::vector<std::string>& value);
+void push(lua_State* L, const ValueMap& value);
+void push(lua_State* L, const ValueVector& value);
+
+template <class T>
+void pushNumber(lua_State* L, T value) {
+    if constexpr (std::is_enum_v<T>) {
+        lua_pushnumber(L, lua_Number(static_cast<std::underlying_type_t<T>>(value)));
+    } else {
+        lua_pushnumber(L, lua_Number(value));
+    }
+}
+
+/** Whether the userdata at index came from the object push, and so holds a
+ *  Ref address rather than a pointer of its declared class. */
+bool holdsEngineObject(lua_State* L, int index);
+
+/** The pointer held by argument 1 when it is a live userdata of the class or
+ *  of a class derived from it; null for anything else (nil, a plain value, a
+ *  class table, an unrelated or destroyed object). */
+void* selfPointer(lua_State* L, const char* type);
+
+/** The elements 1..#t of the table that are live userdata of the class or a
+ *  derived one, as Ref addresses; false when the value is not a table. */
+bool readEngineObjects(lua_State* L, int index, const char* type, std::vector<Ref*>* out);
+
+template <class T>
+T* castUserdata(lua_State* L, int index, void* pointer) {
+    if (!pointer) return nullptr;
+    if constexpr (std::is_base_of_v<Ref, T>) {
+        return static_cast<T*>(static_cast<Ref*>(pointer));
+    } else if constexpr (std::is_polymorphic_v<T>) {
+        // A view protocol reached through a userdata of an engine class.
+        if (holdsEngineObject(L, index)) return dynamic_cast<T*>(static_cast<Ref*>(pointer));
+        return static_cast<T*>(pointer);
+    } else {
+        return static_cast<T*>(pointer);
+    }
+}
+
+template <class T>
+T* readSelf(lua_State* L, const char* type) {
+    return castUserdata<T>(L, 1, selfPointer(L, type));
+}
+
+/** Nil (a null pointer) or a userdata of the class or a derived one. */
+template <class T>
+bool readObject(lua_State* L, int index, const char* type, T** out) {
+    if (!isLuaUserType(L, index, type, 0)) return false;
+    *out = castUserdata<T>(L, index, luaUserTypePointer(L, index));
+    return true;
+}
+
+/** An object array: elements of another class are skipped. */
+template <class T>
+bool readObjects(lua_State* L, int index, const char* type, Vector<T*>* out) {
+    static_assert(std::is_base_of_v<Ref, T>, "object arrays hold engine objects");
+    std::vector<Ref*> objects;
+    if (!readEngineObjects(L, index, type, &objects)) return false;
+    for (Ref* object : objects) {
+        if (T* typed = dynamic_cast<T*>(object)) out->pushBack(typed);
+    }
+    return true;
+}
+
+}  // namespace bind
+}  // namespace brim

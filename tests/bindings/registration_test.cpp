@@ -1,0 +1,179 @@
+// The module "cc" against the class and method lists it must offer: every
+// class with its Lua base and type-name entries, every method of the bound
+// classes, nothing more, and only the listed ones still waiting for their
+// engine operations.
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "2d/Component.h"
+#include "2d/Node.h"
+#include "2d/Scene.h"
+#include "director/Director.h"
+#include "director/Scheduler.h"
+#include "platform/Application.h"
+#include "platform/GLView.h"
+#include "scripting/lua/LuaTypeNames.h"
+
+#include "BindingTestSupport.h"
+
+namespace {
+
+using Lines = std::vector<std::vector<std::string>>;
+
+/** Whitespace-separated words per line; blank lines and "#" comments dropped. */
+Lines readWords(const std::string& path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
+    Lines lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::vector<std::string> fields;
+        for (std::string word; words >> word;) fields.push_back(word);
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
+std::string shortName(const std::string& luaName) { return luaName.substr(3); }
+
+struct ClassLine {
+    std::string lua;
+    std::string base;
+};
+
+std::vector<ClassLine> expectedClasses() {
+    std::vector<ClassLine> classes;
+    for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/cc_classes.txt")) {
+        classes.push_back({fields.at(0), fields.at(1) == "-" ? "" : fields.at(1)});
+    }
+    return classes;
+}
+
+class Registration : public ::testing::Test {
+protected:
+    /** Pushes cc[short] (nil when missing). */
+    void pushClass(const std::string& luaName) {
+        lua_getglobal(L, "cc");
+        lua_getfield(L, -1, shortName(luaName).c_str());
+        lua_remove(L, -2);
+    }
+
+    /** The names of the functions stored in the class table itself. */
+    std::set<std::string> ownMethods(const std::string& luaName) {
+        std::set<std::string> names;
+        pushClass(luaName);
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            if (lua_type(L, -2) == LUA_TSTRING && lua_isfunction(L, -1)) {
+                std::string name = lua_tostring(L, -2);
+                // The binding runtime's own entries: metamethods and ".call".
+                if (name.rfind("__", 0) != 0 && name[0] != '.') names.insert(name);
+            }
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        return names;
+    }
+
+    bindtest::ScopedCoreState core;
+    lua_State* L = core.state();
+};
+
+TEST_F(Registration, EveryClassHasItsTableBaseAndShortName) {
+    auto classes = expectedClasses();
+    ASSERT_EQ(classes.size(), 246u);
+    // Named as argument and result types though no class list holds them.
+    classes.push_back({"cc.PointArray", "cc.Ref"});
+    classes.push_back({"cc.TextureAtlas", "cc.Ref"});
+    classes.push_back({"cc.FontAtlas", "cc.Ref"});
+    classes.push_back({"cc.Mat4", ""});
+    classes.push_back({"cc.Renderer", ""});
+    int withoutBase = 0;
+    for (const auto& expected : classes) {
+        SCOPED_TRACE(expected.lua);
+        pushClass(expected.lua);
+        ASSERT_TRUE(lua_istable(L, -1));
+        luaL_getmetatable(L, expected.lua.c_str());
+        EXPECT_TRUE(lua_rawequal(L, -1, -2)) << "the class table is the objects' metatable";
+        lua_pop(L, 1);
+        ASSERT_TRUE(lua_getmetatable(L, -1));
+        if (expected.base.empty()) {
+            // Every class without base hangs under the binding runtime's one
+            // common root, which is no "cc" class.
+            if (withoutBase++ == 0) {
+                lua_pushvalue(L, -1);
+                lua_setfield(L, LUA_REGISTRYINDEX, "bindings_test_root");
+                pushClass("cc.Ref");
+                EXPECT_FALSE(lua_rawequal(L, -1, -2));
+                lua_pop(L, 1);
+            }
+            lua_getfield(L, LUA_REGISTRYINDEX, "bindings_test_root");
+            EXPECT_TRUE(lua_rawequal(L, -1, -2)) << "no base";
+        } else {
+            pushClass(expected.base);
+            EXPECT_TRUE(lua_rawequal(L, -1, -2)) << "base " << expected.base;
+        }
+        lua_pop(L, 3);
+        EXPECT_EQ(brim::luaTypeNameByShortName[shortName(expected.lua)], expected.lua);
+    }
+    EXPECT_EQ(withoutBase, 9 + 2);
+}
+
+TEST_F(Registration, BoundEngineClassesEnterTheRunTimeTypeMap) {
+    const std::vector<std::pair<const std::type_info*, const char*>> types = {
+        {&typeid(brim::Ref), "cc.Ref"},
+        {&typeid(brim::Node), "cc.Node"},
+        {&typeid(brim::Scene), "cc.Scene"},
+        {&typeid(brim::Director), "cc.Director"},
+        {&typeid(brim::Scheduler), "cc.Scheduler"},
+        {&typeid(brim::Timer), "cc.Timer"},
+        {&typeid(brim::Component), "cc.Component"},
+        {&typeid(brim::Application), "cc.Application"},
+        {&typeid(brim::GLView), "cc.GLView"},
+        {&typeid(brim::GLViewProtocol), "cc.GLViewProtocol"},
+    };
+    for (const auto& [type, luaName] : types) {
+        const char* found = brim::findLuaTypeName(*type);
+        ASSERT_NE(found, nullptr) << luaName;
+        EXPECT_STREQ(found, luaName);
+    }
+}
+
+TEST_F(Registration, BoundClassesOfferTheirListedMethodsAndNoOthers) {
+    std::map<std::string, std::set<std::string>> pending;
+    std::set<std::string> unbound;
+    for (const auto& fields : readWords(BRIM_BINDINGS_MANIFEST)) {
+        if (fields.at(1) == "unbound") unbound.insert(fields[0]);
+        for (size_t i = 2; i < fields.size(); ++i) pending[fields[0]].insert(fields[i]);
+    }
+    const Lines lists = readWords(BRIM_BINDINGS_DATA "/cc_methods.txt");
+    ASSERT_FALSE(lists.empty());
+    for (const auto& fields : lists) {
+        const std::string& luaName = fields.at(0);
+        SCOPED_TRACE(luaName);
+        const std::set<std::string> listed(fields.begin() + 1, fields.end());
+        const std::set<std::string> own = ownMethods(luaName);
+        if (unbound.count(luaName)) {
+            EXPECT_TRUE(own.empty()) << "a class without engine side has no methods yet";
+            continue;
+        }
+        for (const auto& name : pending[luaName]) EXPECT_TRUE(listed.count(name)) << name;
+        for (const auto& name : listed) {
+            EXPECT_NE(own.count(name) != 0, pending[luaName].count(name) != 0) << name;
+        }
+        for (const auto& name : own) EXPECT_TRUE(listed.count(name)) << "unlisted " << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,356 @@
+#!/usr/bin/env python3
+"""Writes the C++ bindings of the Lua module "cc" from the tables.
+
+    bindgen.py <output folder>
+
+tables/classes.py gives every class in register order with its Lua base;
+each tables/core_*.py gives the bound classes of one group with their
+methods (the notation is described at the top of core_director.py). The
+output is one .cpp per group, lua_cc_types.cpp for classes known only by
+their engine type, lua_cc_module.cpp with the module register, and
+cc_manifest.txt naming what the tables list but do not bind yet.
+"""
+
+import importlib.util
+import os
+import sys
+
+# The tables are read at build time; keep the source tree free of bytecode.
+sys.dont_write_bytecode = True
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TABLES = os.path.join(HERE, "tables")
+
+# Argument form -> C++ type read by brim::bind::readArg.
+SCALAR_FORMS = {
+    "float": "float",
+    "double": "double",
+    "int": "int",
+    "uint": "unsigned int",
+    "byte": "uint8_t",
+    "bool": "bool",
+    "str": "std::string",
+    "vec2": "brim::Vec2",
+    "vec3": "brim::Vec3",
+    "size": "brim::Size",
+    "rect": "brim::Rect",
+    "c3b": "brim::Color3B",
+    "c4b": "brim::Color4B",
+    "c4f": "brim::Color4F",
+    "mat4": "brim::Mat4",
+    "affine": "brim::AffineTransform",
+    "blend": "brim::BlendFunc",
+    "strvec": "std::vector<std::string>",
+    "vmap": "brim::ValueMap",
+    "vvec": "brim::ValueVector",
+}
+
+# Result forms pushed by brim::bind::push.
+TABLE_RESULTS = {"bool", "str", "vec2", "vec3", "size", "rect", "c3b", "c4b", "c4f", "mat4",
+                 "affine", "blend", "strvec", "vmap", "vvec"}
+
+
+class TableError(Exception):
+    pass
+
+
+def load(path):
+    spec = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(path))[0], path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def short_name(lua_name):
+    return lua_name.split(".", 1)[1]
+
+
+class Overload:
+    def __init__(self, text, where):
+        self.call = None
+        self.result = "void"
+        if "->" in text:
+            text, self.result = (part.strip() for part in text.split("->", 1))
+        tokens = text.split()
+        if tokens and tokens[0].startswith("@"):
+            self.call = tokens.pop(0)[1:]
+        self.args = tokens
+        self.where = where
+        self.lua_count = sum(1 for token in tokens if not token.startswith("="))
+        self._check()
+
+    def _check(self):
+        for token in self.args:
+            if token.startswith("=") or token == "cb" or token in SCALAR_FORMS:
+                continue
+            if token.split(":", 1)[0] in ("obj", "objs", "enum") and ":" in token:
+                continue
+            raise TableError("%s: unknown argument form %r" % (self.where, token))
+        kind = self.result.split(":", 1)[0]
+        if self.result not in ("void", "num", "objs") and self.result not in TABLE_RESULTS \
+                and kind != "obj":
+            raise TableError("%s: unknown result form %r" % (self.where, self.result))
+
+    def has_callback(self):
+        return "cb" in self.args
+
+
+class Method:
+    def __init__(self, lua_name, spec, where):
+        self.lua_name = lua_name
+        self.where = "%s.%s" % (where, lua_name)
+        self.kind = "instance"
+        spec = spec.strip()
+        self.pending = spec == "pending"
+        if self.pending:
+            self.overloads = []
+            return
+        for kind in ("static", "new"):
+            if spec == kind or spec.startswith(kind + " "):
+                self.kind = kind
+                spec = spec[len(kind):]
+        self.overloads = [Overload(part.strip(), self.where) for part in spec.split("|")]
+
+    def has_callback(self):
+        return any(overload.has_callback() for overload in self.overloads)
+
+
+class Generator:
+    def __init__(self, classes_table, groups):
+        self.order = classes_table.ORDER + classes_table.OPAQUE
+        self.native_only = dict(classes_table.NATIVE_ONLY)
+        self.groups = groups
+        self.natives = {lua: native for lua, (native, _) in self.native_only.items()}
+        self.bound = {}
+        for group in groups:
+            for entry in group.CLASSES:
+                self.natives[entry["lua"]] = entry["native"]
+                self.bound[entry["lua"]] = entry
+            self.natives.update(getattr(group, "EXTRA_TYPES", {}))
+        known = {lua for lua, _ in self.order}
+        for lua in list(self.bound) + list(self.native_only):
+            if lua not in known:
+                raise TableError("%s is bound but not in the register order" % lua)
+
+    def native_of(self, lua, where):
+        if lua not in self.natives:
+            raise TableError("%s: no engine type for %s" % (where, lua))
+        return self.natives[lua]
+
+    # --- one binding function ------------------------------------------------
+
+    def arg_code(self, token, index, lua_index, where):
+        """(declaration, read expression or None, value passed to the call)."""
+        name = "a%d" % index
+        if token.startswith("="):
+            return None, None, token[1:]
+        if token in SCALAR_FORMS:
+            return ("%s %s{};" % (SCALAR_FORMS[token], name),
+                    "brim::bind::readArg(L, %d, &%s)" % (lua_index, name), name)
+        kind, target = token.split(":", 1)
+        if kind == "enum":
+            return ("int %s = 0;" % name, "brim::bind::readArg(L, %d, &%s)" % (lua_index, name),
+                    "static_cast<%s>(%s)" % (target, name))
+        native = self.native_of(target, where)
+        if kind == "obj":
+            return ("%s* %s = nullptr;" % (native, name),
+                    'brim::bind::readObject(L, %d, "%s", &%s)' % (lua_index, target, name), name)
+        return ("brim::Vector<%s*> %s;" % (native, name),
+                'brim::bind::readObjects(L, %d, "%s", &%s)' % (lua_index, target, name), name)
+
+    def result_code(self, result, call):
+        if result == "void":
+            return ["%s;" % call, "return 0;"]
+        if result == "num":
+            push = "brim::bind::pushNumber(L, %s);" % call
+        elif result == "objs":
+            push = "brim::pushVectorToLua(L, %s);" % call
+        elif result.startswith("obj:"):
+            push = 'brim::pushObjectToLua(L, "%s", %s);' % (result[4:], call)
+        else:
+            push = "brim::bind::push(L, %s);" % call
+        return [push, "return 1;"]
+
+    def overload_code(self, entry, method, overload):
+        native = entry["native"]
+        lines, reads, values = [], [], []
+        lua_index = 2
+        for index, token in enumerate(overload.args):
+            declaration, read, value = self.arg_code(token, index, lua_index, overload.where)
+            if read:
+                lines.append(declaration)
+                reads.append(read)
+                lua_index += 1
+            values.append(value)
+        operation = overload.call or method.lua_name
+        arguments = ", ".join(values)
+        if method.kind == "new":
+            body = ["auto* object = new %s(%s);" % (native, arguments), "object->autorelease();",
+                    'brim::pushObjectToLua(L, "%s", object);' % entry["lua"], "return 1;"]
+        else:
+            target = "%s::" % native if method.kind == "static" else "self->"
+            body = self.result_code(overload.result, "%s%s(%s)" % (target, operation, arguments))
+        if reads:
+            lines.append("if (%s) {" % " && ".join(reads))
+            lines += ["    " + line for line in body]
+            lines.append("}")
+        else:
+            lines += body
+        return lines
+
+    def function_name(self, entry, method):
+        return "lua_cc_%s_%s" % (short_name(entry["lua"]), method.lua_name)
+
+    def function_code(self, entry, method):
+        name = self.function_name(entry, method)
+        if method.has_callback():
+            return ["// A callback argument cannot be bound here: the call changes nothing.",
+                    "int %s(lua_State*) { return 0; }" % name, ""]
+        out = ["int %s(lua_State* L) {" % name]
+        if method.kind == "instance":
+            out += ['    auto* self = brim::bind::readSelf<%s>(L, "%s");' % (entry["native"], entry["lua"]),
+                    "    if (!self) return 0;"]
+        out.append("    const int argc = lua_gettop(L) - 1;")
+        by_count = {}
+        for overload in method.overloads:
+            by_count.setdefault(overload.lua_count, []).append(overload)
+        for count in sorted(by_count, key=lambda c: min(method.overloads.index(o) for o in by_count[c])):
+            out.append("    if (argc == %d) {" % count)
+            for overload in by_count[count]:
+                block = self.overload_code(entry, method, overload)
+                out.append("        {")
+                out += ["            " + line for line in block]
+                out.append("        }")
+            out.append("    }")
+        out += ["    return 0;", "}", ""]
+        return out
+
+    # --- files -----------------------------------------------------------------
+
+    def group_file(self, group):
+        headers = {"scripting/lua/generated/BindingSupport.h"}
+        for entry in group.CLASSES:
+            headers.add(entry["header"])
+            headers.update(entry.get("includes", []))
+        out = ["// Generated by tools/bindgen from the tables; do not edit.", ""]
+        out += ['#include "%s"' % header for header in sorted(headers)]
+        out += ["", "#include <lua.hpp>", "", "namespace {", ""]
+        for entry in group.CLASSES:
+            methods = self.methods_of(entry)
+            for method in methods:
+                if not method.pending:
+                    out += self.function_code(entry, method)
+            out.append("const luaL_Reg kMethods_%s[] = {" % short_name(entry["lua"]))
+            for method in methods:
+                if not method.pending:
+                    out.append('    {"%s", %s},' % (method.lua_name, self.function_name(entry, method)))
+            out += ["    {nullptr, nullptr},", "};", ""]
+        out += ["}  // namespace", ""]
+        for entry in group.CLASSES:
+            short = short_name(entry["lua"])
+            out.append("extern const brim::bind::BoundClass kBound_%s;" % short)
+            out.append("const brim::bind::BoundClass kBound_%s = {&typeid(%s), kMethods_%s};"
+                       % (short, entry["native"], short))
+        return "\n".join(out) + "\n"
+
+    def methods_of(self, entry):
+        methods = [Method(name, spec, entry["lua"]) for name, spec in entry["methods"]]
+        names = [method.lua_name for method in methods]
+        if len(names) != len(set(names)):
+            raise TableError("%s lists a method twice" % entry["lua"])
+        return methods
+
+    def types_file(self):
+        headers = sorted({header for _, header in self.native_only.values()})
+        out = ["// Generated by tools/bindgen from the tables; do not edit.", ""]
+        out += ['#include "%s"' % header for header in headers]
+        out += ['#include "scripting/lua/generated/BindingSupport.h"', "", "namespace {",
+                "const luaL_Reg kNoMethods[] = {{nullptr, nullptr}};", "}  // namespace", ""]
+        for lua, (native, _) in self.native_only.items():
+            short = short_name(lua)
+            out.append("extern const brim::bind::BoundClass kBound_%s;" % short)
+            out.append("const brim::bind::BoundClass kBound_%s = {&typeid(%s), kNoMethods};"
+                       % (short, native))
+        return "\n".join(out) + "\n"
+
+    def module_file(self):
+        with_native = set(self.bound) | set(self.native_only)
+        out = ["// Generated by tools/bindgen from the tables; do not edit.", "",
+               '#include "scripting/lua/generated/LuaCoreBindings.h"', "",
+               "#include <tolua++.h>", "",
+               '#include "scripting/lua/generated/BindingSupport.h"', ""]
+        for lua, _ in self.order:
+            if lua in with_native:
+                out.append("extern const brim::bind::BoundClass kBound_%s;" % short_name(lua))
+        out += ["", "namespace {", "",
+                "const brim::bind::ClassRecord kClasses[] = {"]
+        for lua, base in self.order:
+            bound = "&kBound_%s" % short_name(lua) if lua in with_native else "nullptr"
+            out.append('    {"%s", "%s", "%s", %s},' % (short_name(lua), lua, base, bound))
+        out += ["};", "", "}  // namespace", "", "namespace brim {", "",
+                "int register_core_bindings(lua_State* L) {",
+                "    tolua_open(L);",
+                "    tolua_module(L, nullptr, 0);",
+                "    tolua_beginmodule(L, nullptr);",
+                '    tolua_module(L, "cc", 0);',
+                '    tolua_beginmodule(L, "cc");',
+                "    for (const auto& record : kClasses) bind::registerClass(L, record);",
+                "    tolua_endmodule(L);",
+                "    tolua_endmodule(L);",
+                "    return 1;",
+                "}", "", "}  // namespace brim"]
+        return "\n".join(out) + "\n"
+
+    def manifest(self):
+        out = ["# What the tables list but the bindings do not register yet."]
+        for lua, _ in self.order:
+            entry = self.bound.get(lua)
+            if entry is None:
+                out.append("%s unbound" % lua)
+                continue
+            pending = [method.lua_name for method in self.methods_of(entry) if method.pending]
+            if pending:
+                out.append("%s pending %s" % (lua, " ".join(pending)))
+        return "\n".join(out) + "\n"
+
+
+def write_if_changed(path, text):
+    # Unchanged outputs keep their time stamps, so an edit to one table only
+    # recompiles its own group.
+    if os.path.exists(path):
+        with open(path) as existing:
+            if existing.read() == text:
+                return
+    with open(path, "w") as out:
+        out.write(text)
+
+
+def group_tables():
+    return sorted(name for name in os.listdir(TABLES) if name.startswith("core_") and name.endswith(".py"))
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write(__doc__)
+        return 2
+    out_dir = argv[1]
+    os.makedirs(out_dir, exist_ok=True)
+    try:
+        classes_table = load(os.path.join(TABLES, "classes.py"))
+        groups = [load(os.path.join(TABLES, name)) for name in group_tables()]
+        generator = Generator(classes_table, groups)
+        files = {"lua_cc_module.cpp": generator.module_file(),
+                 "lua_cc_types.cpp": generator.types_file(),
+                 "cc_manifest.txt": generator.manifest()}
+        for name, group in zip(group_tables(), groups):
+            files["lua_cc_%s.cpp" % name[len("core_"):-len(".py")]] = generator.group_file(group)
+    except TableError as error:
+        sys.stderr.write("bindgen: %s\n" % error)
+        return 1
+    for name, text in files.items():
+        write_if_changed(os.path.join(out_dir, name), text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
