@@ -22,8 +22,13 @@ public:
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 64;
 
+    // One context for the whole process: the program cache and the
+    // renderer's buffers belong to it, so it outlives every suite.
     static void SetUpTestSuite()
     {
+        if (s_window) {
+            return;
+        }
         ASSERT_TRUE(glfwInit());
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -37,13 +42,6 @@ public:
         ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
         (void)glGetError();
         Director::getInstance()->getRenderer()->initGLView();
-    }
-
-    static void TearDownTestSuite()
-    {
-        glfwDestroyWindow(s_window);
-        s_window = nullptr;
-        glfwTerminate();
     }
 
 protected:
