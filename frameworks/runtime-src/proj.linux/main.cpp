@@ -1,8 +1,27 @@
-#include <cstdio>
+// The program entry: one instance at a time, the development runtime's
+// root from the first argument, then the application's run loop.
 
-#include "foundation/Version.h"
+#include "AppDelegate.h"
+#include "ProcessRestart.h"
+#include "RuntimeRoot.h"
+#include "SingleInstanceGuard.h"
 
-int main(int /*argc*/, char** /*argv*/) {
-  std::printf("%s\n", brim::brim2dVersion());
-  return 0;
+int main(int argc, char** argv) {
+    // Held until the process ends; a lock that cannot be taken for another
+    // reason than a running instance leaves the game unguarded.
+    static SingleInstanceGuard guard;
+    if (guard.acquire() == SingleInstanceGuard::Result::AlreadyRunning) {
+        return 0;
+    }
+    if (argc >= 2) {
+        runtimeRootPath = argv[1];
+    }
+    setRestartCommandLine(argc, argv, &guard);
+
+    int result = 0;
+    {
+        AppDelegate app;
+        result = brim::Application::getInstance()->run();
+    }
+    return brim::exitStatusForRunResult(result);
 }

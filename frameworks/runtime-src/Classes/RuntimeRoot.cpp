@@ -1,0 +1,3 @@
+#include "RuntimeRoot.h"
+
+std::string runtimeRootPath;
