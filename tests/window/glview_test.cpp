@@ -1,0 +1,211 @@
+#include "platform/GLView.h"
+
+#include "2d/Scene.h"
+#include "director/Director.h"
+#include "director/EventDispatcher.h"
+#include "director/EventKeyboard.h"
+#include "director/EventListenerKeyboard.h"
+#include "director/EventListenerMouse.h"
+#include "director/EventListenerTouch.h"
+#include "director/EventMouse.h"
+#include "director/IMEDelegate.h"
+#include "director/Touch.h"
+#include "foundation/AutoreleasePool.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace brim {
+namespace {
+
+class Typing : public IMEDelegate {
+public:
+    std::string text;
+
+protected:
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+    void insertText(const char* bytes, std::size_t length) override { text.append(bytes, length); }
+};
+
+// One real window under the test display, installed in the Director.
+class GLViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        director = Director::getInstance();
+        director->retain();
+        view = GLView::createWithRect("brim2d test", Rect(0, 0, 480, 320), 1.0f);
+        ASSERT_NE(view, nullptr);
+        view->retain();
+        director->setOpenGLView(view);
+        dispatcher = director->getEventDispatcher();
+    }
+
+    void TearDown() override
+    {
+        if (director->getOpenGLView()) {
+            director->end();
+            director->mainLoop();
+        }
+        director->release();
+        if (view) {
+            view->release();
+        }
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    void listenToMouse()
+    {
+        auto* mouse = EventListenerMouse::create();
+        auto record = [this](const char* what) {
+            return [this, what](EventMouse* event) {
+                journal.push_back(std::string(what) + std::to_string(event->getMouseButton()));
+                cursor = Vec2(event->getCursorX(), event->getCursorY());
+                scroll = Vec2(event->getScrollX(), event->getScrollY());
+            };
+        };
+        mouse->onMouseDown = record("down");
+        mouse->onMouseUp = record("up");
+        mouse->onMouseMove = record("move");
+        mouse->onMouseScroll = record("scroll");
+        dispatcher->addEventListenerWithFixedPriority(mouse, 1);
+
+        auto* touches = EventListenerTouchOneByOne::create();
+        touches->onTouchBegan = [this](Touch* touch, Event*) {
+            journal.push_back("began" + std::to_string(touch->getId()));
+            touchPoint = touch->getLocationInView();
+            return true;
+        };
+        touches->onTouchMoved = [this](Touch*, Event*) { journal.push_back("moved"); };
+        touches->onTouchEnded = [this](Touch*, Event*) { journal.push_back("ended"); };
+        dispatcher->addEventListenerWithFixedPriority(touches, 1);
+    }
+
+    GLFWwindow* window() const { return view->getWindow(); }
+
+    Director* director = nullptr;
+    GLView* view = nullptr;
+    EventDispatcher* dispatcher = nullptr;
+    std::vector<std::string> journal;
+    Vec2 cursor;
+    Vec2 scroll;
+    Vec2 touchPoint;
+};
+
+TEST_F(GLViewTest, WindowSidesAreTheZoomedRectangleTruncated)
+{
+    director->end();
+    director->mainLoop();
+    view->release();
+    view = GLView::createWithRect("zoomed", Rect(0, 0, 1000, 700.9f), 1.5f);
+    ASSERT_NE(view, nullptr);
+    view->retain();
+    int width = 0;
+    int height = 0;
+    glfwGetWindowSize(view->getWindow(), &width, &height);
+    EXPECT_EQ(width, 1500);
+    EXPECT_EQ(height, 1051);
+    EXPECT_EQ(view->getFrameSize(), Size(1000, 700.9f));
+    EXPECT_EQ(GLView::getCurrent(), view);
+}
+
+TEST_F(GLViewTest, KeysGoThroughTheTableAndRepeatsAreDropped)
+{
+    std::vector<std::pair<int, bool>> keys;
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](EventKeyboard::KeyCode code, Event*) { keys.emplace_back(static_cast<int>(code), true); };
+    listener->onKeyReleased = [&](EventKeyboard::KeyCode code, Event*) { keys.emplace_back(static_cast<int>(code), false); };
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+
+    GLView::onKey(window(), GLFW_KEY_A, 0, GLFW_PRESS, 0);
+    GLView::onKey(window(), GLFW_KEY_A, 0, GLFW_REPEAT, 0);
+    GLView::onKey(window(), GLFW_KEY_A, 0, GLFW_RELEASE, 0);
+    EXPECT_EQ(keys, (std::vector<std::pair<int, bool>>{{121, true}, {121, false}}));
+
+    struct Row {
+        int glfwKey;
+        int code;
+    };
+    const Row rows[] = {
+        {GLFW_KEY_ESCAPE, 6},      {GLFW_KEY_BACKSPACE, 7}, {GLFW_KEY_KP_5, 78},  {GLFW_KEY_RIGHT_SHIFT, 12},
+        {GLFW_KEY_F12, 55},        {GLFW_KEY_F13, 0},       {GLFW_KEY_WORLD_2, 0}, {GLFW_KEY_MENU, 0},
+        {GLFW_KEY_WORLD_1, 120},   {GLFW_KEY_Z, 146},       {GLFW_KEY_KP_EQUAL, 86}, {12345, 0},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(GLView::keyCodeOf(row.glfwKey), row.code) << "GLFW key " << row.glfwKey;
+    }
+}
+
+TEST_F(GLViewTest, TypedCharactersReachTheIMEAsUtf8)
+{
+    Typing field;
+    ASSERT_TRUE(field.attachWithIME());
+    for (unsigned int codePoint : {0x41u, 0xE9u, 0x20ACu, 0x1F600u, 0xD800u}) {
+        GLView::onCharacter(window(), codePoint);
+    }
+    EXPECT_EQ(field.text, "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80") << "a lone surrogate inserts nothing";
+}
+
+TEST_F(GLViewTest, LeftButtonIsTouchZeroAndEveryButtonAMouseEvent)
+{
+    view->setDesignResolutionSize(240, 160, ResolutionPolicy::CONTAIN);  // scale 2, viewport (0, 0, 480, 320)
+    listenToMouse();
+
+    GLView::onCursorPosition(window(), 100, 60);
+    GLView::onMouseButton(window(), GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    EXPECT_FLOAT_EQ(cursor.x, 50);
+    EXPECT_FLOAT_EQ(cursor.y, 130) << "mouse y grows upward in design units";
+    EXPECT_EQ(touchPoint, Vec2(50, 30)) << "touches stay in view coordinates";
+    GLView::onCursorPosition(window(), 120, 60);
+    GLView::onMouseButton(window(), GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    GLView::onMouseButton(window(), GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
+    GLView::onScroll(window(), 1, 2);
+    // The real pointer never pressed a button, so the move reports none.
+    EXPECT_EQ(journal, (std::vector<std::string>{"move-1", "began0", "down0", "moved", "move-1", "ended", "up0",
+                                                 "down1", "scroll-1"}));
+    EXPECT_EQ(scroll, Vec2(1, -2));
+    EXPECT_EQ(cursor, Vec2(120, 260)) << "the scroll cursor is in frame pixels from the viewport height";
+}
+
+TEST_F(GLViewTest, PressOutsideTheViewportStartsNoTouchButStillCaptures)
+{
+    view->setFrameSize(480, 320);
+    view->setDesignResolutionSize(480, 160, ResolutionPolicy::CONTAIN);  // viewport (0, 80, 480, 160)
+    listenToMouse();
+    GLView::onCursorPosition(window(), 10, 10);
+    GLView::onMouseButton(window(), GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    GLView::onCursorPosition(window(), 12, 12);
+    GLView::onMouseButton(window(), GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"move-1", "down0", "move-1", "up0"}));
+}
+
+TEST_F(GLViewTest, RunLoopDrawsAndSwapsUntilTheWindowIsAskedToClose)
+{
+    director->runWithScene(Scene::create());
+    const unsigned int framesBefore = director->getTotalFrames();
+    int frames = 0;
+    while (!view->windowShouldClose()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        director->mainLoop();
+        view->pollEvents();
+        if (++frames == 5) {
+            glfwSetWindowShouldClose(window(), 1);
+        }
+    }
+    EXPECT_EQ(frames, 5);
+    EXPECT_GE(director->getTotalFrames() - framesBefore, 4u);
+
+    director->end();
+    director->mainLoop();
+    EXPECT_FALSE(view->isOpenGLReady());
+    EXPECT_TRUE(view->windowShouldClose());
+}
+
+}  // namespace
+}  // namespace brim
