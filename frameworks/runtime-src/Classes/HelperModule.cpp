@@ -100,18 +100,35 @@ int getFileData(lua_State* L) {
     return 1;
 }
 
-// The key argument when it is a non-empty string, else the script key.
-bool cipherKey(lua_State* L, std::string* key) {
+struct CipherArguments {
+    const unsigned char* data = nullptr;
+    uint32_t length = 0;
+    std::string key;
+};
+
+// The data (a string) and the key: the second argument when it is a
+// non-empty string, else the script key. False when either is missing.
+bool readCipherArguments(lua_State* L, CipherArguments* out) {
+    if (lua_type(L, 1) != LUA_TSTRING) {
+        return false;
+    }
+    size_t length = 0;
+    out->data = reinterpret_cast<const unsigned char*>(lua_tolstring(L, 1, &length));
+    out->length = static_cast<uint32_t>(length);
     if (lua_type(L, 2) == LUA_TSTRING && lua_objlen(L, 2) > 0) {
-        *key = optionalString(L, 2);
+        out->key = optionalString(L, 2);
         return true;
     }
-    *key = getScriptKey();
-    if (key->empty()) {
+    out->key = getScriptKey();
+    if (out->key.empty()) {
         brim::log("helper: no key given and no script key configured");
         return false;
     }
     return true;
+}
+
+const unsigned char* keyBytes(const CipherArguments& arguments) {
+    return reinterpret_cast<const unsigned char*>(arguments.key.data());
 }
 
 void pushAndFree(lua_State* L, unsigned char* bytes, size_t length) {
@@ -120,16 +137,13 @@ void pushAndFree(lua_State* L, unsigned char* bytes, size_t length) {
 }
 
 int xxteaEncrypt(lua_State* L) {
-    std::string key;
-    if (lua_type(L, 1) != LUA_TSTRING || !cipherKey(L, &key)) {
+    CipherArguments in;
+    if (!readCipherArguments(L, &in)) {
         return 0;
     }
-    size_t length = 0;
-    const char* data = lua_tolstring(L, 1, &length);
     uint32_t outLength = 0;
-    unsigned char* out = brim::xxteaEncryptBuffer(
-        reinterpret_cast<const unsigned char*>(data), static_cast<uint32_t>(length),
-        reinterpret_cast<const unsigned char*>(key.data()), static_cast<uint32_t>(key.size()), &outLength);
+    unsigned char* out = brim::xxteaEncryptBuffer(in.data, in.length, keyBytes(in),
+                                                  static_cast<uint32_t>(in.key.size()), &outLength);
     if (!out) {
         return 0;
     }
@@ -138,16 +152,13 @@ int xxteaEncrypt(lua_State* L) {
 }
 
 int xxteaDecrypt(lua_State* L) {
-    std::string key;
-    if (lua_type(L, 1) != LUA_TSTRING || !cipherKey(L, &key)) {
+    CipherArguments in;
+    if (!readCipherArguments(L, &in)) {
         return 0;
     }
-    size_t length = 0;
-    const char* data = lua_tolstring(L, 1, &length);
     uint32_t plainLength = 0;
-    unsigned char* plain = brim::xxteaDecryptBuffer(
-        reinterpret_cast<const unsigned char*>(data), static_cast<uint32_t>(length),
-        reinterpret_cast<const unsigned char*>(key.data()), static_cast<uint32_t>(key.size()), &plainLength);
+    unsigned char* plain = brim::xxteaDecryptBuffer(in.data, in.length, keyBytes(in),
+                                                    static_cast<uint32_t>(in.key.size()), &plainLength);
     if (!plain) {
         lua_pushliteral(L, "");
         return 1;

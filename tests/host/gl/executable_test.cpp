@@ -222,30 +222,39 @@ protected:
     Desktop desktop_;
 };
 
-TEST_F(Executable, WithoutConfigOpensTheDefaultWindowRunsMainAndEndsWithZero) {
-    game_.write("src/main.lua", kMarkingScript);
-    const pid_t pid = game_.start();
-    ASSERT_TRUE(markerHas(1));
-    EXPECT_EQ(game_.markerLines()[0], "start nil XXTEA");
-    const Window window = desktop_.windowOf(pid);
-    ASSERT_NE(window, 0u);
-    EXPECT_EQ(desktop_.title(window), "TuneBrim");
-    EXPECT_EQ(desktop_.size(window), std::make_pair(1136, 640));
-    EXPECT_EQ(closeAndWait(pid), 0);
-}
-
-TEST_F(Executable, ConfigSetsTitleOrientationAndEntry) {
-    game_.write("config.json",
-                R"({"init_cfg":{"width":640,"height":960,"isLandscape":false,"name":"Cards","entry":"src/boot.lua"}})");
-    game_.write("src/boot.lua", kMarkingScript);
-    game_.write("src/main.lua", "error('the configured entry runs instead')");
-    const pid_t pid = game_.start();
-    ASSERT_TRUE(markerHas(1));
-    const Window window = desktop_.windowOf(pid);
-    ASSERT_NE(window, 0u);
-    EXPECT_EQ(desktop_.title(window), "Cards");
-    EXPECT_EQ(desktop_.size(window), std::make_pair(640, 960));
-    EXPECT_EQ(closeAndWait(pid), 0);
+// Each case is one run: the window's title and size come from the
+// configuration or its defaults, the configured entry is the script that
+// runs, and closing the window ends the process with 0.
+TEST(ExecutableWindow, OpensTheConfiguredWindowRunsTheEntryAndEndsWithZero) {
+    struct Case {
+        const char* config;  // nullptr: no "config.json"
+        const char* entry;
+        const char* title;
+        std::pair<int, int> size;
+    };
+    const Case cases[] = {
+        {nullptr, "src/main.lua", "TuneBrim", {1136, 640}},
+        {R"({"init_cfg":{"width":640,"height":960,"isLandscape":false,"name":"Cards","entry":"src/boot.lua"}})",
+         "src/boot.lua", "Cards", {640, 960}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config ? c.config : "no config.json");
+        GameFolder game;
+        Desktop desktop;
+        ASSERT_TRUE(desktop.ready()) << "no display";
+        if (c.config) game.write("config.json", c.config);
+        game.write("src/main.lua", "error('only the configured entry runs')");
+        game.write(c.entry, kMarkingScript);
+        const pid_t pid = game.start();
+        ASSERT_TRUE(waitUntil([&] { return !game.markerLines().empty(); }));
+        EXPECT_EQ(game.markerLines()[0], "start nil XXTEA");
+        const Window window = desktop.windowOf(pid);
+        ASSERT_NE(window, 0u);
+        EXPECT_EQ(desktop.title(window), c.title);
+        EXPECT_EQ(desktop.size(window), c.size);
+        desktop.close(window);
+        EXPECT_EQ(waitForExit(pid), 0);
+    }
 }
 
 TEST_F(Executable, ResetGameRunsTheEntryAgainInAFreshState) {
