@@ -18,3 +18,4 @@ local started = helper.getRelativeTime(0, 0)
 io.stdout:write(string.format("TuneBrim sample started %04d-%02d-%02d %02d:%02d (device %s)\n",
   started.year, started.month, started.day, started.hour, started.min, helper.getMacAddress()))
 io.stdout:write("Keys: F5 restart, Ctrl+Q quit, Ctrl+P / Ctrl+L orientation, Ctrl+1..4 zoom, Ctrl+T keep on top, Alt+1..3 screen sizes\n")
+io.stdout:flush()

@@ -6,6 +6,7 @@
 #include <ifaddrs.h>
 #include <net/if_arp.h>
 #include <netpacket/packet.h>
+#include <arpa/inet.h>
 #include <sys/socket.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "HostPlatform.h"
+#include "SimulatorShell.h"
 #include "SingleInstanceGuard.h"
 
 namespace {
@@ -83,6 +85,13 @@ TEST(FileChooser, MissingChooserCountsAsCancelled) {
     request.title = "t";
     EXPECT_TRUE(hostplatform::chooseFilesToOpen(request).empty());
     setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST(ShellUtilities, ExecutableFolderAndLocalAddress) {
+    EXPECT_EQ(getExecutableFolder(), std::filesystem::canonical("/proc/self/exe").parent_path().string());
+    const std::string address = getLocalIPAddress();
+    unsigned char bytes[4];
+    EXPECT_TRUE(address.empty() || inet_pton(AF_INET, address.c_str(), bytes) == 1) << address;
 }
 
 class SingleInstanceLock : public testing::Test {

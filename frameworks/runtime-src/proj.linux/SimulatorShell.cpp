@@ -1,9 +1,14 @@
 #include "SimulatorShell.h"
 
 #include <GLFW/glfw3.h>
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
 #include "ConfigReader.h"
 #include "ProcessRestart.h"
@@ -206,4 +211,31 @@ void SimulatorShell::showAbout() {
 
 bool createSimulator(const char* title, float width, float height, bool landscape, float zoom) {
     return simulator::SimulatorShell::getInstance()->create(title ? title : "", width, height, landscape, zoom);
+}
+
+std::string getLocalIPAddress() {
+    char hostName[256] = {};
+    if (::gethostname(hostName, sizeof hostName - 1) != 0) {
+        return "";
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(hostName, nullptr, &hints, &found) != 0 || !found) {
+        return "";
+    }
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* address = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    const bool ok = ::inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) != nullptr;
+    ::freeaddrinfo(found);
+    return ok ? text : "";
+}
+
+std::string getExecutableFolder() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !executable.has_parent_path()) {
+        return "";
+    }
+    return executable.parent_path().string();
 }

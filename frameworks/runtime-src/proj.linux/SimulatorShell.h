@@ -84,3 +84,9 @@ private:
 // Opens the simulator window; the launch calls it when the director has no
 // view yet. False when the window could not be opened.
 bool createSimulator(const char* title, float width, float height, bool landscape, float zoom);
+
+// The machine's IPv4 address as dotted text (from its host name), or "".
+std::string getLocalIPAddress();
+// The absolute folder of the running executable, without a trailing "/";
+// "" when it cannot be found.
+std::string getExecutableFolder();
