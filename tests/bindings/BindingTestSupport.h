@@ -6,6 +6,7 @@
 #include <string>
 
 #include <lua.hpp>
+#include <tolua++.h>
 
 #include "foundation/AutoreleasePool.h"
 #include "foundation/ScriptSupport.h"

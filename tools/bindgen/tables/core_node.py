@@ -1,4 +1,4 @@
-"""The node and the scene (method notation as in core_director.py)."""
+"""The node, the scene and the layer (method notation as in core_director.py)."""
 
 GROUP = "node"
 
@@ -153,6 +153,12 @@ CLASSES = [
             ("createWithPhysics", "static -> obj:cc.Scene"),
             ("createWithSize", "static size -> obj:cc.Scene"),
             ("getPhysicsWorld", "pending"),
+        ],
+    },
+    {
+        "lua": "cc.Layer", "native": "brim::Layer", "header": "2d/Layer.h",
+        "methods": [
+            ("create", "static -> obj:cc.Layer"),
         ],
     },
 ]

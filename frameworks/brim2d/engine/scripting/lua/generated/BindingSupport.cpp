@@ -121,6 +121,8 @@ namespace {
 
 /** A userdata of the class or a derived one that still holds an object. */
 void* livePointer(lua_State* L, int index, const char* type) {
+    // The binding runtime's checks want a position counted from the bottom.
+    index = lua::absoluteIndex(L, index);
     if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
     tolua_Error error;
     if (!tolua_isusertype(L, index, type, 0, &error)) return nullptr;
@@ -139,8 +141,9 @@ bool readEngineObjects(lua_State* L, int index, const char* type, std::vector<Re
     const int count = int(lua_objlen(L, table));
     for (int i = 1; i <= count; ++i) {
         lua_rawgeti(L, table, i);
-        void* pointer = livePointer(L, -1, type);
-        if (pointer && holdsEngineObject(L, -1)) out->push_back(static_cast<Ref*>(pointer));
+        const int element = lua_gettop(L);
+        void* pointer = livePointer(L, element, type);
+        if (pointer && holdsEngineObject(L, element)) out->push_back(static_cast<Ref*>(pointer));
         lua_pop(L, 1);
     }
     return true;

@@ -1,0 +1,11 @@
+-- Objects created from Lua are autoreleased; "cc.Ref" retain and release work.
+kept = cc.Node:create()
+assert(kept:getReferenceCount() == 1)
+kept:retain()
+assert(kept:getReferenceCount() == 2)
+dropped = cc.Node:create()
+scheduler = cc.Scheduler:new()
+scheduler:retain()
+scheduler:setTimeScale(0.5)
+assert(scheduler:getTimeScale() == 0.5)
+assert(scheduler ~= cc.Director:getInstance():getScheduler())

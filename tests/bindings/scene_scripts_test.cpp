@@ -1,0 +1,76 @@
+// Lua scripts that drive the engine through the module "cc": calling
+// conventions, a scene built and read back, and object lifetimes.
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "2d/Node.h"
+#include "scripting/lua/LuaBasicConversions.h"
+#include "foundation/AutoreleasePool.h"
+
+#include "BindingTestSupport.h"
+
+namespace {
+
+std::string runScript(bindtest::ScopedCoreState& core, const std::string& name) {
+    return core.run("dofile('" BRIM_BINDINGS_SCRIPTS "/" + name + "')");
+}
+
+class Scripts : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Scripts, RunWithoutFailedChecks) {
+    bindtest::ScopedCoreState core;
+    EXPECT_EQ(runScript(core, GetParam()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bindings, Scripts, ::testing::Values("conventions.lua", "scene.lua"));
+
+TEST(ScriptObjects, AutoreleasedUnlessRetainedAndEmptiedWhenTheyDie) {
+    bindtest::ScopedCoreState core;
+    ASSERT_EQ(runScript(core, "lifetime.lua"), "");
+    brim::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(core.run("assert(kept:getReferenceCount() == 1)"), "");
+    EXPECT_EQ(core.run("assert(scheduler:getReferenceCount() == 1)"), "");
+    // The dropped node is gone: its userdata answers nothing, without an error.
+    EXPECT_EQ(core.run("assert(select('#', dropped:getReferenceCount()) == 0)"), "");
+    EXPECT_EQ(core.run("kept:release(); scheduler:release()"), "");
+    EXPECT_EQ(core.run("assert(select('#', kept:getTag()) == 0)"), "");
+}
+
+TEST(ScriptObjects, ASceneBuiltByScriptHoldsWhatItSet) {
+    bindtest::ScopedCoreState core;
+    ASSERT_EQ(runScript(core, "scene.lua"), "");
+    lua_State* L = core.state();
+    lua_getglobal(L, "builtScene");
+    auto* scene = static_cast<brim::Node*>(static_cast<brim::Ref*>(tolua_tousertype(L, -1, nullptr)));
+    lua_pop(L, 1);
+    ASSERT_NE(scene, nullptr);
+    brim::Node* layer = scene->getChildByName("layer");
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->getChildrenCount(), 2u);
+    brim::Node* child = layer->getChildByTag(102);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->getColor().g, 255);
+    EXPECT_EQ(child->getPosition().y, 40.0f);
+}
+
+TEST(ScriptObjects, UnbindableCallbacksLeaveTheNodeAlone) {
+    bindtest::ScopedCoreState core;
+    brim::Node* node = brim::Node::create();
+    bool entered = false;
+    node->setOnEnterCallback([&entered] { entered = true; });
+    node->setOnExitCallback([] {});
+    brim::pushObjectToLua(core.state(), "cc.Node", node);
+    lua_setglobal(core.state(), "node");
+    EXPECT_EQ(core.run("assert(select('#', node:setOnEnterCallback(function() end)) == 0)\n"
+                       "node:setOnExitCallback(nil)"),
+              "");
+    ASSERT_TRUE(node->getOnEnterCallback());
+    EXPECT_TRUE(node->getOnExitCallback());
+    node->getOnEnterCallback()();
+    EXPECT_TRUE(entered);
+}
+
+}  // namespace
