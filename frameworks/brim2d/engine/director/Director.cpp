@@ -15,10 +15,12 @@
 #include "platform/GLView.h"
 #include "platform/UserDefault.h"
 #include "platform/linux/PlatformClock.h"
+#include "2d/DrawPrimitives.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
+#include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
 #include <GL/gl.h>
@@ -169,9 +171,16 @@ void Director::setDefaultValues()
         _projection = Projection::CUSTOM;
     }
 
-    // The PNG pixel format ("brim2d.texture.pixel_format_for_png") and the
-    // PVR premultiplied-alpha switch ("brim2d.texture.pvrv2_has_alpha_premultiplied")
-    // are handed to the textures once they exist.
+    const std::string pngFormat = conf->getValue("brim2d.texture.pixel_format_for_png", Value("rgba8888")).asString();
+    if (pngFormat == "rgba8888") {
+        Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA8888);
+    } else if (pngFormat == "rgba4444") {
+        Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA4444);
+    } else if (pngFormat == "rgba5551") {
+        Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGB5A1);
+    }
+    Texture2D::PVRImagesHavePremultipliedAlpha(
+        conf->getValue("brim2d.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
 }
 
 // Lifecycle ------------------------------------------------------------------
@@ -306,6 +315,7 @@ void Director::purge()
 
     // The process-wide caches: font, sprite-frame and animation caches join
     // this list as they come into being.
+    DrawPrimitives::free();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
