@@ -281,10 +281,10 @@ int unpack(lua_State* L) {
     size_t length = 0;
     const char* data = luaL_checklstring(L, 1, &length);
     const char* format = luaL_checkstring(L, 2);
-    // A start before the data reads from its beginning rather than before it.
+    // A start before the data reads from its beginning rather than before
+    // it; one past the end reads nothing and comes back unchanged.
     const lua_Number start = luaL_optnumber(L, 3, 1);
-    const size_t position =
-        start <= 1 ? 0 : static_cast<size_t>(std::min<lua_Number>(start - 1, static_cast<lua_Number>(length)));
+    const size_t position = start <= 1 ? 0 : static_cast<size_t>(std::min<lua_Number>(start - 1, kMaxCount));
     lua_settop(L, 3);
     lua_pushnil(L);  // becomes the position once it is known
     Unpacker unpacker(L, data, length, position);

@@ -1,6 +1,7 @@
 #include "HostPlatform.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if_arp.h>
 #include <netpacket/packet.h>
@@ -39,40 +40,59 @@ bool deleteFile(const std::string& path) {
 
 namespace {
 
-bool isRealDirectory(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-}  // namespace
-
-bool deleteTree(const std::string& path) {
-    if (path.empty()) {
-        return false;
-    }
-    struct stat info;
-    if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-        return deleteFile(path);
-    }
-    DIR* listing = ::opendir(path.c_str());
+// Empties the folder open as folderFd (which it takes over) and returns
+// whether it is now empty. Every step is relative to an open folder and
+// refuses links, so a link swapped in while the tree is walked cannot lead
+// the removal outside it.
+bool emptyFolder(int folderFd) {
+    DIR* listing = ::fdopendir(folderFd);
     if (!listing) {
+        ::close(folderFd);
         return false;
     }
-    const std::string prefix = path.back() == '/' ? path : path + "/";
+    bool empty = true;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") {
             continue;
         }
-        const std::string entryPath = prefix + name;
-        if (!isRealDirectory(entryPath)) {
-            deleteFile(entryPath);
-        } else if (name[0] != '.') {
-            deleteTree(entryPath);
+        struct stat info;
+        const bool isFolder = ::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              S_ISDIR(info.st_mode);
+        if (!isFolder) {
+            empty = ::unlinkat(folderFd, name.c_str(), 0) == 0 && empty;
+        } else if (name[0] == '.') {
+            empty = false;  // dot-folders are kept with their contents
+        } else {
+            const int childFd = ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const bool childEmpty = childFd >= 0 && emptyFolder(childFd);
+            empty = childEmpty && ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) == 0 && empty;
         }
     }
     ::closedir(listing);
-    return ::rmdir(path.c_str()) == 0;
+    return empty;
+}
+
+}  // namespace
+
+bool deleteTree(const std::string& path) {
+    std::string bare = path;
+    while (bare.size() > 1 && bare.back() == '/') {
+        bare.pop_back();  // "link/" would name the link's target
+    }
+    if (bare.empty()) {
+        return false;
+    }
+    struct stat info;
+    if (::lstat(bare.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        return deleteFile(bare);
+    }
+    const int folderFd = ::open(bare.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd < 0) {
+        return false;
+    }
+    emptyFolder(folderFd);
+    return ::rmdir(bare.c_str()) == 0;
 }
 
 std::tm localTime(std::time_t seconds) {

@@ -93,6 +93,7 @@ check("z without terminator position", p8, 4)
 
 -- Starts outside the data read nothing past its ends.
 check("start past the end", select("#", string.unpack("ab", "b", 10)), 1)
+check("start past the end position", (string.unpack("ab", "b", 10)), 10)
 local p9, v9 = string.unpack("ab", "b", -5)
 check("start before the data", v9, 97)
 check("start before the data position", p9, 2)
