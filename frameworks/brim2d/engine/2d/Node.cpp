@@ -1,4 +1,5 @@
 #include "2d/Node.h"
+#include "renderer/GLProgramState.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -115,6 +116,7 @@ Node::~Node() {
     // cleanup must not leave timers that would call into freed memory.
     if (_scheduler) _scheduler->unscheduleAllForTarget(this);
 
+    BRIM_SAFE_RELEASE(_glProgramState);
     BRIM_SAFE_RELEASE(_actionManager);
     BRIM_SAFE_RELEASE(_scheduler);
     if (_eventDispatcher) {

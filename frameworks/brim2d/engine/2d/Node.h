@@ -21,10 +21,13 @@ class ActionManager;
 class Component;
 class ComponentContainer;
 class EventDispatcher;
+class GLProgram;
+class GLProgramState;
 class NodePhysicsBody;
 class Renderer;
 class Scene;
 class Scheduler;
+class Touch;
 
 using SEL_SCHEDULE = void (Ref::*)(float);
 
@@ -363,6 +366,19 @@ public:
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
     /** World space, then the director's GL-to-window conversion. */
     Vec2 convertToWindowSpace(const Vec2& nodePoint) const;
+    /** The touch's location (GL coordinates) in node space. */
+    Vec2 convertTouchToNodeSpace(Touch* touch) const;
+    Vec2 convertTouchToNodeSpaceAR(Touch* touch) const;
+
+    // --- shader program ------------------------------------------------------------
+
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    /** Retains the new state and releases the old one. */
+    virtual void setGLProgramState(GLProgramState* glProgramState);
+    /** The program of the node's state, or null without a state. */
+    GLProgram* getGLProgram() const;
+    /** Takes the shared state of the program unless the node already uses it. */
+    virtual void setGLProgram(GLProgram* glProgram);
 
     // --- transform helpers -------------------------------------------------------------
 
@@ -440,6 +456,7 @@ protected:
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
+    GLProgramState* _glProgramState = nullptr;
 
     bool _running = false;
     bool _visible = true;

@@ -3,6 +3,7 @@
 
 #include "2d/Node.h"
 #include "director/Director.h"
+#include "director/Touch.h"
 
 namespace brim {
 
@@ -263,5 +264,13 @@ void Node::draw() {
 }
 
 void Node::draw(Renderer*, const Mat4&, uint32_t) {}
+
+Vec2 Node::convertTouchToNodeSpace(Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
+
+Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const {
+    return convertToNodeSpaceAR(touch->getLocation());
+}
 
 }  // namespace brim
