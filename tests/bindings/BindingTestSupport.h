@@ -13,25 +13,10 @@
 #include "scripting/lua/LuaStack.h"
 #include "scripting/lua/generated/LuaCoreBindings.h"
 
+// Its script engine that forwards object deaths to a stack.
+#include "../scripting/LuaTestSupport.h"
+
 namespace bindtest {
-
-class ForwardingScriptEngine : public brim::ScriptEngineProtocol {
-public:
-    explicit ForwardingScriptEngine(brim::LuaStack* stack) : _stack(stack) {}
-    int getScriptType() override { return brim::kScriptTypeLua; }
-    void removeScriptObjectByObject(brim::Ref* object) override {
-        _stack->removeScriptObjectByObject(object);
-    }
-    int executeString(const char*) override { return 0; }
-    int executeScriptFile(const char*) override { return 0; }
-    int executeGlobalFunction(const char*) override { return 0; }
-    int sendEvent(brim::ScriptEvent*) override { return 0; }
-    bool handleAssert(const char*) override { return false; }
-    bool parseConfig(int, const char*) override { return false; }
-
-private:
-    brim::LuaStack* _stack;
-};
 
 class ScopedCoreState {
 public:
@@ -42,7 +27,7 @@ public:
         const bool registered = lua_istable(state(), -1);
         lua_pop(state(), 1);
         if (!registered) brim::register_core_bindings(state());
-        brim::ScriptEngineManager::getInstance()->setScriptEngine(new ForwardingScriptEngine(_stack));
+        brim::ScriptEngineManager::getInstance()->setScriptEngine(new brimtest::ForwardingScriptEngine(_stack));
     }
     ~ScopedCoreState() {
         // Objects the script left to the pool die while the state still knows them.
