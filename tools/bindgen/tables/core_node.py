@@ -6,7 +6,7 @@ CLASSES = [
     {
         "lua": "cc.Node", "native": "brim::Node", "header": "2d/Node.h",
         "includes": ["2d/Component.h", "2d/NodePhysics.h", "2d/Scene.h", "2d/actions/Action.h",
-                     "2d/actions/ActionManager.h", "director/EventDispatcher.h",
+                     "2d/actions/ActionManager.h", "director/EventDispatcher.h", "director/Touch.h",
                      "director/Scheduler.h", "renderer/Renderer.h"],
         "methods": [
             ("_setLocalZOrder", "int"),
@@ -17,8 +17,8 @@ CLASSES = [
             ("cleanup", ""),
             ("convertToNodeSpace", "vec2 -> vec2"),
             ("convertToNodeSpaceAR", "vec2 -> vec2"),
-            ("convertTouchToNodeSpace", "pending"),
-            ("convertTouchToNodeSpaceAR", "pending"),
+            ("convertTouchToNodeSpace", "obj:cc.Touch -> vec2"),
+            ("convertTouchToNodeSpaceAR", "obj:cc.Touch -> vec2"),
             ("convertToWorldSpace", "vec2 -> vec2"),
             ("convertToWorldSpaceAR", "vec2 -> vec2"),
             ("create", "static -> obj:cc.Node"),
