@@ -1,0 +1,32 @@
+#pragma once
+
+#include "QueuedPcmSink.h"
+
+struct _snd_pcm;
+
+namespace brim {
+
+// Plays through ALSA's "default" device as interleaved S16_LE. The device is
+// opened non-blocking and touched only by the sink's thread once started,
+// so pause and reset never race a write.
+class AlsaPcmSink : public QueuedPcmSink {
+public:
+    // Null when the device cannot be opened or refuses the format.
+    static std::unique_ptr<AlsaPcmSink> open(const PcmFormat& format);
+    ~AlsaPcmSink() override;
+    const char* name() const override { return "alsa"; }
+
+protected:
+    bool playBuffer(PcmBuffer& buffer) override;
+    void onInterrupted() override;
+    void onOutputPaused(bool paused) override;
+    void closeOutput() override;
+
+private:
+    AlsaPcmSink(const PcmFormat& format, _snd_pcm* pcm);
+
+    _snd_pcm* m_pcm;
+    bool m_canPause;
+};
+
+}  // namespace brim

@@ -1,0 +1,75 @@
+#include "WavFilePcmSink.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace brim {
+namespace {
+
+void putLe(uint8_t* out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out[i] = uint8_t(value >> (8 * i));
+}
+
+}  // namespace
+
+WavFilePcmSink::WavFilePcmSink(const PcmFormat& format, double speed, std::string path)
+    : ClockPcmSink(format, speed), m_path(std::move(path))
+{
+}
+
+WavFilePcmSink::~WavFilePcmSink() { close(); }
+
+bool WavFilePcmSink::openOutput()
+{
+    m_file = std::fopen(m_path.c_str(), "wb");
+    if (!m_file) {
+        std::printf("wav sink: cannot create %s\n", m_path.c_str());
+        return false;
+    }
+    m_dataBytes = 0;
+    writeHeader(0);
+    return true;
+}
+
+void WavFilePcmSink::closeOutput()
+{
+    if (!m_file)
+        return;
+    // A RIFF size field holds 32 bits; longer recordings keep the largest.
+    uint64_t limit = UINT32_MAX - 36;
+    writeHeader(uint32_t(m_dataBytes < limit ? m_dataBytes : limit));
+    std::fclose(m_file);
+    m_file = nullptr;
+}
+
+void WavFilePcmSink::onPlayed(const PcmBuffer& buffer)
+{
+    if (m_file && !buffer.bytes.empty()) {
+        std::fwrite(buffer.bytes.data(), 1, buffer.bytes.size(), m_file);
+        m_dataBytes += buffer.bytes.size();
+    }
+}
+
+void WavFilePcmSink::writeHeader(uint32_t dataBytes)
+{
+    uint8_t header[44];
+    std::memcpy(header, "RIFF", 4);
+    putLe(header + 4, 36 + dataBytes, 4);
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    putLe(header + 16, 16, 4);
+    putLe(header + 20, 1, 2);  // PCM
+    putLe(header + 22, uint32_t(format().channels), 2);
+    putLe(header + 24, uint32_t(format().sampleRate), 4);
+    putLe(header + 28, uint32_t(format().bytesPerSecond()), 4);
+    putLe(header + 32, uint32_t(format().blockAlign()), 2);
+    putLe(header + 34, uint32_t(format().bitsPerSample), 2);
+    std::memcpy(header + 36, "data", 4);
+    putLe(header + 40, dataBytes, 4);
+    std::fseek(m_file, 0, SEEK_SET);
+    std::fwrite(header, 1, sizeof header, m_file);
+    std::fseek(m_file, 0, SEEK_END);
+}
+
+}  // namespace brim

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "QueuedPcmSink.h"
+
+#include <cstdio>
+#include <string>
+
+namespace brim {
+
+// A clock sink that also writes every buffer it played to a WAV file, in
+// playing order, so the samples that would have been heard can be checked.
+// The header's sizes are filled in when the sink closes.
+class WavFilePcmSink : public ClockPcmSink {
+public:
+    WavFilePcmSink(const PcmFormat& format, double speed, std::string path);
+    ~WavFilePcmSink() override;
+    const char* name() const override { return "wav"; }
+
+protected:
+    bool openOutput() override;
+    void closeOutput() override;
+    void onPlayed(const PcmBuffer& buffer) override;
+
+private:
+    void writeHeader(uint32_t dataBytes);
+
+    std::string m_path;
+    std::FILE* m_file = nullptr;
+    uint64_t m_dataBytes = 0;
+};
+
+}  // namespace brim

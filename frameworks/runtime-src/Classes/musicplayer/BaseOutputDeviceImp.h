@@ -1,0 +1,51 @@
+#pragma once
+
+#include "PlayerInterfaces.h"
+
+#include "extensions/platform/utils/Condition.h"
+#include "extensions/platform/utils/CriticalSection.h"
+
+#include <memory>
+
+namespace brim {
+class PcmSink;
+struct PcmBuffer;
+}
+
+// The player's PCM output over the platform's PCM sink. At most three
+// buffers are in flight when write returns to wait, so the player thread's
+// writes pace the playback.
+class BaseOutputDeviceImp : public BaseOutputDevice {
+public:
+    static constexpr int kMaxPendingAfterWrite = 2;
+
+    BaseOutputDeviceImp();
+    ~BaseOutputDeviceImp() override;
+
+    void pause() override;
+    void stop() override { close(); }
+    // Starts the output, or resumes it when it was paused.
+    void reopen() override;
+    bool open(int bitsPerSample, int channels, int sampleRate) override;
+    int write(const void* data, int length) override;
+    void close() override;
+    void setVolume(int) override {}
+    int getVolume() override { return 100; }
+
+    int pending() const;
+    int blockAlign() const { return m_blockAlign; }
+    int averageBytesPerSecond() const { return m_averageBytesPerSecond; }
+
+private:
+    void onBufferDone(brim::PcmBuffer* buffer);
+
+    bool m_opened = false;
+    bool m_started = false;
+    bool m_paused = false;
+    int m_blockAlign = 0;
+    int m_averageBytesPerSecond = 0;
+    std::unique_ptr<brim::PcmSink> m_sink;
+    mutable CCriticalSection m_countLock;
+    int32_t m_pending = 0;
+    CSignal m_doneSignal;
+};

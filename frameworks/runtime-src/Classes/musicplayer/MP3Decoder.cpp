@@ -1,0 +1,211 @@
+#include "MP3Decoder.h"
+
+#include "PlayerContext.h"
+#include "PlayerLog.h"
+
+#include <mad.h>
+
+#include <cctype>
+
+namespace {
+
+constexpr int kMaxFrameSamples = 1152;
+
+bool beginsWithId3(const uint8_t* p)
+{
+    return std::toupper(p[0]) == 'I' && std::toupper(p[1]) == 'D' && p[2] == '3';
+}
+
+int32_t synchSafe(const uint8_t* p)
+{
+    return int32_t((uint32_t(p[0] & 0x7F) << 21) | (uint32_t(p[1] & 0x7F) << 14) | (uint32_t(p[2] & 0x7F) << 7) |
+                   uint32_t(p[3] & 0x7F));
+}
+
+}  // namespace
+
+struct MadCallbacks {
+    static mad_flow input(void* data, mad_stream* stream)
+    {
+        return mad_flow(static_cast<MP3Decoder*>(data)->onInput(stream));
+    }
+    static mad_flow output(void* data, const mad_header* header, mad_pcm* pcm)
+    {
+        return mad_flow(static_cast<MP3Decoder*>(data)->onOutput(header, pcm));
+    }
+    // libmad resynchronises after a corrupt frame by itself.
+    static mad_flow error(void*, mad_stream*, mad_frame*) { return MAD_FLOW_CONTINUE; }
+};
+
+BaseMediaDecoder* createDecoderForFormat(int format)
+{
+    return format == kFormatMp3 ? new MP3Decoder() : nullptr;
+}
+
+BaseMediaDecoder* createDecoderForProvider(BaseMediaProvider* provider)
+{
+    return provider ? createDecoderForFormat(provider->format) : nullptr;
+}
+
+bool MP3Decoder::stopped() const { return player->playState() == PlayerContext::kStopped; }
+
+bool MP3Decoder::open(PlayerContext* context)
+{
+    player = context;
+    if (readInput(10) < 10 || input.unread() < 10) {
+        player->raise(kEventMediaUnreadable, 0, this);
+        return false;
+    }
+    if (beginsWithId3(input.readPtr())) {
+        id3Size = synchSafe(input.readPtr() + 6) + 10;
+        input.consume(-1);
+        provider()->seek(0, 0);
+        if (!skipTag())
+            return false;
+    }
+    trailerSize = kTrailerSize;
+    return true;
+}
+
+bool MP3Decoder::skipTag()
+{
+    int left = id3Size;
+    while (left > 0) {
+        int chunk = left >= kSkipChunk ? kSkipChunk : left;
+        if (chunk == kSkipChunk && stopped())
+            return false;
+        if (skipInput(chunk) != 0) {
+            player->raise(kEventMediaUnreadable, 0, this);
+            return false;
+        }
+        left -= chunk;
+    }
+    return true;
+}
+
+bool MP3Decoder::begOfDecode()
+{
+    m_formatKnown = false;
+    m_firstFrame = true;
+    m_vbr = VbrHeader();
+    m_handedStart = nullptr;
+    input.reserve(kInputBlock);
+    return true;
+}
+
+int MP3Decoder::decode()
+{
+    mad_decoder decoder;
+    mad_decoder_init(&decoder, this, &MadCallbacks::input, nullptr, nullptr, &MadCallbacks::output,
+                     &MadCallbacks::error, nullptr);
+    int result = mad_decoder_run(&decoder, MAD_DECODER_MODE_SYNC);
+    mad_decoder_finish(&decoder);
+    return result;
+}
+
+void MP3Decoder::consumeUsedInput(const mad_stream* stream)
+{
+    if (!m_handedStart || !stream->next_frame)
+        return;
+    const uint8_t* next = stream->next_frame;
+    if (next < m_handedStart || next > input.writePtr())
+        return;
+    input.consume(next - m_handedStart);
+}
+
+int MP3Decoder::onInput(mad_stream* stream)
+{
+    if (stopped())
+        return MAD_FLOW_STOP;
+    int got;
+    do {
+        if (player->test(PlayerContext::kSeekRequest) && duration > 0) {
+            player->clear(PlayerContext::kSeekRequest);
+            int target = player->seekTarget;
+            int flow = seekTo(target);
+            if (flow == kSeekNotTaken) {
+                consumeUsedInput(stream);
+            } else {
+                seekFinished(target);
+                if (flow == MAD_FLOW_STOP)
+                    return MAD_FLOW_STOP;
+            }
+        } else {
+            consumeUsedInput(stream);
+        }
+        m_handedStart = nullptr;
+        got = readInput(kInputBlock);
+    } while (player->test(PlayerContext::kSeekRequest) && duration > 0 && !stopped());
+    if (got <= 0)
+        return MAD_FLOW_STOP;
+    if (m_firstFrame) {
+        m_firstFrame = false;
+        parseVbrHeader(input.readPtr(), input.unread(), m_vbr);
+    }
+    m_handedStart = input.readPtr();
+    mad_stream_buffer(stream, input.readPtr(), input.unread());
+    return MAD_FLOW_CONTINUE;
+}
+
+int64_t MP3Decoder::audioBytes() const
+{
+    int64_t audio = int64_t(provider()->length) - trailerSize - id3Size;
+    return audio > 0 ? audio : 0;
+}
+
+void MP3Decoder::learnFormat(const mad_header* header, const mad_pcm* pcm)
+{
+    m_formatKnown = true;
+    if (m_vbr.totalFrames >= 1) {
+        uint64_t product = uint64_t(uint32_t(m_vbr.totalFrames)) * pcm->length * 1000u;
+        duration = int32_t(float(product) / float(sampleRate));
+    } else if (header->bitrate > 0) {
+        // A free-format stream has no bit rate: its duration stays unknown.
+        uint64_t product = uint64_t(audioBytes()) * 8u * 1000u;
+        duration = int32_t(float(product) / float(header->bitrate));
+    } else {
+        duration = 0;
+    }
+    byteRate = sampleRate * channels * 16 / 8;
+    player->waitDeviceOpen();
+}
+
+int MP3Decoder::onOutput(const mad_header* header, const mad_pcm* pcm)
+{
+    if (stopped())
+        return MAD_FLOW_STOP;
+    sampleRate = int32_t(pcm->samplerate);
+    channels = pcm->channels;
+    bitsPerSample = 16;
+    if (!m_formatKnown)
+        learnFormat(header, pcm);
+    const int frameChannels = pcm->channels > 2 ? 2 : pcm->channels;
+    const int samples = pcm->length > kMaxFrameSamples ? kMaxFrameSamples : pcm->length;
+    uint8_t converted[kMaxFrameSamples * 2 * 2];
+    uint8_t* out = converted;
+    for (int i = 0; i < samples; ++i) {
+        for (int ch = 0; ch < frameChannels; ++ch) {
+            int16_t value = madSampleTo16(pcm->samples[ch][i]);
+            *out++ = uint8_t(value & 0xFF);
+            *out++ = uint8_t((uint16_t(value) >> 8) & 0xFF);
+        }
+    }
+    if (!output.append(converted, uint32_t(out - converted)))
+        return MAD_FLOW_STOP;
+    return flushPcm(false) ? MAD_FLOW_CONTINUE : MAD_FLOW_STOP;
+}
+
+int MP3Decoder::seekTo(int ms)
+{
+    int64_t offset = vbrSeekOffset(m_vbr, ms, player->getDuration(), audioBytes());
+    if (offset == kSeekPastTable) {
+        player->stop(false);
+        return MAD_FLOW_STOP;
+    }
+    if (offset == kSeekRefused) {
+        playerLog("seek refused:%d", ms);
+        return kSeekNotTaken;
+    }
+    provider()->seek(int(id3Size + offset), 0);
+    return MAD_FLOW_CONTINUE;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+class CFile;
+
+// The format code told by a file's first bytes, skipping a leading ID3v2
+// tag; the file position is left where it was. 0 when the bytes tell none.
+int sniffMediaFormat(CFile& file);
+// The format code of a lower-cased extension ("mp3", "qv3", ...), else 0.
+int mediaFormatFromExtension(const std::string& extension);

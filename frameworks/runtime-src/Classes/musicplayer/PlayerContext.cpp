@@ -1,0 +1,432 @@
+#include "PlayerContext.h"
+
+#include "MP3Decoder.h"
+#include "PlayerInterfaces.h"
+#include "PlayerLog.h"
+
+#include "extensions/platform/utils/Runnable.h"
+#include "extensions/platform/utils/Utils.h"
+
+#include <algorithm>
+
+PlayerContext::PlayerContext(PlayObserver* playObserver, int32_t durationOverride)
+    : observer(playObserver),
+      m_state(kUnfinished | (uint32_t(kStopped) << kPlayStateShift) | (1u << kReferencesShift)),
+      m_durationOverride(durationOverride)
+{
+}
+
+PlayerContext::~PlayerContext()
+{
+    delete device;
+    delete decoder;
+    delete provider;
+    delete observer;
+    playerLog("player destroy.");
+}
+
+void PlayerContext::raise(int code, int param, void* source)
+{
+    if (observer)
+        observer->onPlayEvent(code, param, source);
+}
+
+void PlayerContext::setPlayState(uint32_t state)
+{
+    uint32_t old = m_state.load();
+    uint32_t mask = 0xFFu << kPlayStateShift;
+    while (!m_state.compare_exchange_weak(old, (old & ~mask) | (state << kPlayStateShift))) {
+    }
+}
+
+void PlayerContext::addReference(int delta)
+{
+    CAutoLock guard(m_lock);
+    if (delta > 0)
+        m_state.fetch_add(uint32_t(delta) << kReferencesShift);
+    else
+        m_state.fetch_sub(uint32_t(-delta) << kReferencesShift);
+}
+
+void PlayerContext::release()
+{
+    bool last;
+    {
+        CAutoLock guard(m_lock);
+        m_state.fetch_sub(1u << kReferencesShift);
+        last = references() == 0;
+    }
+    if (last)
+        delete this;
+}
+
+void PlayerContext::open(BaseMediaProvider* mediaProvider, BaseOutputDevice* outputDevice, bool acknowledgeMode)
+{
+    provider = mediaProvider;
+    device = outputDevice;
+    if (!provider || !device) {
+        playerLog("media or device is null.");
+        raise(kEventNullMediaOrDevice, 0, this);
+        return;
+    }
+    provider->player = this;
+    if (acknowledgeMode) {
+        set(kAcknowledgeMode);
+        clear(kOutputEnabled);
+    } else {
+        clear(kAcknowledgeMode);
+        set(kOutputEnabled);
+    }
+    decoder = createDecoderForProvider(provider);
+    if (!decoder) {
+        playerLog("can not find decoder for media:%s,fmt:%d", provider->path.c_str(), provider->format);
+        raise(kEventNoDecoder, 0, provider);
+        return;
+    }
+    playerLog("find decoder[%s] for media[%s] succ.", decoder->getName(), provider->path.c_str());
+    set(kStarted);
+    setPlayState(kPaused);
+    clear(kDecodeFinished);
+    addReference(2);
+    if (!startThread(&PlayerContext::decoderThreadEntry, this)) {
+        // Without a decoder the player thread still ends on its own.
+        set(kDecodeFinished | kBufferReady);
+        release();
+    }
+    if (!startThread(&PlayerContext::playerThreadEntry, this)) {
+        setPlayState(kStopped);
+        m_decoderSignal.signal();
+        release();
+    }
+}
+
+void PlayerContext::play()
+{
+    if (playState() == kPlaying || test(kPlayCommand))
+        return;
+    clear(kPauseCommand | kStopCommand);
+    set(kPlayCommand);
+    m_playerSignal.signal();
+}
+
+void PlayerContext::pause()
+{
+    if (playState() == kPaused || test(kPauseCommand))
+        return;
+    clear(kPlayCommand);
+    set(kPauseCommand);
+    m_playerSignal.signal();
+}
+
+void PlayerContext::stop(bool byOwner)
+{
+    if (byOwner)
+        set(kStoppedByOwner);
+    if (playState() == kStopped || test(kStopCommand))
+        return;
+    if (provider)
+        provider->abort = true;
+    clear(kPlayCommand | kPauseCommand | kSeekRequest);
+    set(kStopCommand);
+    m_playerSignal.signal();
+}
+
+void PlayerContext::seek(int ms)
+{
+    seekTarget = ms;
+    set(kSeekRequest);
+    if (decoder && decoder->duration != 0) {
+        provider->abort = true;
+        m_decoderSignal.signal();
+    }
+}
+
+void PlayerContext::seekDone(int ms)
+{
+    playerLog("seek over:%d", ms);
+    queue.clear();
+    {
+        CAutoLock guard(m_lock);
+        m_unacknowledgedBytes = 0;
+        m_position = ms;
+    }
+    raise(kEventSeekDone, ms, nullptr);
+}
+
+int PlayerContext::getDuration() const
+{
+    if (m_durationOverride != 0)
+        return m_durationOverride;
+    return decoder ? decoder->duration : 0;
+}
+
+int PlayerContext::getError() const
+{
+    if (test(kStoppedByOwner))
+        return 0;
+    if (!provider)
+        return 15;
+    if (provider->error != 0)
+        return provider->error;
+    return test(kUnfinished) || !test(kMediaOpened) ? -1 : 0;
+}
+
+double PlayerContext::getPosition() const
+{
+    CAutoLock guard(m_lock);
+    return m_position;
+}
+
+void PlayerContext::acknowledge(int bytes, bool written)
+{
+    CAutoLock guard(m_lock);
+    bool ackMode = test(kAcknowledgeMode);
+    if (ackMode && written) {
+        m_unacknowledgedBytes += bytes;
+        return;
+    }
+    if (!ackMode && !written)
+        return;
+    if (ackMode)
+        m_unacknowledgedBytes -= bytes;
+    if (decoder && decoder->byteRate > 0) {
+        m_position += bytes * 1000.0 / decoder->byteRate;
+        double duration = getDuration();
+        if (m_position > duration)
+            m_position = duration;
+    }
+}
+
+void PlayerContext::setOutputEnabled(bool on)
+{
+    if (test(kOutputEnabled) == on)
+        return;
+    if (on)
+        set(kOutputEnabled);
+    else
+        clear(kOutputEnabled);
+    m_playerSignal.signal();
+}
+
+int PlayerContext::pushPcm(const void* data, int length)
+{
+    PcmPacket* packet = PcmPacket::create(data, length);
+    if (!packet)
+        return 0;
+    queue.push(packet);
+    if (test(kBuffering)) {
+        int64_t high = int64_t(queue.target()) + queue.margin();
+        int64_t percent = high > 0 ? int64_t(queue.bytes()) * 100 / high : 100;
+        m_bufferPercent.store(int32_t(std::min<int64_t>(100, percent)));
+    }
+    playerTrace("len:%d", length);
+    if (!queue.full())
+        return length;
+    if (test(kBuffering)) {
+        clear(kBuffering);
+        set(kBufferReady);
+        playerLog("notify player wait.");
+        m_playerSignal.signal();
+    }
+    // Once the player thread has ended nobody would wake us.
+    if (playState() == kStopped)
+        return length;
+    playerTrace("decode wait begin.");
+    m_decoderSignal.wait();
+    playerTrace("decode wait end.");
+    return length;
+}
+
+bool PlayerContext::waitDeviceOpen()
+{
+    set(kMediaOpened | kOpenCommand);
+    m_playerSignal.signal();
+    m_decoderSignal.wait();
+    return true;
+}
+
+void PlayerContext::decoderThreadEntry(void* context)
+{
+    auto* self = static_cast<PlayerContext*>(context);
+    self->decoderThread();
+    self->release();
+}
+
+void PlayerContext::playerThreadEntry(void* context)
+{
+    auto* self = static_cast<PlayerContext*>(context);
+    self->playerThread();
+    self->release();
+}
+
+void PlayerContext::decoderThread()
+{
+    playerLog("decoder thread run!");
+    if (!decoder->open(this)) {
+        playerLog("open decoder failed!");
+    } else {
+        playerLog("begOfDecoder called.");
+        if (!decoder->begOfDecode()) {
+            stop(false);
+            playerLog("begOfDecode failed!");
+        } else if (decoder->decode() < 0) {
+            stop(false);
+            playerLog("decode failed!");
+        }
+        decoder->endOfDecode();
+    }
+    set(kDecodeFinished);
+    clear(kBuffering);
+    set(kBufferReady);
+    playerLog("notify player wait.");
+    m_playerSignal.signal();
+    playerLog("decoder thread exit.");
+}
+
+void PlayerContext::beginBuffering(bool& beginNotified, bool wakeDecoder)
+{
+    set(kBuffering);
+    m_bufferPercent.store(0);
+    playerLog("notify begin buffering.");
+    if (wakeDecoder)
+        m_decoderSignal.signal();
+    raise(kEventBufferingBegin, 0, nullptr);
+    beginNotified = true;
+}
+
+void PlayerContext::playerThread()
+{
+    playerLog("player thread run!");
+    bool beginNotified = false;
+    while (playRound(beginNotified)) {
+    }
+    if (test(kDeviceOpen))
+        device->close();
+    setPlayState(kStopped);
+    m_decoderSignal.signal();
+    int unfinished = test(kUnfinished) ? 1 : 0;
+    int byOwner = test(kStoppedByOwner) ? 1 : 0;
+    playerLog("decodeError:%d", unfinished);
+    raise(kEventPlaybackOver, byOwner, nullptr);
+    playerLog("player thread exit(%d).", byOwner);
+}
+
+bool PlayerContext::playRound(bool& beginNotified)
+{
+    processCommand();
+    // A decoder that has already finished (it could not open the medium)
+    // leaves nothing to buffer for.
+    if (!test(kDeviceOpen | kBuffering | kDecodeFinished))
+        beginBuffering(beginNotified, false);
+    if (playState() == kStopped) {
+        playerLog("player stop.");
+        return false;
+    }
+    if (playState() == kPaused || test(kBuffering)) {
+        if (test(kDecodeFinished) && queue.bytes() == 0) {
+            clear(kUnfinished);
+            playerLog("decode over,play over,exit.");
+            return false;
+        }
+        playerTrace("player wait begin.");
+        m_playerSignal.wait();
+        playerTrace("player wait end.");
+    } else {
+        if (!test(kOutputEnabled)) {
+            m_playerSignal.wait();
+            if (!test(kOutputEnabled))
+                return true;
+        }
+        PcmPacket* packet = queue.pop();
+        if (queue.canWrite() && !test(kDecodeFinished)) {
+            playerTrace("notify decode wait,len:%d", queue.bytes());
+            m_decoderSignal.signal();
+        }
+        if (packet) {
+            playerTrace("get a packet.");
+            int offered = packet->length - packet->consumed;
+            int accepted = device->write(packet->bytes() + packet->consumed, offered);
+            playerTrace("write:%d,writed:%d", offered, accepted);
+            if (accepted < offered) {
+                playerLog("write to device failed.");
+                stop(false);
+            }
+            PcmPacket::destroy(packet);
+            acknowledge(accepted, true);
+        } else if (test(kDecodeFinished)) {
+            int64_t unacknowledged;
+            {
+                CAutoLock guard(m_lock);
+                unacknowledged = m_unacknowledgedBytes;
+            }
+            if (unacknowledged > 0) {
+                playerTrace("last need ack:%lld", static_cast<long long>(unacknowledged));
+                sleepMs(50);
+                return true;
+            }
+            clear(kUnfinished);
+            stop(false);
+            playerLog("decode over,play over,stop.");
+        } else {
+            playerLog("go to buffering mode.");
+            if (!test(kBuffering))
+                beginBuffering(beginNotified, true);
+        }
+    }
+    if (test(kBufferReady) && beginNotified) {
+        playerLog("notify end buffering.");
+        clear(kBufferReady);
+        m_bufferPercent.store(100);
+        beginNotified = false;
+        raise(kEventBufferingEnd, 0, nullptr);
+    }
+    return true;
+}
+
+void PlayerContext::carryOutStop()
+{
+    playerLog("process stop command.");
+    device->stop();
+    clear(kStopCommand);
+    setPlayState(kStopped);
+}
+
+void PlayerContext::processCommand()
+{
+    if (!test(kDeviceOpen)) {
+        if (test(kStopCommand)) {
+            carryOutStop();
+            return;
+        }
+        if (!test(kOpenCommand))
+            return;
+        playerLog("process open command.");
+        clear(kOpenCommand);
+        int byteRate = (decoder->bitsPerSample / 8) * decoder->sampleRate * decoder->channels;
+        queue.setSize(2 * byteRate, byteRate);
+        playerLog("bps:%d,channel:%d,samplerate:%d,duration:%d,byterate:%d", decoder->bitsPerSample,
+                  decoder->channels, decoder->sampleRate, decoder->duration, byteRate);
+        if (device->open(decoder->bitsPerSample, decoder->channels, decoder->sampleRate)) {
+            set(kDeviceOpen);
+        } else {
+            playerLog("open device failed!");
+            stop(false);
+        }
+        m_decoderSignal.signal();
+        if (!test(kDeviceOpen))
+            return;
+    }
+    if (test(kPlayCommand)) {
+        playerLog("process play command.");
+        clear(kPlayCommand);
+        device->reopen();
+        setPlayState(kPlaying);
+    } else if (test(kPauseCommand)) {
+        playerLog("process pause command.");
+        clear(kPauseCommand);
+        device->pause();
+        setPlayState(kPaused);
+    } else if (test(kStopCommand)) {
+        carryOutStop();
+    }
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "PcmQueue.h"
+
+#include "extensions/platform/utils/Condition.h"
+#include "extensions/platform/utils/CriticalSection.h"
+
+#include <atomic>
+#include <cstdint>
+
+class BaseMediaDecoder;
+class BaseMediaProvider;
+class BaseOutputDevice;
+class PlayObserver;
+
+// The state one playback's owner, decoder thread and player thread share.
+// Reference counted: the owner's handle and each running thread hold one
+// reference, and the last release destroys it with its plug-ins.
+class PlayerContext {
+public:
+    enum StateBit : uint32_t {
+        kStarted = 1u << 0,
+        kBuffering = 1u << 1,
+        kPlayCommand = 1u << 2,
+        kPauseCommand = 1u << 3,
+        kStopCommand = 1u << 4,
+        // The decoder opened the medium; a medium that never opened ends
+        // with an error instead of counting as complete.
+        kMediaOpened = 1u << 5,
+        kSeekRequest = 1u << 6,
+        kOpenCommand = 1u << 7,
+        kUnfinished = 1u << 8,
+        kOutputEnabled = 1u << 9,
+        kBufferReady = 1u << 10,
+        kDeviceOpen = 1u << 11,
+        kDecodeFinished = 1u << 12,
+        kStoppedByOwner = 1u << 13,
+        kAcknowledgeMode = 1u << 14,
+    };
+    enum PlayState : uint32_t { kPlaying = 1, kPaused = 2, kStopped = 3 };
+    static constexpr int32_t kDefaultPacketSize = 4096;
+
+    PlayerContext(PlayObserver* observer, int32_t durationOverride);
+    PlayerContext(const PlayerContext&) = delete;
+    PlayerContext& operator=(const PlayerContext&) = delete;
+
+    // Owner's thread.
+    void open(BaseMediaProvider* provider, BaseOutputDevice* device, bool acknowledgeMode);
+    void play();
+    void pause();
+    void stop(bool byOwner);
+    void seek(int ms);
+    void acknowledge(int bytes, bool written);
+    void setOutputEnabled(bool on);
+    void release();
+
+    // Decoder thread.
+    int pushPcm(const void* data, int length);
+    bool waitDeviceOpen();
+    void seekDone(int ms);
+
+    int getDuration() const;
+    int getError() const;
+    double getPosition() const;
+    int getBufferPercent() const { return m_bufferPercent.load(); }
+    void raise(int code, int param, void* source);
+
+    bool test(uint32_t bits) const { return (m_state.load() & bits) != 0; }
+    void set(uint32_t bits) { m_state.fetch_or(bits); }
+    void clear(uint32_t bits) { m_state.fetch_and(~bits); }
+    uint32_t playState() const { return (m_state.load() >> kPlayStateShift) & 0xFF; }
+    int references() const { return int((m_state.load() >> kReferencesShift) & 0xFF); }
+
+    int32_t seekTarget = 0;
+    std::atomic<int32_t> packetSize{kDefaultPacketSize};
+    BaseMediaProvider* provider = nullptr;
+    BaseMediaDecoder* decoder = nullptr;
+    PlayObserver* observer = nullptr;
+    BaseOutputDevice* device = nullptr;
+    PcmQueue queue;
+
+private:
+    static constexpr int kPlayStateShift = 15;
+    static constexpr int kReferencesShift = 23;
+
+    ~PlayerContext();
+
+    static void decoderThreadEntry(void* context);
+    static void playerThreadEntry(void* context);
+    void decoderThread();
+    void playerThread();
+    // False when the player thread should end now.
+    bool playRound(bool& beginNotified);
+    void processCommand();
+    void carryOutStop();
+    void beginBuffering(bool& beginNotified, bool wakeDecoder);
+    void setPlayState(uint32_t state);
+    void addReference(int delta);
+
+    std::atomic<uint32_t> m_state;
+    int32_t m_durationOverride;
+    std::atomic<int32_t> m_bufferPercent{100};
+    int64_t m_unacknowledgedBytes = 0;
+    double m_position = 0.0;
+    mutable CCriticalSection m_lock;
+    CSignal m_decoderSignal;
+    CSignal m_playerSignal;
+};

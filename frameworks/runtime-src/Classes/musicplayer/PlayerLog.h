@@ -1,0 +1,8 @@
+#pragma once
+
+// The player's diagnostics go to the standard output, one line each.
+void playerLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Lines written for every packet; printed only while tracing is on
+// (TUNEBRIM_PLAYER_TRACE set in the environment, or setPlayerTrace).
+void playerTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void setPlayerTrace(bool on);
