@@ -228,8 +228,10 @@ int PlayerContext::pushPcm(const void* data, int length)
         playerLog("notify player wait.");
         m_playerSignal.signal();
     }
-    // Once the player thread has ended nobody would wake us.
-    if (playState() == kStopped)
+    // Once the player thread has ended nobody would wake us; a pending seek
+    // is taken in the input step, so the decoder must get back there while
+    // a paused player keeps the queue full.
+    if (playState() == kStopped || test(kSeekRequest))
         return length;
     playerTrace("decode wait begin.");
     m_decoderSignal.wait();
@@ -298,6 +300,10 @@ void PlayerContext::playerThread()
 {
     playerLog("player thread run!");
     bool beginNotified = false;
+    // The device opens only once the decoder knows the format, so playback
+    // always starts in buffering. Raising it here, before the first command
+    // round, keeps event 8 first even when the decoder is quicker.
+    beginBuffering(beginNotified, false);
     while (playRound(beginNotified)) {
     }
     if (test(kDeviceOpen))
@@ -314,16 +320,13 @@ void PlayerContext::playerThread()
 bool PlayerContext::playRound(bool& beginNotified)
 {
     processCommand();
-    // A decoder that has already finished (it could not open the medium)
-    // leaves nothing to buffer for.
-    if (!test(kDeviceOpen | kBuffering | kDecodeFinished))
-        beginBuffering(beginNotified, false);
     if (playState() == kStopped) {
         playerLog("player stop.");
         return false;
     }
     if (playState() == kPaused || test(kBuffering)) {
         if (test(kDecodeFinished) && queue.bytes() == 0) {
+            endBuffering(beginNotified);
             clear(kUnfinished);
             playerLog("decode over,play over,exit.");
             return false;
@@ -373,14 +376,19 @@ bool PlayerContext::playRound(bool& beginNotified)
                 beginBuffering(beginNotified, true);
         }
     }
-    if (test(kBufferReady) && beginNotified) {
-        playerLog("notify end buffering.");
-        clear(kBufferReady);
-        m_bufferPercent.store(100);
-        beginNotified = false;
-        raise(kEventBufferingEnd, 0, nullptr);
-    }
+    endBuffering(beginNotified);
     return true;
+}
+
+void PlayerContext::endBuffering(bool& beginNotified)
+{
+    if (!test(kBufferReady) || !beginNotified)
+        return;
+    playerLog("notify end buffering.");
+    clear(kBufferReady);
+    m_bufferPercent.store(100);
+    beginNotified = false;
+    raise(kEventBufferingEnd, 0, nullptr);
 }
 
 void PlayerContext::carryOutStop()

@@ -94,6 +94,7 @@ private:
     void processCommand();
     void carryOutStop();
     void beginBuffering(bool& beginNotified, bool wakeDecoder);
+    void endBuffering(bool& beginNotified);
     void setPlayState(uint32_t state);
     void addReference(int delta);
 

@@ -1,0 +1,236 @@
+#include "PlayerTestSupport.h"
+
+#include "musicplayer/PlayerContext.h"
+
+#include <thread>
+
+using namespace playertest;
+
+namespace {
+
+class PlayerEngineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new fs::path(fs::temp_directory_path() / ("player-engine-" + std::to_string(getpid())));
+        fs::create_directories(*dir);
+        Tone tone;
+        tone.seconds = 4.0;
+        song = new fs::path(encodeTone(*dir, "song.mp3", tone, "-b 128 --cbr"));
+    }
+    static void TearDownTestSuite()
+    {
+        fs::remove_all(*dir);
+        delete song;
+        delete dir;
+    }
+    void SetUp() override { useSink(brim::PcmSinkSettings::Kind::WavFile, 40.0, *dir / (std::string(name()) + ".wav")); }
+    void TearDown() override { brim::clearPcmSinkSettings(); }
+
+    static const char* name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+    fs::path wavPath() const { return *dir / (std::string(name()) + ".wav"); }
+
+    static fs::path* dir;
+    static fs::path* song;
+};
+
+fs::path* PlayerEngineTest::dir = nullptr;
+fs::path* PlayerEngineTest::song = nullptr;
+
+}  // namespace
+
+TEST_F(PlayerEngineTest, OpenBuffersWhilePausedAndPlaysToTheEndOnlyAfterPlay)
+{
+    LocalPlayer local(*song);
+    ASSERT_TRUE(waitFor(local.log, kEventBufferingEnd));
+    EXPECT_EQ(codes(local.log), (std::vector<int>{kEventBufferingBegin, kEventBufferingEnd}));
+    EXPECT_TRUE(local.player->isPaused());
+    EXPECT_EQ(local.player->getBufferPercent(), 100);
+    // Nothing is heard before play, however long one waits.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(local.player->getPosition(), 0);
+    local.player->play();
+    ASSERT_TRUE(waitFor(local.log, kEventPlaybackOver));
+    EXPECT_EQ(events(local.log).back(), std::make_pair(int(kEventPlaybackOver), 0));
+    EXPECT_EQ(local.player->getError(), 0) << "a complete playback";
+    EXPECT_TRUE(local.player->isStopped());
+    local.player.reset();
+    ASSERT_TRUE(waitDestroyed(local.log));
+
+    WavData wav = readWav(wavPath());
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.rate, 44100);
+    // The whole tone, give or take the encoder's padding and the last frame.
+    double seconds = double(wav.samples.size()) / 2 / 44100;
+    EXPECT_NEAR(seconds, 4.0, 0.06);
+    // Within the encoder's silent lead-in and tail.
+    EXPECT_NEAR(pitchOf(wav, 0), 440.0, 440.0 * 0.015) << "left first";
+    EXPECT_NEAR(pitchOf(wav, 1), 1320.0, 1320.0 * 0.015);
+}
+
+TEST_F(PlayerEngineTest, OwnerStopWhilePausedEndsWithParamOne)
+{
+    LocalPlayer local(*song);
+    ASSERT_TRUE(waitFor(local.log, kEventBufferingEnd));
+    local.player->stop();
+    local.player->stop();
+    ASSERT_TRUE(waitFor(local.log, kEventPlaybackOver));
+    EXPECT_EQ(events(local.log).back(), std::make_pair(int(kEventPlaybackOver), 1));
+    EXPECT_EQ(local.player->getError(), 0);
+    // After the end play and pause change nothing.
+    local.player->play();
+    local.player->pause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(local.player->isStopped());
+    EXPECT_EQ(codes(local.log).size(), 3u);
+}
+
+TEST_F(PlayerEngineTest, PauseHoldsThePositionAndPlayResumesTheSameOutput)
+{
+    LocalPlayer local(*song);
+    ASSERT_TRUE(waitFor(local.log, kEventBufferingEnd));
+    local.player->play();
+    for (int i = 0; i < 400 && local.player->getPosition() < 1000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    local.player->pause();
+    for (int i = 0; i < 200 && !local.player->isPaused(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(local.player->isPaused());
+    int held = local.player->getPosition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(local.player->getPosition(), held);
+    local.player->play();
+    ASSERT_TRUE(waitFor(local.log, kEventPlaybackOver));
+    EXPECT_EQ(events(local.log).back().second, 0);
+    local.player.reset();
+    ASSERT_TRUE(waitDestroyed(local.log));
+    // One output file holds the whole tone: nothing lost or doubled.
+    WavData wav = readWav(wavPath());
+    EXPECT_NEAR(double(wav.samples.size()) / 2 / 44100, 4.0, 0.06);
+}
+
+TEST_F(PlayerEngineTest, DestroyingTheHandleEndsBothThreadsCleanly)
+{
+    struct Case {
+        const char* label;
+        bool playFirst;
+        int waitMs;
+    };
+    for (const Case& c : {Case{"right after open", false, 0}, Case{"while playing", true, 80}}) {
+        LocalPlayer local(*song);
+        if (c.playFirst) {
+            ASSERT_TRUE(waitFor(local.log, kEventBufferingEnd)) << c.label;
+            local.player->play();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.waitMs));
+        local.player.reset();
+        ASSERT_TRUE(waitDestroyed(local.log)) << c.label;
+        auto all = events(local.log);
+        ASSERT_FALSE(all.empty()) << c.label;
+        EXPECT_EQ(all.back(), std::make_pair(int(kEventPlaybackOver), 1)) << c.label;
+    }
+}
+
+TEST_F(PlayerEngineTest, SeekEmptiesTheQueueAndMovesThePosition)
+{
+    LocalPlayer local(*song);
+    ASSERT_TRUE(waitFor(local.log, kEventBufferingEnd));
+    EXPECT_NEAR(local.player->getDuration(), 4000, 60);
+    local.player->seek(3000);
+    ASSERT_TRUE(waitFor(local.log, kEventSeekDone));
+    EXPECT_EQ(local.player->getPosition(), 3000);
+    local.player->play();
+    ASSERT_TRUE(waitFor(local.log, kEventPlaybackOver));
+    local.player.reset();
+    ASSERT_TRUE(waitDestroyed(local.log));
+    auto all = events(local.log);
+    EXPECT_NE(std::find(all.begin(), all.end(), std::make_pair(int(kEventSeekDone), 3000)), all.end());
+    // About the last second was heard.
+    WavData wav = readWav(wavPath());
+    EXPECT_NEAR(double(wav.samples.size()) / 2 / 44100, 1.0, 0.1);
+}
+
+TEST_F(PlayerEngineTest, UnreadableMediaEndWithAnErrorNotAsComplete)
+{
+    struct Case {
+        const char* label;
+        std::string bytes;
+        std::vector<int> events;
+    };
+    // Opened as MP3 by name; the decoder finds nothing to play.
+    const Case cases[] = {
+        {"shorter than 10 bytes", "\xFF\xFB\x90", {kEventBufferingBegin, kEventBufferingEnd, kEventPlaybackOver}},
+        {"tag larger than the file", std::string("ID3\x03\0\0\0\0\x7F\x7F", 10) + std::string(100, 'x'),
+         {kEventBufferingBegin, kEventBufferingEnd, kEventPlaybackOver}},
+        {"no frames", std::string(5000, 'z'), {kEventBufferingBegin, kEventBufferingEnd, kEventPlaybackOver}},
+    };
+    for (const Case& c : cases) {
+        fs::path file = *dir / "broken.mp3";
+        writeFile(file, c.bytes);
+        LocalPlayer local(file);
+        ASSERT_TRUE(waitFor(local.log, kEventPlaybackOver)) << c.label;
+        // Event 5 comes from the decoder thread, the others from the player
+        // thread: only their own order is fixed.
+        std::vector<int> all = codes(local.log), player;
+        for (int code : all)
+            if (code != kEventMediaUnreadable)
+                player.push_back(code);
+        EXPECT_EQ(player, c.events) << c.label;
+        EXPECT_EQ(std::count(all.begin(), all.end(), int(kEventMediaUnreadable)),
+                  c.bytes.size() < 10 ? 1 : 0)
+            << c.label;
+        EXPECT_EQ(events(local.log).back().second, 0) << c.label;
+        EXPECT_EQ(local.player->getError(), -1) << c.label;
+        local.player.reset();
+        ASSERT_TRUE(waitDestroyed(local.log)) << c.label;
+    }
+}
+
+TEST_F(PlayerEngineTest, OpenWithoutDecoderOrMediaRaisesItsEventAndStartsNoThread)
+{
+    {
+        EventLog log = std::make_shared<RecordingObserver::Log>();
+        MediaPlayer player(new RecordingObserver(log));
+        player.open(nullptr, new BaseOutputDeviceImp(), false);
+        EXPECT_EQ(codes(log), std::vector<int>{kEventNullMediaOrDevice});
+        EXPECT_TRUE(player.isStopped());
+        EXPECT_EQ(player.getError(), 15);
+    }
+    fs::path wav = *dir / "tone.wav";
+    writeFile(wav, std::string("RIFF\0\0\0\0WAVEfmt ", 16) + std::string(64, '\0'));
+    EventLog log = std::make_shared<RecordingObserver::Log>();
+    auto player = std::make_unique<MediaPlayer>(new RecordingObserver(log));
+    auto* provider = new LocalFileProvider(wav.string());
+    ASSERT_TRUE(provider->open());
+    EXPECT_EQ(provider->format, kFormatWav);
+    player->open(provider, new BaseOutputDeviceImp(), false);
+    EXPECT_EQ(codes(log), std::vector<int>{kEventNoDecoder});
+    player->play();
+    EXPECT_TRUE(player->isStopped());
+    player.reset();
+    EXPECT_TRUE(waitDestroyed(log, 100)) << "no thread holds the context";
+}
+
+TEST_F(PlayerEngineTest, QueueSwitchesWritingWithHysteresisBetweenItsMarks)
+{
+    PcmQueue queue;
+    queue.setSize(352800, 176400);
+    std::vector<uint8_t> packet(4096, 0);
+    int pushed = 0;
+    while (queue.canWrite()) {
+        queue.push(PcmPacket::create(packet.data(), 4096));
+        ++pushed;
+    }
+    EXPECT_GE(queue.bytes(), 529200);
+    EXPECT_LT(queue.bytes() - 4096, 529200);
+    EXPECT_TRUE(queue.full());
+    while (queue.bytes() > 176400) {
+        EXPECT_FALSE(queue.canWrite()) << queue.bytes();
+        PcmPacket::destroy(queue.pop());
+    }
+    EXPECT_TRUE(queue.canWrite());
+    EXPECT_TRUE(queue.low());
+    queue.clear();
+    EXPECT_EQ(queue.bytes(), 0);
+    EXPECT_EQ(queue.pop(), nullptr);
+}
