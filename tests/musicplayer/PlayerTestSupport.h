@@ -123,18 +123,27 @@ inline WavData readWav(const fs::path& path)
     return wav;
 }
 
-// Upward zero crossings per second of one channel: about the tone's pitch.
+// Upward crossings per second of one channel between its first and last
+// crossing, with a dead band so that the encoder's quiet lead-in and tail
+// count for nothing: about the tone's pitch.
 inline double pitchOf(const WavData& wav, int channel)
 {
-    size_t frames = wav.samples.size() / wav.channels;
+    size_t frames = wav.channels ? wav.samples.size() / wav.channels : 0;
     int crossings = 0;
-    for (size_t i = 1; i < frames; ++i) {
-        int16_t a = wav.samples[(i - 1) * wav.channels + channel];
-        int16_t b = wav.samples[i * wav.channels + channel];
-        if (a < 0 && b >= 0)
-            ++crossings;
+    size_t first = 0, last = 0;
+    bool below = false;
+    for (size_t i = 0; i < frames; ++i) {
+        int16_t v = wav.samples[i * wav.channels + channel];
+        if (v < -2000) {
+            below = true;
+        } else if (v > 2000 && below) {
+            below = false;
+            if (crossings++ == 0)
+                first = i;
+            last = i;
+        }
     }
-    return frames ? crossings * double(wav.rate) / double(frames) : 0.0;
+    return crossings > 1 ? (crossings - 1) * double(wav.rate) / double(last - first) : 0.0;
 }
 
 inline void useSink(brim::PcmSinkSettings::Kind kind, double speed, const fs::path& wav = {})
