@@ -2,11 +2,12 @@
 # sources into the build tree from its tables; the hand-written support that
 # they call lives here. They belong to brim_lua: the Lua stack registers the
 # module in every state it opens, and the bindings call the stack's
-# conversions, so the two are one library.
+# conversions, so the two are one library. Included from the folder that
+# defines brim_lua, so that the generated sources are visible to it.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(BINDGEN_DIR ${PROJECT_SOURCE_DIR}/tools/bindgen)
-set(BINDGEN_OUT ${CMAKE_CURRENT_BINARY_DIR}/cc)
+set(BINDGEN_OUT ${CMAKE_CURRENT_BINARY_DIR}/generated/cc)
 file(GLOB BINDGEN_TABLES CONFIGURE_DEPENDS ${BINDGEN_DIR}/tables/*.py)
 file(GLOB BINDGEN_GROUPS CONFIGURE_DEPENDS ${BINDGEN_DIR}/tables/core_*.py)
 
@@ -16,7 +17,6 @@ foreach(table IN LISTS BINDGEN_GROUPS)
   string(REGEX REPLACE "^core_" "" group ${stem})
   list(APPEND BINDGEN_SOURCES ${BINDGEN_OUT}/lua_cc_${group}.cpp)
 endforeach()
-set(BINDGEN_MANIFEST ${BINDGEN_OUT}/cc_manifest.txt PARENT_SCOPE)
 
 add_custom_command(
   OUTPUT ${BINDGEN_SOURCES} ${BINDGEN_OUT}/cc_manifest.txt
@@ -25,6 +25,6 @@ add_custom_command(
   COMMENT "Generating the Lua bindings of the module cc"
   VERBATIM)
 
-target_sources(brim_lua PRIVATE BindingSupport.cpp ${BINDGEN_SOURCES})
+target_sources(brim_lua PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/generated/BindingSupport.cpp ${BINDGEN_SOURCES})
 # Where the tests find what the tables list but do not bind yet.
 set_property(TARGET brim_lua PROPERTY BINDGEN_MANIFEST ${BINDGEN_OUT}/cc_manifest.txt)
