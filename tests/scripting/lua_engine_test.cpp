@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "2d/Node.h"
+#include "../director/fake_gl_view.h"
 #include "LuaTestSupport.h"
+#include "director/Director.h"
 #include "director/Event.h"
+#include "director/EventAcceleration.h"
 #include "director/EventCustom.h"
+#include "director/Touch.h"
 #include "foundation/AutoreleasePool.h"
 #include "scripting/lua/LuaEngine.h"
 #include "scripting/lua/LuaEventData.h"
@@ -22,33 +26,12 @@ namespace {
 
 using HandlerType = ScriptHandlerMgr::HandlerType;
 
-/** What the input layer's touches carry, as far as the engine reads them. */
-struct TestTouch : Ref {
-    TestTouch(int touchId, Vec2 where) : id(touchId), location(where) {}
-    int id;
-    Vec2 location;
-};
-
-struct TestAcceleration {
-    double x, y, z, timestamp;
-};
-
-bool readTestTouch(const Touch* touch, TouchSample* out) {
-    auto* test = reinterpret_cast<const TestTouch*>(touch);
-    out->object = const_cast<TestTouch*>(test);
-    out->id = test->id;
-    out->location = test->location;
-    return true;
-}
-
-bool readTestAcceleration(const Acceleration* acceleration, AccelerationSample* out) {
-    auto* test = reinterpret_cast<const TestAcceleration*>(acceleration);
-    *out = {test->x, test->y, test->z, test->timestamp};
-    return true;
-}
-
-Touch* asTouch(TestTouch* touch) {
-    return reinterpret_cast<Touch*>(touch);
+/** A touch at a point of the view (origin top left, y down). */
+Touch* touchAt(int id, float x, float y) {
+    auto* touch = new Touch();
+    touch->setTouchInfo(id, x, y);
+    touch->autorelease();
+    return touch;
 }
 
 // Each recorder call appends its label and its arguments, one line per call.
@@ -86,10 +69,17 @@ protected:
         }
         ScriptEngineManager::getInstance()->setScriptEngine(engine);
         run(kRecorder);
+        // Touches reach Lua in GL coordinates, which the Director converts
+        // through its view: 960 x 640 design units under the flat
+        // projection, so GL y = 640 - view y exactly.
+        view = new testing::FakeGLView(Size(960, 640));
+        Director::getInstance()->setOpenGLView(view);
+        view->release();
+        Director::getInstance()->setProjection(Director::Projection::_2D);
     }
 
     void TearDown() override {
-        setLuaInputReaders({});
+        Director::getInstance()->setOpenGLView(nullptr);
         // Objects die while the engine can still forget them.
         PoolManager::getInstance()->getCurrentPool()->clear();
         ScriptEngineManager::getInstance()->removeScriptEngine();
@@ -135,6 +125,7 @@ protected:
     static constexpr const char* kBone[] = {"Bone", "ccs.Bone", "cc.Node"};
 
     LuaEngine* engine = nullptr;
+    testing::FakeGLView* view = nullptr;
     brimtest::TestUnregistered object;  // pushed under whatever class the event names
 };
 
@@ -223,17 +214,16 @@ TEST_F(LuaEngineTest, MenuCallFunctionAndScheduleEvents) {
 }
 
 TEST_F(LuaEngineTest, LayerTouchesPassNamesAndGlPositions) {
-    TestTouch first(1, Vec2(10, 20));
-    TestTouch second(2, Vec2(30, 40));
+    Touch* first = touchAt(1, 10, 620);
+    Touch* second = touchAt(2, 30, 600);
     bind(&object, HandlerType::TOUCHES);
-    TouchScriptData single(kTouchBegan, &object, asTouch(&first));
-    EXPECT_EQ(send(kTouchEvent, &single), 0) << "no reader installed yet";
-
-    setLuaInputReaders({readTestTouch, nullptr});
+    TouchScriptData single(kTouchBegan, &object, first);
     EXPECT_EQ(send(kTouchEvent, &single), 1);
-    TouchScriptData unknown(7, &object, asTouch(&first));
+    TouchScriptData unknown(7, &object, first);
     EXPECT_EQ(send(kTouchEvent, &unknown), 0);
-    const std::vector<Touch*> touches{asTouch(&first), asTouch(&second)};
+    TouchScriptData noTouch(kTouchBegan, &object, nullptr);
+    EXPECT_EQ(send(kTouchEvent, &noTouch), 0);
+    const std::vector<Touch*> touches{first, second};
     TouchesScriptData several(kTouchMoved, &object, touches);
     EXPECT_EQ(send(kTouchesEvent, &several), 1);
     const std::vector<Touch*> noTouches;
@@ -252,15 +242,18 @@ TEST_F(LuaEngineTest, KeypadEventsNameBackAndMenuOnly) {
 }
 
 TEST_F(LuaEngineTest, LayerAccelerationIsSinglePrecisionListenerAccelerationIsNot) {
-    setLuaInputReaders({nullptr, readTestAcceleration});
-    TestAcceleration acceleration{0.1, 0.2, 0.3, 1.5};
+    Acceleration acceleration;
+    acceleration.x = 0.1;
+    acceleration.y = 0.2;
+    acceleration.z = 0.3;
+    acceleration.timestamp = 1.5;
     bind(&object, HandlerType::ACCELEROMETER, "layer");
     BasicScriptData layer(&object, &acceleration);
     send(kAccelerometerEvent, &layer);
 
     auto* event = new Event(Event::Type::CUSTOM);
     event->autorelease();
-    EventAccelerationData listenerData{reinterpret_cast<Acceleration*>(&acceleration), event};
+    EventAccelerationData listenerData{&acceleration, event};
     bind(&object, HandlerType::EVENT_ACC, "listener");
     BasicScriptData listener(&object, &listenerData);
     engine->handleEvent(HandlerType::EVENT_ACC, &listener);
@@ -313,19 +306,17 @@ TEST_F(LuaEngineTest, ParseConfigCallsTheScriptsParser) {
 }
 
 TEST_F(LuaEngineTest, BindingEventsPassTheirRecords) {
-    setLuaInputReaders({readTestTouch, nullptr});
     auto* event = new Event(Event::Type::KEYBOARD);
     event->autorelease();
     auto* custom = new EventCustom("custom");
     custom->autorelease();
-    auto* touch = new TestTouch(3, Vec2(1, 2));
-    touch->autorelease();
+    Touch* touch = touchAt(3, 1, 2);
     brimtest::TestUnregistered cell;
     brimtest::TestUnregistered armature;
 
     EventKeyboardData keyboard{65, event};
-    EventTouchData oneTouch{asTouch(touch), event};
-    EventTouchesData touches{{asTouch(touch), asTouch(touch)}, event};
+    EventTouchData oneTouch{touch, event};
+    EventTouchesData touches{{touch, touch}, event};
     EventTouchesData noTouches{{}, event};
     EventMouseData mouse{event};
     TableViewEventData tableCell(&cell);

@@ -4,7 +4,9 @@
 
 #include "2d/Node.h"
 #include "director/Event.h"
+#include "director/EventAcceleration.h"
 #include "director/EventCustom.h"
+#include "director/Touch.h"
 #include "scripting/lua/LuaEventData.h"
 
 namespace brim {
@@ -14,7 +16,6 @@ namespace {
 using HandlerType = ScriptHandlerMgr::HandlerType;
 
 LuaEngine* s_engine = nullptr;
-LuaInputReaders s_inputReaders;
 
 // The number of control-event bits: kinds CONTROL_TOUCH_DOWN + 0 to + 8.
 constexpr int kControlEventCount = 9;
@@ -59,24 +60,7 @@ const char* touchActionName(int action) {
     }
 }
 
-bool readTouch(const Touch* touch, TouchSample* out) {
-    return touch && s_inputReaders.readTouch && s_inputReaders.readTouch(touch, out);
-}
-
-bool readAcceleration(const Acceleration* acceleration, AccelerationSample* out) {
-    return acceleration && s_inputReaders.readAcceleration &&
-           s_inputReaders.readAcceleration(acceleration, out);
-}
-
 }  // namespace
-
-void setLuaInputReaders(const LuaInputReaders& readers) {
-    s_inputReaders = readers;
-}
-
-const LuaInputReaders& getLuaInputReaders() {
-    return s_inputReaders;
-}
 
 // --- life ------------------------------------------------------------------------------------
 
@@ -275,11 +259,11 @@ int LuaEngine::handleTouchEvent(void* data) {
     if (!record || !record->nativeObject) return 0;
     const int handler = handlerOf(record->nativeObject, HandlerType::TOUCHES);
     const char* action = touchActionName(record->actionType);
-    TouchSample touch;
-    if (!handler || !action || !readTouch(record->touch, &touch)) return 0;
+    if (!handler || !action || !record->touch) return 0;
+    const Vec2 location = record->touch->getLocation();
     _stack->pushString(action);
-    _stack->pushFloat(touch.location.x);
-    _stack->pushFloat(touch.location.y);
+    _stack->pushFloat(location.x);
+    _stack->pushFloat(location.y);
     return callHandler(handler, 3);
 }
 
@@ -294,14 +278,14 @@ int LuaEngine::handleTouchesEvent(void* data) {
     _stack->pushString(action);
     lua_newtable(L);
     int index = 1;
-    for (Touch* each : record->touches) {
-        TouchSample touch;
-        if (!readTouch(each, &touch)) continue;
-        lua_pushnumber(L, touch.location.x);
+    for (Touch* touch : record->touches) {
+        if (!touch) continue;
+        const Vec2 location = touch->getLocation();
+        lua_pushnumber(L, location.x);
         lua_rawseti(L, -2, index++);
-        lua_pushnumber(L, touch.location.y);
+        lua_pushnumber(L, location.y);
         lua_rawseti(L, -2, index++);
-        lua_pushinteger(L, touch.id);
+        lua_pushinteger(L, touch->getId());
         lua_rawseti(L, -2, index++);
     }
     if (index == 1) {
@@ -327,13 +311,13 @@ int LuaEngine::handleAccelerometerEvent(void* data) {
     auto* record = static_cast<BasicScriptData*>(data);
     if (!record || !record->nativeObject) return 0;
     const int handler = handlerOf(record->nativeObject, HandlerType::ACCELEROMETER);
-    AccelerationSample acceleration;
-    if (!handler || !readAcceleration(static_cast<Acceleration*>(record->value), &acceleration)) return 0;
+    const auto* acceleration = static_cast<const Acceleration*>(record->value);
+    if (!handler || !acceleration) return 0;
     // The layer's handler has always seen single-precision values.
-    _stack->pushFloat(float(acceleration.x));
-    _stack->pushFloat(float(acceleration.y));
-    _stack->pushFloat(float(acceleration.z));
-    _stack->pushFloat(float(acceleration.timestamp));
+    _stack->pushFloat(float(acceleration->x));
+    _stack->pushFloat(float(acceleration->y));
+    _stack->pushFloat(float(acceleration->z));
+    _stack->pushFloat(float(acceleration->timestamp));
     return callHandler(handler, 4);
 }
 
@@ -452,14 +436,14 @@ int LuaEngine::handleArmatureWrapper(int handler, const BasicScriptData& data) {
 
 int LuaEngine::handleEventAcc(int handler, const BasicScriptData& data) {
     auto* record = static_cast<EventAccelerationData*>(data.value);
-    AccelerationSample acceleration;
-    if (!readAcceleration(record->acc, &acceleration)) return 0;
+    const Acceleration* acceleration = record->acc;
+    if (!acceleration) return 0;
     lua_State* L = _stack->getLuaState();
     _stack->pushObject(record->event, "cc.Event");
-    lua_pushnumber(L, acceleration.x);
-    lua_pushnumber(L, acceleration.y);
-    lua_pushnumber(L, acceleration.z);
-    lua_pushnumber(L, acceleration.timestamp);
+    lua_pushnumber(L, acceleration->x);
+    lua_pushnumber(L, acceleration->y);
+    lua_pushnumber(L, acceleration->z);
+    lua_pushnumber(L, acceleration->timestamp);
     return callHandler(handler, 5);
 }
 
@@ -472,9 +456,8 @@ int LuaEngine::handleEventKeyboard(int handler, const BasicScriptData& data) {
 
 int LuaEngine::handleEventTouch(int handler, const BasicScriptData& data) {
     auto* record = static_cast<EventTouchData*>(data.value);
-    TouchSample touch;
-    if (!record->event || !readTouch(record->touch, &touch) || !touch.object) return 0;
-    _stack->pushObject(touch.object, "cc.Touch");
+    if (!record->event || !record->touch) return 0;
+    _stack->pushObject(record->touch, "cc.Touch");
     _stack->pushObject(record->event, "cc.Event");
     return callHandler(handler, 2);
 }
@@ -485,10 +468,9 @@ int LuaEngine::handleEventTouches(int handler, const BasicScriptData& data) {
     lua_State* L = _stack->getLuaState();
     lua_newtable(L);
     int index = 1;
-    for (Touch* each : record->touches) {
-        TouchSample touch;
-        if (!readTouch(each, &touch) || !touch.object) continue;
-        _stack->pushObject(touch.object, "cc.Touch");
+    for (Touch* touch : record->touches) {
+        if (!touch) continue;
+        _stack->pushObject(touch, "cc.Touch");
         lua_rawseti(L, -2, index++);
     }
     if (index == 1) {

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/math/Vec2.h"
-
 namespace brim {
 
 class Acceleration;
@@ -91,33 +89,5 @@ struct EventTouchesData {
 struct EventMouseData {
     Event* event;
 };
-
-// The Lua engine reads touches and accelerations through these readers, which
-// the input layer installs: the engine core does not tell the script layer
-// how its input records are laid out.
-
-struct TouchSample {
-    /** The touch as an engine object, pushed as "cc.Touch". */
-    Ref* object = nullptr;
-    int id = 0;
-    /** The touch's location in GL coordinates. */
-    Vec2 location;
-};
-
-struct AccelerationSample {
-    double x = 0;
-    double y = 0;
-    double z = 0;
-    double timestamp = 0;
-};
-
-struct LuaInputReaders {
-    bool (*readTouch)(const Touch* touch, TouchSample* out) = nullptr;
-    bool (*readAcceleration)(const Acceleration* acceleration, AccelerationSample* out) = nullptr;
-};
-
-/** Replaces the readers; events whose reader is missing reach no handler. */
-void setLuaInputReaders(const LuaInputReaders& readers);
-const LuaInputReaders& getLuaInputReaders();
 
 }  // namespace brim
