@@ -1,0 +1,117 @@
+#include "MusicPlayer.h"
+
+#include "PlayObserverImp.h"
+
+#include "musicplayer/BaseOutputDeviceImp.h"
+#include "musicplayer/DownloadFileProvider.h"
+#include "musicplayer/LocalFileProvider.h"
+#include "musicplayer/MediaPlayer.h"
+
+#include "extensions/platform/utils/Network.h"
+#include "platform/FileUtils.h"
+
+#include <cstdio>
+#include <unordered_map>
+
+namespace {
+
+// Main thread only, like every MusicPlayer operation.
+std::unordered_map<uint64_t, MusicPlayer*>& livePlayers()
+{
+    static std::unordered_map<uint64_t, MusicPlayer*> players;
+    return players;
+}
+
+uint64_t s_lastGeneration = 0;
+bool s_networkStarted = false;
+
+}  // namespace
+
+MusicPlayer* MusicPlayer::create()
+{
+    auto* player = new MusicPlayer();
+    player->autorelease();
+    return player;
+}
+
+MusicPlayer::~MusicPlayer() { dropPlayer(); }
+
+MusicPlayer* MusicPlayer::findByGeneration(uint64_t generation)
+{
+    auto found = livePlayers().find(generation);
+    return found == livePlayers().end() ? nullptr : found->second;
+}
+
+void MusicPlayer::dropPlayer()
+{
+    if (m_generation)
+        livePlayers().erase(m_generation);
+    // Deleting the handle stops the player as its owner; the threads end on
+    // their own and the last of them frees the context.
+    delete m_player;
+    m_player = nullptr;
+}
+
+void MusicPlayer::open(BaseMediaProvider* provider, bool deleteOnClose)
+{
+    dropPlayer();
+    m_generation = ++s_lastGeneration;
+    livePlayers()[m_generation] = this;
+    provider->deleteOnClose = deleteOnClose;
+    m_player = new MediaPlayer(new PlayObserverImp(this, m_generation));
+    m_player->open(provider, new BaseOutputDeviceImp(), false);
+}
+
+void MusicPlayer::play()
+{
+    if (m_player)
+        m_player->play();
+}
+
+void MusicPlayer::pause()
+{
+    if (m_player)
+        m_player->pause();
+}
+
+void MusicPlayer::stop()
+{
+    if (m_player)
+        m_player->stop();
+}
+
+BaseMediaProvider* openDownloadProvider(const std::string& url, const std::string& cachePath)
+{
+    if (!s_networkStarted) {
+        s_networkStarted = true;
+        std::printf("init network...\n");
+        std::fflush(stdout);
+        CNetwork* network = CNetwork::instance();
+        network->configure(false, CNetwork::kTypePlain);
+        if (network->isIdle())
+            network->start();
+    }
+    auto* provider = new DownloadFileProvider(url, cachePath);
+    if (!provider->open()) {
+        delete provider;
+        return nullptr;
+    }
+    return provider;
+}
+
+BaseMediaProvider* openLocalProvider(const std::string& path)
+{
+    auto* provider = new LocalFileProvider(path);
+    if (!provider->open()) {
+        delete provider;
+        return nullptr;
+    }
+    return provider;
+}
+
+BaseMediaProvider* createMediaProvider(const std::string& url, const std::string& cachePath)
+{
+    if (url.compare(0, 7, "http://") == 0)
+        return openDownloadProvider(url, cachePath);
+    return openLocalProvider(brim::FileUtils::getInstance()->fullPathForFilename(url));
+}

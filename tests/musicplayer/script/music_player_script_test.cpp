@@ -1,0 +1,206 @@
+// "zemra.MusicPlayer" in a real Lua state behind the LuaEngine: events
+// reach the script's handler as "code|param" through the scheduler's
+// main-thread queue.
+
+#include "PlayerTestSupport.h"
+
+#include "musicplayer/lua/MusicPlayer.h"
+#include "musicplayer/lua/MusicPlayerLua.h"
+#include "musicplayer/lua/PlayObserverImp.h"
+
+#include "director/Director.h"
+#include "director/Scheduler.h"
+#include "foundation/AutoreleasePool.h"
+#include "foundation/ScriptSupport.h"
+#include "platform/FileUtils.h"
+#include "scripting/lua/LuaEngine.h"
+#include "scripting/lua/generated/LuaCoreBindings.h"
+
+#include <lua.hpp>
+
+#include <thread>
+
+using namespace playertest;
+
+namespace {
+
+class MusicPlayerScriptTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new fs::path(fs::temp_directory_path() / ("zemra-" + std::to_string(getpid())));
+        fs::create_directories(*folder);
+        Tone tone;
+        tone.seconds = 1.5;
+        encodeTone(*folder, "song.mp3", tone, "-b 128 --cbr");
+        brim::FileUtils::getInstance()->addSearchPath(folder->string(), true);
+        brim::ScriptEngineManager::getInstance()->setScriptEngine(brim::LuaEngine::getInstance());
+        // "cc.Ref" first: the class inherits retain and release from it.
+        lua_getglobal(state(), "cc");
+        bool registered = lua_istable(state(), -1);
+        lua_pop(state(), 1);
+        if (!registered)
+            brim::register_core_bindings(state());
+        registerZemraModule(state());
+    }
+    static void TearDownTestSuite()
+    {
+        fs::remove_all(*folder);
+        delete folder;
+    }
+    void SetUp() override
+    {
+        useSink(brim::PcmSinkSettings::Kind::WavFile, 30.0, *folder / "out.wav");
+        run("events = {}");
+    }
+    void TearDown() override
+    {
+        run("player = nil; second = nil; collectgarbage()");
+        brim::PoolManager::getInstance()->getCurrentPool()->clear();
+        pumpFor(50);
+        brim::clearPcmSinkSettings();
+    }
+
+    static lua_State* state() { return brim::LuaEngine::getInstance()->getLuaStack()->getLuaState(); }
+
+    static std::string run(const std::string& code)
+    {
+        lua_State* L = state();
+        if (luaL_loadbuffer(L, code.data(), code.size(), "test") || lua_pcall(L, 0, 0, 0)) {
+            std::string error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "error";
+            lua_settop(L, 0);
+            return error;
+        }
+        lua_settop(L, 0);
+        return "";
+    }
+
+    static std::string evaluate(const std::string& expression)
+    {
+        lua_State* L = state();
+        luaL_dostring(L, ("return tostring(" + expression + ")").c_str());
+        std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_settop(L, 0);
+        return text;
+    }
+
+    static void pump() { brim::Director::getInstance()->getScheduler()->update(1.0f / 60); }
+    static void pumpFor(int ms)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    // Runs the main loop's queue until the script saw `text`.
+    static bool pumpUntil(const std::string& text, int ms = 10000)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            pump();
+            if (evaluate("table.concat(events, ' ')").find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    static std::string events() { return evaluate("table.concat(events, ' ')"); }
+
+    static fs::path* folder;
+};
+
+fs::path* MusicPlayerScriptTest::folder = nullptr;
+
+const char* kCreate =
+    "player = zemra.MusicPlayer:create(); player:retain()\n"
+    "player:registerScriptHandler(function(text) events[#events + 1] = text end)\n";
+
+}  // namespace
+
+TEST_F(MusicPlayerScriptTest, OpenBuffersPlayRunsToTheEndStopEndsByOwner)
+{
+    ASSERT_EQ(run(kCreate), "");
+    EXPECT_EQ(evaluate("player:open('song.mp3')"), "true");
+    ASSERT_TRUE(pumpUntil("9|0"));
+    EXPECT_EQ(events(), "8|0 9|0");
+    pumpFor(100);
+    EXPECT_EQ(events(), "8|0 9|0") << "nothing more until play";
+    ASSERT_EQ(run("player:play()"), "");
+    ASSERT_TRUE(pumpUntil("10|"));
+    EXPECT_EQ(events(), "8|0 9|0 10|0");
+
+    ASSERT_EQ(run("events = {}; player:open('song.mp3')"), "");
+    ASSERT_TRUE(pumpUntil("9|0"));
+    ASSERT_EQ(run("player:play(); player:stop()"), "");
+    ASSERT_TRUE(pumpUntil("10|"));
+    EXPECT_EQ(events(), "8|0 9|0 10|1");
+    ASSERT_EQ(run("player:release()"), "");
+}
+
+TEST_F(MusicPlayerScriptTest, SecondOpenSupersedesTheFirstPlayersEvents)
+{
+    ASSERT_EQ(run(kCreate), "");
+    ASSERT_EQ(run("player:open('song.mp3'); player:play()"), "");
+    pumpFor(30);
+    ASSERT_EQ(run("events = {}; player:open('song.mp3')"), "");
+    // The first player's end (10|1) is queued but never delivered.
+    ASSERT_TRUE(pumpUntil("9|0"));
+    pumpFor(100);
+    EXPECT_EQ(events(), "8|0 9|0");
+    ASSERT_EQ(run("player:release()"), "");
+}
+
+TEST_F(MusicPlayerScriptTest, DestroyedPlayerGetsNoEventsAndItsThreadsEnd)
+{
+    ASSERT_EQ(run(kCreate), "");
+    ASSERT_EQ(run("player:open('song.mp3'); player:play(); player:release(); player = nil"), "");
+    brim::PoolManager::getInstance()->getCurrentPool()->clear();
+    pumpFor(300);
+    EXPECT_EQ(events(), "") << "no handler call after the destruction";
+}
+
+TEST_F(MusicPlayerScriptTest, WrongCallsDoNothingAndReturnNothing)
+{
+    ASSERT_EQ(run(kCreate), "");
+    const struct {
+        const char* call;
+        const char* results;
+    } cases[] = {
+        {"select('#', player:open('song.mp3', '', false, 1))", "0"},
+        {"select('#', player:play(1))", "0"},
+        {"select('#', player:registerScriptHandler())", "0"},
+        {"select('#', zemra.MusicPlayer.open(nil, 'song.mp3'))", "0"},
+        {"select('#', zemra.MusicPlayer.play(5))", "0"},
+        {"select('#', zemra.MusicPlayer.create())", "0"},
+        {"select('#', player:open('missing.mp3'))", "0"},
+        {"select('#', player:open('HTTP://song.mp3'))", "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(evaluate(c.call), c.results) << c.call;
+    pumpFor(50);
+    EXPECT_EQ(events(), "");
+    ASSERT_EQ(run("player:release()"), "");
+}
+
+TEST_F(MusicPlayerScriptTest, UnregisteredOrReplacedHandlersDecideAtDelivery)
+{
+    ASSERT_EQ(run(kCreate), "");
+    ASSERT_EQ(run("player:open('song.mp3'); player:unregisterScriptHandler()"), "");
+    pumpFor(200);
+    EXPECT_EQ(events(), "");
+    ASSERT_EQ(run("player:registerScriptHandler(function(t) events[#events + 1] = 'new:' .. t end); player:stop()"), "");
+    ASSERT_TRUE(pumpUntil("10|1"));
+    std::string seen = events();
+    ASSERT_GE(seen.size(), 8u);
+    EXPECT_EQ(seen.substr(seen.size() - 8), "new:10|1");
+    EXPECT_EQ(seen.find("8|0"), std::string::npos) << "raised before, delivered after the unregistration";
+    ASSERT_EQ(run("player:release()"), "");
+}
+
+TEST(PlayEventText, IsCodeBarParamInSignedDecimal)
+{
+    EXPECT_EQ(formatPlayEvent(9, 0), "9|0");
+    EXPECT_EQ(formatPlayEvent(10, 1), "10|1");
+    EXPECT_EQ(formatPlayEvent(7, -15000), "7|-15000");
+}
