@@ -1,0 +1,110 @@
+// Decode speed of the libmad frame loop with the player's 16-bit conversion,
+// as a multiple of real time, on tones encoded by lame at start-up.
+
+#include "musicplayer/MP3Decoder.h"
+
+#include <benchmark/benchmark.h>
+#include <mad.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double kSeconds = 20.0;
+constexpr int kRate = 44100;
+
+std::string encodedTone(int kbps)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("bench-mp3-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path raw = dir / "tone.raw", mp3 = dir / ("tone" + std::to_string(kbps) + ".mp3");
+    {
+        std::ofstream out(raw, std::ios::binary);
+        size_t frames = size_t(kSeconds * kRate);
+        for (size_t i = 0; i < frames; ++i) {
+            for (double hz : {440.0, 1320.0}) {
+                auto v = int16_t(std::lround(12000 * std::sin(2 * M_PI * hz * double(i) / kRate)));
+                out.put(char(v & 0xFF)).put(char((v >> 8) & 0xFF));
+            }
+        }
+    }
+    std::string command = "lame --quiet -r -s 44.1 -m s -b " + std::to_string(kbps) + " --cbr '" + raw.string() +
+                          "' '" + mp3.string() + "'";
+    if (std::system(command.c_str()) != 0)
+        return std::string();
+    std::ifstream in(mp3, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    fs::remove_all(dir);
+    return bytes.str();
+}
+
+// Decodes the whole stream; the PCM bytes produced.
+size_t decodeAll(const std::string& mp3, std::vector<uint8_t>& pcm)
+{
+    std::vector<uint8_t> input(mp3.begin(), mp3.end());
+    input.resize(input.size() + MAD_BUFFER_GUARD, 0);
+    mad_stream stream;
+    mad_frame frame;
+    mad_synth synth;
+    mad_stream_init(&stream);
+    mad_frame_init(&frame);
+    mad_synth_init(&synth);
+    mad_stream_buffer(&stream, input.data(), input.size());
+    size_t produced = 0;
+    for (;;) {
+        if (mad_frame_decode(&frame, &stream) != 0) {
+            if (MAD_RECOVERABLE(stream.error))
+                continue;
+            break;
+        }
+        mad_synth_frame(&synth, &frame);
+        const mad_pcm& out = synth.pcm;
+        uint8_t* p = pcm.data();
+        for (int i = 0; i < out.length; ++i) {
+            for (int ch = 0; ch < out.channels; ++ch) {
+                int16_t v = madSampleTo16(out.samples[ch][i]);
+                *p++ = uint8_t(v & 0xFF);
+                *p++ = uint8_t((uint16_t(v) >> 8) & 0xFF);
+            }
+        }
+        produced += size_t(p - pcm.data());
+        benchmark::DoNotOptimize(pcm.data());
+    }
+    mad_synth_finish(&synth);
+    mad_frame_finish(&frame);
+    mad_stream_finish(&stream);
+    return produced;
+}
+
+void BM_DecodeStereo441(benchmark::State& state)
+{
+    static std::string tones[2] = {encodedTone(128), encodedTone(320)};
+    const std::string& mp3 = tones[state.range(0) == 128 ? 0 : 1];
+    if (mp3.empty()) {
+        state.SkipWithError("lame could not encode the tone");
+        return;
+    }
+    std::vector<uint8_t> pcm(1152 * 2 * 2);
+    size_t bytes = 0;
+    for (auto _ : state)
+        bytes = decodeAll(mp3, pcm);
+    double audioSeconds = double(bytes) / (kRate * 4);
+    // Seconds of sound per second of decoding: the speed-up over real time.
+    state.counters["x_realtime"] =
+        benchmark::Counter(audioSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DecodeStereo441)->Arg(128)->Arg(320)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
