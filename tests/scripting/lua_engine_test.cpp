@@ -190,8 +190,13 @@ TEST_F(LuaEngineTest, NodeLifecycleReachesTheHandlersInOrder) {
         << "a dead node's handlers are gone";
 }
 
+// A node of a class that no registration names: the engine's push falls back
+// to the menu-item class it declares, as for any unregistered item kind.
+struct TestMenuItem : Node {};
+
 TEST_F(LuaEngineTest, MenuCallFunctionAndScheduleEvents) {
-    Node* item = Node::create();
+    auto* item = new TestMenuItem();
+    item->autorelease();
     item->setTag(5);
     bind(item, HandlerType::MENU_CLICKED, "menu");
     BasicScriptData menu(item);

@@ -1,6 +1,7 @@
 #include "scripting/lua/LuaModules.h"
 
 #include "scripting/lua/ScriptHandlerMgr.h"
+#include "scripting/lua/generated/LuaCoreBindings.h"
 
 namespace brim {
 
@@ -18,6 +19,7 @@ void registerLuaModules(lua_State* L) {
     //   register_experimental_manual_bindings, register_web_socket,
     //   register_web_socket_manual, register_xml_http_request,
     //   register_deprecated_bindings, register_deprecated_extensions.
+    register_core_bindings(L);
     registerScriptHandlerMgrLuaClass(L);
 }
 
