@@ -656,19 +656,26 @@ Sprite* batchableChild(Node* child, const TextureAtlas* atlas)
 
 }  // namespace
 
+bool Sprite::joinBatch(Node* child)
+{
+    Sprite* sprite = batchableChild(child, _textureAtlas);
+    if (!sprite || !_batchNode->appendChild(sprite)) {
+        return false;
+    }
+    if (!_reorderChildDirty) {
+        setReorderChildDirtyRecursively();
+    }
+    return true;
+}
+
 void Sprite::addChild(Node* child, int localZOrder, int tag)
 {
     if (!child) {
         return;
     }
     if (_batchNode) {
-        Sprite* sprite = batchableChild(child, _textureAtlas);
-        if (!sprite) {
+        if (!joinBatch(child)) {
             return;
-        }
-        _batchNode->appendChild(sprite);
-        if (!_reorderChildDirty) {
-            setReorderChildDirtyRecursively();
         }
     }
     Node::addChild(child, localZOrder, tag);
@@ -680,13 +687,8 @@ void Sprite::addChild(Node* child, int localZOrder, const std::string& name)
         return;
     }
     if (_batchNode) {
-        Sprite* sprite = batchableChild(child, _textureAtlas);
-        if (!sprite) {
+        if (!joinBatch(child)) {
             return;
-        }
-        _batchNode->appendChild(sprite);
-        if (!_reorderChildDirty) {
-            setReorderChildDirtyRecursively();
         }
     }
     Node::addChild(child, localZOrder, name);

@@ -140,6 +140,8 @@ protected:
     void markTransformChanged();
     /** Untransformed corners from the offset position and the texture rect. */
     void setQuadPositionsFromRect();
+    /** In batch mode a child joins the batch node's atlas; false when refused. */
+    bool joinBatch(Node* child);
     static Texture2D* whiteTexture();
 
     TextureAtlas* _textureAtlas = nullptr;

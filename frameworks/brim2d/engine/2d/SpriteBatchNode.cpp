@@ -158,12 +158,8 @@ Sprite* batchableSprite(Node* child, const Texture2D* texture)
 
 void SpriteBatchNode::addChild(Node* child, int localZOrder, int tag)
 {
-    Sprite* sprite = child ? batchableSprite(child, getTexture()) : nullptr;
-    if (!sprite || sprite->getParent()) {
-        return;
-    }
-    if (_textureAtlas->getTotalQuads() + subtreeSize(sprite) > TextureAtlas::kMaxQuads) {
-        log("SpriteBatchNode: the atlas holds at most %d quads; the sprite is not added", TextureAtlas::kMaxQuads);
+    Sprite* sprite = acceptChild(child);
+    if (!sprite) {
         return;
     }
     Node::addChild(child, localZOrder, tag);
@@ -172,22 +168,32 @@ void SpriteBatchNode::addChild(Node* child, int localZOrder, int tag)
 
 void SpriteBatchNode::addChild(Node* child, int localZOrder, const std::string& name)
 {
-    Sprite* sprite = child ? batchableSprite(child, getTexture()) : nullptr;
-    if (!sprite || sprite->getParent()) {
-        return;
-    }
-    if (_textureAtlas->getTotalQuads() + subtreeSize(sprite) > TextureAtlas::kMaxQuads) {
-        log("SpriteBatchNode: the atlas holds at most %d quads; the sprite is not added", TextureAtlas::kMaxQuads);
+    Sprite* sprite = acceptChild(child);
+    if (!sprite) {
         return;
     }
     Node::addChild(child, localZOrder, name);
     appendChild(sprite);
 }
 
-bool SpriteBatchNode::appendChild(Sprite* sprite)
+bool SpriteBatchNode::hasRoomFor(Sprite* sprite) const
 {
     if (_textureAtlas->getTotalQuads() + subtreeSize(sprite) > TextureAtlas::kMaxQuads) {
         log("SpriteBatchNode: the atlas holds at most %d quads; the sprite is not added", TextureAtlas::kMaxQuads);
+        return false;
+    }
+    return true;
+}
+
+Sprite* SpriteBatchNode::acceptChild(Node* child) const
+{
+    Sprite* sprite = child ? batchableSprite(child, getTexture()) : nullptr;
+    return sprite && !sprite->getParent() && hasRoomFor(sprite) ? sprite : nullptr;
+}
+
+bool SpriteBatchNode::appendChild(Sprite* sprite)
+{
+    if (!hasRoomFor(sprite)) {
         return false;
     }
     _reorderChildDirty = true;

@@ -90,6 +90,10 @@ protected:
     void swap(ssize_t oldIndex, ssize_t newIndex);
     /** Grows the atlas until the index fits and a quad can be added. */
     bool makeRoomFor(ssize_t index);
+    /** Whether the sprite's whole subtree still fits the atlas's index limit; logs when not. */
+    bool hasRoomFor(Sprite* sprite) const;
+    /** The child as a sprite this node can batch, or null (logged). */
+    Sprite* acceptChild(Node* child) const;
 
     TextureAtlas* _textureAtlas = nullptr;
     BlendFunc _blendFunc;
