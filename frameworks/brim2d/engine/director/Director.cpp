@@ -503,11 +503,19 @@ void Director::setOpenGLView(GLView* openGLView)
     if (!_openGLView) {
         return;
     }
+    updateDesignResolutionSize();
+    _renderer->initGLView();
+    _eventDispatcher->setEnabled(true);
+}
+
+void Director::updateDesignResolutionSize()
+{
+    if (!_openGLView) {
+        return;
+    }
     _winSize = _openGLView->getDesignResolutionSize();
     makeStatisticsLabels();
     setGLDefaultValues();
-    _renderer->initGLView();
-    _eventDispatcher->setEnabled(true);
 }
 
 void Director::purgeCachedData()

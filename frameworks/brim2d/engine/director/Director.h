@@ -97,6 +97,10 @@ public:
     Renderer* getRenderer() const { return _renderer; }
     GLView* getOpenGLView() const { return _openGLView; }
     void setOpenGLView(GLView* openGLView);
+    // The installed view refitted its design area: the window size follows
+    // the new design size, and the statistics labels and GL defaults are made
+    // again for it. Nothing happens without a view.
+    void updateDesignResolutionSize();
     Node* getNotificationNode() const { return _notificationNode; }
     void setNotificationNode(Node* node);
 

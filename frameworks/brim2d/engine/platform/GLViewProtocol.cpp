@@ -117,16 +117,10 @@ void GLViewProtocol::applyDesignSizeToDirector()
 {
     Director* director = Director::getInstance();
     GLView* installed = director->getOpenGLView();
-    if (!installed || static_cast<GLViewProtocol*>(installed) != this) {
-        return;
+    // A view that is not the Director's own has no say over its window size.
+    if (installed && static_cast<GLViewProtocol*>(installed) == this) {
+        director->updateDesignResolutionSize();
     }
-    // Installing the view is the Director's one entry that takes over the
-    // design size, rebuilds its statistics labels and reapplies its GL
-    // defaults; the extra reference keeps the view alive in between.
-    installed->retain();
-    director->setOpenGLView(nullptr);
-    director->setOpenGLView(installed);
-    installed->release();
 }
 
 Rect GLViewProtocol::boxInFramePixels(float x, float y, float w, float h) const
