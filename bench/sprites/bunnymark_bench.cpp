@@ -1,0 +1,170 @@
+// The bunnymark: N textured 32 x 32 sprites of one texture moving and
+// bouncing in an 800 x 600 window, drawn through the Director's frame. A
+// fixed seed and a fixed number of frames per N make runs comparable; each
+// run reports the median and 95th-percentile frame time and the draw calls
+// of a frame. Run with tools/with-display.sh.
+#include "2d/Scene.h"
+#include "2d/Sprite.h"
+#include "director/Director.h"
+#include "foundation/AutoreleasePool.h"
+#include "platform/GLView.h"
+#include "platform/Image.h"
+#include "renderer/Renderer.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace brim;
+
+constexpr float kWidth = 800;
+constexpr float kHeight = 600;
+constexpr int kFrames = 120;
+constexpr int kWarmUpFrames = 5;
+constexpr float kGravity = -0.5f;
+
+struct Bunny {
+    Sprite* sprite;
+    Vec2 position;
+    Vec2 velocity;
+};
+
+Texture2D* bunnyTexture()
+{
+    std::vector<unsigned char> pixels(32 * 32 * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = 255;
+        pixels[i + 1] = static_cast<unsigned char>(i / 128 * 8);
+        pixels[i + 2] = 128;
+        pixels[i + 3] = 255;
+    }
+    auto* image = new Image();
+    image->initWithRawData(pixels.data(), ssize_t(pixels.size()), 32, 32, 8, false);
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(image, "bunnymark-bunny");
+    image->release();
+    return texture;
+}
+
+void step(Bunny& bunny)
+{
+    bunny.position += bunny.velocity;
+    bunny.velocity.y += kGravity;
+    if (bunny.position.x < 0 || bunny.position.x > kWidth) {
+        bunny.velocity.x = -bunny.velocity.x;
+        bunny.position.x = std::clamp(bunny.position.x, 0.0f, kWidth);
+    }
+    if (bunny.position.y < 0) {
+        bunny.velocity.y = -bunny.velocity.y * 0.85f;
+        bunny.position.y = 0;
+    } else if (bunny.position.y > kHeight) {
+        bunny.velocity.y = 0;
+        bunny.position.y = kHeight;
+    }
+    bunny.sprite->setPosition(bunny.position);
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * double(values.size() - 1) + 0.5);
+    return values[index];
+}
+
+void BM_Bunnymark(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Director* director = Director::getInstance();
+    Texture2D* texture = bunnyTexture();
+
+    Scene* scene = Scene::create();
+    std::mt19937 random(20240601u);
+    std::uniform_real_distribution<float> across(0, kWidth);
+    std::uniform_real_distribution<float> up(0, kHeight);
+    std::uniform_real_distribution<float> speed(-5, 5);
+    std::vector<Bunny> bunnies;
+    bunnies.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        scene->addChild(sprite);
+        bunnies.push_back({sprite, Vec2(across(random), up(random)), Vec2(speed(random), speed(random))});
+    }
+    director->replaceScene(scene);
+
+    auto frame = [&] {
+        for (Bunny& bunny : bunnies) {
+            step(bunny);
+        }
+        director->drawScene();
+        glFinish();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        frame();
+    }
+
+    std::vector<double> frameMs;
+    std::ptrdiff_t maxDrawCalls = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+        frameMs.push_back(elapsed.count());
+        maxDrawCalls = std::max(maxDrawCalls, director->getRenderer()->getDrawnBatches());
+        state.SetIterationTime(elapsed.count() / 1000.0);
+    }
+
+    const double median = percentile(frameMs, 0.5);
+    const double p95 = percentile(frameMs, 0.95);
+    state.counters["median_ms"] = median;
+    state.counters["p95_ms"] = p95;
+    state.counters["draw_calls"] = double(maxDrawCalls);
+    std::printf("bunnymark N=%zu: median %.2f ms, p95 %.2f ms, %td draw calls per frame\n", count, median, p95,
+                maxDrawCalls);
+
+    const auto allowed = std::ptrdiff_t((count + Renderer::VBO_SIZE - 1) / Renderer::VBO_SIZE);
+    if (maxDrawCalls > allowed) {
+        state.SkipWithError("sprites of one texture took more draw calls than the renderer's buffer needs");
+    }
+}
+BENCHMARK(BM_Bunnymark)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Iterations(kFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!glfwInit()) {
+        std::fprintf(stderr, "no display: run under tools/with-display.sh\n");
+        return 1;
+    }
+    GLView* view = GLView::createWithRect("bunnymark", Rect(0, 0, kWidth, kHeight));
+    if (!view) {
+        std::fprintf(stderr, "no GL window\n");
+        return 1;
+    }
+    view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::STRETCH);
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    director->setProjection(Director::Projection::_2D);
+    director->runWithScene(Scene::create());
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
