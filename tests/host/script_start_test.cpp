@@ -77,6 +77,7 @@ TEST_F(ScriptStartTest, StartRestartAndQueuedRestart) {
         EXPECT_EQ(evaluate(std::string("type(package.preload['") + module + "'])"), "function") << module;
     }
     EXPECT_EQ(evaluate("type(zemra)"), "table");
+    EXPECT_EQ(evaluate("type(zemra.MusicPlayer) .. type(zemra.MusicPlayer.create)"), "tablefunction");
     EXPECT_EQ(evaluate("require('helper') == helper and type(helper.genMD5)"), "function");
     scheduler()->update(0.016f);
     EXPECT_EQ(systemCalls, 1);

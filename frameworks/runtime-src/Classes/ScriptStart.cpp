@@ -9,6 +9,7 @@
 #include "director/Director.h"
 #include "director/Scheduler.h"
 #include "foundation/ScriptSupport.h"
+#include "musicplayer/lua/MusicPlayerLua.h"
 #include "scripting/lua/LuaEngine.h"
 
 namespace {
@@ -22,19 +23,6 @@ const luaL_Reg kPreloadModules[] = {
     {"ai", openAiModule},
     {nullptr, nullptr},
 };
-
-// Stands for the game's native class module until the music player brings
-// "zemra.MusicPlayer": scripts already find the module, with nothing in it.
-// Expects the global table on top of the stack.
-void registerZemraModule(lua_State* L) {
-    lua_getfield(L, -1, "zemra");
-    const bool present = lua_istable(L, -1);
-    lua_pop(L, 1);
-    if (!present) {
-        lua_newtable(L);
-        lua_setfield(L, -2, "zemra");
-    }
-}
 
 }  // namespace
 
@@ -85,7 +73,6 @@ void registerPreloadModules(lua_State* L) {
     }
     lua_pop(L, 2);
 
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    // The game's native classes ("zemra.MusicPlayer", based on "cc.Ref").
     registerZemraModule(L);
-    lua_pop(L, 1);
 }
