@@ -14,13 +14,29 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "2d/Animation.h"
+#include "2d/AnimationCache.h"
+#include "2d/AtlasNode.h"
 #include "2d/Component.h"
+#include "2d/DrawNode.h"
+#include "2d/LayerColor.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteBatchNode.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
 #include "director/Director.h"
 #include "director/Scheduler.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
+#include "platform/Image.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureAtlas.h"
+#include "renderer/TextureCache.h"
 #include "scripting/lua/LuaTypeNames.h"
 
 #include "BindingTestSupport.h"
@@ -142,6 +158,25 @@ TEST_F(Registration, BoundEngineClassesEnterTheRunTimeTypeMap) {
         {&typeid(brim::Application), "cc.Application"},
         {&typeid(brim::GLView), "cc.GLView"},
         {&typeid(brim::GLViewProtocol), "cc.GLViewProtocol"},
+        {&typeid(brim::LayerColor), "cc.LayerColor"},
+        {&typeid(brim::LayerGradient), "cc.LayerGradient"},
+        {&typeid(brim::LayerMultiplex), "cc.LayerMultiplex"},
+        {&typeid(brim::DrawNode), "cc.DrawNode"},
+        {&typeid(brim::Sprite), "cc.Sprite"},
+        {&typeid(brim::SpriteBatchNode), "cc.SpriteBatchNode"},
+        {&typeid(brim::SpriteFrame), "cc.SpriteFrame"},
+        {&typeid(brim::SpriteFrameCache), "cc.SpriteFrameCache"},
+        {&typeid(brim::Animation), "cc.Animation"},
+        {&typeid(brim::AnimationFrame), "cc.AnimationFrame"},
+        {&typeid(brim::AnimationCache), "cc.AnimationCache"},
+        {&typeid(brim::AtlasNode), "cc.AtlasNode"},
+        {&typeid(brim::Texture2D), "cc.Texture2D"},
+        {&typeid(brim::TextureCache), "cc.TextureCache"},
+        {&typeid(brim::TextureAtlas), "cc.TextureAtlas"},
+        {&typeid(brim::Image), "cc.Image"},
+        {&typeid(brim::GLProgram), "cc.GLProgram"},
+        {&typeid(brim::GLProgramCache), "cc.GLProgramCache"},
+        {&typeid(brim::GLProgramState), "cc.GLProgramState"},
     };
     for (const auto& [type, luaName] : types) {
         const char* found = brim::findLuaTypeName(*type);

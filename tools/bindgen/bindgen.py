@@ -81,9 +81,9 @@ class Overload:
 
     def _check(self):
         for token in self.args:
-            if token.startswith("=") or token == "cb" or token in SCALAR_FORMS:
+            if token.startswith("=") or token in ("cb", "cstr", "texname") or token in SCALAR_FORMS:
                 continue
-            if token.split(":", 1)[0] in ("obj", "objs", "enum") and ":" in token:
+            if token.split(":", 1)[0] in ("obj", "obj!", "objs", "enum") and ":" in token:
                 continue
             raise TableError("%s: unknown argument form %r" % (self.where, token))
         kind = self.result.split(":", 1)[0]
@@ -147,6 +147,15 @@ class Generator:
         if token in SCALAR_FORMS:
             return ("%s %s{};" % (SCALAR_FORMS[token], name),
                     "brim::bind::readArg(L, %d, &%s)" % (lua_index, name), name)
+        if token == "cstr":
+            # A string for an engine parameter that takes a C string.
+            return ("std::string %s;" % name,
+                    "brim::bind::readArg(L, %d, &%s)" % (lua_index, name), "%s.c_str()" % name)
+        if token == "texname":
+            # A texture object for an engine parameter that takes its GL name; nil gives 0.
+            return ("brim::Texture2D* %s = nullptr;" % name,
+                    'brim::bind::readObject(L, %d, "cc.Texture2D", &%s)' % (lua_index, name),
+                    "(%s ? %s->getName() : 0u)" % (name, name))
         kind, target = token.split(":", 1)
         if kind == "enum":
             return ("int %s = 0;" % name, "brim::bind::readArg(L, %d, &%s)" % (lua_index, name),
@@ -155,6 +164,10 @@ class Generator:
         if kind == "obj":
             return ("%s* %s = nullptr;" % (native, name),
                     'brim::bind::readObject(L, %d, "%s", &%s)' % (lua_index, target, name), name)
+        if kind == "obj!":
+            # An operation that cannot take a null object: nil fails the check.
+            return ("%s* %s = nullptr;" % (native, name),
+                    'brim::bind::readObject(L, %d, "%s", &%s) && %s' % (lua_index, target, name, name), name)
         return ("brim::Vector<%s*> %s;" % (native, name),
                 'brim::bind::readObjects(L, %d, "%s", &%s)' % (lua_index, target, name), name)
 

@@ -6,7 +6,10 @@ separated by "|". An overload lists its argument forms, then "->" and its
 result form (none when omitted). "static" or "new" before the first overload
 makes the method a static function or the constructor; "@name" at the start
 of an overload calls that engine operation instead of the Lua name;
-"=expr" passes a fixed value without reading a Lua argument. A method marked
+"=expr" passes a fixed value without reading a Lua argument; "cstr" reads a
+string for a C-string parameter and "texname" a texture object for a GL
+texture name parameter; "obj!:cc.X" is an object that must not be nil, for
+engine operations that cannot take a null pointer. A method marked
 "pending" waits for its engine operation and is not registered yet."""
 
 GROUP = "director"
@@ -66,25 +69,25 @@ CLASSES = [
             ("popToSceneStackLevel", "int"),
             ("purgeCachedData", ""),
             ("pushMatrix", "enum:brim::MatrixStackType"),
-            ("pushScene", "obj:cc.Scene"),
-            ("replaceScene", "obj:cc.Scene"),
+            ("pushScene", "obj!:cc.Scene"),
+            ("replaceScene", "obj!:cc.Scene"),
             ("resetMatrixStack", ""),
             ("resume", ""),
-            ("runWithScene", "obj:cc.Scene"),
-            ("setActionManager", "obj:cc.ActionManager"),
+            ("runWithScene", "obj!:cc.Scene"),
+            ("setActionManager", "obj!:cc.ActionManager"),
             ("setAlphaBlending", "bool"),
             ("setAnimationInterval", "double"),
             ("setContentScaleFactor", "float"),
             ("setDefaultValues", ""),
             ("setDepthTest", "bool"),
             ("setDisplayStats", "bool"),
-            ("setEventDispatcher", "obj:cc.EventDispatcher"),
+            ("setEventDispatcher", "obj!:cc.EventDispatcher"),
             ("setGLDefaultValues", ""),
             ("setNextDeltaTimeZero", "bool"),
             ("setNotificationNode", "obj:cc.Node"),
             ("setOpenGLView", "obj:cc.GLView"),
             ("setProjection", "enum:brim::Director::Projection"),
-            ("setScheduler", "obj:cc.Scheduler"),
+            ("setScheduler", "obj!:cc.Scheduler"),
             ("setViewport", ""),
             ("startAnimation", ""),
             ("stopAnimation", ""),
@@ -124,24 +127,24 @@ CLASSES = [
         "methods": [
             ("end", ""),
             ("getDesignResolutionSize", "-> size"),
-            ("getFrameSize", "pending"),
-            ("getResolutionPolicy", "pending"),
-            ("getScaleX", "pending"),
-            ("getScaleY", "pending"),
-            ("getScissorRect", "pending"),
-            ("getViewName", "pending"),
-            ("getViewPortRect", "pending"),
+            ("getFrameSize", "-> size"),
+            ("getResolutionPolicy", "-> num"),
+            ("getScaleX", "-> num"),
+            ("getScaleY", "-> num"),
+            ("getScissorRect", "-> rect"),
+            ("getViewName", "-> str"),
+            ("getViewPortRect", "-> rect"),
             ("getVisibleOrigin", "-> vec2"),
-            ("getVisibleRect", "pending"),
+            ("getVisibleRect", "-> rect"),
             ("getVisibleSize", "-> size"),
             ("isOpenGLReady", "-> bool"),
-            ("isScissorEnabled", "pending"),
+            ("isScissorEnabled", "-> bool"),
             ("pollInputEvents", ""),
-            ("setDesignResolutionSize", "pending"),
-            ("setFrameSize", "pending"),
-            ("setIMEKeyboardState", "pending"),
-            ("setScissorInPoints", "pending"),
-            ("setViewName", "pending"),
+            ("setDesignResolutionSize", "float float enum:brim::ResolutionPolicy"),
+            ("setFrameSize", "float float"),
+            ("setIMEKeyboardState", "bool"),
+            ("setScissorInPoints", "float float float float"),
+            ("setViewName", "str"),
             ("setViewPortInPoints", "float float float float"),
             ("swapBuffers", ""),
         ],
@@ -149,9 +152,9 @@ CLASSES = [
     {
         "lua": "cc.GLView", "native": "brim::GLView", "header": "platform/GLView.h",
         "methods": [
-            ("create", "pending"),
-            ("createWithFullScreen", "pending"),
-            ("createWithRect", "pending"),
+            ("create", "static str -> obj:cc.GLView"),
+            ("createWithFullScreen", "static str -> obj:cc.GLView"),
+            ("createWithRect", "static str rect -> obj:cc.GLView | str rect float -> obj:cc.GLView"),
         ],
     },
     {

@@ -1,4 +1,5 @@
-"""The node, the scene and the layer (method notation as in core_director.py)."""
+"""The node, the scene, the layers and the draw node (method notation as in
+core_director.py)."""
 
 GROUP = "node"
 
@@ -7,18 +8,19 @@ CLASSES = [
         "lua": "cc.Node", "native": "brim::Node", "header": "2d/Node.h",
         "includes": ["2d/Component.h", "2d/NodePhysics.h", "2d/Scene.h", "2d/actions/Action.h",
                      "2d/actions/ActionManager.h", "director/EventDispatcher.h", "director/Touch.h",
-                     "director/Scheduler.h", "renderer/Renderer.h"],
+                     "director/Scheduler.h", "renderer/GLProgram.h", "renderer/GLProgramState.h", "renderer/Renderer.h"],
+        # A node cannot take a null child, touch or manager: nil gives nothing.
         "methods": [
             ("_setLocalZOrder", "int"),
             # With three arguments the tag form goes first: the name form only
             # takes a third argument that is not a number.
-            ("addChild", "obj:cc.Node | obj:cc.Node int | obj:cc.Node int int | obj:cc.Node int str"),
+            ("addChild", "obj!:cc.Node | obj!:cc.Node int | obj!:cc.Node int int | obj!:cc.Node int str"),
             ("addComponent", "obj:cc.Component -> bool"),
             ("cleanup", ""),
             ("convertToNodeSpace", "vec2 -> vec2"),
             ("convertToNodeSpaceAR", "vec2 -> vec2"),
-            ("convertTouchToNodeSpace", "obj:cc.Touch -> vec2"),
-            ("convertTouchToNodeSpaceAR", "obj:cc.Touch -> vec2"),
+            ("convertTouchToNodeSpace", "obj!:cc.Touch -> vec2"),
+            ("convertTouchToNodeSpaceAR", "obj!:cc.Touch -> vec2"),
             ("convertToWorldSpace", "vec2 -> vec2"),
             ("convertToWorldSpaceAR", "vec2 -> vec2"),
             ("create", "static -> obj:cc.Node"),
@@ -40,8 +42,8 @@ CLASSES = [
             ("getDisplayedOpacity", "-> num"),
             ("getEventDispatcher", "-> obj:cc.EventDispatcher"),
             ("getGlobalZOrder", "-> num"),
-            ("getGLProgram", "pending"),
-            ("getGLProgramState", "pending"),
+            ("getGLProgram", "-> obj:cc.GLProgram"),
+            ("getGLProgramState", "-> obj:cc.GLProgramState"),
             ("getLocalZOrder", "-> num"),
             ("getName", "-> str"),
             ("getNodeToParentAffineTransform", "-> affine"),
@@ -90,19 +92,19 @@ CLASSES = [
             ("removeChildByTag", "int | int bool"),
             ("removeComponent", "str -> bool"),
             ("removeFromParent", " | bool"),
-            ("reorderChild", "obj:cc.Node int"),
+            ("reorderChild", "obj!:cc.Node int"),
             ("resume", ""),
             ("runAction", "obj:cc.Action -> obj:cc.Action"),
-            ("setActionManager", "obj:cc.ActionManager"),
+            ("setActionManager", "obj!:cc.ActionManager"),
             # Nil matches the matrix form and switches the extra transform off.
             ("setAdditionalTransform", "affine | obj:cc.Mat4"),
             ("setCascadeColorEnabled", "bool"),
             ("setCascadeOpacityEnabled", "bool"),
             ("setColor", "c3b"),
-            ("setEventDispatcher", "obj:cc.EventDispatcher"),
+            ("setEventDispatcher", "obj!:cc.EventDispatcher"),
             ("setGlobalZOrder", "float"),
-            ("setGLProgram", "pending"),
-            ("setGLProgramState", "pending"),
+            ("setGLProgram", "obj:cc.GLProgram"),
+            ("setGLProgramState", "obj:cc.GLProgramState"),
             ("setLocalZOrder", "int"),
             ("setName", "str"),
             ("setNodeToParentTransform", "mat4"),
@@ -129,7 +131,7 @@ CLASSES = [
             ("setScaleX", "float"),
             ("setScaleY", "float"),
             ("setScaleZ", "float"),
-            ("setScheduler", "obj:cc.Scheduler"),
+            ("setScheduler", "obj!:cc.Scheduler"),
             ("setSkewX", "float"),
             ("setSkewY", "float"),
             ("setTag", "int"),
@@ -159,6 +161,57 @@ CLASSES = [
         "lua": "cc.Layer", "native": "brim::Layer", "header": "2d/Layer.h",
         "methods": [
             ("create", "static -> obj:cc.Layer"),
+        ],
+    },
+    {
+        "lua": "cc.LayerColor", "native": "brim::LayerColor", "header": "2d/LayerColor.h",
+        "methods": [
+            ("changeHeight", "float"),
+            ("changeWidth", "float"),
+            ("changeWidthAndHeight", "float float"),
+            ("create", "static -> obj:cc.LayerColor | c4b -> obj:cc.LayerColor"
+                       " | c4b float float -> obj:cc.LayerColor"),
+        ],
+    },
+    {
+        "lua": "cc.LayerGradient", "native": "brim::LayerGradient", "header": "2d/LayerColor.h",
+        "methods": [
+            ("create", "static -> obj:cc.LayerGradient | c4b c4b -> obj:cc.LayerGradient"
+                       " | c4b c4b vec2 -> obj:cc.LayerGradient"),
+            ("getEndColor", "-> c3b"),
+            ("getEndOpacity", "-> num"),
+            ("getStartColor", "-> c3b"),
+            ("getStartOpacity", "-> num"),
+            ("getVector", "-> vec2"),
+            ("isCompressedInterpolation", "-> bool"),
+            ("setCompressedInterpolation", "bool"),
+            ("setEndColor", "c3b"),
+            ("setEndOpacity", "byte"),
+            ("setStartColor", "c3b"),
+            ("setStartOpacity", "byte"),
+            ("setVector", "vec2"),
+        ],
+    },
+    {
+        # No generated creation function: scripts get multiplexes from elsewhere.
+        "lua": "cc.LayerMultiplex", "native": "brim::LayerMultiplex", "header": "2d/LayerColor.h",
+        "methods": [
+            ("addLayer", "obj:cc.Layer"),
+            ("switchTo", "int"),
+            ("switchToAndReleaseMe", "int"),
+        ],
+    },
+    {
+        "lua": "cc.DrawNode", "native": "brim::DrawNode", "header": "2d/DrawNode.h",
+        "methods": [
+            ("clear", ""),
+            ("create", "static -> obj:cc.DrawNode"),
+            ("drawCubicBezier", "vec2 vec2 vec2 vec2 uint c4f"),
+            ("drawDot", "vec2 float c4f"),
+            ("drawQuadraticBezier", "vec2 vec2 vec2 uint c4f"),
+            ("drawSegment", "vec2 vec2 float c4f"),
+            ("drawTriangle", "vec2 vec2 vec2 c4f"),
+            ("onDraw", "mat4 uint"),
         ],
     },
 ]
