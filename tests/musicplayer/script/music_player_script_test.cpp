@@ -28,6 +28,9 @@ class MusicPlayerScriptTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // Player threads queue their events through the Director's scheduler:
+        // it must exist before the first player does, as it does in the game.
+        brim::Director::getInstance();
         folder = new fs::path(fs::temp_directory_path() / ("zemra-" + std::to_string(getpid())));
         fs::create_directories(*folder);
         Tone tone;
