@@ -1,3 +1,5 @@
+#include "2d/AnimationCache.h"
+#include "2d/SpriteFrameCache.h"
 #include "director/Director.h"
 
 #include "2d/Node.h"
@@ -313,9 +315,11 @@ void Director::purge()
 
     stopAnimation();
 
-    // The process-wide caches: font, sprite-frame and animation caches join
-    // this list as they come into being.
+    // The process-wide caches (the font caches join this list when fonts
+    // come into being).
     DrawPrimitives::free();
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
@@ -521,6 +525,7 @@ void Director::updateDesignResolutionSize()
 void Director::purgeCachedData()
 {
     if (s_sharedDirector && s_sharedDirector->getOpenGLView() && _textureCache) {
+        SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
         _textureCache->removeUnusedTextures();
         log("%s\n", _textureCache->getCachedTextureInfo().c_str());
     }
