@@ -117,7 +117,11 @@ void rebuildKeyCodeMap()
     }
 }
 
-void ignoreGlfwError(int /*code*/, const char* /*description*/) {}
+// GLFW reports why a window or context could not be made only through this.
+void logGlfwError(int code, const char* description)
+{
+    log("GLFW error %d: %s", code, description ? description : "");
+}
 
 // There is no modal box on this platform: the text goes to stderr and the log.
 void showMessageBox(const char* text, const char* title)
@@ -265,7 +269,7 @@ GLView::GLView()
     _viewName = "brim2d";
     rebuildKeyCodeMap();
     g_currentGLView = this;
-    glfwSetErrorCallback(ignoreGlfwError);
+    glfwSetErrorCallback(logGlfwError);
     // A failed init shows as a failed window creation.
     glfwInit();
 }
