@@ -1,14 +1,13 @@
 // Decode speed of the libmad frame loop with the player's 16-bit conversion,
 // as a multiple of real time, on tones encoded by lame at start-up.
 
+#include "BenchTone.h"
+
 #include "musicplayer/MP3Decoder.h"
 
 #include <benchmark/benchmark.h>
 #include <mad.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,33 +18,23 @@
 namespace {
 
 constexpr double kSeconds = 20.0;
-constexpr int kRate = 44100;
+using benchtone::kRate;
 
 std::string encodedTone(int kbps)
 {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("bench-mp3-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    fs::path raw = dir / "tone.raw", mp3 = dir / ("tone" + std::to_string(kbps) + ".mp3");
-    {
-        std::ofstream out(raw, std::ios::binary);
-        size_t frames = size_t(kSeconds * kRate);
-        for (size_t i = 0; i < frames; ++i) {
-            for (double hz : {440.0, 1320.0}) {
-                auto v = int16_t(std::lround(12000 * std::sin(2 * M_PI * hz * double(i) / kRate)));
-                out.put(char(v & 0xFF)).put(char((v >> 8) & 0xFF));
-            }
-        }
+    fs::path mp3 = benchtone::encodeStereoTone(dir, kSeconds, kbps);
+    std::string bytes;
+    if (!mp3.empty()) {
+        std::ifstream in(mp3, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        bytes = out.str();
     }
-    std::string command = "lame --quiet -r -s 44.1 -m s -b " + std::to_string(kbps) + " --cbr '" + raw.string() +
-                          "' '" + mp3.string() + "'";
-    if (std::system(command.c_str()) != 0)
-        return std::string();
-    std::ifstream in(mp3, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     fs::remove_all(dir);
-    return bytes.str();
+    return bytes;
 }
 
 // Decodes the whole stream; the PCM bytes produced.
