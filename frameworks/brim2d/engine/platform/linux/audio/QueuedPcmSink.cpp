@@ -155,8 +155,13 @@ ClockPcmSink::ClockPcmSink(const PcmFormat& format, double speed)
 
 bool ClockPcmSink::playBuffer(PcmBuffer& buffer)
 {
+    using Clock = std::chrono::steady_clock;
     double seconds = double(buffer.bytes.size()) / format().bytesPerSecond() / m_speed;
-    if (!waitPlaying(std::chrono::nanoseconds(static_cast<int64_t>(seconds * 1e9))))
+    Clock::time_point now = Clock::now();
+    if (m_due < now)
+        m_due = now;
+    m_due += std::chrono::nanoseconds(static_cast<int64_t>(seconds * 1e9));
+    if (!waitPlaying(std::chrono::duration_cast<std::chrono::nanoseconds>(m_due - now)))
         return false;
     onPlayed(buffer);
     return true;

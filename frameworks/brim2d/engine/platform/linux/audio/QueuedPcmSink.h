@@ -80,6 +80,10 @@ protected:
 
 private:
     double m_speed;
+    // When the buffers handed over so far end, on the sink thread's clock.
+    // Back-to-back buffers are timed from it, so hand-over delays do not add
+    // up; after an underrun, a pause or a reset the clock starts again.
+    std::chrono::steady_clock::time_point m_due;
 };
 
 }  // namespace brim
