@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -5,6 +6,8 @@
 
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "../support/LogCapture.h"
+#include "FakePhysics.h"
 #include "RecordingScriptEngine.h"
 #include "director/Director.h"
 #include "director/Scheduler.h"
@@ -388,6 +391,43 @@ TEST_F(NodeTreeTest, ReleasedNodeLeavesNoTimerBehind) {
     }  // released without a cleanup
     EXPECT_FALSE(scheduler->isScheduled(BRIM_SCHEDULE_SELECTOR(TickingNode::tick), deadAddress));
     scheduler->update(0.1f);  // must not call into the dead node
+}
+
+TEST_F(NodeTreeTest, NullChildIsRefusedWithALogLineAndChangesNothing) {
+    struct Case {
+        const char* operation;
+        std::function<void(Node*)> call;
+    };
+    const std::vector<Case> cases = {
+        {"addChild", [](Node* parent) { parent->addChild(nullptr); }},
+        {"addChild", [](Node* parent) { parent->addChild(nullptr, 3); }},
+        {"addChild", [](Node* parent) { parent->addChild(nullptr, 3, 5); }},
+        {"addChild", [](Node* parent) { parent->addChild(nullptr, 3, std::string("n")); }},
+        {"removeChild", [](Node* parent) { parent->removeChild(nullptr, true); }},
+        {"reorderChild", [](Node* parent) { parent->reorderChild(nullptr, 2); }},
+    };
+    // A scene with a physics world takes its own addChild path.
+    test::ScopedFakeWorlds worlds;
+    Scene* physicsScene = Scene::createWithPhysics();
+    ASSERT_NE(nullptr, physicsScene);
+    for (Node* parent : {root, static_cast<Node*>(physicsScene)}) {
+        Node* kept = named("kept");
+        parent->addChild(kept);
+        parent->onEnter();
+        parent->sortAllChildren();
+        const int stamp = kept->getOrderOfArrival();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(parent->getDescription() + " " + c.operation);
+            testing::LogCapture log;
+            c.call(parent);
+            EXPECT_EQ(std::vector<std::string>{"kept"}, namesOf(parent));
+            EXPECT_EQ(stamp, kept->getOrderOfArrival());
+            EXPECT_EQ((std::vector<std::string>{std::string("Node: ") + c.operation +
+                                                " needs a child; nothing changes\n"}),
+                      log.take());
+        }
+        parent->onExit();
+    }
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include "director/EventCustom.h"
 #include "director/EventDispatcher.h"
 #include "director/Scheduler.h"
+#include "../support/LogCapture.h"
 #include "fake_gl_view.h"
 #include "foundation/AutoreleasePool.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -238,6 +240,36 @@ TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirectorAtTheNextFrame)
     EXPECT_EQ(director->getReferenceCount(), 1u) << "only the test's own reference remains";
 }
 
+TEST_F(DirectorTest, NullScenesAreRefusedWithALogLineAndLeaveTheStackAlone)
+{
+    Scene* running = RecordingScene::create(&journal, "a");
+    start(running);
+    drawFrame();
+
+    struct Case {
+        std::string refusal;
+        std::function<void()> call;
+    };
+    const std::vector<Case> cases = {
+        {"Director: runWithScene needs a scene; nothing starts\n", [this] { director->runWithScene(nullptr); }},
+        {"Director: pushScene needs a scene; the scene stack is left as it is\n",
+         [this] { director->pushScene(nullptr); }},
+        {"Director: replaceScene needs a scene; the scene stack is left as it is\n",
+         [this] { director->replaceScene(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        journal.clear();
+        testing::LogCapture log;
+        c.call();
+        EXPECT_EQ(log.take(), std::vector<std::string>{c.refusal});
+        drawFrame();
+        EXPECT_EQ(journal, (Journal{"a:visit"}));
+        EXPECT_EQ(director->getRunningScene(), running);
+        EXPECT_EQ(director->getSceneStackSize(), 1u);
+    }
+}
+
 TEST_F(DirectorTest, ServiceSettersSwapReferences)
 {
     Scheduler* own = director->getScheduler();
@@ -354,6 +386,22 @@ TEST_F(DirectorTest, SizesFollowTheViewAndTheContentScale)
     EXPECT_EQ(director->getWinSizeInPixels().width, 1920);
     EXPECT_EQ(director->getWinSizeInPixels().height, 1280);
     EXPECT_EQ(director->getVisibleSize().height, 640);
+}
+
+TEST(DirectorWithoutViewTest, PointConversionsAnswerZeroWithALogLine)
+{
+    Director* director = Director::getInstance();
+    ASSERT_EQ(director->getOpenGLView(), nullptr);
+    {
+        testing::LogCapture log;
+        EXPECT_EQ(director->convertToGL(Vec2(10, 20)), Vec2::ZERO);
+        EXPECT_EQ(director->convertToUI(Vec2(10, 20)), Vec2::ZERO);
+        EXPECT_EQ(log.take(), (std::vector<std::string>{
+                                  "Director: convertToGL needs a view; the point converts to zero\n",
+                                  "Director: convertToUI needs a view; the point converts to zero\n"}));
+    }
+    director->end();
+    director->mainLoop();
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "sprite_test_context.h"
 
+#include <functional>
+#include <string>
 #include <vector>
+
+#include "../support/LogCapture.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
@@ -154,6 +158,56 @@ TEST_F(SpriteBatchNodeTest, SpritesPastTheIndexLimitOrOnAnotherTextureAreRefused
     Sprite* last = static_cast<Sprite*>(batch->getChildren().back());
     last->addChild(sprite());
     EXPECT_EQ(last->getChildrenCount(), 0u) << "a batched sprite's child past the limit is refused too";
+}
+
+TEST_F(SpriteBatchNodeTest, NullSpritesAreRefusedWithALogLineAndLeaveTheAtlasAlone)
+{
+    Sprite* parent = sprite(1);
+    parent->addChild(sprite(2), -1);
+    batch->addChild(parent);
+    batch->addChild(sprite(3));
+    drawOnce();
+    const std::vector<int> widths = atlasWidths();
+    const std::vector<Sprite*> descendants = batch->getDescendants();
+
+    struct Case {
+        std::string refusal;
+        std::function<ssize_t()> call;
+        ssize_t neutral;
+    };
+    const std::string byBatch = "SpriteBatchNode: ";
+    const std::string needs = " needs a sprite; nothing changes\n";
+    const std::vector<Case> cases = {
+        {byBatch + "appendChild" + needs, [&] { return ssize_t(batch->appendChild(nullptr)); }, 0},
+        {byBatch + "removeSpriteFromAtlas" + needs,
+         [&] {
+             batch->removeSpriteFromAtlas(nullptr);
+             return ssize_t(0);
+         },
+         0},
+        {byBatch + "rebuildIndexInOrder" + needs, [&] { return batch->rebuildIndexInOrder(nullptr, 7); }, 7},
+        {byBatch + "highestAtlasIndexInChild" + needs, [&] { return batch->highestAtlasIndexInChild(nullptr); }, -1},
+        {byBatch + "lowestAtlasIndexInChild" + needs, [&] { return batch->lowestAtlasIndexInChild(nullptr); }, -1},
+        {byBatch + "atlasIndexForChild" + needs, [&] { return batch->atlasIndexForChild(nullptr, 1); }, 0},
+        {byBatch + "removeChild" + needs, [&] { batch->removeChild(nullptr, true); return ssize_t(0); }, 0},
+        {byBatch + "reorderChild" + needs, [&] { batch->reorderChild(nullptr, 4); return ssize_t(0); }, 0},
+        {"Node: addChild needs a child; nothing changes\n", [&] { batch->addChild(nullptr); return ssize_t(0); }, 0},
+        {"Node: reorderChild needs a child; nothing changes\n",
+         [&] {
+             parent->reorderChild(nullptr, 4);
+             return ssize_t(0);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        testing::LogCapture log;
+        EXPECT_EQ(c.call(), c.neutral);
+        EXPECT_EQ(log.take(), std::vector<std::string>{c.refusal});
+        drawOnce();
+        EXPECT_EQ(atlasWidths(), widths);
+        EXPECT_EQ(batch->getDescendants(), descendants);
+    }
 }
 
 }  // namespace

@@ -66,6 +66,14 @@ bool enumerateRecursively(const Node* node, const std::string& pattern,
     return false;
 }
 
+// Native callers can hand over null where scripts cannot: every tree edit
+// refuses it here rather than dereference it.
+bool refusesNullChild(const Node* child, const char* operation) {
+    if (child) return false;
+    log("Node: %s needs a child; nothing changes", operation);
+    return true;
+}
+
 }  // namespace
 
 // --- creation and destruction ------------------------------------------------
@@ -313,9 +321,15 @@ void Node::ignoreAnchorPointForPosition(bool ignore) {
 
 // --- tree ------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child->_localZOrder, child->_name); }
+void Node::addChild(Node* child) {
+    if (refusesNullChild(child, "addChild")) return;
+    addChild(child, child->_localZOrder, child->_name);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child->_name); }
+void Node::addChild(Node* child, int localZOrder) {
+    if (refusesNullChild(child, "addChild")) return;
+    addChild(child, localZOrder, child->_name);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     addChildHelper(child, localZOrder, tag, std::string(), true);
@@ -334,6 +348,7 @@ void Node::insertChild(Node* child, int localZOrder) {
 
 void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name,
                           bool setTag) {
+    if (refusesNullChild(child, "addChild")) return;
     if (_children.empty()) _children.reserve(4);
     insertChild(child, localZOrder);
     if (setTag) {
@@ -431,6 +446,7 @@ void Node::detachChild(Node* child, bool cleanup) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
+    if (refusesNullChild(child, "removeChild")) return;
     if (_children.empty() || _children.getIndex(child) == -1) return;
     detachChild(child, cleanup);
     // The exit callbacks may have changed the list: erase by identity.
@@ -455,6 +471,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
+    if (refusesNullChild(child, "reorderChild")) return;
     _reorderChildDirty = true;
     child->setOrderOfArrival(globalOrderOfArrival++);
     child->_setLocalZOrder(localZOrder);

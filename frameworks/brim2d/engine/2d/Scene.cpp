@@ -80,7 +80,7 @@ void Scene::addChild(Node* child, int localZOrder, const std::string& name) {
 }
 
 void Scene::addChildToPhysicsWorld(Node* child) {
-    if (!_physicsWorld) return;
+    if (!_physicsWorld || !child) return;
     // Depth first, the node before its children, children in order.
     std::function<void(Node*)> enter = [&](Node* node) {
         if (NodePhysicsBody* body = node->getPhysicsBody()) _physicsWorld->addBody(body);

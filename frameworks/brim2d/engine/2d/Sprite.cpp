@@ -718,6 +718,12 @@ void Sprite::removeAllChildrenWithCleanup(bool cleanup)
 
 void Sprite::reorderChild(Node* child, int localZOrder)
 {
+    if (!child) {
+        // Node's refusal logs it; the batch must not be marked for a reorder
+        // that never happens.
+        Node::reorderChild(child, localZOrder);
+        return;
+    }
     if (_batchNode && !_reorderChildDirty) {
         setReorderChildDirtyRecursively();
         _batchNode->reorderBatch(true);

@@ -25,6 +25,17 @@ ssize_t subtreeSize(const Node* node)
     return size;
 }
 
+// The atlas operations are public: a native caller may pass null where a
+// script cannot, and each of them refuses it instead of dereferencing it.
+bool refusesNullSprite(const Node* sprite, const char* operation)
+{
+    if (sprite) {
+        return false;
+    }
+    log("SpriteBatchNode: %s needs a sprite; nothing changes", operation);
+    return true;
+}
+
 }  // namespace
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& fileImage, ssize_t capacity)
@@ -193,7 +204,7 @@ Sprite* SpriteBatchNode::acceptChild(Node* child) const
 
 bool SpriteBatchNode::appendChild(Sprite* sprite)
 {
-    if (!hasRoomFor(sprite)) {
+    if (refusesNullSprite(sprite, "appendChild") || !hasRoomFor(sprite)) {
         return false;
     }
     _reorderChildDirty = true;
@@ -279,6 +290,9 @@ bool SpriteBatchNode::increaseAtlasCapacity()
 
 void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite)
 {
+    if (refusesNullSprite(sprite, "removeSpriteFromAtlas")) {
+        return;
+    }
     const ssize_t atlasIndex = sprite->getAtlasIndex();
     if (atlasIndex >= 0 && atlasIndex < _textureAtlas->getTotalQuads()) {
         _textureAtlas->removeQuadAtIndex(atlasIndex);
@@ -301,7 +315,7 @@ void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite)
 
 void SpriteBatchNode::removeChild(Node* child, bool cleanup)
 {
-    if (!child || child->getParent() != this) {
+    if (refusesNullSprite(child, "removeChild") || child->getParent() != this) {
         return;
     }
     if (auto* sprite = dynamic_cast<Sprite*>(child)) {
@@ -330,7 +344,7 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup)
 
 void SpriteBatchNode::reorderChild(Node* child, int localZOrder)
 {
-    if (!child || localZOrder == child->getLocalZOrder()) {
+    if (refusesNullSprite(child, "reorderChild") || localZOrder == child->getLocalZOrder()) {
         return;
     }
     Node::reorderChild(child, localZOrder);
@@ -410,6 +424,9 @@ void SpriteBatchNode::swap(ssize_t oldIndex, ssize_t newIndex)
 
 ssize_t SpriteBatchNode::rebuildIndexInOrder(Sprite* parent, ssize_t index)
 {
+    if (refusesNullSprite(parent, "rebuildIndexInOrder")) {
+        return index;
+    }
     for (Node* child : parent->getChildren()) {
         auto* sprite = dynamic_cast<Sprite*>(child);
         if (sprite && sprite->getLocalZOrder() < 0) {
@@ -429,6 +446,9 @@ ssize_t SpriteBatchNode::rebuildIndexInOrder(Sprite* parent, ssize_t index)
 
 ssize_t SpriteBatchNode::highestAtlasIndexInChild(Sprite* sprite)
 {
+    if (refusesNullSprite(sprite, "highestAtlasIndexInChild")) {
+        return Sprite::INDEX_NOT_INITIALIZED;
+    }
     const Vector<Node*>& children = sprite->getChildren();
     auto* last = children.empty() ? nullptr : dynamic_cast<Sprite*>(children.back());
     return last ? highestAtlasIndexInChild(last) : sprite->getAtlasIndex();
@@ -436,6 +456,9 @@ ssize_t SpriteBatchNode::highestAtlasIndexInChild(Sprite* sprite)
 
 ssize_t SpriteBatchNode::lowestAtlasIndexInChild(Sprite* sprite)
 {
+    if (refusesNullSprite(sprite, "lowestAtlasIndexInChild")) {
+        return Sprite::INDEX_NOT_INITIALIZED;
+    }
     const Vector<Node*>& children = sprite->getChildren();
     auto* first = children.empty() ? nullptr : dynamic_cast<Sprite*>(children.front());
     return first ? lowestAtlasIndexInChild(first) : sprite->getAtlasIndex();
@@ -443,6 +466,9 @@ ssize_t SpriteBatchNode::lowestAtlasIndexInChild(Sprite* sprite)
 
 ssize_t SpriteBatchNode::atlasIndexForChild(Sprite* sprite, int z)
 {
+    if (refusesNullSprite(sprite, "atlasIndexForChild")) {
+        return 0;
+    }
     Node* parent = sprite->getParent();
     if (!parent) {
         return 0;

@@ -344,12 +344,20 @@ void Director::purge()
 
 void Director::runWithScene(Scene* scene)
 {
+    if (!scene) {
+        log("Director: runWithScene needs a scene; nothing starts");
+        return;
+    }
     pushScene(scene);
     startAnimation();
 }
 
 void Director::pushScene(Scene* scene)
 {
+    if (!scene) {
+        log("Director: pushScene needs a scene; the scene stack is left as it is");
+        return;
+    }
     _sendCleanupToScene = false;
     scene->retain();
     _sceneStack.push_back(scene);
@@ -406,7 +414,11 @@ void Director::popToSceneStackLevel(int level)
 
 void Director::replaceScene(Scene* scene)
 {
-    if (!scene || scene == _nextScene) {
+    if (!scene) {
+        log("Director: replaceScene needs a scene; the scene stack is left as it is");
+        return;
+    }
+    if (scene == _nextScene) {
         return;
     }
     if (_sceneStack.empty()) {

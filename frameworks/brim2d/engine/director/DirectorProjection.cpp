@@ -4,6 +4,7 @@
 
 #include "director/EventCustom.h"
 #include "director/EventDispatcher.h"
+#include "foundation/Log.h"
 #include "foundation/math/Vec3.h"
 #include "foundation/math/Vec4.h"
 #include "platform/GLView.h"
@@ -159,6 +160,10 @@ Mat4 Director::computeGLToClipTransform() const
 
 Vec2 Director::convertToGL(const Vec2& uiPoint) const
 {
+    if (!_openGLView) {
+        log("Director: convertToGL needs a view; the point converts to zero");
+        return Vec2::ZERO;
+    }
     const Mat4 transform = computeGLToClipTransform();
     const Mat4 inverse = transform.getInversed();
     const float zClip = transform.m[14] / transform.m[15];
@@ -173,6 +178,10 @@ Vec2 Director::convertToGL(const Vec2& uiPoint) const
 
 Vec2 Director::convertToUI(const Vec2& glPoint) const
 {
+    if (!_openGLView) {
+        log("Director: convertToUI needs a view; the point converts to zero");
+        return Vec2::ZERO;
+    }
     const Mat4 transform = computeGLToClipTransform();
     Vec4 clip;
     transform.transformVector(Vec4(glPoint.x, glPoint.y, 0.0f, 1.0f), &clip);
