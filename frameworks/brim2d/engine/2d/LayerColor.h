@@ -1,5 +1,6 @@
 #pragma once
 
+#include "2d/BlendProtocol.h"
 #include "2d/Layer.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
@@ -9,14 +10,6 @@
 #include <vector>
 
 namespace brim {
-
-// The interface of objects drawn with a blend function.
-class BlendProtocol {
-public:
-    virtual ~BlendProtocol() = default;
-    virtual void setBlendFunc(const BlendFunc& blendFunc) = 0;
-    virtual BlendFunc getBlendFunc() const = 0;
-};
 
 // A layer that fills its content rectangle with one colour, as a triangle
 // strip of four corners drawn through a custom command.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "2d/LayerColor.h"
+#include "2d/BlendProtocol.h"
 
 namespace brim {
 
