@@ -2,6 +2,7 @@
 // as a multiple of real time, on tones encoded by lame at start-up.
 
 #include "BenchTone.h"
+#include "../../tests/support/MadFrameLoop.h"
 
 #include "musicplayer/MP3Decoder.h"
 
@@ -40,38 +41,20 @@ std::string encodedTone(int kbps)
 // Decodes the whole stream; the PCM bytes produced.
 size_t decodeAll(const std::string& mp3, std::vector<uint8_t>& pcm)
 {
-    std::vector<uint8_t> input(mp3.begin(), mp3.end());
-    input.resize(input.size() + MAD_BUFFER_GUARD, 0);
-    mad_stream stream;
-    mad_frame frame;
-    mad_synth synth;
-    mad_stream_init(&stream);
-    mad_frame_init(&frame);
-    mad_synth_init(&synth);
-    mad_stream_buffer(&stream, input.data(), input.size());
     size_t produced = 0;
-    for (;;) {
-        if (mad_frame_decode(&frame, &stream) != 0) {
-            if (MAD_RECOVERABLE(stream.error))
-                continue;
-            break;
-        }
-        mad_synth_frame(&synth, &frame);
-        const mad_pcm& out = synth.pcm;
-        uint8_t* p = pcm.data();
-        for (int i = 0; i < out.length; ++i) {
-            for (int ch = 0; ch < out.channels; ++ch) {
-                int16_t v = madSampleTo16(out.samples[ch][i]);
-                *p++ = uint8_t(v & 0xFF);
-                *p++ = uint8_t((uint16_t(v) >> 8) & 0xFF);
+    brim::testing::forEachMadFrame(
+        reinterpret_cast<const uint8_t*>(mp3.data()), mp3.size(), [&](const mad_pcm& out) {
+            uint8_t* p = pcm.data();
+            for (int i = 0; i < out.length; ++i) {
+                for (int ch = 0; ch < out.channels; ++ch) {
+                    int16_t v = madSampleTo16(out.samples[ch][i]);
+                    *p++ = uint8_t(v & 0xFF);
+                    *p++ = uint8_t((uint16_t(v) >> 8) & 0xFF);
+                }
             }
-        }
-        produced += size_t(p - pcm.data());
-        benchmark::DoNotOptimize(pcm.data());
-    }
-    mad_synth_finish(&synth);
-    mad_frame_finish(&frame);
-    mad_stream_finish(&stream);
+            produced += size_t(p - pcm.data());
+            benchmark::DoNotOptimize(pcm.data());
+        });
     return produced;
 }
 

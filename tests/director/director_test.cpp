@@ -6,7 +6,7 @@
 #include "director/EventDispatcher.h"
 #include "director/Scheduler.h"
 #include "../support/LogCapture.h"
-#include "fake_gl_view.h"
+#include "director_with_view.h"
 #include "foundation/AutoreleasePool.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,6 @@
 namespace brim {
 namespace {
 
-using testing::FakeGLView;
 using Journal = std::vector<std::string>;
 
 // A scene that writes its lifecycle calls and visits into a journal.
@@ -53,27 +52,8 @@ private:
     std::string _name;
 };
 
-class DirectorTest : public ::testing::Test {
+class DirectorTest : public testing::DirectorWithViewTest {
 protected:
-    void SetUp() override
-    {
-        director = Director::getInstance();
-        director->retain();  // survives its own purge until TearDown
-        view = new FakeGLView();
-        director->setOpenGLView(view);
-    }
-
-    void TearDown() override
-    {
-        if (!purged) {
-            director->end();
-            director->mainLoop();
-        }
-        director->release();
-        view->release();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-
     // Draws one frame that is not skipped: the clock must have moved on.
     void drawFrame()
     {
@@ -96,10 +76,7 @@ protected:
         });
     }
 
-    Director* director = nullptr;
-    FakeGLView* view = nullptr;
     Journal journal;
-    bool purged = false;
 };
 
 TEST_F(DirectorTest, FrameRunsItsStepsInOrder)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "../director/fake_gl_view.h"
+#include "../director/director_with_view.h"
 #include "2d/Scene.h"
 #include "director/Director.h"
 #include "director/EventDispatcher.h"
-#include "foundation/AutoreleasePool.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +17,11 @@ namespace testing {
 
 // A Director with a window-less view running an empty scene, so nodes added
 // to `scene` run and scene-graph listeners are ordered by it.
-class RunningSceneTest : public ::testing::Test {
+class RunningSceneTest : public DirectorWithViewTest {
 protected:
     void SetUp() override
     {
-        director = Director::getInstance();
-        director->retain();  // survives its own purge until TearDown
-        view = new FakeGLView();
-        director->setOpenGLView(view);
+        DirectorWithViewTest::SetUp();
         dispatcher = director->getEventDispatcher();
         scene = Scene::create();
         director->runWithScene(scene);
@@ -36,17 +32,6 @@ protected:
         }
     }
 
-    void TearDown() override
-    {
-        director->end();
-        director->mainLoop();
-        director->release();
-        view->release();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-
-    Director* director = nullptr;
-    FakeGLView* view = nullptr;
     EventDispatcher* dispatcher = nullptr;
     Scene* scene = nullptr;
     std::vector<std::string> journal;

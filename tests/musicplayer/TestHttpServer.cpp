@@ -1,9 +1,9 @@
 #include "TestHttpServer.h"
 
-#include <arpa/inet.h>
+#include "../support/LoopbackListener.h"
+
 #include <chrono>
 #include <cstring>
-#include <netinet/in.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -42,15 +42,7 @@ std::string makeContent(size_t size, uint32_t seed)
 
 TestHttpServer::TestHttpServer(Handler handler) : m_handler(std::move(handler))
 {
-    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
-    ::listen(m_listen, 16);
+    m_listen = brim::testing::listenOnLoopback(16, &m_port);
     m_acceptThread = std::thread([this] { acceptLoop(); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../support/HiddenGLWindow.h"
 #include "director/Director.h"
 #include "foundation/math/Mat4.h"
 #include "renderer/Renderer.h"
@@ -29,15 +30,12 @@ public:
         if (s_window) {
             return;
         }
-        ASSERT_TRUE(glfwInit());
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_COMPAT_PROFILE);
-        glfwWindowHint(GLFW_STENCIL_BITS, 8);
-        s_window = glfwCreateWindow(kWidth, kHeight, "renderer test", nullptr, nullptr);
+        s_window = openHiddenGLWindow(kWidth, kHeight, "renderer test",
+                                      {{GLFW_CONTEXT_VERSION_MAJOR, 3},
+                                       {GLFW_CONTEXT_VERSION_MINOR, 3},
+                                       {GLFW_OPENGL_PROFILE, GLFW_OPENGL_COMPAT_PROFILE},
+                                       {GLFW_STENCIL_BITS, 8}});
         ASSERT_NE(s_window, nullptr);
-        glfwMakeContextCurrent(s_window);
         glewExperimental = GL_TRUE;
         ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
         (void)glGetError();

@@ -1,8 +1,8 @@
 // With a real GL context the containers follow what the driver reports:
 // Mesa takes S3TC blocks as they are, so a DDS file keeps its blocks.
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include "../../support/HiddenGLWindow.h"
 #include "../ImageFixtures.h"
 #include "platform/Configuration.h"
 #include "platform/Image.h"
@@ -11,27 +11,17 @@ using namespace brim;
 
 namespace {
 
-class GatheredConfiguration : public ::testing::Test {
+class GatheredConfiguration : public brim::testing::HiddenGLWindowTest {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(glfwInit());
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window = glfwCreateWindow(32, 32, "images", nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        glfwMakeContextCurrent(window);
+        HiddenGLWindowTest::SetUpTestSuite();
         Configuration::getInstance()->gatherGPUInfo();
     }
     static void TearDownTestSuite() {
         Configuration::destroyInstance();
-        if (window) {
-            glfwDestroyWindow(window);
-        }
-        glfwTerminate();
+        HiddenGLWindowTest::TearDownTestSuite();
     }
-    static GLFWwindow* window;
 };
-
-GLFWwindow* GatheredConfiguration::window = nullptr;
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The GPU capabilities, gathered with a real (hidden) GL context.
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include "../../support/HiddenGLWindow.h"
 #include "platform/Configuration.h"
 
 using brim::Configuration;
@@ -9,26 +9,13 @@ using brim::Value;
 
 namespace {
 
-class HiddenWindow : public ::testing::Test {
+class HiddenWindow : public brim::testing::HiddenGLWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(glfwInit());
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window = glfwCreateWindow(64, 64, "configuration", nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        glfwMakeContextCurrent(window);
-    }
     static void TearDownTestSuite() {
         Configuration::destroyInstance();
-        if (window) {
-            glfwDestroyWindow(window);
-        }
-        glfwTerminate();
+        HiddenGLWindowTest::TearDownTestSuite();
     }
-    static GLFWwindow* window;
 };
-
-GLFWwindow* HiddenWindow::window = nullptr;
 
 TEST_F(HiddenWindow, GatheringFillsTheDriverStringsLimitsAndFlags) {
     Configuration* config = Configuration::getInstance();

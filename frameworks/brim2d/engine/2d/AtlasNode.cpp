@@ -158,16 +158,7 @@ void AtlasNode::setTexture(Texture2D* texture)
 
 void AtlasNode::setTextureAtlas(TextureAtlas* textureAtlas)
 {
-    if (textureAtlas == _textureAtlas) {
-        return;
-    }
-    if (textureAtlas) {
-        textureAtlas->retain();
-    }
-    if (_textureAtlas) {
-        _textureAtlas->release();
-    }
-    _textureAtlas = textureAtlas;
+    assignRetained(_textureAtlas, textureAtlas);
 }
 
 }  // namespace brim

@@ -112,16 +112,7 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity)
 
 void SpriteBatchNode::setTextureAtlas(TextureAtlas* textureAtlas)
 {
-    if (textureAtlas == _textureAtlas) {
-        return;
-    }
-    if (textureAtlas) {
-        textureAtlas->retain();
-    }
-    if (_textureAtlas) {
-        _textureAtlas->release();
-    }
-    _textureAtlas = textureAtlas;
+    assignRetained(_textureAtlas, textureAtlas);
 }
 
 Texture2D* SpriteBatchNode::getTexture() const

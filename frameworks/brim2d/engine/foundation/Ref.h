@@ -49,4 +49,18 @@ public:
     void* _scriptObject;
 };
 
+/**
+ * Points a holder's `slot` at `object`: the new object is retained before
+ * the old one is released, so handing over the object already held changes
+ * nothing. Either pointer may be null.
+ */
+template <typename T>
+void assignRetained(T*& slot, T* object)
+{
+    if (object == slot) return;
+    if (object) object->retain();
+    if (slot) slot->release();
+    slot = object;
+}
+
 }  // namespace brim
