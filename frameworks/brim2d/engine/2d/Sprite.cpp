@@ -222,13 +222,7 @@ void Sprite::setTexture(Texture2D* texture)
     if (_batchNode || texture == _texture) {
         return;
     }
-    if (texture) {
-        texture->retain();
-    }
-    if (_texture) {
-        _texture->release();
-    }
-    _texture = texture;
+    assignRetained(_texture, texture);
     updateBlendFunc();
 }
 
