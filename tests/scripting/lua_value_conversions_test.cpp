@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include <lua.hpp>
@@ -16,11 +18,37 @@
 #include "foundation/math/Vec2.h"
 #include "foundation/math/Vec3.h"
 #include "foundation/math/Vec4.h"
+#include "renderer/FontDefinition.h"
+#include "renderer/GLProgram.h"
+#include "renderer/TTFConfig.h"
 #include "scripting/lua/LuaTypeConversions.h"
 #include "scripting/lua/LuaValueConversions.h"
 
 namespace brim {
 namespace {
+
+/** Every field, so that a comparison names the one that differs. */
+std::string describe(const FontDefinition& font) {
+    std::ostringstream text;
+    const auto colour = [](const Color3B& c) {
+        return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    };
+    text << "name=" << font.fontName << " size=" << font.fontSize << " h=" << int(font.hAlignment)
+         << " v=" << int(font.vAlignment) << " dimensions=" << font.dimensions.width << "x"
+         << font.dimensions.height << " fill=" << colour(font.fontFillColor) << " shadow=" << font.shadow.enabled
+         << "/" << font.shadow.offset.width << "x" << font.shadow.offset.height << "/" << font.shadow.blur << "/"
+         << font.shadow.opacity << " stroke=" << font.stroke.enabled << "/" << colour(font.stroke.color) << "/"
+         << font.stroke.size;
+    return text.str();
+}
+
+std::string describe(const TTFConfig& config) {
+    std::ostringstream text;
+    text << "path=" << config.fontFilePath << " size=" << config.fontSize << " glyphs=" << int(config.glyphs)
+         << " custom=" << (config.customGlyphs ? config.customGlyphs : "<null>")
+         << " distanceField=" << config.distanceFieldEnabled << " outline=" << config.outlineSize;
+    return text.str();
+}
 
 class ConversionTest : public ::testing::Test {
 protected:
@@ -140,6 +168,187 @@ TEST_F(ConversionTest, MatricesAndBlendFunctions) {
     EXPECT_EQ(blend, BlendFunc::ALPHA_NON_PREMULTIPLIED);
     pushBlendFuncToLua(L, blend);
     EXPECT_EQ(pushed(), "{\"dst\"=771,\"src\"=770}");
+}
+
+TEST_F(ConversionTest, ShaderUniformsAndAttributes) {
+    const struct {
+        const char* lua;
+        int number;
+        int size;
+        unsigned int type;
+        const char* name;
+    } cases[] = {
+        {"{location = 3, index = 3, size = '2', type = 5126, name = 'u_color'}", 3, 2, 5126, "u_color"},
+        {"{name = 12}", 0, 0, 0, "12"},
+        {"{location = 'x', index = 'x', size = {}, name = {}}", 0, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        Uniform uniform{7, 7, 7, "old"};
+        EXPECT_TRUE(read(c.lua, [&](int lo) { return readUniformFromLua(L, lo, &uniform); })) << c.lua;
+        EXPECT_EQ(uniform.location, c.number) << c.lua;
+        EXPECT_EQ(uniform.size, c.size) << c.lua;
+        EXPECT_EQ(uniform.type, c.type) << c.lua;
+        EXPECT_EQ(uniform.name, c.name) << c.lua;
+        VertexAttrib attribute{7, 7, 7, "old"};
+        EXPECT_TRUE(read(c.lua, [&](int lo) { return readVertexAttribFromLua(L, lo, &attribute); })) << c.lua;
+        EXPECT_EQ(attribute.index, unsigned(c.number)) << c.lua;
+        EXPECT_EQ(attribute.size, c.size) << c.lua;
+        EXPECT_EQ(attribute.type, c.type) << c.lua;
+        EXPECT_EQ(attribute.name, c.name) << c.lua;
+    }
+    Uniform uniform;
+    EXPECT_FALSE(read("'u_color'", [&](int lo) { return readUniformFromLua(L, lo, &uniform); }));
+    EXPECT_FALSE(readVertexAttribFromLua(L, 1, nullptr));
+
+    pushUniformToLua(L, Uniform{-1, 1, 0x8B5C, "CC_MVMatrix"});
+    EXPECT_EQ(pushed(), "{\"location\"=-1,\"name\"=\"CC_MVMatrix\",\"size\"=1,\"type\"=35676}");
+    pushVertexAttribToLua(L, VertexAttrib{2, 2, 0x1406, "a_texCoord"});
+    EXPECT_EQ(pushed(), "{\"index\"=2,\"name\"=\"a_texCoord\",\"size\"=2,\"type\"=5126}");
+}
+
+TEST_F(ConversionTest, TrueTypeConfigurations) {
+    const struct {
+        const char* lua;
+        const char* expected;
+    } cases[] = {
+        {"{}", "path= size=0 glyphs=1 custom= distanceField=0 outline=0"},
+        {"{fontFilePath = 'fonts/a.ttf', fontSize = '24', glyphs = 3, customGlyphs = 'abc',"
+         " distanceFieldEnabled = true, outlineSize = 2}",
+         "path=fonts/a.ttf size=24 glyphs=3 custom=abc distanceField=1 outline=2"},
+        {"{fontFilePath = 5, glyphs = 'x', customGlyphs = 10, distanceFieldEnabled = 1}",
+         "path=5 size=0 glyphs=1 custom=10 distanceField=0 outline=0"},
+    };
+    for (const auto& c : cases) {
+        TTFConfig config("old.ttf", 9, GlyphCollection::ASCII, "old", true, 0);
+        EXPECT_TRUE(read(c.lua, [&](int lo) { return readTTFConfigFromLua(L, lo, &config); })) << c.lua;
+        EXPECT_EQ(describe(config), c.expected) << c.lua;
+    }
+    TTFConfig config;
+    EXPECT_FALSE(read("'fonts/a.ttf'", [&](int lo) { return readTTFConfigFromLua(L, lo, &config); }));
+    EXPECT_EQ(config.customGlyphs, nullptr) << "a failed read writes nothing";
+
+    // Built at run time so the text is a Lua string of its own that the collector frees.
+    push("string.rep('xyz', 2)");
+    lua_newtable(L);
+    lua_pushvalue(L, -2);
+    lua_setfield(L, -2, "customGlyphs");
+    ASSERT_TRUE(readTTFConfigFromLua(L, -1, &config));
+    lua_settop(L, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    ASSERT_NE(config.customGlyphs, nullptr);
+    EXPECT_STREQ(config.customGlyphs, "xyzxyz") << "the characters outlive the Lua string";
+
+    pushTTFConfigToLua(L, TTFConfig("fonts/b.ttf", 20, GlyphCollection::ASCII, nullptr, true, 2));
+    EXPECT_EQ(pushed(),
+              "{\"customGlyphs\"=\"\",\"distanceFieldEnabled\"=false,\"fontFilePath\"=\"fonts/b.ttf\","
+              "\"fontSize\"=20,\"glyphs\"=2,\"outlineSize\"=2}")
+        << "an outlined font has no distance field";
+    const TTFConfig original("fonts/c.ttf", 30, GlyphCollection::CUSTOM, "abc", true, 0);
+    pushTTFConfigToLua(L, original);
+    TTFConfig back;
+    EXPECT_TRUE(readTTFConfigFromLua(L, -1, &back));
+    EXPECT_EQ(describe(back), describe(original));
+}
+
+TEST_F(ConversionTest, FontDefinitionDefaultsAndEffects) {
+    // Every field set apart from the defaults, to see which ones a read keeps.
+    FontDefinition before;
+    before.fontName = "old";
+    before.fontSize = 1;
+    before.hAlignment = TextHAlignment::RIGHT;
+    before.vAlignment = TextVAlignment::BOTTOM;
+    before.dimensions = Size(7, 8);
+    before.fontFillColor = Color3B(1, 1, 1);
+    before.shadow = FontShadow{true, Size(2, 2), 9, 0.25f};
+    before.stroke = FontStroke{true, Color3B(9, 9, 9), 9};
+
+    // What {} gives: the fields the reader always sets, the rest kept.
+    FontDefinition empty = before;
+    empty.fontName = "Arial";
+    empty.fontSize = 32;
+    empty.hAlignment = TextHAlignment::LEFT;
+    empty.vAlignment = TextVAlignment::TOP;
+    empty.fontFillColor = Color3B(255, 255, 255);
+    empty.shadow.enabled = false;
+    empty.stroke.enabled = false;
+
+    const struct {
+        const char* lua;
+        void (*change)(FontDefinition&);
+    } cases[] = {
+        {"{}", [](FontDefinition&) {}},
+        {"{fontName = 12, fontSize = 20.9, fontAlignmentH = 2, fontAlignmentV = '1',"
+         " fontDimensions = {width = 100}}",
+         [](FontDefinition& f) {
+             f.fontName = "12";
+             f.fontSize = 20;
+             f.hAlignment = TextHAlignment::RIGHT;
+             f.vAlignment = TextVAlignment::CENTER;
+             f.dimensions = Size(100, 0);
+         }},
+        {"{fontName = {}, fontSize = 'big', fontDimensions = 3}",
+         [](FontDefinition& f) {
+             f.fontName = "";
+             f.fontSize = 0;
+         }},
+        {"{fontFillColor = {r = 1, g = 2, b = 3}}", [](FontDefinition& f) { f.fontFillColor = Color3B(1, 2, 3); }},
+        {"{fontFillColor = 'red'}", [](FontDefinition&) {}},
+        {"{shadowEnabled = true}",
+         [](FontDefinition& f) { f.shadow = FontShadow{true, Size(5, 5), 1, 1}; }},
+        {"{shadowEnabled = true, shadowOffset = {width = -2, height = 3}, shadowBlur = 4, shadowOpacity = 0.5}",
+         [](FontDefinition& f) { f.shadow = FontShadow{true, Size(-2, 3), 4, 0.5f}; }},
+        {"{shadowEnabled = false, shadowBlur = 3}", [](FontDefinition& f) { f.shadow.blur = 3; }},
+        {"{shadowEnabled = 1, shadowOpacity = 0.5}", [](FontDefinition& f) { f.shadow.opacity = 0.5f; }},
+        {"{shadowBlur = 3, shadowOpacity = 0.5}", [](FontDefinition&) {}},
+        {"{strokeEnabled = false, strokeSize = 3, strokeColor = {r = 1}}", [](FontDefinition&) {}},
+        {"{strokeEnabled = true}",
+         [](FontDefinition& f) { f.stroke = FontStroke{true, Color3B(0, 0, 255), 1}; }},
+        {"{strokeEnabled = true, strokeColor = {r = 1}, strokeSize = 2}",
+         [](FontDefinition& f) { f.stroke = FontStroke{true, Color3B(1, 0, 0), 2}; }},
+    };
+    for (const auto& c : cases) {
+        FontDefinition font = before;
+        EXPECT_TRUE(read(c.lua, [&](int lo) { return readFontDefinitionFromLua(L, lo, &font); })) << c.lua;
+        FontDefinition expected = empty;
+        c.change(expected);
+        EXPECT_EQ(describe(font), describe(expected)) << c.lua;
+    }
+    FontDefinition font = before;
+    EXPECT_FALSE(read("'Arial'", [&](int lo) { return readFontDefinitionFromLua(L, lo, &font); }));
+    EXPECT_EQ(describe(font), describe(before)) << "a failed read writes nothing";
+    EXPECT_FALSE(readFontDefinitionFromLua(L, 2, nullptr));
+}
+
+TEST_F(ConversionTest, FontDefinitionsToLua) {
+    FontDefinition font;
+    font.fontName = "Marker Felt";
+    font.fontSize = 18;
+    font.dimensions = Size(64, 32);
+    font.fontFillColor = Color3B(10, 20, 30);
+    font.shadow = FontShadow{true, Size(1, -1), 2, 0.5f};
+    font.stroke = FontStroke{false, Color3B(4, 5, 6), 3};
+    pushFontDefinitionToLua(L, font);
+    EXPECT_EQ(pushed(),
+              "{\"fontAlignmentH\"=1,\"fontAlignmentV\"=0,\"fontDimensions\"={\"height\"=32,\"width\"=64},"
+              "\"fontFillColor\"={\"b\"=30,\"g\"=20,\"r\"=10},\"fontName\"=\"Marker Felt\",\"fontSize\"=18,"
+              "\"shadowBlur\"=2,\"shadowEnabled\"=true,\"shadowOffset\"={\"height\"=-1,\"width\"=1},"
+              "\"shadowOpacity\"=0.5,\"strokeColor\"={\"b\"=6,\"g\"=5,\"r\"=4},\"strokeEnabled\"=false,"
+              "\"strokeSize\"=3}");
+
+    font.stroke.enabled = true;
+    font.hAlignment = TextHAlignment::RIGHT;
+    font.vAlignment = TextVAlignment::BOTTOM;
+    pushFontDefinitionToLua(L, font);
+    FontDefinition back;
+    EXPECT_TRUE(readFontDefinitionFromLua(L, -1, &back));
+    EXPECT_EQ(describe(back), describe(font));
+    lua_settop(L, 0);
+
+    pushFontDefinitionToLua(nullptr, font);
+    pushTTFConfigToLua(nullptr, TTFConfig());
+    pushUniformToLua(nullptr, Uniform());
+    pushVertexAttribToLua(nullptr, VertexAttrib());
+    EXPECT_EQ(lua_gettop(L), 0);
 }
 
 TEST_F(ConversionTest, IntegerReadersTruncateAndWrap) {

@@ -31,6 +31,10 @@ struct BlendFunc;
 struct Color3B;
 struct Color4B;
 struct Color4F;
+struct FontDefinition;
+struct TTFConfig;
+struct Uniform;
+struct VertexAttrib;
 }  // namespace brim
 
 namespace brim {
@@ -51,6 +55,25 @@ bool readAffineTransformFromLua(lua_State* L, int lo, AffineTransform* out);
 bool readMat4FromLua(lua_State* L, int lo, Mat4* out);
 /** {src, dst}. */
 bool readBlendFuncFromLua(lua_State* L, int lo, BlendFunc* out);
+/** {location, size, type, name}: a field holding no number reads as 0, a name that is
+ *  neither string nor number as "". */
+bool readUniformFromLua(lua_State* L, int lo, Uniform* out);
+/** {index, size, type, name}, read like a uniform. */
+bool readVertexAttribFromLua(lua_State* L, int lo, VertexAttrib* out);
+/** {fontFilePath, fontSize, glyphs, customGlyphs, distanceFieldEnabled,
+ *  outlineSize}; glyphs default to the NeHe set, the rest to 0, "" and false.
+ *  The custom characters point into a copy that lives as long as the process
+ *  (one per distinct text), so the configuration outlives the Lua string. */
+bool readTTFConfigFromLua(lua_State* L, int lo, TTFConfig* out);
+/** {fontName, fontSize, fontAlignmentH, fontAlignmentV, fontFillColor,
+ *  fontDimensions, shadowEnabled, shadowOffset, shadowBlur, shadowOpacity,
+ *  strokeEnabled, strokeColor, strokeSize}. Missing keys give "Arial", size
+ *  32, left/top alignment, white fill, no shadow and no stroke; the
+ *  dimensions are kept. The shadow fields are read whenever "shadowEnabled"
+ *  is present, an enabled shadow starting from offset (5, 5), blur 1 and
+ *  opacity 1; the stroke fields only for an enabled stroke, which starts blue
+ *  with size 1. */
+bool readFontDefinitionFromLua(lua_State* L, int lo, FontDefinition* out);
 
 // Numbers (or strings holding numbers), truncated toward zero.
 bool readIntFromLua(lua_State* L, int lo, int* out);
@@ -80,6 +103,11 @@ void pushColor4FToLua(lua_State* L, const Color4F& value);
 void pushAffineTransformToLua(lua_State* L, const AffineTransform& value);
 void pushMat4ToLua(lua_State* L, const Mat4& value);
 void pushBlendFuncToLua(lua_State* L, const BlendFunc& value);
+void pushUniformToLua(lua_State* L, const Uniform& value);
+void pushVertexAttribToLua(lua_State* L, const VertexAttrib& value);
+/** "customGlyphs" is "" when the configuration has none. */
+void pushTTFConfigToLua(lua_State* L, const TTFConfig& value);
+void pushFontDefinitionToLua(lua_State* L, const FontDefinition& value);
 /** An array of {x, y} tables; empty for a count below 1. */
 void pushVec2ArrayToLua(lua_State* L, const Vec2* points, int count);
 
