@@ -468,43 +468,24 @@ void Director::resume()
 
 // Services -------------------------------------------------------------------
 
-namespace {
-
-template <class T>
-void exchangeRetained(T*& slot, T* replacement)
-{
-    if (slot == replacement) {
-        return;
-    }
-    if (replacement) {
-        replacement->retain();
-    }
-    if (slot) {
-        slot->release();
-    }
-    slot = replacement;
-}
-
-}  // namespace
-
 void Director::setScheduler(Scheduler* scheduler)
 {
-    exchangeRetained(_scheduler, scheduler);
+    assignRetained(_scheduler, scheduler);
 }
 
 void Director::setActionManager(ActionManager* actionManager)
 {
-    exchangeRetained(_actionManager, actionManager);
+    assignRetained(_actionManager, actionManager);
 }
 
 void Director::setEventDispatcher(EventDispatcher* dispatcher)
 {
-    exchangeRetained(_eventDispatcher, dispatcher);
+    assignRetained(_eventDispatcher, dispatcher);
 }
 
 void Director::setNotificationNode(Node* node)
 {
-    exchangeRetained(_notificationNode, node);
+    assignRetained(_notificationNode, node);
 }
 
 void Director::setOpenGLView(GLView* openGLView)
@@ -515,7 +496,7 @@ void Director::setOpenGLView(GLView* openGLView)
     if (openGLView) {
         Configuration::getInstance()->gatherGPUInfo();
     }
-    exchangeRetained(_openGLView, openGLView);
+    assignRetained(_openGLView, openGLView);
     if (!_openGLView) {
         return;
     }
