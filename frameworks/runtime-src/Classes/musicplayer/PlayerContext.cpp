@@ -288,6 +288,14 @@ void PlayerContext::decoderThread()
 void PlayerContext::beginBuffering(bool& beginNotified, bool wakeDecoder)
 {
     set(kBuffering);
+    // The decoder ends buffering only from its own thread, and only while it
+    // still runs: when it finished before the flag went up, nothing would
+    // clear it again, so the buffer is ready now (its last flush clears
+    // kBuffering after setting kDecodeFinished, so one of the two sees it).
+    if (test(kDecodeFinished)) {
+        clear(kBuffering);
+        set(kBufferReady);
+    }
     m_bufferPercent.store(0);
     playerLog("notify begin buffering.");
     if (wakeDecoder)
