@@ -29,8 +29,6 @@ class Scene;
 class Scheduler;
 class Touch;
 
-using SEL_SCHEDULE = void (Ref::*)(float);
-
 /**
  * The element of the scene graph. A node has a transform relative to its
  * parent, an ordered list of children it owns (retains), an identity (tag

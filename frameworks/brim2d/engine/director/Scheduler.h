@@ -16,7 +16,6 @@ namespace brim {
 class Scheduler;
 class SchedulerScriptHandlerEntry;
 
-using SEL_SCHEDULE = void (Ref::*)(float);
 using ccSchedulerFunc = std::function<void(float)>;
 
 #define BRIM_SCHEDULE_SELECTOR(_SELECTOR) static_cast<brim::SEL_SCHEDULE>(&_SELECTOR)

@@ -49,6 +49,9 @@ public:
     void* _scriptObject;
 };
 
+/** A member of an engine object that the scheduler calls with the time elapsed. */
+using SEL_SCHEDULE = void (Ref::*)(float);
+
 /**
  * Points a holder's `slot` at `object`: the new object is retained before
  * the old one is released, so handing over the object already held changes
