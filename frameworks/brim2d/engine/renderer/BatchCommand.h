@@ -12,14 +12,6 @@ class TextureAtlas;
 // A whole texture atlas drawn in one call with its program and blend pair.
 class BatchCommand : public RenderCommand {
 public:
-    // What the command needs of an atlas: its texture's GL name and the
-    // drawing of its quads. The atlas installs these when it comes to be.
-    struct AtlasAccess {
-        unsigned int (*textureName)(TextureAtlas* atlas) = nullptr;
-        void (*drawQuads)(TextureAtlas* atlas) = nullptr;
-    };
-    static void setAtlasAccess(const AtlasAccess& access);
-
     BatchCommand() { _type = Type::BATCH_COMMAND; }
 
     void init(float globalOrder, GLProgram* program, const BlendFunc& blend, TextureAtlas* textureAtlas,

@@ -8,7 +8,6 @@
 
 #include "director/Director.h"
 #include "foundation/Log.h"
-#include "renderer/BatchCommand.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
@@ -20,22 +19,6 @@ namespace {
 
 constexpr std::size_t kQuadBytes = sizeof(V3F_C4B_T2F_Quad);
 constexpr std::size_t kIndexBytesPerQuad = 6 * sizeof(uint16_t);
-
-// The batch command reaches atlases through these, so the renderer does not
-// depend on this class.
-void installBatchAccess()
-{
-    static const bool installed = [] {
-        BatchCommand::AtlasAccess access;
-        access.textureName = [](TextureAtlas* atlas) -> unsigned int {
-            return atlas->getTexture() ? atlas->getTexture()->getName() : 0;
-        };
-        access.drawQuads = [](TextureAtlas* atlas) { atlas->drawQuads(); };
-        BatchCommand::setAtlasAccess(access);
-        return true;
-    }();
-    (void)installed;
-}
 
 }  // namespace
 
@@ -61,10 +44,7 @@ TextureAtlas* TextureAtlas::createWithTexture(Texture2D* texture, std::ptrdiff_t
     return nullptr;
 }
 
-TextureAtlas::TextureAtlas()
-{
-    installBatchAccess();
-}
+TextureAtlas::TextureAtlas() = default;
 
 TextureAtlas::~TextureAtlas()
 {
