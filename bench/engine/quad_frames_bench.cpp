@@ -1,5 +1,6 @@
 // Frame time and draw calls for N same-texture sprites' quad commands going
 // through the renderer, on a hidden window. Run with tools/with-display.sh.
+#include "../../tests/support/HiddenGLWindow.h"
 #include "director/Director.h"
 #include "foundation/Types.h"
 #include "foundation/math/Mat4.h"
@@ -71,19 +72,14 @@ BENCHMARK(BM_SameTextureQuadFrame)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benc
 
 int main(int argc, char** argv)
 {
-    if (!glfwInit()) {
+    GLFWwindow* window = brim::testing::openHiddenGLWindow(960, 640, "quad frames",
+                                                           {{GLFW_CONTEXT_VERSION_MAJOR, 3},
+                                                            {GLFW_CONTEXT_VERSION_MINOR, 3},
+                                                            {GLFW_OPENGL_PROFILE, GLFW_OPENGL_COMPAT_PROFILE}});
+    if (!window) {
         std::fprintf(stderr, "no display: run under tools/with-display.sh\n");
         return 1;
     }
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_COMPAT_PROFILE);
-    GLFWwindow* window = glfwCreateWindow(960, 640, "quad frames", nullptr, nullptr);
-    if (!window) {
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK) {
         return 1;
@@ -98,7 +94,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    brim::testing::closeHiddenGLWindow(window);
     return 0;
 }

@@ -14,7 +14,6 @@
 #include "renderer/TextureCache.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -148,13 +147,9 @@ BENCHMARK(BM_Bunnymark)
 
 int main(int argc, char** argv)
 {
-    if (!glfwInit()) {
-        std::fprintf(stderr, "no display: run under tools/with-display.sh\n");
-        return 1;
-    }
     GLView* view = GLView::createWithRect("bunnymark", Rect(0, 0, kWidth, kHeight));
     if (!view) {
-        std::fprintf(stderr, "no GL window\n");
+        std::fprintf(stderr, "no GL window: run under tools/with-display.sh\n");
         return 1;
     }
     view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::STRETCH);
