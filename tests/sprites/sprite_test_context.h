@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../director/fake_gl_view.h"
 #include "../platform/TempFolder.h"
 #include "../renderer/gl_test_context.h"
 #include "2d/AnimationCache.h"
@@ -14,30 +15,12 @@
 #include "director/Director.h"
 #include "foundation/AutoreleasePool.h"
 #include "platform/FileUtils.h"
-#include "platform/GLView.h"
 #include "platform/Image.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Texture2D.h"
 
 namespace brim {
 namespace testing {
-
-// A view without a window: it only tells the Director its size, so that
-// culling sees the test context's 64 x 64 frame.
-class SizeOnlyView : public GLView {
-public:
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void pollInputEvents() override {}
-    void setIMEKeyboardState(bool) override {}
-    bool windowShouldClose() override { return false; }
-    void pollEvents() override {}
-    Size getDesignResolutionSize() const override { return Size(GLTestContext::kWidth, GLTestContext::kHeight); }
-    Size getVisibleSize() const override { return getDesignResolutionSize(); }
-    Vec2 getVisibleOrigin() const override { return Vec2(0, 0); }
-    void setViewPortInPoints(float, float, float, float) override {}
-};
 
 using Rgba = std::vector<uint8_t>;
 
@@ -49,8 +32,10 @@ public:
     static void SetUpTestSuite()
     {
         GLTestContext::SetUpTestSuite();
-        static SizeOnlyView* view = [] {
-            auto* sized = new SizeOnlyView();
+        // A window-less view only tells the Director its size, so that
+        // culling sees the context's 64 x 64 frame.
+        static FakeGLView* view = [] {
+            auto* sized = new FakeGLView(Size(GLTestContext::kWidth, GLTestContext::kHeight));
             Director::getInstance()->setOpenGLView(sized);
             return sized;
         }();
