@@ -130,4 +130,31 @@ inline std::string registryString(lua_State* L, const char* table, int key) {
     return value;
 }
 
+// Defines calls = {} and recorder(label, result): a handler that appends its
+// label (if any) and its arguments as one line to calls and answers result.
+// Numbers print as %.9g, so float narrowing shows; tolua objects as their type.
+inline const char* const kLuaCallRecorder = R"(
+    calls = {}
+    local function describe(v)
+      local t = type(v)
+      if t == 'number' then return string.format('%.9g', v) end
+      if t == 'userdata' then return tolua.type(v) end
+      if t == 'table' then
+        local parts = {}
+        for i, e in ipairs(v) do parts[i] = describe(e) end
+        return '{' .. table.concat(parts, ',') .. '}'
+      end
+      return tostring(v)
+    end
+    function recorder(label, result)
+      return function(...)
+        local parts = {}
+        if label ~= nil then parts[1] = label end
+        for i = 1, select('#', ...) do parts[#parts + 1] = describe((select(i, ...))) end
+        calls[#calls + 1] = table.concat(parts, ' ')
+        return result
+      end
+    end
+)";
+
 }  // namespace brimtest

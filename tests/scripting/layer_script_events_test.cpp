@@ -24,29 +24,6 @@ namespace {
 using Code = EventTouch::EventCode;
 using Key = EventKeyboard::KeyCode;
 
-// Handlers record their arguments, one line per call; numbers as %.9g, so
-// float narrowing shows.
-const char* const kRecorder = R"(
-    calls = {}
-    local function describe(v)
-      if type(v) == 'number' then return string.format('%.9g', v) end
-      if type(v) == 'table' then
-        local parts = {}
-        for i, e in ipairs(v) do parts[i] = describe(e) end
-        return '{' .. table.concat(parts, ',') .. '}'
-      end
-      return tostring(v)
-    end
-    function recorder(result)
-      return function(...)
-        local parts = {}
-        for i = 1, select('#', ...) do parts[i] = describe((select(i, ...))) end
-        calls[#calls + 1] = table.concat(parts, ' ')
-        return result
-      end
-    end
-)";
-
 class LayerScriptEventsTest : public testing::RunningSceneTest {
 protected:
     void SetUp() override
@@ -59,7 +36,7 @@ protected:
         director->setProjection(Director::Projection::_2D);
         brimtest::registerTestClasses(L());
         brimtest::registerExtraTestClass(L(), "Layer", "cc.Layer", "cc.Node");
-        run(kRecorder);
+        run(brimtest::kLuaCallRecorder);
 
         layer = Layer::create();
         scene->addChild(layer);
@@ -85,7 +62,7 @@ protected:
     // The way scripts bind a layer's handler: through the global registry class.
     void bindFromLua(ScriptHandlerMgr::HandlerType kind, const char* result = "true")
     {
-        run("ScriptHandlerMgr:getInstance():registerScriptHandler(layer, recorder(" + std::string(result) + "), " +
+        run("ScriptHandlerMgr:getInstance():registerScriptHandler(layer, recorder(nil, " + std::string(result) + "), " +
             std::to_string(int(kind)) + ")");
     }
 

@@ -34,30 +34,6 @@ Touch* touchAt(int id, float x, float y) {
     return touch;
 }
 
-// Each recorder call appends its label and its arguments, one line per call.
-const char* const kRecorder = R"(
-    calls = {}
-    local function describe(v)
-      local t = type(v)
-      if t == 'number' then return string.format('%.9g', v) end
-      if t == 'userdata' then return tolua.type(v) end
-      if t == 'table' then
-        local parts = {}
-        for i, e in ipairs(v) do parts[i] = describe(e) end
-        return '{' .. table.concat(parts, ',') .. '}'
-      end
-      return tostring(v)
-    end
-    function recorder(label, result)
-      return function(...)
-        local parts = {label}
-        for i = 1, select('#', ...) do parts[#parts + 1] = describe((select(i, ...))) end
-        calls[#calls + 1] = table.concat(parts, ' ')
-        return result
-      end
-    end
-)";
-
 class LuaEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,7 +44,7 @@ protected:
             brimtest::registerExtraTestClass(L(), c[0], c[1], c[2]);
         }
         ScriptEngineManager::getInstance()->setScriptEngine(engine);
-        run(kRecorder);
+        run(brimtest::kLuaCallRecorder);
         // Touches reach Lua in GL coordinates, which the Director converts
         // through its view: 960 x 640 design units under the flat
         // projection, so GL y = 640 - view y exactly.
