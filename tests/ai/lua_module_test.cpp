@@ -5,38 +5,17 @@
 
 #include <lua.hpp>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
-#include <vector>
 
+#include "../scripting/LuaScriptSuite.h"
 #include "CardTestUtil.h"
 #include "lua/AiLuaModule.h"
 
 namespace {
 
-std::vector<std::string> luaTestScripts() {
-  std::vector<std::string> out;
-  for (const auto& entry : std::filesystem::directory_iterator(AI_LUA_TEST_DIR)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 9 && name.compare(name.size() - 9, 9, "_test.lua") == 0) out.push_back(name);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // A fresh state with the standard libraries and "ai" waiting in
 // package.preload.
-lua_State* newStateWithAi() {
-  lua_State* L = luaL_newstate();
-  luaL_openlibs(L);
-  lua_getglobal(L, "package");
-  lua_getfield(L, -1, "preload");
-  lua_pushcfunction(L, openAiModule);
-  lua_setfield(L, -2, "ai");
-  lua_settop(L, 0);
-  return L;
-}
+lua_State* newStateWithAi() { return brimtest::newLuaStateWithPreloads({{"ai", openAiModule}}); }
 
 class AiLuaScript : public testing::TestWithParam<std::string> {
  protected:
@@ -61,12 +40,9 @@ TEST_P(AiLuaScript, Passes) {
   if (luaL_dofile(L_, path.c_str()) != 0) FAIL() << lua_tostring(L_, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, AiLuaScript, testing::ValuesIn(luaTestScripts()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param.substr(0, info.param.size() - 4);
-                           std::replace_if(name.begin(), name.end(), [](char c) { return !isalnum(c); }, '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scripts, AiLuaScript,
+                         testing::ValuesIn(brimtest::luaTestScripts(AI_LUA_TEST_DIR)),
+                         brimtest::luaScriptTestName);
 
 TEST(AiModule, RequireGivesTheTableWithBothFunctions) {
   lua_State* L = newStateWithAi();

@@ -5,31 +5,18 @@
 
 #include <lua.hpp>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
+#include "../scripting/LuaScriptSuite.h"
 #include "HelperModule.h"
 #include "LpackModule.h"
 #include "ScriptKey.h"
 #include "platform/FileUtils.h"
 
 namespace {
-
-std::vector<std::string> luaTestScripts() {
-    std::vector<std::string> out;
-    for (const auto& entry : std::filesystem::directory_iterator(HOST_LUA_TEST_DIR)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 9 && name.compare(name.size() - 9, 9, "_test.lua") == 0) {
-            out.push_back(name);
-        }
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 // A stand-in for the desktop's file chooser: it records its arguments in
 // args.txt and prints choice.txt, or reports a cancel when there is none.
@@ -59,15 +46,7 @@ protected:
     static void TearDownTestSuite() { std::filesystem::remove_all(root_); }
 
     void SetUp() override {
-        L_ = luaL_newstate();
-        luaL_openlibs(L_);
-        lua_getglobal(L_, "package");
-        lua_getfield(L_, -1, "preload");
-        lua_pushcfunction(L_, openLpackModule);
-        lua_setfield(L_, -2, "lpack");
-        lua_pushcfunction(L_, openHelperModule);
-        lua_setfield(L_, -2, "helper");
-        lua_settop(L_, 0);
+        L_ = brimtest::newLuaStateWithPreloads({{"lpack", openLpackModule}, {"helper", openHelperModule}});
         const std::string scratch = root_ + "/scratch/";
         std::filesystem::remove_all(scratch);
         std::filesystem::create_directories(scratch);
@@ -96,11 +75,8 @@ TEST_P(HostLuaScript, Passes) {
     EXPECT_EQ(status, 0) << (lua_isstring(L_, -1) ? lua_tostring(L_, -1) : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, HostLuaScript, testing::ValuesIn(luaTestScripts()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param.substr(0, info.param.size() - 4);
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scripts, HostLuaScript,
+                         testing::ValuesIn(brimtest::luaTestScripts(HOST_LUA_TEST_DIR)),
+                         brimtest::luaScriptTestName);
 
 }  // namespace
