@@ -25,8 +25,7 @@ DownloadFileProvider::~DownloadFileProvider()
 {
     close();
     if (deleteOnClose) {
-        deleteFile(mediaMapPath(m_cachePath));
-        deleteFile(mediaDataPath(m_cachePath));
+        deleteMediaCacheFiles(m_cachePath);
         deleteFile(m_cachePath);
     }
 }

@@ -9,6 +9,7 @@ constexpr unsigned kMediaBlockSize = 4096;
 
 inline std::string mediaDataPath(const std::string& cachePath) { return cachePath + ".qvdat"; }
 inline std::string mediaMapPath(const std::string& cachePath) { return cachePath + ".qvmap"; }
+void deleteMediaCacheFiles(const std::string& cachePath);
 
 // A cache path is used as given (absolute or relative) but never climbs out
 // of its folder nor carries control characters.

@@ -60,6 +60,12 @@ void copyText(char (&out)[256], const std::string& text)
 }
 } // namespace
 
+void deleteMediaCacheFiles(const std::string& cachePath)
+{
+    deleteFile(mediaDataPath(cachePath));
+    deleteFile(mediaMapPath(cachePath));
+}
+
 bool isSafeCachePath(const std::string& cachePath)
 {
     if (cachePath.empty())
@@ -743,13 +749,19 @@ void MediaDownloader::finish(int32_t error)
     if (m_finishedOnce)
         return;
     m_finishedOnce = true;
-    uint64_t elapsed = monotonicTimeMs() - m_startTime;
-    m_averageSpeed = elapsed ? static_cast<uint32_t>(m_transferBytes * 1000 / elapsed) : 0;
+    m_averageSpeed = averageSpeedSinceStart();
     MediaDownloadCallback callback = m_callback;
     void* argument = m_callbackArgument;
     m_callback = nullptr;
     if (callback)
         callback(this, argument);
+}
+
+// Bytes per second over the whole transfer so far.
+uint32_t MediaDownloader::averageSpeedSinceStart() const
+{
+    uint64_t elapsed = monotonicTimeMs() - m_startTime;
+    return elapsed ? static_cast<uint32_t>(m_transferBytes * 1000 / elapsed) : 0;
 }
 
 // ---- errors, timers, network events --------------------------------------
@@ -940,8 +952,7 @@ int32_t MediaDownloader::getStatus(MediaDownloadStatus& status)
         status.error = m_error;
         if (m_state == kRunning) {
             getSpeed(&status.currentSpeed, nullptr);
-            uint64_t elapsed = monotonicTimeMs() - m_startTime;
-            status.averageSpeed = elapsed ? static_cast<uint32_t>(m_transferBytes * 1000 / elapsed) : 0;
+            status.averageSpeed = averageSpeedSinceStart();
         } else {
             status.currentSpeed = status.averageSpeed = m_averageSpeed;
         }
@@ -975,8 +986,7 @@ bool MediaDownloader::openCache(bool discard)
 void MediaDownloader::discardCache()
 {
     closeFiles();
-    deleteFile(mediaDataPath(m_cachePath));
-    deleteFile(mediaMapPath(m_cachePath));
+    deleteMediaCacheFiles(m_cachePath);
 }
 
 void MediaDownloader::closeFiles()
@@ -991,8 +1001,6 @@ bool MediaDownloader::closeCache()
     CAutoLock guard(lock());
     if (m_total == 0 || m_total >= kFourGiB || m_downloaded != m_total || m_state != kFinished)
         return false;
-    closeFiles();
-    deleteFile(mediaDataPath(m_cachePath));
-    deleteFile(mediaMapPath(m_cachePath));
+    discardCache();
     return true;
 }

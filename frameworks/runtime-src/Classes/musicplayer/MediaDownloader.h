@@ -166,6 +166,7 @@ private:
     void markBlockDone();
     uint32_t availableAt(uint32_t position) const;
     bool isComplete() const;
+    uint32_t averageSpeedSinceStart() const;
     bool openCache(bool discard);
     void discardCache();
     void closeFiles();
