@@ -91,7 +91,10 @@ std::string joinedSearchPaths() {
 /** Runs require on the name without splicing the name into code. */
 int requireModule(LuaStack* stack, const char* name) {
     lua_State* L = stack->getLuaState();
-    if (luaL_loadstring(L, "require((...))") != 0) {
+    // Named so that errors and tracebacks point at the require, not at
+    // this line of code.
+    static const char kCode[] = "require((...))";
+    if (luaL_loadbuffer(L, kCode, sizeof kCode - 1, "=require") != 0) {
         lua_pop(L, 1);
         return 0;
     }
