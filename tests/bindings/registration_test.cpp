@@ -211,4 +211,27 @@ TEST_F(Registration, BoundClassesOfferTheirListedMethodsAndNoOthers) {
     }
 }
 
+// The list a game developer reads: each class it names is there and offers
+// exactly the methods listed for it.
+TEST_F(Registration, ApiListNamesWhatScriptsCanCall) {
+    std::map<std::string, std::set<std::string>> listed;
+    for (const auto& fields : readWords(BRIM_BINDINGS_API_LIST)) {
+        const std::string& word = fields.at(0);
+        const size_t colon = word.find(':');
+        if (colon == std::string::npos) {
+            listed[word];
+        } else {
+            listed[word.substr(0, colon)].insert(word.substr(colon + 1));
+        }
+    }
+    ASSERT_TRUE(listed.count("cc.Sprite"));
+    EXPECT_TRUE(listed["cc.Node"].count("addChild"));
+    for (const auto& entry : listed) {
+        pushClass(entry.first);
+        EXPECT_TRUE(lua_istable(L, -1)) << entry.first;
+        lua_pop(L, 1);
+        EXPECT_EQ(ownMethods(entry.first), entry.second) << entry.first;
+    }
+}
+
 }  // namespace

@@ -7,8 +7,9 @@ tables/classes.py gives every class in register order with its Lua base;
 each tables/core_*.py gives the bound classes of one group with their
 methods (the notation is described at the top of core_director.py). The
 output is one .cpp per group, lua_cc_types.cpp for classes known only by
-their engine type, lua_cc_module.cpp with the module register, and
-cc_manifest.txt naming what the tables list but do not bind yet.
+their engine type, lua_cc_module.cpp with the module register,
+cc_manifest.txt naming what the tables list but do not bind yet, and
+cc_api.txt, the plain list of the classes and methods scripts can call.
 """
 
 import importlib.util
@@ -327,6 +328,22 @@ class Generator:
         return "\n".join(out) + "\n"
 
 
+    def api_list(self):
+        out = ["# The classes and methods of the module \"cc\" that scripts can call.",
+               "# \"cc.Class : cc.Base\" starts a class, which also offers the methods of",
+               "# its bases; \"cc.Class:method\" follows for each of its own methods."]
+        for lua, base in self.order:
+            if lua not in self.bound and lua not in self.native_only:
+                continue
+            out.append("%s : %s" % (lua, base) if base else lua)
+            for method in self.methods_of(self.bound[lua]) if lua in self.bound else []:
+                if method.pending:
+                    continue
+                note = "  (takes a callback: does nothing yet)" if method.has_callback() else ""
+                out.append("%s:%s%s" % (lua, method.lua_name, note))
+        return "\n".join(out) + "\n"
+
+
 def write_if_changed(path, text):
     # Unchanged outputs keep their time stamps, so an edit to one table only
     # recompiles its own group.
@@ -354,7 +371,8 @@ def main(argv):
         generator = Generator(classes_table, groups)
         files = {"lua_cc_module.cpp": generator.module_file(),
                  "lua_cc_types.cpp": generator.types_file(),
-                 "cc_manifest.txt": generator.manifest()}
+                 "cc_manifest.txt": generator.manifest(),
+                 "cc_api.txt": generator.api_list()}
         for name, group in zip(group_tables(), groups):
             files["lua_cc_%s.cpp" % name[len("core_"):-len(".py")]] = generator.group_file(group)
     except TableError as error:

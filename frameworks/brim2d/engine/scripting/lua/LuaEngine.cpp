@@ -79,10 +79,11 @@ LuaEngine* LuaEngine::existingInstance() {
 bool LuaEngine::init() {
     _stack = LuaStack::create();
     _stack->retain();
-    // Missing scripts fail inside their protected require; start-up goes on.
-    executeScriptFile("DeprecatedEnum.lua");
-    executeScriptFile("DeprecatedClass.lua");
-    executeScriptFile("Deprecated.lua");
+    // Games that ship none of these are the rule: a missing one is skipped
+    // rather than reported as a failed require at every start.
+    for (const char* script : {"DeprecatedEnum.lua", "DeprecatedClass.lua", "Deprecated.lua"}) {
+        if (_stack->findsScript(script)) executeScriptFile(script);
+    }
     return true;
 }
 

@@ -43,7 +43,8 @@ public:
 
     /** Compiles and runs the text; the integer result of the code, 0 on any failure. */
     virtual int executeString(const char* code);
-    /** Requires the file; a file already required is not run again. */
+    /** Requires the file; a file already required is not run again. A file
+     *  that nothing would find is logged with the paths searched. */
     virtual int executeScriptFile(const char* file);
     /** Calls the global function without arguments; 0 when it is not a function. */
     virtual int executeGlobalFunction(const char* functionName);
@@ -82,7 +83,10 @@ public:
      */
     virtual int executeFunction(int handler, int numArgs, int numResults, const ResultReader& reader);
     /** Calls the function below the top numArgs values as a protected call under
-     *  "__G__TRACKBACK__"; the result reduced to an integer, 0 on failure. */
+     *  "__G__TRACKBACK__"; the result reduced to an integer, 0 on failure.
+     *  Every call from native code reports a failure through the scripts'
+     *  "__G__TRACKBACK__"; while they have none, the engine logs the error
+     *  with its traceback as "[LUA ERROR] ...". */
     virtual int executeFunction(int numArgs);
     /** Calls the handler's function with the top numArgs values, then empties
      *  the stack; 0 when the handler has no function. */
@@ -111,6 +115,10 @@ public:
     /** The stack that owns the state, found through the state's registry. */
     static LuaStack* fromState(lua_State* L);
 
+    /** Whether require would find the module: already loaded, preloaded, or
+     *  a file that the engine's loader finds. */
+    bool findsScript(const char* moduleName);
+
     /** Native calls into Lua in progress. */
     int getCallFromLuaDepth() const { return _callFromLuaDepth; }
 
@@ -118,9 +126,13 @@ protected:
     LuaStack();
 
 private:
-    /** Inserts "__G__TRACKBACK__" below the function at functionIndex when it
-     *  is a function; its absolute index, or 0 when there is none. */
-    int insertTracebackBelow(int functionIndex);
+    struct MessageHandler {
+        int index;    // absolute stack index
+        bool engine;  // the engine's own, used while the scripts have none
+    };
+    /** Inserts the message handler below the function at functionIndex:
+     *  "__G__TRACKBACK__" when it is a function, else the engine's. */
+    MessageHandler insertMessageHandlerBelow(int functionIndex);
     int loadSignedChunk(lua_State* L, const char* chunk, int chunkSize, const char* chunkName);
 
     lua_State* _state = nullptr;
