@@ -522,9 +522,13 @@ void EventDispatcher::dispatchEvent(Event* event)
     }
     flushDirtyNodes();
     DepthGuard depth(_dispatchDepth);
+    // Once the dispatch is over no listener is being called: an event its
+    // maker keeps must not name a node that may be gone when it is asked.
+    Node* const outerTarget = event->getCurrentTarget();
 
     if (event->getType() == Event::Type::TOUCH) {
         dispatchTouches(static_cast<EventTouch*>(event));
+        event->setCurrentTarget(outerTarget);
         return;
     }
     const std::string id = listenerIdOfEvent(event);
@@ -539,6 +543,7 @@ void EventDispatcher::dispatchEvent(Event* event)
         });
     }
     sweepListeners(event);
+    event->setCurrentTarget(outerTarget);
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* optionalUserData)
