@@ -102,6 +102,11 @@ assert(lastEvent:getCurrentTarget() == nil, "and no node once the dispatch is ov
 d:removeEventListenersForTarget(parent, true)
 d:resumeEventListenersForTarget(parent, true)
 assert(heardSorted() == "", "removed with their nodes")
+-- A node whose own dispatcher is the director's would not tell this one when it goes.
+local stranger = cc.Node:create()
+d:addEventListenerWithSceneGraphPriority(hear("stranger"), stranger)
+d:resumeEventListenersForTarget(stranger)
+assert(heardSorted() == "", "filed only with the node's own dispatcher")
 d:removeAllEventListeners()
 
 -- A disabled dispatcher delivers nothing.

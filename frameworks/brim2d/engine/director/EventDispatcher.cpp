@@ -7,6 +7,7 @@
 #include "director/EventListenerCustom.h"
 #include "director/EventListenerTouch.h"
 #include "director/EventTouch.h"
+#include "foundation/Log.h"
 
 #include <algorithm>
 
@@ -75,6 +76,12 @@ EventDispatcher::~EventDispatcher()
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
 {
     if (!listener || !node || listener->_isRegistered || !listener->checkAvailable()) {
+        return;
+    }
+    // Only the node's own dispatcher hears of the node's end; any other would
+    // keep calling the listener with a node that is gone.
+    if (node->getEventDispatcher() != this) {
+        log("EventDispatcher: a scene-graph listener is filed only with its node's own dispatcher");
         return;
     }
     listener->_node = node;
