@@ -246,4 +246,20 @@ TEST_F(Registration, BoundClassesOfferTheirListedMethodsAndNoOthers) {
     }
 }
 
+TEST_F(Registration, OfTheEventFileImageAndSettingsClassesOnlyTheAudioEngineWaits) {
+    std::set<std::string> unbound;
+    for (const auto& fields : readWords(BRIM_BINDINGS_MANIFEST)) {
+        if (fields.at(1) == "unbound") unbound.insert(fields[0]);
+    }
+    EXPECT_TRUE(unbound.count("cc.SimpleAudioEngine"));
+    for (const char* luaName :
+         {"cc.Event", "cc.EventCustom", "cc.EventFocus", "cc.EventKeyboard", "cc.EventMouse", "cc.EventTouch",
+          "cc.EventAcceleration", "cc.Touch", "cc.EventDispatcher", "cc.EventListener",
+          "cc.EventListenerTouchOneByOne", "cc.EventListenerTouchAllAtOnce", "cc.EventListenerKeyboard",
+          "cc.EventListenerMouse", "cc.EventListenerAcceleration", "cc.EventListenerFocus",
+          "cc.EventListenerCustom", "cc.FileUtils", "cc.Image", "cc.UserDefault"}) {
+        EXPECT_FALSE(unbound.count(luaName)) << luaName;
+    }
+}
+
 }  // namespace
