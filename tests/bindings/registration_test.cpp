@@ -220,6 +220,22 @@ TEST_F(Registration, BoundEngineClassesEnterTheRunTimeTypeMap) {
     }
 }
 
+TEST_F(Registration, OfTheEventFileImageAndSettingsClassesOnlyTheAudioEngineWaits) {
+    std::set<std::string> unbound;
+    for (const auto& fields : readWords(BRIM_BINDINGS_MANIFEST)) {
+        if (fields.at(1) == "unbound") unbound.insert(fields[0]);
+    }
+    EXPECT_TRUE(unbound.count("cc.SimpleAudioEngine"));
+    for (const char* luaName :
+         {"cc.Event", "cc.EventCustom", "cc.EventFocus", "cc.EventKeyboard", "cc.EventMouse", "cc.EventTouch",
+          "cc.EventAcceleration", "cc.Touch", "cc.EventDispatcher", "cc.EventListener",
+          "cc.EventListenerTouchOneByOne", "cc.EventListenerTouchAllAtOnce", "cc.EventListenerKeyboard",
+          "cc.EventListenerMouse", "cc.EventListenerAcceleration", "cc.EventListenerFocus",
+          "cc.EventListenerCustom", "cc.FileUtils", "cc.Image", "cc.UserDefault"}) {
+        EXPECT_FALSE(unbound.count(luaName)) << luaName;
+    }
+}
+
 TEST_F(Registration, BoundClassesOfferTheirListedMethodsAndNoOthers) {
     std::map<std::string, std::set<std::string>> pending;
     std::set<std::string> unbound;
@@ -243,22 +259,6 @@ TEST_F(Registration, BoundClassesOfferTheirListedMethodsAndNoOthers) {
             EXPECT_NE(own.count(name) != 0, pending[luaName].count(name) != 0) << name;
         }
         for (const auto& name : own) EXPECT_TRUE(listed.count(name)) << "unlisted " << name;
-    }
-}
-
-TEST_F(Registration, OfTheEventFileImageAndSettingsClassesOnlyTheAudioEngineWaits) {
-    std::set<std::string> unbound;
-    for (const auto& fields : readWords(BRIM_BINDINGS_MANIFEST)) {
-        if (fields.at(1) == "unbound") unbound.insert(fields[0]);
-    }
-    EXPECT_TRUE(unbound.count("cc.SimpleAudioEngine"));
-    for (const char* luaName :
-         {"cc.Event", "cc.EventCustom", "cc.EventFocus", "cc.EventKeyboard", "cc.EventMouse", "cc.EventTouch",
-          "cc.EventAcceleration", "cc.Touch", "cc.EventDispatcher", "cc.EventListener",
-          "cc.EventListenerTouchOneByOne", "cc.EventListenerTouchAllAtOnce", "cc.EventListenerKeyboard",
-          "cc.EventListenerMouse", "cc.EventListenerAcceleration", "cc.EventListenerFocus",
-          "cc.EventListenerCustom", "cc.FileUtils", "cc.Image", "cc.UserDefault"}) {
-        EXPECT_FALSE(unbound.count(luaName)) << luaName;
     }
 }
 

@@ -135,6 +135,20 @@ void* selfPointer(lua_State* L, const char* type) {
     return lua_gettop(L) >= 1 ? livePointer(L, 1, type) : nullptr;
 }
 
+bool readEngineObjects(lua_State* L, int index, const char* type, std::vector<Ref*>* out) {
+    if (!lua::isTable(L, index)) return false;
+    const int table = lua::absoluteIndex(L, index);
+    const int count = int(lua_objlen(L, table));
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, table, i);
+        const int element = lua_gettop(L);
+        void* pointer = livePointer(L, element, type);
+        if (pointer && holdsEngineObject(L, element)) out->push_back(static_cast<Ref*>(pointer));
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
 void emptyPlainObjects(lua_State* L, const char* type) {
     luaL_getmetatable(L, type);
     if (!lua_istable(L, -1)) {
@@ -171,20 +185,6 @@ void emptyPlainObjects(lua_State* L, const char* type) {
         }
     }
     lua_settop(L, metatable - 1);
-}
-
-bool readEngineObjects(lua_State* L, int index, const char* type, std::vector<Ref*>* out) {
-    if (!lua::isTable(L, index)) return false;
-    const int table = lua::absoluteIndex(L, index);
-    const int count = int(lua_objlen(L, table));
-    for (int i = 1; i <= count; ++i) {
-        lua_rawgeti(L, table, i);
-        const int element = lua_gettop(L);
-        void* pointer = livePointer(L, element, type);
-        if (pointer && holdsEngineObject(L, element)) out->push_back(static_cast<Ref*>(pointer));
-        lua_pop(L, 1);
-    }
-    return true;
 }
 
 }  // namespace bind

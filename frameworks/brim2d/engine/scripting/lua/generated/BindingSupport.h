@@ -105,11 +105,6 @@ bool holdsEngineObject(lua_State* L, int index);
  *  class table, an unrelated or destroyed object). */
 void* selfPointer(lua_State* L, const char* type);
 
-/** Empties every plain userdata of exactly the class, for a singleton the
- *  engine has just destroyed: calls through one a script kept answer nothing
- *  instead of reaching freed memory, and the next push makes a new one. */
-void emptyPlainObjects(lua_State* L, const char* type);
-
 /** The elements 1..#t of the table that are live userdata of the class or a
  *  derived one, as Ref addresses; false when the value is not a table. */
 bool readEngineObjects(lua_State* L, int index, const char* type, std::vector<Ref*>* out);
@@ -152,6 +147,11 @@ bool readObjects(lua_State* L, int index, const char* type, Vector<T*>* out) {
     }
     return true;
 }
+
+/** Empties every plain userdata of exactly the class, for a singleton the
+ *  engine has just destroyed: calls through one a script kept answer nothing
+ *  instead of reaching freed memory, and the next push makes a new one. */
+void emptyPlainObjects(lua_State* L, const char* type);
 
 }  // namespace bind
 }  // namespace brim
