@@ -84,11 +84,11 @@ class Overload:
         for token in self.args:
             if token.startswith("=") or token in ("cb", "cstr", "texname") or token in SCALAR_FORMS:
                 continue
-            if token.split(":", 1)[0] in ("obj", "obj!", "objs", "enum") and ":" in token:
+            if token.split(":", 1)[0] in ("obj", "obj!", "objs", "enum", "nil") and ":" in token:
                 continue
             raise TableError("%s: unknown argument form %r" % (self.where, token))
         kind = self.result.split(":", 1)[0]
-        if self.result not in ("void", "num", "objs") and self.result not in TABLE_RESULTS \
+        if self.result not in ("void", "num", "objs", "gone") and self.result not in TABLE_RESULTS \
                 and kind != "obj":
             raise TableError("%s: unknown result form %r" % (self.where, self.result))
 
@@ -111,6 +111,8 @@ class Method:
                 self.kind = kind
                 spec = spec[len(kind):]
         self.overloads = [Overload(part.strip(), self.where) for part in spec.split("|")]
+        if self.kind != "static" and any(overload.result == "gone" for overload in self.overloads):
+            raise TableError("%s: only a static function can destroy the singleton" % self.where)
 
     def has_callback(self):
         return any(overload.has_callback() for overload in self.overloads)
@@ -161,6 +163,10 @@ class Generator:
         if kind == "enum":
             return ("int %s = 0;" % name, "brim::bind::readArg(L, %d, &%s)" % (lua_index, name),
                     "static_cast<%s>(%s)" % (target, name))
+        if kind == "nil":
+            # An object of a class whose engine side is not built yet: only nil
+            # passes, as a null pointer.
+            return None, "lua_isnil(L, %d)" % lua_index, "nullptr"
         native = self.native_of(target, where)
         if kind == "obj":
             return ("%s* %s = nullptr;" % (native, name),
@@ -192,7 +198,8 @@ class Generator:
         for index, token in enumerate(overload.args):
             declaration, read, value = self.arg_code(token, index, lua_index, overload.where)
             if read:
-                lines.append(declaration)
+                if declaration:
+                    lines.append(declaration)
                 reads.append(read)
                 lua_index += 1
             values.append(value)
@@ -201,6 +208,11 @@ class Generator:
         if method.kind == "new":
             body = ["auto* object = new %s(%s);" % (native, arguments), "object->autorelease();",
                     'brim::pushObjectToLua(L, "%s", object);' % entry["lua"], "return 1;"]
+        elif overload.result == "gone":
+            # The singleton is destroyed: the userdata scripts kept of it must
+            # not reach the freed object.
+            body = ["%s::%s(%s);" % (native, operation, arguments),
+                    'brim::bind::emptyPlainObjects(L, "%s");' % entry["lua"], "return 0;"]
         else:
             target = "%s::" % native if method.kind == "static" else "self->"
             body = self.result_code(overload.result, "%s%s(%s)" % (target, operation, arguments))
