@@ -84,7 +84,7 @@ Speed* Speed::create(ActionInterval* action, float speed) {
 }
 
 bool Speed::initWithAction(ActionInterval* action, float speed) {
-    if (refuseNull(action, "Speed::initWithAction", "action")) return false;
+    if (refuseNull(action, "Speed", "action")) return false;
     action->retain();
     if (_innerAction) _innerAction->release();
     _innerAction = action;
@@ -148,7 +148,7 @@ Follow::~Follow() {
 }
 
 bool Follow::initWithTarget(Node* followedNode, const Rect& rect) {
-    if (refuseNull(followedNode, "Follow::initWithTarget", "followed node")) return false;
+    if (refuseNull(followedNode, "Follow", "followed node")) return false;
     followedNode->retain();
     if (_followedNode) _followedNode->release();
     _followedNode = followedNode;

@@ -70,15 +70,14 @@ Sequence* Sequence::createFromArgumentList(FiniteTimeAction* first, va_list rest
 }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
-    if (refuseNull(first, "Sequence::createWithTwoActions", "first action") ||
-        refuseNull(second, "Sequence::createWithTwoActions", "second action")) {
-        return nullptr;
-    }
     auto* sequence = new Sequence();
     return autoreleaseIfInitialised(sequence, sequence->initWithTwoActions(first, second));
 }
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
+    if (refuseNull(first, "Sequence", "first action") || refuseNull(second, "Sequence", "second action")) {
+        return false;
+    }
     initWithDuration(first->getDuration() + second->getDuration());
     assignRetained(_firstAction, first);
     assignRetained(_secondAction, second);
@@ -168,15 +167,14 @@ Spawn* Spawn::createFromArgumentList(FiniteTimeAction* first, va_list rest) {
 }
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
-    if (refuseNull(first, "Spawn::createWithTwoActions", "first action") ||
-        refuseNull(second, "Spawn::createWithTwoActions", "second action")) {
-        return nullptr;
-    }
     auto* spawn = new Spawn();
     return autoreleaseIfInitialised(spawn, spawn->initWithTwoActions(first, second));
 }
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
+    if (refuseNull(first, "Spawn", "first action") || refuseNull(second, "Spawn", "second action")) {
+        return false;
+    }
     const float firstDuration = first->getDuration();
     const float secondDuration = second->getDuration();
     if (!initWithDuration(std::max(firstDuration, secondDuration))) return false;
@@ -229,12 +227,12 @@ void Spawn::update(float time) {
 // --- Repeat ---------------------------------------------------------------
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
-    if (refuseNull(action, "Repeat::create", "action")) return nullptr;
     auto* repeat = new Repeat();
     return autoreleaseIfInitialised(repeat, repeat->initWithAction(action, times));
 }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
+    if (refuseNull(action, "Repeat", "action")) return false;
     if (!initWithDuration(action->getDuration() * static_cast<float>(times))) return false;
     _times = times;
     assignRetained(_innerAction, action);
@@ -316,7 +314,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 }
 
 bool RepeatForever::initWithAction(ActionInterval* action) {
-    if (refuseNull(action, "RepeatForever::create", "action")) return false;
+    if (refuseNull(action, "RepeatForever", "action")) return false;
     assignRetained(_innerAction, action);
     return true;
 }
@@ -372,14 +370,14 @@ void DelayTime::update(float) {}
 // --- ReverseTime ----------------------------------------------------------
 
 ReverseTime* ReverseTime::create(FiniteTimeAction* action) {
-    if (refuseNull(action, "ReverseTime::create", "action")) return nullptr;
+    if (refuseNull(action, "ReverseTime", "action")) return nullptr;
     auto* reverse = new ReverseTime();
     return autoreleaseIfInitialised(reverse, reverse->initWithAction(action->clone()));
 }
 
 bool ReverseTime::initWithAction(FiniteTimeAction* action) {
     // A clone can be null (a script callback without a handler).
-    if (refuseNull(action, "ReverseTime::initWithAction", "action")) return false;
+    if (refuseNull(action, "ReverseTime", "action")) return false;
     if (!initWithDuration(action->getDuration())) return false;
     assignRetained(_innerAction, action);
     return true;
@@ -415,16 +413,14 @@ void ReverseTime::update(float time) {
 // --- TargetedAction -------------------------------------------------------
 
 TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
-    if (refuseNull(target, "TargetedAction::create", "target") ||
-        refuseNull(action, "TargetedAction::create", "action")) {
-        return nullptr;
-    }
     auto* targeted = new TargetedAction();
     return autoreleaseIfInitialised(targeted, targeted->initWithTarget(target, action));
 }
 
 bool TargetedAction::initWithTarget(Node* target, FiniteTimeAction* action) {
-    if (refuseNull(action, "TargetedAction::initWithTarget", "action")) return false;
+    if (refuseNull(target, "TargetedAction", "target") || refuseNull(action, "TargetedAction", "action")) {
+        return false;
+    }
     if (!initWithDuration(action->getDuration())) return false;
     assignRetained(_forcedTarget, target);
     assignRetained(_innerAction, action);
