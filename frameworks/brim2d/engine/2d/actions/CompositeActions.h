@@ -48,7 +48,11 @@ protected:
     int _lastIndex = -1;       // part updated last: -1 none yet, 0 first, 1 second
 };
 
-/** Plays two actions at once; the shorter is padded with a delay to the longer's duration. */
+/**
+ * Plays two actions at once; the shorter is padded with a delay to the
+ * longer's duration. A spawn of two instant actions lasts no time at all and
+ * updates both in its first frame and again in its second, so each runs twice.
+ */
 class Spawn : public ActionInterval {
 public:
     /** A list ended by null; null when the first action is null. */
