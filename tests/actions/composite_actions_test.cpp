@@ -237,6 +237,8 @@ TEST_F(CompositeActionTest, TargetedActionRunsOnItsForcedNodeAndKeepsItsTargetAf
     EXPECT_EQ(node->getPosition(), Vec2(0, 0));
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(other), 0);
     EXPECT_EQ(targeted->getTarget(), node);
+    targeted->setForcedTarget(nullptr);
+    EXPECT_EQ(targeted->getForcedTarget(), other) << "a null forced target is refused";
     targeted->release();
 }
 

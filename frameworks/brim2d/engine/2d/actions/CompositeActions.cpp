@@ -432,7 +432,14 @@ TargetedAction::~TargetedAction() {
     releaseIfHeld(_innerAction);
 }
 
-void TargetedAction::setForcedTarget(Node* forcedTarget) { assignRetained(_forcedTarget, forcedTarget); }
+// The inner action is started on the forced target, so it must never be null.
+void TargetedAction::setForcedTarget(Node* forcedTarget) {
+    if (!forcedTarget) {
+        log("TargetedAction::setForcedTarget: a null node is refused, the target stays");
+        return;
+    }
+    assignRetained(_forcedTarget, forcedTarget);
+}
 
 TargetedAction* TargetedAction::clone() const {
     auto* copy = new TargetedAction();
