@@ -62,15 +62,32 @@ std::unordered_map<std::string, BMFontConfiguration*>& configurationCache()
 
 }  // namespace
 
-BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile)
+namespace {
+
+template <typename Init>
+BMFontConfiguration* autoreleasedIf(BMFontConfiguration* configuration, Init init)
 {
-    auto* configuration = new BMFontConfiguration();
-    if (!configuration->initWithFile(fntFile)) {
+    if (!init(*configuration)) {
         configuration->release();
         return nullptr;
     }
     configuration->autorelease();
     return configuration;
+}
+
+}  // namespace
+
+BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile)
+{
+    return autoreleasedIf(new BMFontConfiguration(),
+                          [&](BMFontConfiguration& made) { return made.initWithFile(fntFile); });
+}
+
+BMFontConfiguration* BMFontConfiguration::createFromData(const unsigned char* bytes, size_t size,
+                                                         const std::string& fullPath)
+{
+    return autoreleasedIf(new BMFontConfiguration(),
+                          [&](BMFontConfiguration& made) { return made.initWithData(bytes, size, fullPath); });
 }
 
 void BMFontConfiguration::clear()

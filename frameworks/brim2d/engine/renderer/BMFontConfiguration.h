@@ -35,6 +35,8 @@ class BMFontConfiguration : public Ref {
 public:
     /** Autoreleased, or null when the file is missing, empty or corrupt. */
     static BMFontConfiguration* create(const std::string& fntFile);
+    /** The same for a descriptor in memory (see initWithData). */
+    static BMFontConfiguration* createFromData(const unsigned char* bytes, size_t size, const std::string& fullPath);
 
     bool initWithFile(const std::string& fntFile);
     /**
