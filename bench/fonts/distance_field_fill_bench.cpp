@@ -1,7 +1,7 @@
 // The distance-field fill of the ASCII set at size 50, against the plain
 // fill of the same set in the same iteration: the ratio is what the
 // distance transform costs. Run with tools/with-display.sh.
-#include "../../tests/support/HiddenGLWindow.h"
+#include "../../tests/support/BenchmarkWindow.h"
 #include "director/Director.h"
 #include "renderer/FontAtlas.h"
 #include "renderer/FontFreeType.h"
@@ -36,6 +36,9 @@ double fillSeconds(bool distanceField)
 
 void BM_DistanceFieldFillOfAscii(benchmark::State& state)
 {
+    // The first fill also starts GL's texture machinery: keep that out of both.
+    static const bool warm = fillSeconds(false) >= 0 && fillSeconds(true) >= 0;
+    (void)warm;
     double plainTotal = 0;
     double fieldTotal = 0;
     for (auto _ : state) {
@@ -58,17 +61,8 @@ BENCHMARK(BM_DistanceFieldFillOfAscii)->UseManualTime()->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
-    GLFWwindow* window = brim::testing::openHiddenGLWindow(64, 64, "distance field fill",
-                                                           {{GLFW_CONTEXT_VERSION_MAJOR, 3},
-                                                            {GLFW_CONTEXT_VERSION_MINOR, 3},
-                                                            {GLFW_OPENGL_PROFILE, GLFW_OPENGL_COMPAT_PROFILE}});
+    GLFWwindow* window = brim::testing::openBenchmarkWindow(64, 64, "distance field fill");
     if (!window) {
-        std::fprintf(stderr, "no display: run under tools/with-display.sh\n");
-        return 1;
-    }
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
-        std::fprintf(stderr, "GLEW cannot start\n");
         return 1;
     }
     benchmark::Initialize(&argc, argv);

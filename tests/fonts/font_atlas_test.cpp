@@ -97,6 +97,15 @@ protected:
         return atlas;
     }
 
+    // Large letters of the whole ASCII set: several pages.
+    FontAtlas* multiPageAtlas()
+    {
+        FontAtlas* atlas = atlasOf(100);
+        EXPECT_TRUE(utf8ToUtf16(Font::asciiGlyphs(), _ascii));
+        EXPECT_TRUE(atlas->fillLetters(_ascii));
+        return atlas;
+    }
+
     static FontFreeType* fontOf(FontAtlas* atlas) { return static_cast<FontFreeType*>(atlas->sourceFont()); }
 
     // The first channel of every pixel of the page as GL holds it.
@@ -136,6 +145,7 @@ protected:
     }
 
     std::vector<FontAtlas*> _atlases;
+    std::u16string _ascii;
 };
 
 TEST_F(FontAtlasTest, FillsEachLetterOnceAndUploadsOnlyNewOnes)
@@ -220,15 +230,12 @@ TEST_F(FontAtlasTest, DistanceFieldLettersArePadded)
 
 TEST_F(FontAtlasTest, NewPagesKeepEarlierLettersWhereTheyAre)
 {
-    FontAtlas* atlas = atlasOf(100);
-    std::u16string ascii;
-    ASSERT_TRUE(utf8ToUtf16(Font::asciiGlyphs(), ascii));
-    ASSERT_TRUE(atlas->fillLetters(ascii));
+    FontAtlas* atlas = multiPageAtlas();
     ASSERT_GT(atlas->currentPage(), 1);
     EXPECT_EQ(atlas->pageTextures().size(), size_t(atlas->currentPage() + 1));
 
     int lastPage = 0;
-    for (char16_t c : ascii) {
+    for (char16_t c : _ascii) {
         LetterDefinition letter;
         ASSERT_TRUE(atlas->findLetter(c, letter));
         if (letter.width == 0) {
@@ -282,10 +289,7 @@ TEST_F(FontAtlasTest, PurgingDropsPagesAndTellsTheListeners)
     EXPECT_TRUE(told.empty()) << "one page: nothing to purge";
     EXPECT_EQ(single->letterDefinitions().size(), 3u);
 
-    FontAtlas* several = atlasOf(100);
-    std::u16string ascii;
-    utf8ToUtf16(Font::asciiGlyphs(), ascii);
-    several->fillLetters(ascii);
+    FontAtlas* several = multiPageAtlas();
     Texture2D* firstPage = several->pageTexture(0);
     several->purgeGlyphPages();
     EXPECT_EQ(told, std::vector<void*>{several});
