@@ -254,7 +254,7 @@ TEST_F(SavedFiles, OtherNamesAndFailedWritesAreRefusedOrReported)
     EXPECT_FALSE(std::filesystem::exists(writable + "shot.bmp"));
 }
 
-TEST_F(RenderTextureTest, AnEmptyTargetIgnoresDrawingAndReadBack)
+TEST_F(RenderTextureTest, AnEmptyTargetIgnoresDrawingAndBadSizesAndFormatsAreRefused)
 {
     RenderTexture target;
     target.begin();
@@ -265,6 +265,8 @@ TEST_F(RenderTextureTest, AnEmptyTargetIgnoresDrawingAndReadBack)
     EXPECT_EQ(target.newImage(), nullptr);
     EXPECT_FALSE(target.initWithWidthAndHeight(0, 10, PixelFormat::RGBA8888));
     EXPECT_FALSE(target.initWithWidthAndHeight(1 << 30, 1 << 30, PixelFormat::RGBA8888));
+    EXPECT_EQ(RenderTexture::create(8, 8, PixelFormat::RGBA8888, 0x1234), nullptr);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a refused format leaves no error behind";
     EXPECT_EQ(Director::getInstance()->getMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW), Mat4::IDENTITY);
     EXPECT_EQ(renderer()->getDrawnBatches(), 0);
 }

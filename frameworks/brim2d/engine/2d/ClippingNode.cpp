@@ -108,16 +108,10 @@ bool ClippingNode::acceptsStencil(Node* stencil) const
 
 void ClippingNode::setStencil(Node* stencil)
 {
-    if (stencil == _stencil || (stencil && !acceptsStencil(stencil))) {
+    if (stencil && !acceptsStencil(stencil)) {
         return;
     }
-    if (stencil) {
-        stencil->retain();
-    }
-    if (_stencil) {
-        _stencil->release();
-    }
-    _stencil = stencil;
+    assignRetained(_stencil, stencil);
 }
 
 void ClippingNode::onEnter()

@@ -127,13 +127,7 @@ void ProgressTimer::setSprite(Sprite* sprite)
     if (sprite == _sprite) {
         return;
     }
-    if (sprite) {
-        sprite->retain();
-    }
-    if (_sprite) {
-        _sprite->release();
-    }
-    _sprite = sprite;
+    assignRetained(_sprite, sprite);
     setContentSize(_sprite ? _sprite->getContentSize() : Size::ZERO);
     _vertexData.clear();
 }

@@ -75,6 +75,19 @@ Texture2D* zeroedTexture(PixelFormat format, int width, int height, int contentW
     return texture;
 }
 
+// Viewport numbers from scripts may be anything: what no int holds gives 0.
+GLint viewportValue(float value)
+{
+    constexpr float kLimit = 1 << 24;
+    return value > -kLimit && value < kLimit ? GLint(value) : 0;
+}
+
+// Only the three buffer bits: any other bit would make the clear fail.
+GLbitfield clearableBits(unsigned int flags)
+{
+    return flags & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
 void attachColor(const Texture2D* texture)
 {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(), 0);
@@ -190,6 +203,13 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat fo
         glGenRenderbuffers(1, &_depthRenderBuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, _depthRenderBuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, depthStencilFormat, textureWidth, textureHeight);
+        if (glGetError() != GL_NO_ERROR) {
+            log("RenderTexture: GL refused the depth and stencil format 0x%x", depthStencilFormat);
+            glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(oldRenderbuffer));
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFramebuffer));
+            releaseTarget();
+            return false;
+        }
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthRenderBuffer);
         if (depthStencilFormat == GL_DEPTH24_STENCIL8) {
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthRenderBuffer);
@@ -217,16 +237,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat fo
 
 void RenderTexture::setSprite(Sprite* sprite)
 {
-    if (sprite == _sprite) {
-        return;
-    }
-    if (sprite) {
-        sprite->retain();
-    }
-    if (_sprite) {
-        _sprite->release();
-    }
-    _sprite = sprite;
+    assignRetained(_sprite, sprite);
 }
 
 void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport)
@@ -379,7 +390,8 @@ void RenderTexture::onBegin()
     const float heightScale = _fullRect.size.height != 0 ? height / _fullRect.size.height : 0.0f;
     const float x = (_fullRect.origin.x - _rtTextureRect.origin.x) * widthScale;
     const float y = (_fullRect.origin.y - _rtTextureRect.origin.y) * heightScale;
-    glViewport(GLint(x), GLint(y), GLsizei(width), GLsizei(height));
+    glViewport(viewportValue(x), viewportValue(y), std::max(viewportValue(width), 0),
+               std::max(viewportValue(height), 0));
 
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_oldFBO);
     glBindFramebuffer(GL_FRAMEBUFFER, _FBO);
@@ -401,33 +413,34 @@ void RenderTexture::onEnd()
 
 void RenderTexture::onClear()
 {
-    if (_clearFlags == 0) {
+    const GLbitfield flags = clearableBits(_clearFlags);
+    if (flags == 0) {
         return;
     }
     // The GL clear values are the caller's: each one changed is put back.
     GLfloat oldColor[4] = {0, 0, 0, 0};
     GLfloat oldDepth = 0;
     GLint oldStencil = 0;
-    if (_clearFlags & GL_COLOR_BUFFER_BIT) {
+    if (flags & GL_COLOR_BUFFER_BIT) {
         glGetFloatv(GL_COLOR_CLEAR_VALUE, oldColor);
         glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     }
-    if (_clearFlags & GL_DEPTH_BUFFER_BIT) {
+    if (flags & GL_DEPTH_BUFFER_BIT) {
         glGetFloatv(GL_DEPTH_CLEAR_VALUE, &oldDepth);
         glClearDepth(_clearDepth);
     }
-    if (_clearFlags & GL_STENCIL_BUFFER_BIT) {
+    if (flags & GL_STENCIL_BUFFER_BIT) {
         glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &oldStencil);
         glClearStencil(_clearStencil);
     }
-    glClear(_clearFlags);
-    if (_clearFlags & GL_COLOR_BUFFER_BIT) {
+    glClear(flags);
+    if (flags & GL_COLOR_BUFFER_BIT) {
         glClearColor(oldColor[0], oldColor[1], oldColor[2], oldColor[3]);
     }
-    if (_clearFlags & GL_DEPTH_BUFFER_BIT) {
+    if (flags & GL_DEPTH_BUFFER_BIT) {
         glClearDepth(oldDepth);
     }
-    if (_clearFlags & GL_STENCIL_BUFFER_BIT) {
+    if (flags & GL_STENCIL_BUFFER_BIT) {
         glClearStencil(oldStencil);
     }
 }
