@@ -179,7 +179,7 @@ TEST_F(ClippingTest, AnInvisibleNodeQueuesNothing)
     EXPECT_EQ(renderer()->getDrawnBatches(), 0);
 }
 
-TEST_F(ClippingTest, ANodeCannotClipWithItselfOrAnAncestor)
+TEST_F(ClippingTest, ANodeCannotClipWithItselfAnAncestorOrAStencilCycle)
 {
     Node* parent = Node::create();
     ClippingNode* clip = ClippingNode::create();
@@ -187,6 +187,9 @@ TEST_F(ClippingTest, ANodeCannotClipWithItselfOrAnAncestor)
     clip->setStencil(clip);
     clip->setStencil(parent);
     EXPECT_EQ(clip->getStencil(), nullptr);
+    ClippingNode* other = ClippingNode::create(clip);
+    clip->setStencil(other);
+    EXPECT_EQ(clip->getStencil(), nullptr) << "a cycle of stencils";
 }
 
 }  // namespace

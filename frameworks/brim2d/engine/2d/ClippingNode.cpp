@@ -96,10 +96,17 @@ int ClippingNode::getCurrentStencilLayer()
 
 bool ClippingNode::acceptsStencil(Node* stencil) const
 {
-    // A stencil that contains this node would visit it from within itself.
+    // A stencil that contains this node, or clips with it, would visit it from within itself.
     for (const Node* node = this; node; node = node->getParent()) {
         if (node == stencil) {
             log("ClippingNode: a node cannot be the stencil of itself or of its descendants");
+            return false;
+        }
+    }
+    for (auto* clipping = dynamic_cast<ClippingNode*>(stencil); clipping;
+         clipping = dynamic_cast<ClippingNode*>(clipping->_stencil)) {
+        if (clipping->_stencil == this) {
+            log("ClippingNode: two clipping nodes cannot be each other's stencils");
             return false;
         }
     }
