@@ -21,7 +21,7 @@ using lua::absoluteIndex;
 using lua::isTable;
 using lua::textAt;
 
-/** Deeper containers are left out: only a table that holds itself gets there. */
+/** Deeper containers are left out: a table that holds itself ends there. */
 constexpr int kMaxNesting = 100;
 
 bool isStringOrNumber(lua_State* L, int index) {
@@ -47,7 +47,8 @@ Ref* elementFromLua(lua_State* L, int index, int depth) {
     case LUA_TNUMBER: return __String::create(textAt(L, index));
     case LUA_TBOOLEAN: return __Bool::create(lua_toboolean(L, index) != 0);
     case LUA_TTABLE: {
-        if (depth >= kMaxNesting) return nullptr;
+        // Every level holds a value or two on the stack, which only grows on request.
+        if (depth >= kMaxNesting || !lua_checkstack(L, 3)) return nullptr;
         lua_rawgeti(L, index, 1);
         const bool isMap = lua_isnil(L, -1);
         lua_pop(L, 1);
@@ -96,6 +97,9 @@ bool readDictionary(lua_State* L, int index, __Dictionary** out, int depth) {
     return true;
 }
 
+/** Room for one more level of nested tables: each holds a table, a key and a value. */
+bool canNest(lua_State* L, int depth) { return depth < kMaxNesting && lua_checkstack(L, 3); }
+
 void pushArray(lua_State* L, __Array* array, int depth);
 void pushDictionary(lua_State* L, __Dictionary* dictionary, int depth);
 
@@ -106,10 +110,10 @@ bool pushElement(lua_State* L, Ref* object, int depth) {
     } else if (auto* text = dynamic_cast<__String*>(object)) {
         lua_pushlstring(L, text->_string.data(), text->_string.size());
     } else if (auto* dictionary = dynamic_cast<__Dictionary*>(object)) {
-        if (depth >= kMaxNesting) return false;
+        if (!canNest(L, depth)) return false;
         pushDictionary(L, dictionary, depth + 1);
     } else if (auto* array = dynamic_cast<__Array*>(object)) {
-        if (depth >= kMaxNesting) return false;
+        if (!canNest(L, depth)) return false;
         pushArray(L, array, depth + 1);
     } else if (auto* number = dynamic_cast<__Double*>(object)) {
         lua_pushnumber(L, number->getValue());
