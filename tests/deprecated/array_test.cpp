@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../foundation/counted_ref.h"
+#include "counted_objects.h"
 #include "../platform/TempFolder.h"
 #include "deprecated/DeprecatedArray.h"
 #include "deprecated/DeprecatedBoxes.h"
@@ -20,23 +20,9 @@ namespace {
 
 using testing::Counted;
 
-class ArrayTest : public ::testing::Test {
+class ArrayTest : public testing::CountedObjectsTest {
 protected:
-    void TearDown() override {
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        for (Counted* object : objects) object->release();
-    }
-
-    /** An object owned once by the fixture; counts above 1 are the arrays'. */
-    Counted* make() {
-        objects.push_back(new Counted(&deaths));
-        return objects.back();
-    }
-
     static std::vector<Ref*> elements(const __Array* array) { return {array->begin(), array->end()}; }
-
-    std::vector<Counted*> deaths;
-    std::vector<Counted*> objects;
 };
 
 TEST_F(ArrayTest, ReversingSwapsAroundTheMiddle) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../foundation/counted_ref.h"
+#include "counted_objects.h"
 #include "../platform/TempFolder.h"
 #include "../support/LogCapture.h"
 #include "deprecated/DeprecatedArray.h"
@@ -22,18 +22,8 @@ namespace {
 using testing::Counted;
 using KeyType = __Dictionary::KeyType;
 
-class DictionaryTest : public ::testing::Test {
+class DictionaryTest : public testing::CountedObjectsTest {
 protected:
-    void TearDown() override {
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        for (Counted* object : objects) object->release();
-    }
-
-    Counted* make() {
-        objects.push_back(new Counted(&deaths));
-        return objects.back();
-    }
-
     /** The keys allKeys lists, as text; "<null>" when it answers null. */
     static std::vector<std::string> keys(const __Dictionary* dictionary) {
         __Array* all = dictionary->allKeys();
@@ -48,9 +38,6 @@ protected:
         }
         return result;
     }
-
-    std::vector<Counted*> deaths;
-    std::vector<Counted*> objects;
 };
 
 TEST_F(DictionaryTest, TheFirstKeyFixesTheKindForGood) {

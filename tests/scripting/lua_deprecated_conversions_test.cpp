@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "LuaTestSupport.h"
 #include "deprecated/DeprecatedArray.h"
@@ -76,14 +78,7 @@ protected:
     void push(const std::string& expression) { run(("return " + expression).c_str()); }
 
     /** The value on top described by the Lua "describe", popped. */
-    std::string describeTop() {
-        lua_getglobal(L(), "describe");
-        lua_insert(L(), -2);
-        lua_call(L(), 1, 1);
-        std::string text = lua_tostring(L(), -1);
-        lua_pop(L(), 1);
-        return text;
-    }
+    std::string describeTop() { return brimtest::describeTop(L()); }
 
     /** Makes the object the Lua global "object". */
     void setGlobalObject(Ref* object, const char* type) {
