@@ -9,6 +9,7 @@
 
 #include "counted_objects.h"
 #include "../platform/TempFolder.h"
+#include "../support/LogCapture.h"
 #include "deprecated/DeprecatedArray.h"
 #include "deprecated/DeprecatedBoxes.h"
 #include "deprecated/DeprecatedString.h"
@@ -159,7 +160,12 @@ TEST_F(ArrayTest, AnArrayFileHoldsTheTextsOfItsValues) {
         EXPECT_EQ(text->getReferenceCount(), 1u) << "held by the array alone";
     }
     array->release();
+
+    testing::LogCapture log;
     EXPECT_EQ(__Array::createWithContentsOfFile(folder.path() + "missing.plist")->count(), 0);
+    const auto lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("missing.plist"), std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "deprecated/DataVisitor.h"
 #include "deprecated/DeprecatedString.h"
+#include "foundation/Log.h"
 #include "foundation/Random.h"
 #include "foundation/Value.h"
 #include "platform/FileUtils.h"
@@ -54,7 +55,11 @@ __Array* __Array::createWithContentsOfFile(const std::string& filename) {
 }
 
 __Array* __Array::createWithContentsOfFileThreadSafe(const std::string& filename) {
-    const ValueVector values = FileUtils::getInstance()->getValueVectorFromFile(filename);
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->isFileExist(filename)) {
+        log("__Array: no file \"%s\" to read, the array is empty", filename.c_str());
+    }
+    const ValueVector values = files->getValueVectorFromFile(filename);
     auto* array = new __Array();
     array->initWithCapacity(int(values.size()));
     for (const Value& value : values) {

@@ -78,7 +78,11 @@ __Dictionary* __Dictionary::createWithContentsOfFile(const std::string& filename
 }
 
 __Dictionary* __Dictionary::createWithContentsOfFileThreadSafe(const std::string& filename) {
-    return valueMapToDictionary(FileUtils::getInstance()->getValueMapFromFile(filename));
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->isFileExist(filename)) {
+        log("__Dictionary: no file \"%s\" to read, the dictionary is empty", filename.c_str());
+    }
+    return valueMapToDictionary(files->getValueMapFromFile(filename));
 }
 
 __Dictionary::~__Dictionary() { removeAllObjects(); }
