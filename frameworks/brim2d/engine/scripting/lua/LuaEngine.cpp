@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "2d/Node.h"
+#include "deprecated/NotificationCenter.h"
 #include "director/Event.h"
 #include "director/EventAcceleration.h"
 #include "director/EventCustom.h"
@@ -167,10 +168,11 @@ int LuaEngine::executeLayerTouchEvent(Layer*, int, Touch*) { return 0; }
 int LuaEngine::executeLayerKeypadEvent(Layer*, int) { return 0; }
 int LuaEngine::executeAccelerometerEvent(Layer*, Acceleration*) { return 0; }
 
-int LuaEngine::executeNotificationEvent(__NotificationCenter* /*center*/, const char* /*name*/) {
-    // The notification centre keeps no script observers yet: there is no
-    // handler to call.
-    return 0;
+int LuaEngine::executeNotificationEvent(__NotificationCenter* center, const char* name) {
+    const int handler = center && name ? center->getObserverHandlerByName(name) : 0;
+    if (handler == 0) return 0;
+    _stack->pushString(name);
+    return callHandler(handler, 1);
 }
 
 int LuaEngine::executeSchedule(int handler, float dt, Node* /*node*/) {

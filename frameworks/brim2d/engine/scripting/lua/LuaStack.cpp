@@ -10,6 +10,7 @@
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/ZipUtils.h"
+#include "scripting/lua/LuaDeprecatedConversions.h"
 #include "scripting/lua/LuaModules.h"
 #include "scripting/lua/LuaTypeNames.h"
 #include "scripting/lua/tolua_fix.h"
@@ -440,6 +441,15 @@ int LuaStack::executeFunction(int handler, int numArgs, int numResults, const Re
     if (numResults > 0 && reader) reader(_state, numResults);
     lua_remove(_state, messageHandler.index);
     return 1;
+}
+
+int LuaStack::executeFunctionReturnArray(int handler, int numArgs, int numResults, __Array& results) {
+    const int base = lua_gettop(_state) - numArgs;
+    const int called = executeFunction(handler, numArgs, numResults, [&results](lua_State* L, int count) {
+        popResultsToArray(L, count, &results);
+    });
+    lua_settop(_state, base);
+    return called && numResults > 0 ? 1 : 0;
 }
 
 bool LuaStack::handleAssert(const char* message) {

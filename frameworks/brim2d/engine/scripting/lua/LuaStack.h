@@ -10,6 +10,8 @@ typedef int (*lua_CFunction)(lua_State* L);
 
 namespace brim {
 
+class __Array;
+
 /**
  * Owns the program's one Lua 5.1 state: opens it with the standard
  * libraries and the binding modules, finds scripts through the engine's
@@ -82,6 +84,13 @@ public:
      * height before the arguments were pushed.
      */
     virtual int executeFunction(int handler, int numArgs, int numResults, const ResultReader& reader);
+    /**
+     * Calls the handler's function with the top numArgs values and appends
+     * its numResults results to the array, the last result first (see
+     * popResultsToArray). 1 when the call succeeded with results asked for;
+     * 0 otherwise. The stack ends at its height before the arguments.
+     */
+    virtual int executeFunctionReturnArray(int handler, int numArgs, int numResults, __Array& results);
     /** Calls the function below the top numArgs values as a protected call under
      *  "__G__TRACKBACK__"; the result reduced to an integer, 0 on failure.
      *  Every call from native code reports a failure through the scripts'
