@@ -23,6 +23,7 @@
 #include "renderer/TTFConfig.h"
 #include "scripting/lua/LuaTypeConversions.h"
 #include "scripting/lua/LuaValueConversions.h"
+#include "../support/LogCapture.h"
 
 namespace brim {
 namespace {
@@ -434,6 +435,30 @@ TEST_F(ConversionTest, ValuesFromLua) {
     EXPECT_TRUE(read("{added = 2}", [&](int lo) { return readValueMapFromLua(L, lo, &map); }));
     EXPECT_EQ(map.size(), 2u) << "entries are added to what the map holds";
     EXPECT_FALSE(read("'text'", [&](int lo) { return readValueMapFromLua(L, lo, &map); }));
+}
+
+TEST_F(ConversionTest, TablesThatHoldThemselvesOrNestDeeplyStopAtTheDepthLimit) {
+    // Without a limit each level takes Lua stack slots nobody asked for, and a
+    // table that holds itself never ends.
+    const char* tables[] = {
+        "(function() local t = {} t.self = t return t end)()",
+        "(function() local t = {} t[1] = t return t end)()",
+        "(function() local t = {} for i = 1, 500 do t = {t} end return t end)()",
+        "(function() local t = {} for i = 1, 500 do t = {inner = t} end return t end)()",
+    };
+    for (const char* table : tables) {
+        brim::testing::LogCapture log;
+        Value value;
+        EXPECT_TRUE(read(table, [&](int lo) { return readValueFromLua(L, lo, &value); })) << table;
+        EXPECT_FALSE(log.take().empty()) << "the cut is reported: " << table;
+        ValueMap map;
+        read(table, [&](int lo) { return readValueMapFromLua(L, lo, &map); });
+        ValueVector vector;
+        read(table, [&](int lo) { return readValueVectorFromLua(L, lo, &vector); });
+    }
+    Value shallow;
+    EXPECT_TRUE(read("{{{{x = 1}}}}", [&](int lo) { return readValueFromLua(L, lo, &shallow); }));
+    EXPECT_EQ(shallow, Value(ValueVector{Value(ValueVector{Value(ValueVector{Value(ValueMap{{"x", Value("1")}})})})}));
 }
 
 TEST_F(ConversionTest, ArraysFromLua) {

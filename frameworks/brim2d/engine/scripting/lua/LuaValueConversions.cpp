@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include "foundation/Log.h"
 #include "foundation/math/Vec2.h"
 #include "scripting/lua/LuaConversionSupport.h"
 #include "scripting/lua/LuaTypeConversions.h"
@@ -21,18 +22,32 @@ bool isStringOrNumber(lua_State* L, int index) {
     return type == LUA_TSTRING || type == LUA_TNUMBER;
 }
 
-/** A table read as a map or a vector by its element [1]; false when the read fails. */
-bool readTableValue(lua_State* L, int index, Value* out) {
+// Scripts can hand over tables that hold themselves or nest without end;
+// each level needs a few Lua stack slots, so reading stops at this depth.
+constexpr int kMaxNesting = 100;
+
+bool canNest(lua_State* L, int depth) { return depth < kMaxNesting && lua_checkstack(L, 3); }
+
+bool readMap(lua_State* L, int lo, ValueMap* out, int depth);
+bool readVector(lua_State* L, int lo, ValueVector* out, int depth);
+
+/** A table read as a map or a vector by its element [1]; false when the read
+ *  fails or the table nests too deeply. */
+bool readTableValue(lua_State* L, int index, Value* out, int depth) {
+    if (!canNest(L, depth)) {
+        log("Lua value conversion: a table nested more than %d levels deep (or holding itself) is left out", kMaxNesting);
+        return false;
+    }
     lua_rawgeti(L, index, 1);
     const bool isMap = lua_isnil(L, -1);
     lua_pop(L, 1);
     if (isMap) {
         ValueMap map;
-        if (!readValueMapFromLua(L, index, &map)) return false;
+        if (!readMap(L, index, &map, depth)) return false;
         *out = std::move(map);
     } else {
         ValueVector vector;
-        if (!readValueVectorFromLua(L, index, &vector)) return false;
+        if (!readVector(L, index, &vector, depth)) return false;
         *out = std::move(vector);
     }
     return true;
@@ -40,9 +55,9 @@ bool readTableValue(lua_State* L, int index, Value* out) {
 
 /** An element of a table or an argument: a nested container, a string
  *  (numbers as text) or a boolean; false for values that are not taken. */
-bool readElement(lua_State* L, int index, Value* out) {
+bool readElement(lua_State* L, int index, Value* out, int depth) {
     index = absoluteIndex(L, index);
-    if (lua_istable(L, index)) return readTableValue(L, index, out);
+    if (lua_istable(L, index)) return readTableValue(L, index, out, depth + 1);
     if (isStringOrNumber(L, index)) {
         *out = textAt(L, index);
         return true;
@@ -57,14 +72,14 @@ bool readElement(lua_State* L, int index, Value* out) {
 /** Calls store(key text, value) for each entry whose key is a string or
  *  number and whose value converts. */
 template <class Store>
-bool readEntries(lua_State* L, int lo, Store store) {
-    if (!L || !isTable(L, lo)) return false;
+bool readEntries(lua_State* L, int lo, int depth, Store store) {
+    if (!L || !isTable(L, lo) || !canNest(L, depth)) return false;
     const int table = absoluteIndex(L, lo);
     lua_pushnil(L);
     while (lua_next(L, table) != 0) {
         if (isStringOrNumber(L, -2)) {
             Value value;
-            if (readElement(L, -1, &value)) store(textAt(L, -2), std::move(value));
+            if (readElement(L, -1, &value, depth)) store(textAt(L, -2), std::move(value));
         }
         lua_pop(L, 1);
     }
@@ -74,7 +89,7 @@ bool readEntries(lua_State* L, int lo, Store store) {
 /** Calls take(index of the element) for elements 1..#t, each on top of the stack. */
 template <class Take>
 bool readElements(lua_State* L, int lo, Take take) {
-    if (!L || !isTable(L, lo)) return false;
+    if (!L || !isTable(L, lo) || !lua_checkstack(L, 2)) return false;
     const int table = absoluteIndex(L, lo);
     const int count = int(lua_objlen(L, table));
     for (int i = 1; i <= count; ++i) {
@@ -83,6 +98,19 @@ bool readElements(lua_State* L, int lo, Take take) {
         lua_pop(L, 1);
     }
     return true;
+}
+
+bool readMap(lua_State* L, int lo, ValueMap* out, int depth) {
+    if (!out) return false;
+    return readEntries(L, lo, depth, [out](std::string key, Value value) { (*out)[key] = std::move(value); });
+}
+
+bool readVector(lua_State* L, int lo, ValueVector* out, int depth) {
+    if (!out || !canNest(L, depth)) return false;
+    return readElements(L, lo, [L, out, depth](int index) {
+        Value value;
+        if (readElement(L, index, &value, depth)) out->push_back(std::move(value));
+    });
 }
 
 bool isPushed(Value::Type type) {
@@ -106,7 +134,7 @@ bool readValueFromLua(lua_State* L, int lo, Value* out) {
     if (!L || !out || !lua::isInStack(L, lo)) return false;
     const int index = absoluteIndex(L, lo);
     if (lua_istable(L, index)) {
-        readTableValue(L, index, out);
+        readTableValue(L, index, out, 0);
     } else if (lua_isnil(L, index) || isStringOrNumber(L, index)) {
         *out = textAt(L, index);
     } else if (lua_isboolean(L, index)) {
@@ -115,25 +143,16 @@ bool readValueFromLua(lua_State* L, int lo, Value* out) {
     return true;
 }
 
-bool readValueMapFromLua(lua_State* L, int lo, ValueMap* out) {
-    if (!out) return false;
-    return readEntries(L, lo, [out](std::string key, Value value) { (*out)[key] = std::move(value); });
-}
+bool readValueMapFromLua(lua_State* L, int lo, ValueMap* out) { return readMap(L, lo, out, 0); }
 
 bool readValueMapIntKeyFromLua(lua_State* L, int lo, ValueMapIntKey* out) {
     if (!out) return false;
-    return readEntries(L, lo, [out](const std::string& key, Value value) {
+    return readEntries(L, lo, 0, [out](const std::string& key, Value value) {
         (*out)[std::atoi(key.c_str())] = std::move(value);
     });
 }
 
-bool readValueVectorFromLua(lua_State* L, int lo, ValueVector* out) {
-    if (!out) return false;
-    return readElements(L, lo, [L, out](int index) {
-        Value value;
-        if (readElement(L, index, &value)) out->push_back(std::move(value));
-    });
-}
+bool readValueVectorFromLua(lua_State* L, int lo, ValueVector* out) { return readVector(L, lo, out, 0); }
 
 bool readStringVectorFromLua(lua_State* L, int lo, std::vector<std::string>* out) {
     if (!out) return false;
@@ -189,7 +208,7 @@ bool readVariadicArgsToValueVector(lua_State* L, int count, ValueVector* out) {
     if (!L || !out || count == 0) return false;
     for (int position = 2; position <= count + 1; ++position) {
         Value value;
-        if (readElement(L, position, &value)) out->push_back(std::move(value));
+        if (readElement(L, position, &value, 0)) out->push_back(std::move(value));
     }
     return true;
 }
