@@ -397,6 +397,11 @@ protected:
 
     /** Marks the cached matrices stale and the transform as changed since the last visit. */
     void markTransformDirty();
+    /**
+     * The body of a visit: children with negative local z-order, the node's
+     * own draw, then the other children, all with the model-view transform.
+     */
+    void visitChildrenAndDraw(Renderer* renderer, uint32_t flags);
 
     virtual void updateCascadeOpacity();
     virtual void disableCascadeOpacity();
