@@ -6,12 +6,6 @@
 
 namespace brim {
 
-Grid3D* Grid3D::create(const Size& gridSize) { return makeGrid<Grid3D>(gridSize); }
-
-Grid3D* Grid3D::create(const Size& gridSize, Texture2D* texture, bool flipped) {
-    return makeGrid<Grid3D>(gridSize, texture, flipped);
-}
-
 double Grid3D::vertexCountFor(const Size& gridSize) const {
     return (double(gridSize.width) + 1.0) * (double(gridSize.height) + 1.0);
 }
@@ -92,9 +86,5 @@ void Grid3D::setVertex(const Vec2& position, const Vec3& vertex) {
     _mesh.vertices[offset + 1] = vertex.y;
     _mesh.vertices[offset + 2] = vertex.z;
 }
-
-void Grid3D::blit() { drawMesh(_mesh); }
-
-void Grid3D::reuse() { reuseMesh(_mesh); }
 
 }  // namespace brim

@@ -29,12 +29,6 @@ void writeTile(float* floats, const Quad3& tile) {
 
 }  // namespace
 
-TiledGrid3D* TiledGrid3D::create(const Size& gridSize) { return makeGrid<TiledGrid3D>(gridSize); }
-
-TiledGrid3D* TiledGrid3D::create(const Size& gridSize, Texture2D* texture, bool flipped) {
-    return makeGrid<TiledGrid3D>(gridSize, texture, flipped);
-}
-
 double TiledGrid3D::vertexCountFor(const Size& gridSize) const {
     return 4.0 * double(gridSize.width) * double(gridSize.height);
 }
@@ -104,9 +98,5 @@ void TiledGrid3D::setTile(const Vec2& position, const Quad3& coords) {
     std::size_t offset = 0;
     if (tileOffset(position, "setTile", &offset)) writeTile(&_mesh.vertices[offset], coords);
 }
-
-void TiledGrid3D::blit() { drawMesh(_mesh); }
-
-void TiledGrid3D::reuse() { reuseMesh(_mesh); }
 
 }  // namespace brim
