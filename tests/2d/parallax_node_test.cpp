@@ -103,6 +103,8 @@ TEST_F(ParallaxNodeTest, TheNodeFormsOfAddChildAddNothing) {
     parallax->addChild(plain, 1, 7);
     parallax->addChild(plain, 1, std::string("named"));
     parallax->addChild(nullptr, 1, Vec2(1, 1), Vec2(0, 0));
+    parallax->addChild(parallax, 1, Vec2(1, 1), Vec2(0, 0));
+    parallax->addChild(world, 1, Vec2(1, 1), Vec2(0, 0));
     EXPECT_EQ(parallax->getChildrenCount(), before);
     EXPECT_EQ(plain->getParent(), nullptr);
     EXPECT_EQ(parallax->getParallaxArray().size(), 3u);

@@ -25,6 +25,13 @@ void ParallaxNode::addChild(Node* child, int localZOrder, const Vec2& ratio, con
         log("ParallaxNode: addChild needs a child; nothing is added");
         return;
     }
+    // A cycle in the tree would make the absolute position endless.
+    for (const Node* node = this; node; node = node->getParent()) {
+        if (node == child) {
+            log("ParallaxNode: addChild refuses the node itself or one of its ancestors");
+            return;
+        }
+    }
     PointObject* point = PointObject::create(ratio, offset);
     point->setChild(child);
     _parallaxArray.pushBack(point);

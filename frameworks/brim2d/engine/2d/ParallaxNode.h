@@ -46,7 +46,10 @@ public:
 
     ~ParallaxNode() override;
 
-    /** Registers the child and adds it under its own name; a null child is refused. */
+    /**
+     * Registers the child and adds it under its own name. A null child, the
+     * node itself and its ancestors are refused.
+     */
     void addChild(Node* child, int localZOrder, const Vec2& ratio, const Vec2& offset);
     void addChild(Node* child, int localZOrder, const std::string& name) override;
     void addChild(Node* child, int localZOrder, int tag) override;
