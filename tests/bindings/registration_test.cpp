@@ -19,6 +19,8 @@
 #include "2d/AtlasNode.h"
 #include "2d/Component.h"
 #include "2d/DrawNode.h"
+#include "2d/NodeGrid.h"
+#include "2d/ParallaxNode.h"
 #include "2d/LayerColor.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
@@ -178,6 +180,8 @@ TEST_F(Registration, BoundEngineClassesEnterTheRunTimeTypeMap) {
         {&typeid(brim::LayerGradient), "cc.LayerGradient"},
         {&typeid(brim::LayerMultiplex), "cc.LayerMultiplex"},
         {&typeid(brim::DrawNode), "cc.DrawNode"},
+        {&typeid(brim::NodeGrid), "cc.NodeGrid"},
+        {&typeid(brim::ParallaxNode), "cc.ParallaxNode"},
         {&typeid(brim::Sprite), "cc.Sprite"},
         {&typeid(brim::SpriteBatchNode), "cc.SpriteBatchNode"},
         {&typeid(brim::SpriteFrame), "cc.SpriteFrame"},

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "2d/Grid3D.h"
 #include "2d/Node.h"
+#include "2d/NodeGrid.h"
+#include "2d/ParallaxNode.h"
 #include "scripting/lua/LuaBasicConversions.h"
 #include "foundation/AutoreleasePool.h"
 
@@ -54,6 +57,37 @@ TEST(ScriptObjects, ASceneBuiltByScriptHoldsWhatItSet) {
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->getColor().g, 255);
     EXPECT_EQ(child->getPosition().y, 40.0f);
+}
+
+template <class T>
+T* globalObject(lua_State* L, const char* name) {
+    lua_getglobal(L, name);
+    auto* object = dynamic_cast<T*>(static_cast<brim::Ref*>(tolua_tousertype(L, -1, nullptr)));
+    lua_pop(L, 1);
+    return object;
+}
+
+TEST(ScriptObjects, GridAndParallaxNodesHoldWhatTheScriptSet) {
+    bindtest::ScopedCoreState core;
+    lua_State* L = core.state();
+    // A grid that was never initialised needs no GL context to be handed around.
+    auto* grid = new brim::Grid3D();
+    grid->autorelease();
+    brim::pushObjectToLua(L, "cc.GridBase", grid);
+    lua_setglobal(L, "someGrid");
+    ASSERT_EQ(runScript(core, "grid_and_parallax.lua"), "");
+
+    auto* gridNode = globalObject<brim::NodeGrid>(L, "gridNode");
+    ASSERT_NE(gridNode, nullptr);
+    EXPECT_EQ(gridNode->getGrid(), grid);
+    ASSERT_NE(gridNode->getTarget(), nullptr);
+    EXPECT_EQ(gridNode->getTarget()->getName(), "target");
+
+    auto* parallax = globalObject<brim::ParallaxNode>(L, "parallax");
+    ASSERT_NE(parallax, nullptr);
+    ASSERT_EQ(parallax->getParallaxArray().size(), 1u);
+    EXPECT_EQ(parallax->getParallaxArray().at(0)->getOffset(), brim::Vec2(1, 2));
+    EXPECT_EQ(parallax->getChildrenCount(), 1u);
 }
 
 TEST(ScriptObjects, UnbindableCallbacksLeaveTheNodeAlone) {

@@ -133,6 +133,8 @@ public:
     float getMaxT() const { return _maxT; }
     void setMaxT(float maxT) { _maxT = maxT; }
     const Size& getContentSizeInPixels() const { return _contentSize; }
+    /** For textures only partly covered by their picture, such as power-of-two captures of the window. */
+    void setContentSizeInPixels(const Size& contentSize) { _contentSize = contentSize; }
     /** In points: the pixel size divided by the Director's content scale factor. */
     Size getContentSize() const;
     bool hasMipmaps() const { return _hasMipmaps; }

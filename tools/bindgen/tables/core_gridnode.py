@@ -1,0 +1,33 @@
+"""Grid nodes and parallax nodes (method notation as in core_director.py)."""
+
+GROUP = "gridnode"
+
+CLASSES = [
+    {
+        "lua": "cc.NodeGrid", "native": "brim::NodeGrid", "header": "2d/NodeGrid.h",
+        "includes": ["2d/GridBase.h"],
+        # Both setters take nil: it removes the grid or the target.
+        "methods": [
+            ("create", "static -> obj:cc.NodeGrid"),
+            ("getGrid", "-> obj:cc.GridBase"),
+            ("setGrid", "obj:cc.GridBase"),
+            ("setTarget", "obj:cc.Node"),
+        ],
+    },
+    {
+        "lua": "cc.ParallaxNode", "native": "brim::ParallaxNode", "header": "2d/ParallaxNode.h",
+        # The ratio form is the only one: the node forms of addChild add
+        # nothing, so fewer than four arguments do nothing.
+        "methods": [
+            ("addChild", "obj!:cc.Node int vec2 vec2"),
+            ("create", "static -> obj:cc.ParallaxNode"),
+            ("removeAllChildrenWithCleanup", "bool"),
+        ],
+    },
+]
+
+# The grid classes get their methods with the grid effects; until then a
+# grid crosses as an object of "cc.GridBase".
+EXTRA_TYPES = {
+    "cc.GridBase": "brim::GridBase",
+}
