@@ -2,7 +2,7 @@
 // for one system of N particles and for ten batched systems of N / 10 each,
 // on a hidden window. Ends with the batched cost as a ratio of the single
 // system's, measured in the same run. Run with tools/with-display.sh.
-#include "../../tests/support/HiddenGLWindow.h"
+#include "../support/BenchGLWindow.h"
 #include "2d/ParticleBatchNode.h"
 #include "2d/ParticleSystemQuad.h"
 #include "director/Director.h"
@@ -135,24 +135,10 @@ public:
 
 int main(int argc, char** argv)
 {
-    GLFWwindow* window = brim::testing::openHiddenGLWindow(960, 640, "particles",
-                                                           {{GLFW_CONTEXT_VERSION_MAJOR, 3},
-                                                            {GLFW_CONTEXT_VERSION_MINOR, 3},
-                                                            {GLFW_OPENGL_PROFILE, GLFW_OPENGL_COMPAT_PROFILE}});
+    GLFWwindow* window = brim::bench::openBenchWindow(960, 640, "particles");
     if (!window) {
-        std::fprintf(stderr, "no display: run under tools/with-display.sh\n");
         return 1;
     }
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
-        return 1;
-    }
-    glViewport(0, 0, 960, 640);
-    Director* director = Director::getInstance();
-    Mat4 projection;
-    Mat4::createOrthographicOffCenter(0, 960, 0, 640, -1024, 1024, &projection);
-    director->loadMatrix(MatrixStackType::MATRIX_STACK_PROJECTION, projection);
-    director->getRenderer()->initGLView();
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

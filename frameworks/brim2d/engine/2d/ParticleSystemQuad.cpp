@@ -125,20 +125,10 @@ bool ParticleSystemQuad::allocMemory()
 
 void ParticleSystemQuad::initIndices()
 {
-    if (!_indices) {
-        return;
-    }
-    for (int i = 0; i < _allocatedParticles; ++i) {
-        // Beyond 16,384 quads the 16-bit first index wraps; the renderer
-        // draws from the quad array, not from these.
-        const auto first = static_cast<uint16_t>(i * 4);
-        uint16_t* six = &_indices[std::size_t(i) * kIndicesPerQuad];
-        six[0] = first;
-        six[1] = static_cast<uint16_t>(first + 1);
-        six[2] = static_cast<uint16_t>(first + 2);
-        six[3] = static_cast<uint16_t>(first + 3);
-        six[4] = static_cast<uint16_t>(first + 2);
-        six[5] = static_cast<uint16_t>(first + 1);
+    // The renderer draws from the quad array, so wrapped indices past
+    // 16,384 slots do no harm.
+    if (_indices) {
+        TextureAtlas::fillQuadIndices(_indices.get(), _allocatedParticles);
     }
 }
 
