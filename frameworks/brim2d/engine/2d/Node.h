@@ -397,6 +397,8 @@ protected:
 
     /** Marks the cached matrices stale and the transform as changed since the last visit. */
     void markTransformDirty();
+    /** What visit does for this node alone: batch nodes draw their children themselves. */
+    void visitWithoutChildren(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
 
     virtual void updateCascadeOpacity();
     virtual void disableCascadeOpacity();

@@ -280,12 +280,7 @@ void ParticleBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, u
     if (!_visible) {
         return;
     }
-    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    Director* director = Director::getInstance();
-    director->pushMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
-    director->loadMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW, _modelViewTransform);
-    draw(renderer, _modelViewTransform, flags);
-    director->popMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
+    visitWithoutChildren(renderer, parentTransform, parentFlags);
 }
 
 void ParticleBatchNode::draw(Renderer* renderer, const Mat4& /*transform*/, uint32_t /*flags*/)
