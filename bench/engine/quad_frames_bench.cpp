@@ -1,6 +1,6 @@
 // Frame time and draw calls for N same-texture sprites' quad commands going
 // through the renderer, on a hidden window. Run with tools/with-display.sh.
-#include "../../tests/support/BenchmarkWindow.h"
+#include "../support/BenchGLWindow.h"
 #include "director/Director.h"
 #include "foundation/Types.h"
 #include "foundation/math/Mat4.h"
@@ -72,16 +72,10 @@ BENCHMARK(BM_SameTextureQuadFrame)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benc
 
 int main(int argc, char** argv)
 {
-    GLFWwindow* window = brim::testing::openBenchmarkWindow(960, 640, "quad frames");
+    GLFWwindow* window = brim::bench::openBenchWindow(960, 640, "quad frames");
     if (!window) {
         return 1;
     }
-    glViewport(0, 0, 960, 640);
-    Director* director = Director::getInstance();
-    Mat4 projection;
-    Mat4::createOrthographicOffCenter(0, 960, 0, 640, -1024, 1024, &projection);
-    director->loadMatrix(MatrixStackType::MATRIX_STACK_PROJECTION, projection);
-    director->getRenderer()->initGLView();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -402,6 +402,8 @@ protected:
      * other children, all with the model-view transform of this visit.
      */
     void visitContent(Renderer* renderer, uint32_t flags);
+    /** What visit does for this node alone: batch nodes draw their children themselves. */
+    void visitWithoutChildren(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
 
     virtual void updateCascadeOpacity();
     virtual void disableCascadeOpacity();

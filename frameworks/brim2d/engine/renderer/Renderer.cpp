@@ -13,6 +13,7 @@
 #include "renderer/MeshCommand.h"
 #include "renderer/QuadCommand.h"
 #include "renderer/RenderCommand.h"
+#include "renderer/TextureAtlas.h"
 
 #include <GL/glew.h>
 
@@ -111,16 +112,7 @@ void Renderer::initGLView()
 
 void Renderer::setupIndices()
 {
-    for (int i = 0; i < VBO_SIZE; ++i) {
-        const auto corner = static_cast<uint16_t>(i * 4);
-        uint16_t* six = &_indices[static_cast<std::size_t>(i) * 6];
-        six[0] = corner;
-        six[1] = static_cast<uint16_t>(corner + 1);
-        six[2] = static_cast<uint16_t>(corner + 2);
-        six[3] = static_cast<uint16_t>(corner + 3);
-        six[4] = static_cast<uint16_t>(corner + 2);
-        six[5] = static_cast<uint16_t>(corner + 1);
-    }
+    TextureAtlas::fillQuadIndices(_indices.data(), VBO_SIZE);
 }
 
 void Renderer::setupBuffer()

@@ -262,9 +262,14 @@ bool TextureAtlas::resizeCapacity(std::ptrdiff_t capacity)
 
 void TextureAtlas::setupIndices()
 {
-    for (std::ptrdiff_t i = 0; i < _capacity; ++i) {
+    fillQuadIndices(_indices, _capacity);
+}
+
+void TextureAtlas::fillQuadIndices(uint16_t* indices, std::ptrdiff_t quadCount)
+{
+    for (std::ptrdiff_t i = 0; i < quadCount; ++i) {
         const auto first = static_cast<uint16_t>(i * 4);
-        uint16_t* six = _indices + i * 6;
+        uint16_t* six = indices + i * 6;
         six[0] = first;
         six[1] = static_cast<uint16_t>(first + 1);
         six[2] = static_cast<uint16_t>(first + 2);

@@ -82,6 +82,11 @@ public:
     void drawNumberOfQuads(std::ptrdiff_t count, std::ptrdiff_t start);
 
     void setupIndices();
+    /**
+     * Two triangles a quad, corners in quad order: (0, 1, 2) and (3, 2, 1)
+     * from 4i. Past 16,384 quads the 16-bit corner numbers wrap.
+     */
+    static void fillQuadIndices(uint16_t* indices, std::ptrdiff_t quadCount);
     void setupBuffers();
     void uploadBuffers();
     /** After the GL context came back: new buffers, everything uploaded again. */

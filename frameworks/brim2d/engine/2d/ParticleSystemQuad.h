@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "2d/ParticleSystem.h"
+#include "foundation/Types.h"
+#include "foundation/math/Geometry.h"
+#include "renderer/QuadCommand.h"
+
+namespace brim {
+
+class EventCustom;
+class SpriteFrame;
+
+/**
+ * The drawable particle system: each living particle becomes one textured,
+ * coloured, optionally rotated square. On its own it keeps a quad array
+ * (and GL buffers mirroring it) and queues one quad command a frame; inside
+ * a ParticleBatchNode it writes its quads into the batch node's atlas range
+ * and draws nothing itself.
+ *
+ * The quad and index arrays and the buffers are sized to the allocated
+ * pool, so a total lowered and raised again within the allocation never
+ * writes past them. A system without a texture draws nothing.
+ */
+class ParticleSystemQuad : public ParticleSystem {
+public:
+    static ParticleSystemQuad* create();
+    static ParticleSystemQuad* create(const std::string& plistFile);
+    static ParticleSystemQuad* create(const ValueMap& dictionary);
+    static ParticleSystemQuad* createWithTotalParticles(int numberOfParticles);
+
+    ~ParticleSystemQuad() override;
+
+    std::string getDescription() const override;
+
+    bool initWithTotalParticles(int numberOfParticles) override;
+
+    /** The whole texture. */
+    void setTexture(Texture2D* texture) override;
+    /** A rectangle in points; the coordinates are recomputed even for the current texture. */
+    void setTextureWithRect(Texture2D* texture, const Rect& rect);
+    /** Takes the frame's texture when it is another one; the frame's rectangle is not used. */
+    void setDisplayFrame(SpriteFrame* spriteFrame);
+    void initTexCoordsWithRect(const Rect& pointRect);
+    void updateTexCoords();
+
+    void updateQuadWithParticle(Particle* particle, const Vec2& newPosition) override;
+    void postStep() override;
+    using Node::draw;
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
+    /**
+     * At most the allocation keeps it (and resets the system); more
+     * reallocates (and resets it). Growing is refused while batched: the
+     * batch atlas holds only the range the system had when it joined.
+     */
+    void setTotalParticles(int totalParticles) override;
+    void setBatchNode(ParticleBatchNode* batchNode) override;
+
+    /** After the GL context came back: new buffers. */
+    void listenRendererRecreated(EventCustom* event);
+
+    /** The quad array while the system draws itself, else null. */
+    const V3F_C4B_T2F_Quad* getQuads() const { return _quads.get(); }
+    const uint16_t* getIndices() const { return _indices.get(); }
+    unsigned int getVertexBuffer() const { return _buffersVBO[0]; }
+
+protected:
+    ParticleSystemQuad() = default;
+
+    struct FreeDeleter {
+        void operator()(void* memory) const { std::free(memory); }
+    };
+
+    /** Quads and indices for every allocated slot, zero-filled; false (both freed) when memory runs out. */
+    bool allocMemory();
+    void initIndices();
+    void setupVBO();
+    void setupBuffers();
+    void deleteBuffers();
+    /** The quads this system writes: its own, or its range of the batch atlas; null when there is none. */
+    V3F_C4B_T2F_Quad* targetQuads(int* count);
+
+    std::unique_ptr<V3F_C4B_T2F_Quad[], FreeDeleter> _quads;
+    std::unique_ptr<uint16_t[], FreeDeleter> _indices;
+    unsigned int _vertexArrayObject = 0;
+    unsigned int _buffersVBO[2] = {0, 0};
+    QuadCommand _quadCommand;
+
+private:
+    bool growPool(int totalParticles);
+
+    ParticleSystemQuad(const ParticleSystemQuad&) = delete;
+    ParticleSystemQuad& operator=(const ParticleSystemQuad&) = delete;
+};
+
+}  // namespace brim
