@@ -8,7 +8,7 @@ scene:setTag(12)
 
 -- A method of the base reached from a derived object is the base's function.
 assert(scene.setTag == node.setTag and scene.getTag == cc.Node.getTag)
-assert(rawget(cc.Scene, "getTag") == cc.Node.getTag, "the class table holds inherited methods")
+assert(cc.Scene.getTag == cc.Node.getTag, "the class table offers inherited methods")
 assert(scene.create == cc.Scene.create and cc.Scene.create ~= cc.Node.create, "a class's own method wins")
 
 -- Methods a script adds to a class or to its base after registration

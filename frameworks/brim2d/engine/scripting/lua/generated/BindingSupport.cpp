@@ -198,14 +198,22 @@ void inheritBaseMethods(lua_State* L) {
     lua_pop(L, 1);
 }
 
+bool readArg(lua_State* L, int index, double* out) {
+    // Most arguments are numbers already; numeric strings take the general path.
+    if (lua_type(L, index) == LUA_TNUMBER) {
+        *out = lua_tonumber(L, index);
+        return true;
+    }
+    return readNumberFromLua(L, index, out);
+}
+
 bool readArg(lua_State* L, int index, float* out) {
     double value = 0;
-    if (!readNumberFromLua(L, index, &value)) return false;
+    if (!readArg(L, index, &value)) return false;
     *out = float(value);
     return true;
 }
 
-bool readArg(lua_State* L, int index, double* out) { return readNumberFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, int* out) { return readIntFromLua(L, index, out); }
 
 bool readArg(lua_State* L, int index, unsigned int* out) {
