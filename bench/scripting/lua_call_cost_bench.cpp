@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -152,13 +153,9 @@ void BM_CallCost(benchmark::State& state, const Case& c)
     if (samples.empty()) {
         return;
     }
-    const double median = bunnymark::percentile(samples, 0.5);
-    const double net = std::max(0.0, median - nsPerCall["empty loop"]);
-    if (c.call[0] == '\0') {
-        nsPerCall[c.name] = median;
-    } else {
-        nsPerCall[c.name] = net;
-    }
+    // The fastest run: whatever else the machine does only ever adds time.
+    const double fastest = *std::min_element(samples.begin(), samples.end());
+    nsPerCall[c.name] = c.call[0] == '\0' ? fastest : std::max(0.0, fastest - nsPerCall["empty loop"]);
     state.counters["ns_per_call"] = nsPerCall[c.name];
     state.SetItemsProcessed(state.iterations() * kCalls);
 }

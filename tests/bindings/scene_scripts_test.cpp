@@ -9,6 +9,7 @@
 
 #include "2d/Node.h"
 #include "scripting/lua/LuaBasicConversions.h"
+#include "scripting/lua/generated/LuaCoreBindings.h"
 #include "foundation/AutoreleasePool.h"
 
 #include "BindingTestSupport.h"
@@ -72,6 +73,8 @@ TEST(ClassLookup, PropertiesOfABaseClassStillReachDerivedObjects) {
     tolua_endmodule(L);
     tolua_endmodule(L);
     tolua_endmodule(L);
+    // As when a module adds the property before the classes are completed.
+    brim::bind::inheritBaseMethods(L);
     EXPECT_EQ(core.run("local s = cc.Scene:create()\n"
                        "assert(s.answer == 42 and cc.Node:create().answer == 42)\n"
                        "s:setTag(7); assert(s:getTag() == 7)"),

@@ -35,3 +35,18 @@ assert(node.noSuchMethod == nil and node[1] == nil and node["1"] == nil)
 -- A cast keeps the object and its methods.
 local cast = tolua.cast(scene, "cc.Node")
 assert(cast == scene and cc.Node.getTag(cast) == 12)
+
+-- A field set on an object makes its own table too; the object keeps its
+-- class for every check, also when it comes back from the engine.
+local parent, child = cc.Node:create(), cc.Scene:create()
+child.speed = 4
+child:setTag(21)
+assert(child.speed == 4 and child:getTag() == 21 and tolua.type(child) == "cc.Scene")
+parent:addChild(child)
+local again = parent:getChildByTag(21)
+assert(again == child and again.speed == 4 and tolua.type(again) == "cc.Scene")
+assert(tolua.type(tolua.cast(again, "cc.Node")) == "cc.Scene")
+parent:removeChild(again)
+assert(parent:getChildrenCount() == 0, "an object with its own table passes the argument check")
+-- An object without one still finds nothing that was set on another.
+assert(cc.Scene:create().speed == nil)
