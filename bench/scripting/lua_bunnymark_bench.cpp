@@ -1,8 +1,8 @@
 // The Lua bunnymark: bunnymark.lua, run by the engine's Lua engine in an
 // 800 x 600 window, moves N sprites of one 32 x 32 texture every frame. Each
 // run reports the median and 95th-percentile frame time, the draw calls of a
-// frame and the time of the script's update alone; the "script only" runs
-// leave drawing out. After the runs, the largest N whose frames stay within
+// frame and the time of the script's update alone (the thread's CPU time);
+// the "script only" runs leave drawing out. After the runs, the largest N whose frames stay within
 // 16.7 ms at the 95th percentile. Run with tools/with-display.sh.
 #include "../sprites/BunnymarkScene.h"
 
@@ -19,7 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <string>
+#include <ctime>
 
 namespace {
 
@@ -65,17 +65,27 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+/** The thread's CPU time: the script runs on this thread alone, so other
+ *  processes on the machine do not count in its figure. */
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
 /** One frame: the script's update, then (when drawing) the Director's frame. */
 bool frame(bool draw, FrameTimes* times)
 {
     lua_State* L = scriptState();
     const auto start = Clock::now();
+    const double scriptStart = threadMilliseconds();
     lua_getglobal(L, "update");
     lua_pushnumber(L, kDt);
     if (!callScript(L, 1)) {
         return false;
     }
-    const double scriptMs = millisecondsSince(start);
+    const double scriptMs = threadMilliseconds() - scriptStart;
     if (draw) {
         Director::getInstance()->drawScene();
         glFinish();
