@@ -19,7 +19,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -65,27 +64,18 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-/** The thread's CPU time: the script runs on this thread alone, so other
- *  processes on the machine do not count in its figure. */
-double threadMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
-}
-
 /** One frame: the script's update, then (when drawing) the Director's frame. */
 bool frame(bool draw, FrameTimes* times)
 {
     lua_State* L = scriptState();
     const auto start = Clock::now();
-    const double scriptStart = threadMilliseconds();
+    const double scriptStart = bunnymark::threadSeconds();
     lua_getglobal(L, "update");
     lua_pushnumber(L, kDt);
     if (!callScript(L, 1)) {
         return false;
     }
-    const double scriptMs = threadMilliseconds() - scriptStart;
+    const double scriptMs = (bunnymark::threadSeconds() - scriptStart) * 1e3;
     if (draw) {
         Director::getInstance()->drawScene();
         glFinish();

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <string>
 
@@ -107,14 +106,6 @@ const Case kCases[] = {
 
 std::map<std::string, double> nsPerCall;
 
-/** The thread's CPU time: other processes on the machine do not count. */
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 /** Compiles the loop once; runs it with n calls. */
 int compileLoop(lua_State* L, const Case& c)
 {
@@ -138,9 +129,9 @@ void BM_CallCost(benchmark::State& state, const Case& c)
     for (auto _ : state) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, loop);
         lua_pushinteger(L, kCalls);
-        const double start = threadSeconds();
+        const double start = bunnymark::threadSeconds();
         const int status = lua_pcall(L, 1, 0, 0);
-        const double elapsed = threadSeconds() - start;
+        const double elapsed = bunnymark::threadSeconds() - start;
         if (status != 0) {
             state.SkipWithError(lua_tostring(L, -1));
             lua_pop(L, 1);

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the bunnymarks share: the 800 x 600 window, the one 32 x 32 texture
-// every sprite draws, and the frame-time statistics they report.
+// every sprite draws, and the time measures and statistics they report.
 
 #include "2d/Scene.h"
 #include "director/Director.h"
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace bunnymark {
@@ -52,6 +53,15 @@ inline brim::Texture2D* bunnyTexture()
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(image, "bunnymark-bunny");
     image->release();
     return texture;
+}
+
+/** The calling thread's CPU time: other processes on a busy machine do not
+ *  count in what runs on this thread alone (a script, say). */
+inline double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 inline double percentile(std::vector<double> values, double fraction)

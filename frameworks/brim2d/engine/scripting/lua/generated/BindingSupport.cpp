@@ -46,7 +46,13 @@ bool readArg(lua_State* L, int index, float* out) {
     return true;
 }
 
-bool readArg(lua_State* L, int index, int* out) { return readIntFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, int* out) {
+    if (lua_type(L, index) == LUA_TNUMBER) {
+        *out = lua::truncateToInt32(lua_tonumber(L, index));
+        return true;
+    }
+    return readIntFromLua(L, index, out);
+}
 
 bool readArg(lua_State* L, int index, unsigned int* out) {
     uint32_t value = 0;
