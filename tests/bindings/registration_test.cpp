@@ -27,10 +27,26 @@
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "director/Director.h"
+#include "director/EventAcceleration.h"
+#include "director/EventCustom.h"
+#include "director/EventDispatcher.h"
+#include "director/EventFocus.h"
+#include "director/EventKeyboard.h"
+#include "director/EventListenerAcceleration.h"
+#include "director/EventListenerCustom.h"
+#include "director/EventListenerFocus.h"
+#include "director/EventListenerKeyboard.h"
+#include "director/EventListenerMouse.h"
+#include "director/EventListenerTouch.h"
+#include "director/EventMouse.h"
+#include "director/EventTouch.h"
 #include "director/Scheduler.h"
+#include "director/Touch.h"
 #include "platform/Application.h"
+#include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
+#include "platform/UserDefault.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
@@ -189,11 +205,46 @@ TEST_F(Registration, BoundEngineClassesEnterTheRunTimeTypeMap) {
         {&typeid(brim::GLProgram), "cc.GLProgram"},
         {&typeid(brim::GLProgramCache), "cc.GLProgramCache"},
         {&typeid(brim::GLProgramState), "cc.GLProgramState"},
+        {&typeid(brim::Event), "cc.Event"},
+        {&typeid(brim::EventCustom), "cc.EventCustom"},
+        {&typeid(brim::EventFocus), "cc.EventFocus"},
+        {&typeid(brim::EventKeyboard), "cc.EventKeyboard"},
+        {&typeid(brim::EventMouse), "cc.EventMouse"},
+        {&typeid(brim::EventTouch), "cc.EventTouch"},
+        {&typeid(brim::EventAcceleration), "cc.EventAcceleration"},
+        {&typeid(brim::Touch), "cc.Touch"},
+        {&typeid(brim::EventDispatcher), "cc.EventDispatcher"},
+        {&typeid(brim::EventListener), "cc.EventListener"},
+        {&typeid(brim::EventListenerTouchOneByOne), "cc.EventListenerTouchOneByOne"},
+        {&typeid(brim::EventListenerTouchAllAtOnce), "cc.EventListenerTouchAllAtOnce"},
+        {&typeid(brim::EventListenerKeyboard), "cc.EventListenerKeyboard"},
+        {&typeid(brim::EventListenerMouse), "cc.EventListenerMouse"},
+        {&typeid(brim::EventListenerAcceleration), "cc.EventListenerAcceleration"},
+        {&typeid(brim::EventListenerFocus), "cc.EventListenerFocus"},
+        {&typeid(brim::EventListenerCustom), "cc.EventListenerCustom"},
+        {&typeid(brim::FileUtils), "cc.FileUtils"},
+        {&typeid(brim::UserDefault), "cc.UserDefault"},
     };
     for (const auto& [type, luaName] : types) {
         const char* found = brim::findLuaTypeName(*type);
         ASSERT_NE(found, nullptr) << luaName;
         EXPECT_STREQ(found, luaName);
+    }
+}
+
+TEST_F(Registration, OfTheEventFileImageAndSettingsClassesOnlyTheAudioEngineWaits) {
+    std::set<std::string> unbound;
+    for (const auto& fields : readWords(BRIM_BINDINGS_MANIFEST)) {
+        if (fields.at(1) == "unbound") unbound.insert(fields[0]);
+    }
+    EXPECT_TRUE(unbound.count("cc.SimpleAudioEngine"));
+    for (const char* luaName :
+         {"cc.Event", "cc.EventCustom", "cc.EventFocus", "cc.EventKeyboard", "cc.EventMouse", "cc.EventTouch",
+          "cc.EventAcceleration", "cc.Touch", "cc.EventDispatcher", "cc.EventListener",
+          "cc.EventListenerTouchOneByOne", "cc.EventListenerTouchAllAtOnce", "cc.EventListenerKeyboard",
+          "cc.EventListenerMouse", "cc.EventListenerAcceleration", "cc.EventListenerFocus",
+          "cc.EventListenerCustom", "cc.FileUtils", "cc.Image", "cc.UserDefault"}) {
+        EXPECT_FALSE(unbound.count(luaName)) << luaName;
     }
 }
 
@@ -220,6 +271,29 @@ TEST_F(Registration, BoundClassesOfferTheirListedMethodsAndNoOthers) {
             EXPECT_NE(own.count(name) != 0, pending[luaName].count(name) != 0) << name;
         }
         for (const auto& name : own) EXPECT_TRUE(listed.count(name)) << "unlisted " << name;
+    }
+}
+
+// The list a game developer reads: each class it names is there and offers
+// exactly the methods listed for it.
+TEST_F(Registration, ApiListNamesWhatScriptsCanCall) {
+    std::map<std::string, std::set<std::string>> listed;
+    for (const auto& fields : readWords(BRIM_BINDINGS_API_LIST)) {
+        const std::string& word = fields.at(0);
+        const size_t colon = word.find(':');
+        if (colon == std::string::npos) {
+            listed[word];
+        } else {
+            listed[word.substr(0, colon)].insert(word.substr(colon + 1));
+        }
+    }
+    ASSERT_TRUE(listed.count("cc.Sprite"));
+    EXPECT_TRUE(listed["cc.Node"].count("addChild"));
+    for (const auto& entry : listed) {
+        pushClass(entry.first);
+        EXPECT_TRUE(lua_istable(L, -1)) << entry.first;
+        lua_pop(L, 1);
+        EXPECT_EQ(ownMethods(entry.first), entry.second) << entry.first;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/LogCapture.h"
 #include "ConfigReader.h"
 
 namespace {
@@ -78,6 +79,43 @@ TEST_F(ConfigText, ScreenSizesKeepOrderAndSkipIncompleteEntries) {
 
     reader()->readConfigText(text);
     EXPECT_EQ(reader()->getScreenSizeCount(), 4);
+}
+
+// A file that does not parse or holds values of the wrong type gets one line
+// naming the file, what is wrong and that defaults stand in; a good file or
+// no file gets none, and list entries that do not fit are skipped silently.
+TEST_F(ConfigText, ProblemsAreLoggedInOneLineNamingTheFile) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> expected;  // empty: nothing is logged
+    };
+    const std::vector<Case> cases = {
+        {R"({"init_cfg":{"name":"Ga)", {"is not valid JSON (", "Missing a closing quotation mark in string. at offset 23", "default configuration"}},
+        {R"({"init_cfg":{"width":640,}})", {"is not valid JSON (Missing a name for object member. at offset 25)"}},
+        {R"([{"init_cfg":{}}])", {"holds an array, not an object", "default configuration"}},
+        {R"({"init_cfg":[1,2]})", {"\"init_cfg\" is an array, not an object", "defaults"}},
+        {R"({"init_cfg":{"width":"640","height":-2,"isLandscape":"false","name":7,"entry":null,"consolePort":80.5}})",
+         {"in \"init_cfg\"", "\"width\" is the string \"640\", not a non-negative integer",
+          "\"height\" is the number -2, not a non-negative integer", "\"isLandscape\" is the string \"false\", not a boolean",
+          "\"name\" is the number 7, not a string", "\"entry\" is null, not a string",
+          "\"consolePort\" is the number 80.5, not a non-negative integer", "defaults"}},
+        {R"({"init_cfg":{"width":960,"height":640,"name":"Game"},"simulator_screen_size":[{"title":1}]})", {}},
+        {"", {}},
+    };
+    brim::testing::LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        reader()->reset();
+        reader()->readConfigText(c.text, "/games/cards/config.json");
+        const std::vector<std::string> lines = log.take();
+        if (c.expected.empty()) {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("/games/cards/config.json", 0), 0u) << lines[0];
+        for (const std::string& part : c.expected) EXPECT_NE(lines[0].find(part), std::string::npos) << part << "\n" << lines[0];
+    }
 }
 
 }  // namespace

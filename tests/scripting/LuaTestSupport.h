@@ -112,6 +112,17 @@ private:
     brim::LuaStack* _stack;
 };
 
+/** The value on top described by the Lua global "describe" (which the test
+ *  defines), popped. */
+inline std::string describeTop(lua_State* L) {
+    lua_getglobal(L, "describe");
+    lua_insert(L, -2);
+    lua_call(L, 1, 1);
+    std::string text = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return text;
+}
+
 /** The entry under the integer key of a registry table, as a light pointer or
  *  a string; null/empty when absent. */
 inline void* registryPointer(lua_State* L, const char* table, int key) {

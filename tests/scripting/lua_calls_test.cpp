@@ -40,14 +40,7 @@ protected:
     }
 
     /** The value on top described the way the Lua helper "describe" does. */
-    std::string describeTop() {
-        lua_getglobal(L(), "describe");
-        lua_insert(L(), -2);
-        lua_call(L(), 1, 1);
-        std::string text = lua_tostring(L(), -1);
-        lua_pop(L(), 1);
-        return text;
-    }
+    std::string describeTop() { return brimtest::describeTop(L()); }
 
     void SetUp() override {
         run(R"(

@@ -14,6 +14,7 @@
 #include "director/Event.h"
 #include "director/EventAcceleration.h"
 #include "director/EventCustom.h"
+#include "deprecated/NotificationCenter.h"
 #include "director/Touch.h"
 #include "foundation/AutoreleasePool.h"
 #include "scripting/lua/LuaEngine.h"
@@ -261,6 +262,20 @@ TEST_F(LuaEngineTest, CommonEventsSendTheNameAndTheSourceAsItsOwnClass) {
     send(kCommonEvent, &withoutSource);
     EXPECT_EQ(send(kCommonEvent, &noHandler), 0);
     EXPECT_EQ(calls(), "common clicked cc.Sprite;common tapped");
+}
+
+TEST_F(LuaEngineTest, NotificationEventsCallTheScriptObserverOfTheName) {
+    const int handler = bind(nullptr, HandlerType::NODE, "note");
+    __NotificationCenter center;
+    brimtest::TestSprite target;
+    center.registerScriptObserver(&target, handler, "saved");
+    center.registerScriptObserver(&target, 0, "ignored");
+    center.registerScriptObserver(&object, handler, "ignored");
+    EXPECT_EQ(engine->executeNotificationEvent(&center, "saved"), 1);
+    EXPECT_EQ(engine->executeNotificationEvent(&center, "ignored"), 0) << "the first observer has no handler";
+    EXPECT_EQ(engine->executeNotificationEvent(&center, "unknown"), 0);
+    EXPECT_EQ(engine->executeNotificationEvent(nullptr, "saved"), 0);
+    EXPECT_EQ(calls(), "note saved");
 }
 
 TEST_F(LuaEngineTest, HandlerErrorsReachTheTracebackAndTheEngineGoesOn) {

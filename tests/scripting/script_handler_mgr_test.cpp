@@ -5,7 +5,11 @@
 
 #include <string>
 
+#include "2d/Node.h"
+#include "2d/actions/ActionManager.h"
+#include "2d/actions/CompositeActions.h"
 #include "LuaTestSupport.h"
+#include "director/Director.h"
 #include "foundation/AutoreleasePool.h"
 #include "scripting/lua/LuaCallFunc.h"
 #include "scripting/lua/LuaEngine.h"
@@ -172,6 +176,52 @@ TEST_F(ScriptHandlerMgrTest, CallFunctionClonesBindTheirOwnHandler) {
     EXPECT_EQ(callResults, "77");
 
     LuaCallFunc::create(nullptr)->execute();  // without a callable: nothing
+}
+
+
+TEST_F(ScriptHandlerMgrTest, CallFunctionActionCallsItsLuaFunctionFromInsideASequence) {
+    ASSERT_EQ(luaL_dostring(L(), "calls = 0; return function() calls = calls + 1 end"), 0);
+    const int handler = toluafixRefFunction(L(), -1);
+    lua_settop(L(), 0);
+    LuaCallFunc* callback = LuaCallFunc::create([this](void* action, Node*) {
+        call(handlers()->getObjectHandler(action, HandlerType::CALLFUNC));
+    });
+    handlers()->registerScriptHandler(callback, handler, HandlerType::CALLFUNC);
+
+    // The reversed sequence reverses each callback into a clone with a handler of its own.
+    Sequence* sequence = Sequence::create(DelayTime::create(0.25f), callback, nullptr);
+    Sequence* reversed = sequence->reverse();
+    ASSERT_NE(reversed, nullptr);
+    Node* node = Node::create();
+    ActionManager* manager = Director::getInstance()->getActionManager();
+    manager->addAction(sequence, node, false);
+    manager->addAction(reversed, node, false);
+    for (int frame = 0; frame < 3; ++frame) manager->update(0.25f);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+
+    lua_getglobal(L(), "calls");
+    EXPECT_EQ(lua_tointeger(L(), -1), 2);
+    lua_settop(L(), 0);
+}
+
+// A member that a node call-function action calls with its target.
+struct NodeRecorder : Ref {
+    void take(Node* node) { seen = node; }
+    Node* seen = nullptr;
+};
+
+TEST_F(ScriptHandlerMgrTest, CallFunctionActionWithoutItsCallableRunsAsANodeCallFunction) {
+    auto* recorder = new NodeRecorder();
+    {
+        AutoreleasePool scope;
+        Node* node = Node::create();
+        LuaCallFunc* action = LuaCallFunc::create(nullptr);
+        action->initWithTarget(recorder, BRIM_CALLFUNCN_SELECTOR(NodeRecorder::take));
+        action->startWithTarget(node);
+        action->step(0);
+        EXPECT_EQ(recorder->seen, node);
+    }
+    recorder->release();
 }
 
 }  // namespace

@@ -7,8 +7,9 @@ tables/classes.py gives every class in register order with its Lua base;
 each tables/core_*.py gives the bound classes of one group with their
 methods (the notation is described at the top of core_director.py). The
 output is one .cpp per group, lua_cc_types.cpp for classes known only by
-their engine type, lua_cc_module.cpp with the module register, and
-cc_manifest.txt naming what the tables list but do not bind yet.
+their engine type, lua_cc_module.cpp with the module register,
+cc_manifest.txt naming what the tables list but do not bind yet, and
+cc_api.txt, the plain list of the classes and methods scripts can call.
 """
 
 import importlib.util
@@ -83,11 +84,11 @@ class Overload:
         for token in self.args:
             if token.startswith("=") or token in ("cb", "cstr", "texname") or token in SCALAR_FORMS:
                 continue
-            if token.split(":", 1)[0] in ("obj", "obj!", "objs", "enum") and ":" in token:
+            if token.split(":", 1)[0] in ("obj", "obj!", "objs", "enum", "nil") and ":" in token:
                 continue
             raise TableError("%s: unknown argument form %r" % (self.where, token))
         kind = self.result.split(":", 1)[0]
-        if self.result not in ("void", "num", "objs") and self.result not in TABLE_RESULTS \
+        if self.result not in ("void", "num", "objs", "gone") and self.result not in TABLE_RESULTS \
                 and kind != "obj":
             raise TableError("%s: unknown result form %r" % (self.where, self.result))
 
@@ -110,6 +111,8 @@ class Method:
                 self.kind = kind
                 spec = spec[len(kind):]
         self.overloads = [Overload(part.strip(), self.where) for part in spec.split("|")]
+        if self.kind != "static" and any(overload.result == "gone" for overload in self.overloads):
+            raise TableError("%s: only a static function can destroy the singleton" % self.where)
 
     def has_callback(self):
         return any(overload.has_callback() for overload in self.overloads)
@@ -172,6 +175,10 @@ class Generator:
         if kind == "enum":
             return ("int %s = 0;" % name, "brim::bind::readArg(L, %d, &%s)" % (lua_index, name),
                     "static_cast<%s>(%s)" % (target, name))
+        if kind == "nil":
+            # An object of a class whose engine side is not built yet: only nil
+            # passes, as a null pointer.
+            return None, "lua_isnil(L, %d)" % lua_index, "nullptr"
         native = self.native_of(target, where)
         if kind == "obj":
             return ("%s* %s = nullptr;" % (native, name),
@@ -206,7 +213,8 @@ class Generator:
         for index, token in enumerate(overload.args):
             declaration, read, value = self.arg_code(token, index, lua_index, overload.where)
             if read:
-                lines.append(declaration)
+                if declaration:
+                    lines.append(declaration)
                 reads.append(read)
                 lua_index += 1
             values.append(value)
@@ -215,6 +223,11 @@ class Generator:
         if method.kind == "new":
             body = ["auto* object = new %s(%s);" % (native, arguments), "object->autorelease();",
                     'brim::pushObjectToLua(L, "%s", object);' % entry["lua"], "return 1;"]
+        elif overload.result == "gone":
+            # The singleton is destroyed: the userdata scripts kept of it must
+            # not reach the freed object.
+            body = ["%s::%s(%s);" % (native, operation, arguments),
+                    'brim::bind::emptyPlainObjects(L, "%s");' % entry["lua"], "return 0;"]
         else:
             target = "%s::" % native if method.kind == "static" else "self->"
             body = self.result_code(overload.result, "%s%s(%s)" % (target, operation, arguments))
@@ -351,6 +364,22 @@ class Generator:
         return "\n".join(out) + "\n"
 
 
+    def api_list(self):
+        out = ["# The classes and methods of the module \"cc\" that scripts can call.",
+               "# \"cc.Class : cc.Base\" starts a class, which also offers the methods of",
+               "# its bases; \"cc.Class:method\" follows for each of its own methods."]
+        for lua, base in self.order:
+            if lua not in self.bound and lua not in self.native_only:
+                continue
+            out.append("%s : %s" % (lua, base) if base else lua)
+            for method in self.methods_of(self.bound[lua]) if lua in self.bound else []:
+                if method.pending:
+                    continue
+                note = "  (takes a callback: does nothing yet)" if method.has_callback() else ""
+                out.append("%s:%s%s" % (lua, method.lua_name, note))
+        return "\n".join(out) + "\n"
+
+
 def write_if_changed(path, text):
     # Unchanged outputs keep their time stamps, so an edit to one table only
     # recompiles its own group.
@@ -378,7 +407,8 @@ def main(argv):
         generator = Generator(classes_table, groups)
         files = {"lua_cc_module.cpp": generator.module_file(),
                  "lua_cc_types.cpp": generator.types_file(),
-                 "cc_manifest.txt": generator.manifest()}
+                 "cc_manifest.txt": generator.manifest(),
+                 "cc_api.txt": generator.api_list()}
         for name, group in zip(group_tables(), groups):
             files["lua_cc_%s.cpp" % name[len("core_"):-len(".py")]] = generator.group_file(group)
     except TableError as error:

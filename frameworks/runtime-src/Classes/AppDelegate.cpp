@@ -5,6 +5,23 @@
 #include "ScriptStart.h"
 #include "SimulatorShell.h"
 #include "director/Director.h"
+#include "foundation/Log.h"
+#include "foundation/Version.h"
+#include "platform/FileUtils.h"
+#include "platform/GLView.h"
+
+namespace {
+
+// Says what runs before the window's GL lines: the first thing to check
+// when a game folder does not do what its developer expects.
+void logStartup(const ConfigReader& config, const brim::Size& window) {
+    brim::log("TuneBrim on %s", brim::brim2dVersion());
+    brim::log("game folder: %s", brim::FileUtils::getInstance()->getDefaultResourceRootPath().c_str());
+    brim::log("entry script: %s", config.getEntryFile().c_str());
+    brim::log("window: %.0f x %.0f", window.width, window.height);
+}
+
+}  // namespace
 
 AppDelegate::~AppDelegate() {
     shutDownAudio();
@@ -16,8 +33,11 @@ bool AppDelegate::onLaunchFinished() {
         config->readConfig();
     }
     brim::Director* director = brim::Director::getInstance();
+    const brim::Size size = config->getInitViewSize();
+    logStartup(*config, director->getOpenGLView()
+                            ? director->getOpenGLView()->getFrameSize()
+                            : simulator::SimulatorShell::windowSizeFor(size.width, size.height, config->isLandscape()));
     if (!director->getOpenGLView()) {
-        const brim::Size size = config->getInitViewSize();
         createSimulator(config->getInitViewName().c_str(), size.width, size.height, config->isLandscape(), 1.0f);
         // Scripts that draw need a window; without one the launch fails
         // rather than running them blind.

@@ -1,30 +1,71 @@
 #include "ConfigReader.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include "foundation/Log.h"
 #include "platform/FileUtils.h"
 
 namespace {
 
-// Sizes and the port must be non-negative integers; anything else counts as
-// missing.
-bool readUnsigned(const rapidjson::Value& object, const char* name, unsigned* out) {
-    const auto member = object.FindMember(name);
-    if (member == object.MemberEnd() || !member->value.IsUint()) {
-        return false;
+// What a value is, for a message that says what was found instead: its
+// type, and scalars with their JSON text.
+std::string describe(const rapidjson::Value& value) {
+    switch (value.GetType()) {
+    case rapidjson::kNullType: return "null";
+    case rapidjson::kObjectType: return "an object";
+    case rapidjson::kArrayType: return "an array";
+    default: break;
     }
-    *out = member->value.GetUint();
-    return true;
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    value.Accept(writer);
+    const char* type = value.IsNumber() ? "the number " : value.IsString() ? "the string " : "the boolean ";
+    return type + std::string(text.GetString(), text.GetSize());
 }
 
-bool readString(const rapidjson::Value& object, const char* name, std::string* out) {
-    const auto member = object.FindMember(name);
-    if (member == object.MemberEnd() || !member->value.IsString()) {
-        return false;
+// Reads the members of one object, noting those present with a wrong type.
+class MemberReader {
+public:
+    explicit MemberReader(const rapidjson::Value& object) : object_(object) {}
+
+    // The member when present; a present member that fails the check is
+    // noted and counts as missing.
+    const rapidjson::Value* find(const char* name, bool (rapidjson::Value::*check)() const,
+                                 const char* expected) {
+        const auto member = object_.FindMember(name);
+        if (member == object_.MemberEnd()) {
+            return nullptr;
+        }
+        if (!(member->value.*check)()) {
+            note(name, describe(member->value), expected);
+            return nullptr;
+        }
+        return &member->value;
     }
-    *out = std::string(member->value.GetString(), member->value.GetStringLength());
-    return true;
-}
+    // Sizes and the port must be non-negative integers.
+    bool readUnsigned(const char* name, unsigned* out) {
+        const rapidjson::Value* value = find(name, &rapidjson::Value::IsUint, "a non-negative integer");
+        if (value) *out = value->GetUint();
+        return value != nullptr;
+    }
+    bool readString(const char* name, std::string* out) {
+        const rapidjson::Value* value = find(name, &rapidjson::Value::IsString, "a string");
+        if (value) *out = std::string(value->GetString(), value->GetStringLength());
+        return value != nullptr;
+    }
+    void note(const char* name, const std::string& found, const char* expected) {
+        text_ += (text_.empty() ? "\"" : "; \"") + std::string(name) + "\" is " + found + ", not " + expected;
+    }
+    // The members of a wrong type, for the log; empty when there were none.
+    const std::string& problems() const { return text_; }
+
+private:
+    const rapidjson::Value& object_;
+    std::string text_;
+};
 
 }  // namespace
 
@@ -52,54 +93,81 @@ void ConfigReader::readConfig() {
     configRead_ = true;
     consolePort_ = 6010;
     brim::FileUtils* files = brim::FileUtils::getInstance();
-    readConfigText(files->getStringFromFile(files->fullPathForFilename("config.json")));
+    const std::string path = files->fullPathForFilename("config.json");
+    readConfigText(files->getStringFromFile(path), path.empty() ? "config.json" : path);
 }
 
-void ConfigReader::readConfigText(const std::string& text) {
+void ConfigReader::readConfigText(const std::string& text, const std::string& source) {
     configRead_ = true;
     if (text.empty()) {
         return;
     }
     document_->Parse(text.c_str(), text.size());
-    if (document_->HasParseError() || !document_->IsObject()) {
+    if (document_->HasParseError()) {
+        brim::log("%s is not valid JSON (%s at offset %zu); using the default configuration", source.c_str(),
+                  rapidjson::GetParseError_En(document_->GetParseError()), document_->GetErrorOffset());
         return;
     }
+    if (!document_->IsObject()) {
+        brim::log("%s holds %s, not an object; using the default configuration", source.c_str(),
+                  describe(*document_).c_str());
+        return;
+    }
+    MemberReader rootProblems(*document_);
+    if (const rapidjson::Value* init = rootProblems.find("init_cfg", &rapidjson::Value::IsObject, "an object")) {
+        readInitConfig(*init, source);
+    }
+    if (!rootProblems.problems().empty()) {
+        brim::log("%s: %s; using the defaults", source.c_str(), rootProblems.problems().c_str());
+    }
+    readScreenSizes();
+}
 
-    const auto init = document_->FindMember("init_cfg");
-    if (init != document_->MemberEnd() && init->value.IsObject()) {
-        const rapidjson::Value& cfg = init->value;
-        unsigned width = 0;
-        unsigned height = 0;
-        if (readUnsigned(cfg, "width", &width) && readUnsigned(cfg, "height", &height)) {
-            initViewSize_ = brim::Size(static_cast<float>(width), static_cast<float>(height));
-            if (initViewSize_.height > initViewSize_.width) {
-                std::swap(initViewSize_.width, initViewSize_.height);
-            }
-        }
-        readString(cfg, "name", &initViewName_);
-        const auto landscape = cfg.FindMember("isLandscape");
-        if (landscape != cfg.MemberEnd() && landscape->value.IsBool()) {
-            landscape_ = landscape->value.GetBool();
-        }
-        readString(cfg, "entry", &entryFile_);
-        unsigned port = 0;
-        if (readUnsigned(cfg, "consolePort", &port)) {
-            consolePort_ = static_cast<int>(port);
+void ConfigReader::readInitConfig(const rapidjson::Value& cfg, const std::string& source) {
+    MemberReader problems(cfg);
+    unsigned width = 0;
+    unsigned height = 0;
+    const bool hasWidth = problems.readUnsigned("width", &width);
+    const bool hasHeight = problems.readUnsigned("height", &height);
+    if (hasWidth && hasHeight) {
+        initViewSize_ = brim::Size(static_cast<float>(width), static_cast<float>(height));
+        if (initViewSize_.height > initViewSize_.width) {
+            std::swap(initViewSize_.width, initViewSize_.height);
         }
     }
+    problems.readString("name", &initViewName_);
+    if (const rapidjson::Value* landscape = problems.find("isLandscape", &rapidjson::Value::IsBool, "a boolean")) {
+        landscape_ = landscape->GetBool();
+    }
+    problems.readString("entry", &entryFile_);
+    unsigned port = 0;
+    if (problems.readUnsigned("consolePort", &port)) {
+        consolePort_ = static_cast<int>(port);
+    }
+    if (!problems.problems().empty()) {
+        brim::log("%s: in \"init_cfg\", %s; using the defaults for these", source.c_str(), problems.problems().c_str());
+    }
+}
 
+void ConfigReader::readScreenSizes() {
     const auto sizes = document_->FindMember("simulator_screen_size");
-    if (sizes != document_->MemberEnd() && sizes->value.IsArray()) {
-        for (const rapidjson::Value& entry : sizes->value.GetArray()) {
-            SimulatorScreenSize size;
-            unsigned width = 0;
-            unsigned height = 0;
-            if (entry.IsObject() && readString(entry, "title", &size.title) &&
-                readUnsigned(entry, "width", &width) && readUnsigned(entry, "height", &height)) {
-                size.width = static_cast<int>(width);
-                size.height = static_cast<int>(height);
-                screenSizes_.push_back(size);
-            }
+    if (sizes == document_->MemberEnd() || !sizes->value.IsArray()) {
+        return;
+    }
+    for (const rapidjson::Value& entry : sizes->value.GetArray()) {
+        if (!entry.IsObject()) {
+            continue;
+        }
+        // Entries that do not fit are skipped without a word, as always.
+        MemberReader reader(entry);
+        SimulatorScreenSize size;
+        unsigned width = 0;
+        unsigned height = 0;
+        if (reader.readString("title", &size.title) && reader.readUnsigned("width", &width) &&
+            reader.readUnsigned("height", &height)) {
+            size.width = static_cast<int>(width);
+            size.height = static_cast<int>(height);
+            screenSizes_.push_back(size);
         }
     }
 }

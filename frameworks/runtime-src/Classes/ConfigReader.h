@@ -23,10 +23,12 @@ public:
 
     // Reads "config.json" through the search paths. Values that are missing
     // or of the wrong type keep their defaults; the presets are appended, so
-    // a second call lists them twice.
+    // a second call lists them twice. A file that does not parse, and values
+    // of the wrong type in "init_cfg", are logged naming the file.
     void readConfig();
-    // Reads a configuration text as readConfig reads the file.
-    void readConfigText(const std::string& text);
+    // Reads a configuration text as readConfig reads the file; source names
+    // it in the log.
+    void readConfigText(const std::string& text, const std::string& source = "config.json");
 
     bool isInit() const { return configRead_; }
     // After a successful read of both sides the larger is the width.
@@ -48,6 +50,9 @@ public:
 private:
     ConfigReader();
     ~ConfigReader();
+
+    void readInitConfig(const rapidjson::Value& cfg, const std::string& source);
+    void readScreenSizes();
 
     std::vector<SimulatorScreenSize> screenSizes_;
     brim::Size initViewSize_{640, 1136};

@@ -59,14 +59,11 @@ bool SimulatorShell::create(const std::string& title, float width, float height,
         return true;
     }
     landscape_ = landscape;
-    const float longSide = std::max(width, height);
-    const float shortSide = std::min(width, height);
-    frameSize_ = brim::Size(longSide, shortSide);
-    const float windowWidth = landscape ? longSide : shortSide;
-    const float windowHeight = landscape ? shortSide : longSide;
+    frameSize_ = windowSizeFor(width, height, true);
     keepOnTop_ = true;
 
-    brim::GLView* view = brim::GLView::createWithRect(title, brim::Rect(0, 0, windowWidth, windowHeight), zoom);
+    const brim::Size window = windowSizeFor(width, height, landscape);
+    brim::GLView* view = brim::GLView::createWithRect(title, brim::Rect(brim::Vec2(), window), zoom);
     if (!view) {
         brim::log("Simulator: the game window could not be opened");
         return false;
@@ -77,6 +74,12 @@ bool SimulatorShell::create(const std::string& title, float width, float height,
     installAccelerators();
     updateMenuChecks();
     return true;
+}
+
+brim::Size SimulatorShell::windowSizeFor(float width, float height, bool landscape) {
+    const float longSide = std::max(width, height);
+    const float shortSide = std::min(width, height);
+    return landscape ? brim::Size(longSide, shortSide) : brim::Size(shortSide, longSide);
 }
 
 void SimulatorShell::installAccelerators() {
@@ -160,7 +163,13 @@ void SimulatorShell::onScreenSize(int command) {
 }
 
 void SimulatorShell::applyFrameSize() {
-    const brim::ResolutionPolicy policy = view_->getResolutionPolicy();
+    // A game that chose no policy has the first frame as its design size;
+    // laid out again unscaled in a turned or resized frame, its scene would
+    // be stretched, so it is fitted whole instead.
+    brim::ResolutionPolicy policy = view_->getResolutionPolicy();
+    if (policy == brim::ResolutionPolicy::UNSET) {
+        policy = brim::ResolutionPolicy::CONTAIN;
+    }
     const brim::Size design = view_->getDesignResolutionSize();
     if (landscape_) {
         view_->setFrameSize(frameSize_.width, frameSize_.height);

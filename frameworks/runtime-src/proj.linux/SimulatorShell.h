@@ -39,6 +39,10 @@ public:
     // later calls do nothing. False when no window could be opened.
     bool create(const std::string& title, float width, float height, bool landscape, float zoom);
 
+    // The window a size opens: the longer side across in landscape, up in
+    // portrait.
+    static brim::Size windowSizeFor(float width, float height, bool landscape);
+
     // Carries out a menu command; unknown commands and presets beyond the
     // list are ignored.
     void dispatch(int command);

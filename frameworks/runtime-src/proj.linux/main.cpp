@@ -1,6 +1,8 @@
 // The program entry: one instance at a time, the development runtime's
 // root from the first argument, then the application's run loop.
 
+#include <cstdio>
+
 #include "AppDelegate.h"
 #include "ProcessRestart.h"
 #include "RuntimeRoot.h"
@@ -11,6 +13,7 @@ int main(int argc, char** argv) {
     // reason than a running instance leaves the game unguarded.
     static SingleInstanceGuard guard;
     if (guard.acquire() == SingleInstanceGuard::Result::AlreadyRunning) {
+        std::fputs("TuneBrim is already running\n", stderr);
         return 0;
     }
     if (argc >= 2) {

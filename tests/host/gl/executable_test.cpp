@@ -1,12 +1,14 @@
 // The real executable under a display: started in a game folder it opens
 // its window, runs the entry script, restarts the scripts on request, refuses
-// a second instance and reports how it ended in its exit status.
+// a second instance, reports how it ended in its exit status, and tells the
+// developer what runs and what went wrong.
 
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +70,9 @@ public:
         std::ofstream(root_ / "game" / relative) << text;
     }
     fs::path marker() const { return root_ / "marker.txt"; }
+    fs::path folder() const { return root_ / "game"; }
+    // What a run wrote to its standard output and error.
+    std::string output(const std::string& name = "output.txt") const { return readFile(root_ / name); }
     std::vector<std::string> markerLines() const {
         std::vector<std::string> lines;
         std::istringstream in(readFile(marker()));
@@ -75,10 +80,14 @@ public:
         return lines;
     }
 
-    // Starts the game in its folder with a private lock and writable folder.
-    pid_t start(const char* display = nullptr) const {
+    // Starts the game in its folder with a private lock and writable folder;
+    // its standard output and error go to the named file.
+    pid_t start(const char* display = nullptr, const std::string& outputName = "output.txt") const {
+        const std::string outputPath = (root_ / outputName).string();
         const pid_t pid = fork();
         if (pid == 0) {
+            const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) _exit(89);
             if (chdir((root_ / "game").c_str()) != 0) _exit(90);
             setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
             setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
@@ -224,7 +233,8 @@ protected:
 
 // Each case is one run: the window's title and size come from the
 // configuration or its defaults, the configured entry is the script that
-// runs, and closing the window ends the process with 0.
+// runs, the log says so before the GL lines, and closing the window ends the
+// process with 0.
 TEST(ExecutableWindow, OpensTheConfiguredWindowRunsTheEntryAndEndsWithZero) {
     struct Case {
         const char* config;  // nullptr: no "config.json"
@@ -254,6 +264,14 @@ TEST(ExecutableWindow, OpensTheConfiguredWindowRunsTheEntryAndEndsWithZero) {
         EXPECT_EQ(desktop.size(window), c.size);
         desktop.close(window);
         EXPECT_EQ(waitForExit(pid), 0);
+
+        const std::string output = game.output();
+        const std::string startup = "TuneBrim on brim2d 3.2\ngame folder: " + game.folder().string() +
+                                    "/\nentry script: " + c.entry + "\nwindow: " +
+                                    std::to_string(c.size.first) + " x " + std::to_string(c.size.second) + "\n";
+        const size_t at = output.find(startup);
+        EXPECT_NE(at, std::string::npos) << output;
+        EXPECT_LT(at, output.find("Ready for")) << "before the GL lines: " << output;
     }
 }
 
@@ -295,12 +313,13 @@ TEST_F(Executable, F5StartsTheProgramAgainWithTheLockReleased) {
     EXPECT_EQ(closeAndWait(pid), 0);
 }
 
-TEST_F(Executable, SecondStartExitsAtOnceWithZero) {
+TEST_F(Executable, SecondStartSaysSoAndExitsAtOnceWithZero) {
     game_.write("src/main.lua", kMarkingScript);
     const pid_t first = game_.start();
     ASSERT_TRUE(markerHas(1));
-    const pid_t second = game_.start();
+    const pid_t second = game_.start(nullptr, "second.txt");
     EXPECT_EQ(waitForExit(second), 0);
+    EXPECT_EQ(game_.output("second.txt"), "TuneBrim is already running\n");
     EXPECT_EQ(game_.markerLines().size(), 1u);  // the second never ran a script
     EXPECT_EQ(closeAndWait(first), 0);
 }
@@ -312,6 +331,100 @@ TEST_F(Executable, FailedLaunchEndsWithNonZero) {
     EXPECT_NE(status, 0);
     EXPECT_NE(status, -1);
     EXPECT_FALSE(fs::exists(game_.marker()));
+}
+
+// A script that fails, wherever the engine runs it, leaves its error with
+// file and line in the output; the game runs on and ends as it always does.
+TEST_F(Executable, ScriptErrorsReachTheOutputWithFileAndLine) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"syntax error", {{"src/main.lua", "local x = 1\nlocal = 2\n"}},
+         {"cannot load \"src/main.lua\": [string \"src/main.lua\"]:2: '<name>' expected near '='"}},
+        {"run-time error at top level", {{"src/main.lua", "local t\nlocal y = t.x\n"}},
+         {"[LUA ERROR] [string \"src/main.lua\"]:2: attempt to index local 't' (a nil value)", "stack traceback:"}},
+        {"error in a required module",
+         {{"src/main.lua", "require 'src.cards'\n"}, {"src/cards.lua", "local deck = {}\n\nerror('no cards')\n"}},
+         {"[LUA ERROR] [string \"src/cards.lua\"]:3: no cards", "[string \"src/main.lua\"]:1: in main chunk"}},
+        {"error in a node-event handler",
+         {{"src/main.lua", R"(local scene = cc.Scene:create()
+ScriptHandlerMgr:getInstance():registerScriptHandler(scene, function(event)
+  if event == "enter" then error("handler failed on " .. event) end
+end, 0)
+cc.Director:getInstance():runWithScene(scene)
+)"}},
+         {"[LUA ERROR] [string \"src/main.lua\"]:3: handler failed on enter", "stack traceback:"}},
+        {"missing entry script", {},
+         {"[LUA ERROR] cannot find entry script src/main.lua (package.path \"", "search paths \""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder game;
+        for (const auto& file : c.files) game.write(file.first, file.second);
+        const pid_t pid = game.start();
+        const bool reported = waitUntil([&] {
+            const std::string output = game.output();
+            for (const std::string& part : c.expected) {
+                if (output.find(part) == std::string::npos) return false;
+            }
+            return true;
+        });
+        EXPECT_TRUE(reported) << game.output();
+        EXPECT_EQ(closeAndWait(pid), 0);
+    }
+}
+
+// Once the scripts define "__G__TRACKBACK__", it alone reports the errors of
+// the calls the engine makes after that.
+TEST_F(Executable, AScriptTracebackHandlerAloneReports) {
+    game_.write("src/main.lua", R"(
+function __G__TRACKBACK__(message)
+  local f = io.open(os.getenv("HOST_TEST_MARKER"), "a")
+  f:write("handled ", tostring(message), "\n")
+  f:close()
+end
+local scene = cc.Scene:create()
+ScriptHandlerMgr:getInstance():registerScriptHandler(scene, function(event)
+  if event == "enter" then error("in the handler") end
+end, 0)
+cc.Director:getInstance():runWithScene(scene)
+)");
+    const pid_t pid = game_.start();
+    ASSERT_TRUE(markerHas(1));
+    EXPECT_EQ(closeAndWait(pid), 0);
+    EXPECT_EQ(game_.markerLines()[0], "handled [string \"src/main.lua\"]:9: in the handler");
+    EXPECT_EQ(game_.output().find("[LUA ERROR]"), std::string::npos) << game_.output();
+}
+
+// A "config.json" that does not parse or holds values of the wrong type is
+// named in the output, and the game opens with the defaults.
+TEST_F(Executable, ABrokenConfigurationIsNamedAndTheDefaultsUsed) {
+    const struct {
+        const char* config;
+        const char* expected;
+    } cases[] = {
+        {R"({"init_cfg": {"width": 640,}})", "/config.json is not valid JSON (Missing a name for object member. at offset 27)"},
+        {R"({"init_cfg": {"width": "640", "height": 960, "isLandscape": "false"}})",
+         "/config.json: in \"init_cfg\", \"width\" is the string \"640\", not a non-negative integer; "
+         "\"isLandscape\" is the string \"false\", not a boolean; using the defaults for these"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.config);
+        GameFolder game;
+        game.write("config.json", c.config);
+        game.write("src/main.lua", kMarkingScript);
+        const pid_t pid = game.start();
+        ASSERT_TRUE(waitUntil([&] { return !game.markerLines().empty(); }));
+        const Window window = desktop_.windowOf(pid);
+        ASSERT_NE(window, 0u);
+        EXPECT_EQ(desktop_.size(window), std::make_pair(1136, 640));
+        desktop_.close(window);
+        EXPECT_EQ(waitForExit(pid), 0);
+        EXPECT_NE(game.output().find(game.folder().string() + c.expected), std::string::npos) << game.output();
+    }
 }
 
 }  // namespace

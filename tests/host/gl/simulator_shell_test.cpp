@@ -59,6 +59,40 @@ TEST_F(SimulatorShellTest, OrientationSwapsTheFrame) {
     EXPECT_EQ(view()->getFrameSize().width, 640);
 }
 
+// Turning the window lays the design area out again in the turned frame: a
+// game that chose no policy sees its scene whole and in proportion, a policy
+// the game chose stays its own, stretching included.
+TEST_F(SimulatorShellTest, TurningKeepsTheSceneInProportionUnlessTheGameChoseToStretch) {
+    using brim::ResolutionPolicy;
+    const struct {
+        ResolutionPolicy chosen;
+        bool proportional;
+    } cases[] = {
+        {ResolutionPolicy::UNSET, true},
+        {ResolutionPolicy::CONTAIN, true},
+        {ResolutionPolicy::STRETCH, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.chosen));
+        const brim::Size frame = view()->getFrameSize();
+        view()->setDesignResolutionSize(frame.width, frame.height, c.chosen);
+        shell()->dispatch(kPortrait);
+        EXPECT_EQ(view()->getDesignResolutionSize().width, frame.width);
+        EXPECT_EQ(view()->getDesignResolutionSize().height, frame.height);
+        EXPECT_EQ(brim::Director::getInstance()->getWinSize().width, frame.width);
+        if (c.proportional) {
+            EXPECT_FLOAT_EQ(view()->getScaleX(), frame.height / frame.width);
+            EXPECT_FLOAT_EQ(view()->getScaleY(), frame.height / frame.width);
+        } else {
+            EXPECT_FLOAT_EQ(view()->getScaleY(), frame.width / frame.height);
+            EXPECT_EQ(view()->getResolutionPolicy(), ResolutionPolicy::STRETCH);
+        }
+        shell()->dispatch(kLandscape);
+        EXPECT_FLOAT_EQ(view()->getScaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(view()->getScaleY(), 1.0f);
+    }
+}
+
 TEST_F(SimulatorShellTest, ZoomMarksExactlyOneItem) {
     const struct { int command; float factor; } cases[] = {
         {kZoom50, 0.5f}, {kZoom25, 0.25f}, {kZoom75, 0.75f}, {kZoom100, 1.0f}};

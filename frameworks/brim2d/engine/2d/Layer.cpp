@@ -7,6 +7,7 @@
 #include "director/EventListenerTouch.h"
 #include "foundation/Macros.h"
 #include "foundation/ScriptSupport.h"
+#include "platform/Device.h"
 
 #include <cstdio>
 #include <new>
@@ -260,7 +261,7 @@ void Layer::setAccelerometerEnabled(bool enabled)
         return;
     }
     _accelerometerEnabled = enabled;
-    // The desktop has no accelerometer to switch on: only the listener changes.
+    Device::setAccelerometerEnabled(enabled);
     dropListener(_accelerationListener);
     if (!enabled) {
         return;
@@ -269,9 +270,11 @@ void Layer::setAccelerometerEnabled(bool enabled)
                  _accelerationListener);
 }
 
-void Layer::setAccelerometerInterval(double /*interval*/)
+void Layer::setAccelerometerInterval(double interval)
 {
-    // Nothing to pace on the desktop; the interval only matters to a device.
+    if (_accelerometerEnabled && isRunning()) {
+        Device::setAccelerometerInterval(static_cast<float>(interval));
+    }
 }
 
 void Layer::onAcceleration(Acceleration* acc, Event* /*event*/)

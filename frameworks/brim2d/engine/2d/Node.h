@@ -397,6 +397,11 @@ protected:
 
     /** Marks the cached matrices stale and the transform as changed since the last visit. */
     void markTransformDirty();
+    /**
+     * The children with negative local z-order, this node's draw, then the
+     * other children, all with the model-view transform of this visit.
+     */
+    void visitContent(Renderer* renderer, uint32_t flags);
 
     virtual void updateCascadeOpacity();
     virtual void disableCascadeOpacity();

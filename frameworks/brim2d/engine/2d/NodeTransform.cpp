@@ -242,21 +242,25 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     director->pushMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
     director->loadMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW, _modelViewTransform);
 
-    if (_children.empty()) {
-        draw(renderer, _modelViewTransform, flags);
-    } else {
-        sortAllChildren();
-        std::size_t i = 0;
-        for (; i < _children.size(); ++i) {
-            Node* child = _children.at(i);
-            if (!child || child->_localZOrder >= 0) break;
-            child->visit(renderer, _modelViewTransform, flags);
-        }
-        draw(renderer, _modelViewTransform, flags);
-        for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
-    }
+    visitContent(renderer, flags);
 
     director->popMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
+}
+
+void Node::visitContent(Renderer* renderer, uint32_t flags) {
+    if (_children.empty()) {
+        draw(renderer, _modelViewTransform, flags);
+        return;
+    }
+    sortAllChildren();
+    std::size_t i = 0;
+    for (; i < _children.size(); ++i) {
+        Node* child = _children.at(i);
+        if (!child || child->_localZOrder >= 0) break;
+        child->visit(renderer, _modelViewTransform, flags);
+    }
+    draw(renderer, _modelViewTransform, flags);
+    for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
 }
 
 void Node::draw() {

@@ -18,6 +18,9 @@
 #include "platform/UserDefault.h"
 #include "platform/linux/PlatformClock.h"
 #include "2d/DrawPrimitives.h"
+#include "renderer/FontAtlasCache.h"
+#include "renderer/FontFNT.h"
+#include "renderer/FontFreeType.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
@@ -315,8 +318,9 @@ void Director::purge()
 
     stopAnimation();
 
-    // The process-wide caches (the font caches join this list when fonts
-    // come into being).
+    // The process-wide caches.
+    FontFNT::purgeCachedData();
+    FontFreeType::shutdownFreeType();
     DrawPrimitives::free();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
@@ -517,6 +521,8 @@ void Director::updateDesignResolutionSize()
 
 void Director::purgeCachedData()
 {
+    FontFNT::purgeCachedData();
+    FontAtlasCache::purgeCachedData();
     if (s_sharedDirector && s_sharedDirector->getOpenGLView() && _textureCache) {
         SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
         _textureCache->removeUnusedTextures();

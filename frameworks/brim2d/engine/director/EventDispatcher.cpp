@@ -7,6 +7,7 @@
 #include "director/EventListenerCustom.h"
 #include "director/EventListenerTouch.h"
 #include "director/EventTouch.h"
+#include "foundation/Log.h"
 
 #include <algorithm>
 
@@ -75,6 +76,12 @@ EventDispatcher::~EventDispatcher()
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
 {
     if (!listener || !node || listener->_isRegistered || !listener->checkAvailable()) {
+        return;
+    }
+    // Only the node's own dispatcher hears of the node's end; any other would
+    // keep calling the listener with a node that is gone.
+    if (node->getEventDispatcher() != this) {
+        log("EventDispatcher: a scene-graph listener is filed only with its node's own dispatcher");
         return;
     }
     listener->_node = node;
@@ -522,9 +529,13 @@ void EventDispatcher::dispatchEvent(Event* event)
     }
     flushDirtyNodes();
     DepthGuard depth(_dispatchDepth);
+    // Once the dispatch is over no listener is being called: an event its
+    // maker keeps must not name a node that may be gone when it is asked.
+    Node* const outerTarget = event->getCurrentTarget();
 
     if (event->getType() == Event::Type::TOUCH) {
         dispatchTouches(static_cast<EventTouch*>(event));
+        event->setCurrentTarget(outerTarget);
         return;
     }
     const std::string id = listenerIdOfEvent(event);
@@ -539,6 +550,7 @@ void EventDispatcher::dispatchEvent(Event* event)
         });
     }
     sweepListeners(event);
+    event->setCurrentTarget(outerTarget);
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* optionalUserData)

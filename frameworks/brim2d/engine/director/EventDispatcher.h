@@ -34,7 +34,8 @@ public:
     EventDispatcher();
     ~EventDispatcher() override;
 
-    // The listener must not be registered already and the node not be null.
+    // The listener must not be registered already, and the node not be null
+    // and have this dispatcher as its own.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     // 0 is the mark of a scene-graph listener: a fixed priority is any other value.
     void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);

@@ -68,6 +68,10 @@ void insertAtIndex(Array* array, int index) {
     ++array->count;
 }
 
+void retainIfSet(Ref* object) {
+    if (object) object->retain();
+}
+
 void releaseIfSet(Ref* object) {
     if (object) object->release();
 }
@@ -101,7 +105,7 @@ bool refArrayContainsObject(RefArray* array, Ref* object) { return indexOf(array
 
 void refArrayAppendObject(RefArray* array, Ref* object) {
     if (array->count == array->capacity) refArrayDoubleCapacity(array);
-    object->retain();
+    retainIfSet(object);
     array->elements[array->count++] = object;
 }
 
@@ -124,7 +128,7 @@ void refArrayAppendArrayWithResize(RefArray* array, RefArray* other) {
 void refArrayInsertObjectAtIndex(RefArray* array, Ref* object, int index) {
     refArrayEnsureExtraCapacity(array, 1);
     insertAtIndex(array, index);
-    object->retain();
+    retainIfSet(object);
     array->elements[index] = object;
 }
 

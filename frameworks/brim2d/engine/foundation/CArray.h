@@ -10,7 +10,8 @@ class Ref;
 // Growth always doubles the capacity; searches compare addresses. Failing
 // to grow throws std::bad_alloc, as any other allocation would.
 
-/** Engine objects; each held element carries one reference owned by the array. */
+/** Engine objects; each held element carries one reference owned by the array.
+ *  A null element may be stored: it holds nothing and is skipped by releases. */
 struct RefArray {
     int count;
     int capacity;

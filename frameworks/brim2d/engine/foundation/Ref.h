@@ -51,6 +51,8 @@ public:
 
 /** A member of an engine object that the scheduler calls with the time elapsed. */
 using SEL_SCHEDULE = void (Ref::*)(float);
+/** A member of an engine object called with another object (a sender, say). */
+using SEL_CallFuncO = void (Ref::*)(Ref*);
 
 /**
  * Points a holder's `slot` at `object`: the new object is retained before

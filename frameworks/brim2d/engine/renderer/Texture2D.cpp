@@ -9,6 +9,7 @@
 #include "director/Director.h"
 #include "foundation/Log.h"
 #include "platform/Configuration.h"
+#include "platform/Device.h"
 #include "platform/Image.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -276,6 +277,45 @@ bool Texture2D::initWithImage(Image* image, PixelFormat pixelFormat)
         _hasPremultipliedAlpha = image->getFileType() == Image::Format::PVR && s_pvrHavePremultipliedAlpha;
     }
     return uploaded;
+}
+
+bool Texture2D::initWithString(const char* text, const FontDefinition& fontDefinition)
+{
+    if (!text || !*text) {
+        return false;
+    }
+    const int align =
+        textAlignmentCode(static_cast<int>(fontDefinition.hAlignment), static_cast<int>(fontDefinition.vAlignment));
+    if (align < 0) {
+        return false;
+    }
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    FontDefinition scaled = fontDefinition;
+    scaled.fontSize = static_cast<int>(static_cast<float>(scaled.fontSize) * scale);
+    scaled.dimensions = Size(scaled.dimensions.width * scale, scaled.dimensions.height * scale);
+    scaled.stroke.size *= scale;
+    scaled.shadow.enabled = false;
+
+    int width = 0;
+    int height = 0;
+    bool premultiplied = false;
+    const Data rendered = Device::getTextureDataForText(text, scaled, align, width, height, premultiplied);
+    if (rendered.isNull()) {
+        return false;
+    }
+    return initWithRenderedText(rendered.getBytes(), width, height, premultiplied);
+}
+
+bool Texture2D::initWithString(const char* text, const std::string& fontName, float fontSize,
+                               const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
+{
+    FontDefinition font;
+    font.fontName = fontName;
+    font.fontSize = static_cast<int>(fontSize);
+    font.hAlignment = hAlignment;
+    font.vAlignment = vAlignment;
+    font.dimensions = dimensions;
+    return initWithString(text, font);
 }
 
 int Texture2D::textAlignmentCode(int hAlignment, int vAlignment)

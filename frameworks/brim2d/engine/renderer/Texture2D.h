@@ -7,6 +7,7 @@
 
 #include "foundation/Ref.h"
 #include "foundation/math/Geometry.h"
+#include "renderer/FontDefinition.h"
 #include "renderer/PixelFormat.h"
 
 namespace brim {
@@ -84,12 +85,22 @@ public:
     bool initWithImage(Image* image, PixelFormat pixelFormat);
 
     /**
-     * The two halves of text rendered with a system font, for the text
-     * renderer to join: the alignment code it takes for a horizontal
-     * (0 left, 1 centre, 2 right) and vertical (0 top, 1 centre, 2 bottom)
-     * alignment, or -1 for a vertical alignment it does not know; and the
-     * upload of its width * height RGBA8888 pixels in the default alpha
-     * pixel format.
+     * Text in a system font, rendered by the platform at the Director's
+     * content scale factor (without shadow) and uploaded in the default
+     * alpha pixel format. False for a null or empty text, an unknown
+     * vertical alignment or a text the platform cannot render.
+     */
+    bool initWithString(const char* text, const FontDefinition& fontDefinition);
+    /** The same with a white, unshadowed, unstroked font. */
+    bool initWithString(const char* text, const std::string& fontName, float fontSize, const Size& dimensions,
+                        TextHAlignment hAlignment, TextVAlignment vAlignment);
+
+    /**
+     * The two halves of initWithString: the alignment code the text
+     * renderer takes for a horizontal (0 left, 1 centre, 2 right) and
+     * vertical (0 top, 1 centre, 2 bottom) alignment, or -1 for a vertical
+     * alignment it does not know; and the upload of its width * height
+     * RGBA8888 pixels in the default alpha pixel format.
      */
     static int textAlignmentCode(int hAlignment, int vAlignment);
     bool initWithRenderedText(const unsigned char* rgba, int width, int height,

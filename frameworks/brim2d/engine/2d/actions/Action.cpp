@@ -5,9 +5,17 @@
 #include <cstdio>
 
 #include "2d/Node.h"
+#include "2d/actions/ActionSupport.h"
 #include "director/Director.h"
+#include "foundation/Log.h"
 
 namespace brim {
+
+bool refuseNull(const void* object, const char* creator, const char* what) {
+    if (object) return false;
+    log("%s: no %s given", creator, what);
+    return true;
+}
 
 // --- Action ---------------------------------------------------------------
 
@@ -72,15 +80,11 @@ void ActionInstant::update(float) {}
 
 Speed* Speed::create(ActionInterval* action, float speed) {
     auto* result = new Speed();
-    if (!result->initWithAction(action, speed)) {
-        delete result;
-        return nullptr;
-    }
-    result->autorelease();
-    return result;
+    return autoreleaseIfInitialised(result, result->initWithAction(action, speed));
 }
 
 bool Speed::initWithAction(ActionInterval* action, float speed) {
+    if (refuseNull(action, "Speed", "action")) return false;
     action->retain();
     if (_innerAction) _innerAction->release();
     _innerAction = action;
@@ -101,7 +105,11 @@ void Speed::setInnerAction(ActionInterval* action) {
 
 Speed* Speed::clone() const { return Speed::create(_innerAction->clone(), _speed); }
 
-Speed* Speed::reverse() const { return Speed::create(_innerAction->reverse(), _speed); }
+Speed* Speed::reverse() const {
+    ActionInterval* reversed = _innerAction->reverse();
+    if (!reversed) return nullptr;
+    return Speed::create(reversed, _speed);
+}
 
 bool Speed::isDone() const { return _innerAction->isDone(); }
 
@@ -132,12 +140,7 @@ float clampToRange(float value, float low, float high) {
 
 Follow* Follow::create(Node* followedNode, const Rect& rect) {
     auto* result = new Follow();
-    if (!result->initWithTarget(followedNode, rect)) {
-        delete result;
-        return nullptr;
-    }
-    result->autorelease();
-    return result;
+    return autoreleaseIfInitialised(result, result->initWithTarget(followedNode, rect));
 }
 
 Follow::~Follow() {
@@ -145,6 +148,7 @@ Follow::~Follow() {
 }
 
 bool Follow::initWithTarget(Node* followedNode, const Rect& rect) {
+    if (refuseNull(followedNode, "Follow", "followed node")) return false;
     followedNode->retain();
     if (_followedNode) _followedNode->release();
     _followedNode = followedNode;

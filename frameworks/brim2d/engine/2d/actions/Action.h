@@ -113,6 +113,7 @@ protected:
 /** Runs an inner interval action with its time scaled by a factor. */
 class Speed : public Action {
 public:
+    /** Null, with a log line, for a null action. */
     static Speed* create(ActionInterval* action, float speed);
     bool initWithAction(ActionInterval* action, float speed);
 
@@ -122,6 +123,7 @@ public:
     void setInnerAction(ActionInterval* action);
 
     Speed* clone() const override;
+    /** Null when the inner action cannot be reversed. */
     Speed* reverse() const override;
     bool isDone() const override;
     void startWithTarget(Node* target) override;
@@ -144,7 +146,7 @@ protected:
  */
 class Follow : public Action {
 public:
-    /** A zero rectangle means no boundary. */
+    /** A zero rectangle means no boundary. Null, with a log line, for a null node. */
     static Follow* create(Node* followedNode, const Rect& rect = Rect::ZERO);
     bool initWithTarget(Node* followedNode, const Rect& rect = Rect::ZERO);
 

@@ -18,11 +18,11 @@ bool LuaCallFunc::initWithFunction(const Function& function) {
 }
 
 void LuaCallFunc::execute() {
-    if (_functionLua) _functionLua(static_cast<void*>(this), _target);
-}
-
-void LuaCallFunc::update(float /*time*/) {
-    execute();
+    if (_functionLua) {
+        _functionLua(static_cast<void*>(this), _target);
+    } else {
+        CallFuncN::execute();
+    }
 }
 
 LuaCallFunc* LuaCallFunc::clone() const {
@@ -39,10 +39,6 @@ LuaCallFunc* LuaCallFunc::clone() const {
     const int copyHandler = engine->reallocateScriptHandler(handler);
     handlers->registerScriptHandler(static_cast<void*>(copy), copyHandler, HandlerType::CALLFUNC);
     return copy;
-}
-
-LuaCallFunc* LuaCallFunc::reverse() const {
-    return clone();
 }
 
 }  // namespace brim

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "2d/actions/Action.h"
+#include "2d/actions/CallFuncActions.h"
 
 namespace brim {
 
@@ -13,11 +13,10 @@ namespace brim {
  * handler id for the same Lua function, so the end of the original (which
  * releases its handlers) leaves its clones working.
  *
- * Built on ActionInstant: the engine's plain call-function actions are not
- * there yet. Without a callable it does what a call-function action without
- * a callback does: nothing.
+ * Without a callable it runs as the native node call-function action it is
+ * built on. Its reverse, as for every call-function action, is a clone.
  */
-class LuaCallFunc : public ActionInstant {
+class LuaCallFunc : public CallFuncN {
 public:
     /** Called with the action itself and its target. */
     using Function = std::function<void(void* action, Node* target)>;
@@ -26,12 +25,9 @@ public:
     /** Stores the callable; true. */
     bool initWithFunction(const Function& function);
 
-    virtual void execute();
+    void execute() override;
     /** Null when no handler is bound to this action. */
     LuaCallFunc* clone() const override;
-    /** Calling a function backwards calls it: a clone. */
-    LuaCallFunc* reverse() const override;
-    void update(float time) override;
 
 protected:
     LuaCallFunc() = default;

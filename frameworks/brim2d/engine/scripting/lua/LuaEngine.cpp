@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "2d/Node.h"
+#include "deprecated/NotificationCenter.h"
 #include "director/Event.h"
 #include "director/EventAcceleration.h"
 #include "director/EventCustom.h"
@@ -79,10 +80,11 @@ LuaEngine* LuaEngine::existingInstance() {
 bool LuaEngine::init() {
     _stack = LuaStack::create();
     _stack->retain();
-    // Missing scripts fail inside their protected require; start-up goes on.
-    executeScriptFile("DeprecatedEnum.lua");
-    executeScriptFile("DeprecatedClass.lua");
-    executeScriptFile("Deprecated.lua");
+    // Games that ship none of these are the rule: a missing one is skipped
+    // rather than reported as a failed require at every start.
+    for (const char* script : {"DeprecatedEnum.lua", "DeprecatedClass.lua", "Deprecated.lua"}) {
+        if (_stack->findsScript(script)) executeScriptFile(script);
+    }
     return true;
 }
 
@@ -166,10 +168,11 @@ int LuaEngine::executeLayerTouchEvent(Layer*, int, Touch*) { return 0; }
 int LuaEngine::executeLayerKeypadEvent(Layer*, int) { return 0; }
 int LuaEngine::executeAccelerometerEvent(Layer*, Acceleration*) { return 0; }
 
-int LuaEngine::executeNotificationEvent(__NotificationCenter* /*center*/, const char* /*name*/) {
-    // The notification centre keeps no script observers yet: there is no
-    // handler to call.
-    return 0;
+int LuaEngine::executeNotificationEvent(__NotificationCenter* center, const char* name) {
+    const int handler = center && name ? center->getObserverHandlerByName(name) : 0;
+    if (handler == 0) return 0;
+    _stack->pushString(name);
+    return callHandler(handler, 1);
 }
 
 int LuaEngine::executeSchedule(int handler, float dt, Node* /*node*/) {

@@ -10,6 +10,7 @@
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/ZipUtils.h"
+#include "scripting/lua/LuaDeprecatedConversions.h"
 #include "scripting/lua/LuaModules.h"
 #include "scripting/lua/LuaTypeNames.h"
 #include "scripting/lua/tolua_fix.h"
@@ -29,6 +30,42 @@ const char kOwnerKey = 0;
 
 const char* const kTracebackFunction = "__G__TRACKBACK__";
 
+/** The message handler of calls made while the scripts have none of their
+ *  own: the error text followed by the traceback of where it happened, taken
+ *  before the failed call unwinds, so that the error can be logged. */
+int engineMessageHandler(lua_State* L) {
+    if (!lua_isstring(L, 1)) {
+        lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+        lua_replace(L, 1);
+    }
+    lua_settop(L, 1);
+    lua_getglobal(L, "debug");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "traceback");
+        if (lua_isfunction(L, -1)) {
+            lua_pushvalue(L, 1);
+            // Level 2 starts the traceback at the function that raised the
+            // error, leaving out this handler.
+            lua_pushinteger(L, 2);
+            if (lua_pcall(L, 2, 1, 0) == 0 && lua_isstring(L, -1)) return 1;
+        }
+    }
+    // The scripts took debug.traceback away: the message alone.
+    lua_settop(L, 1);
+    return 1;
+}
+
+/** Logs the error value of a failed call; call errors are logged only when
+ *  the engine's own handler was used, the scripts' handler reports them. */
+void reportFailedCall(lua_State* L, int status, bool engineHandler) {
+    if (engineHandler) {
+        const char* text = lua_tostring(L, -1);
+        log("[LUA ERROR] %s", text ? text : "(no message)");
+    } else if (status == LUA_ERRERR) {
+        log("[LUA ERROR] %s failed while handling an error", kTracebackFunction);
+    }
+}
+
 void setOwner(lua_State* L, LuaStack* stack) {
     lua_pushlightuserdata(L, const_cast<char*>(&kOwnerKey));
     lua_pushlightuserdata(L, stack);
@@ -44,10 +81,21 @@ bool looksCompressed(const unsigned char* data, uint32_t length) {
     return (data[0] & 0x0f) == 8 && (data[0] >> 4) <= 7 && header % 31 == 0;
 }
 
+std::string joinedSearchPaths() {
+    std::string joined;
+    for (const std::string& path : FileUtils::getInstance()->getSearchPaths()) {
+        joined += (joined.empty() ? "\"" : ", \"") + path + "\"";
+    }
+    return joined.empty() ? "none" : joined;
+}
+
 /** Runs require on the name without splicing the name into code. */
 int requireModule(LuaStack* stack, const char* name) {
     lua_State* L = stack->getLuaState();
-    if (luaL_loadstring(L, "require((...))") != 0) {
+    // Named so that errors and tracebacks point at the require, not at
+    // this line of code.
+    static const char kCode[] = "require((...))";
+    if (luaL_loadbuffer(L, kCode, sizeof kCode - 1, "=require") != 0) {
         lua_pop(L, 1);
         return 0;
     }
@@ -201,14 +249,32 @@ int LuaStack::reallocateScriptHandler(int handler) {
 
 int LuaStack::executeString(const char* code) {
     if (!code) return 0;
-    luaL_loadstring(_state, code);
-    // A compile error leaves its message, which executeFunction drops.
+    // No message handler sees a compile error, so it is logged here; its
+    // message is then dropped by executeFunction as not a function.
+    if (luaL_loadstring(_state, code) != 0) log("[LUA ERROR] %s", lua_tostring(_state, -1));
     return executeFunction(0);
 }
 
 int LuaStack::executeScriptFile(const char* file) {
     if (!file) return 0;
+    if (!findsScript(file)) {
+        log("[LUA ERROR] cannot find entry script %s (package.path \"%s\", search paths %s)", file,
+            packagePath(_state).c_str(), joinedSearchPaths().c_str());
+    }
     return requireModule(this, file);
+}
+
+bool LuaStack::findsScript(const char* moduleName) {
+    if (!moduleName) return false;
+    const int top = lua_gettop(_state);
+    lua_getglobal(_state, "package");
+    lua_getfield(_state, -1, "loaded");
+    lua_getfield(_state, -1, moduleName);
+    lua_getfield(_state, -3, "preload");
+    lua_getfield(_state, -1, moduleName);
+    const bool known = lua_toboolean(_state, -3) || !lua_isnil(_state, -1);
+    lua_settop(_state, top);
+    return known || !findScript(packagePath(_state), moduleFileStem(moduleName)).empty();
 }
 
 int LuaStack::executeGlobalFunction(const char* functionName) {
@@ -309,15 +375,16 @@ bool LuaStack::pushFunctionByHandler(int handler) {
     return false;
 }
 
-int LuaStack::insertTracebackBelow(int functionIndex) {
+LuaStack::MessageHandler LuaStack::insertMessageHandlerBelow(int functionIndex) {
     lua_getglobal(_state, kTracebackFunction);
-    if (!lua_isfunction(_state, -1)) {
+    const bool engine = !lua_isfunction(_state, -1);
+    if (engine) {
         lua_pop(_state, 1);
-        return 0;
+        lua_pushcfunction(_state, engineMessageHandler);
     }
     // functionIndex counted before the handler was pushed.
     lua_insert(_state, functionIndex - 1);
-    return lua_gettop(_state) + functionIndex;
+    return {lua_gettop(_state) + functionIndex, engine};
 }
 
 int LuaStack::executeFunction(int numArgs) {
@@ -326,14 +393,16 @@ int LuaStack::executeFunction(int numArgs) {
         lua_pop(_state, numArgs + 1);
         return 0;
     }
-    const int traceback = insertTracebackBelow(functionIndex);
+    const MessageHandler handler = insertMessageHandlerBelow(functionIndex);
 
     ++_callFromLuaDepth;
-    const int error = lua_pcall(_state, numArgs, 1, traceback);
+    const int error = lua_pcall(_state, numArgs, 1, handler.index);
     --_callFromLuaDepth;
 
     int result = 0;
-    if (!error) {
+    if (error) {
+        reportFailedCall(_state, error, handler.engine);
+    } else {
         if (lua_isnumber(_state, -1)) {
             result = int(lua_tointeger(_state, -1));
         } else if (lua_isboolean(_state, -1)) {
@@ -341,7 +410,7 @@ int LuaStack::executeFunction(int numArgs) {
         }
     }
     // The result or the error value, and the message handler.
-    lua_pop(_state, traceback ? 2 : 1);
+    lua_pop(_state, 2);
     return result;
 }
 
@@ -363,19 +432,29 @@ int LuaStack::executeFunction(int handler, int numArgs, int numResults, const Re
         return 0;
     }
     if (numArgs > 0) lua_insert(_state, -(numArgs + 1));
-    const int traceback = insertTracebackBelow(-(numArgs + 1));
+    const MessageHandler messageHandler = insertMessageHandlerBelow(-(numArgs + 1));
 
     ++_callFromLuaDepth;
-    const int error = lua_pcall(_state, numArgs, numResults, traceback);
+    const int error = lua_pcall(_state, numArgs, numResults, messageHandler.index);
     --_callFromLuaDepth;
 
     if (error) {
+        reportFailedCall(_state, error, messageHandler.engine);
         lua_settop(_state, base);
         return 0;
     }
     if (numResults > 0 && reader) reader(_state, numResults);
-    if (traceback) lua_remove(_state, traceback);
+    lua_remove(_state, messageHandler.index);
     return 1;
+}
+
+int LuaStack::executeFunctionReturnArray(int handler, int numArgs, int numResults, __Array& results) {
+    const int base = lua_gettop(_state) - numArgs;
+    const int called = executeFunction(handler, numArgs, numResults, [&results](lua_State* L, int count) {
+        popResultsToArray(L, count, &results);
+    });
+    lua_settop(_state, base);
+    return called && numResults > 0 ? 1 : 0;
 }
 
 bool LuaStack::handleAssert(const char* message) {
@@ -461,7 +540,11 @@ int fileUtilsLuaLoader(lua_State* L) {
 
     ssize_t size = 0;
     unsigned char* data = FileUtils::getInstance()->getFileData(found, "rb", &size);
-    if (!data) return 0;
+    if (!data) {
+        // require goes on to the next loader, whose message would not say why.
+        log("[LUA ERROR] cannot read \"%s\"", found.c_str());
+        return 0;
+    }
     if (size > INT_MAX) {
         log("Lua loader: \"%s\" is too large to load", found.c_str());
         std::free(data);
@@ -469,12 +552,13 @@ int fileUtilsLuaLoader(lua_State* L) {
     }
 
     const char* chunk = reinterpret_cast<const char*>(data);
-    if (LuaStack* stack = LuaStack::fromState(L)) {
-        stack->luaLoadBuffer(L, chunk, int(size), found.c_str());
-    } else {
-        luaL_loadbuffer(L, chunk, size_t(size), found.c_str());
-    }
+    LuaStack* stack = LuaStack::fromState(L);
+    const int status = stack ? stack->luaLoadBuffer(L, chunk, int(size), found.c_str())
+                             : luaL_loadbuffer(L, chunk, size_t(size), found.c_str());
     std::free(data);
+    // Logged here as well as returned: require only reports the message when
+    // no later loader finds the module.
+    if (status != 0) log("[LUA ERROR] cannot load \"%s\": %s", found.c_str(), lua_tostring(L, -1));
     return 1;
 }
 

@@ -10,6 +10,8 @@ typedef int (*lua_CFunction)(lua_State* L);
 
 namespace brim {
 
+class __Array;
+
 /**
  * Owns the program's one Lua 5.1 state: opens it with the standard
  * libraries and the binding modules, finds scripts through the engine's
@@ -43,7 +45,8 @@ public:
 
     /** Compiles and runs the text; the integer result of the code, 0 on any failure. */
     virtual int executeString(const char* code);
-    /** Requires the file; a file already required is not run again. */
+    /** Requires the file; a file already required is not run again. A file
+     *  that nothing would find is logged with the paths searched. */
     virtual int executeScriptFile(const char* file);
     /** Calls the global function without arguments; 0 when it is not a function. */
     virtual int executeGlobalFunction(const char* functionName);
@@ -81,8 +84,18 @@ public:
      * height before the arguments were pushed.
      */
     virtual int executeFunction(int handler, int numArgs, int numResults, const ResultReader& reader);
+    /**
+     * Calls the handler's function with the top numArgs values and appends
+     * its numResults results to the array, the last result first (see
+     * popResultsToArray). 1 when the call succeeded with results asked for;
+     * 0 otherwise. The stack ends at its height before the arguments.
+     */
+    virtual int executeFunctionReturnArray(int handler, int numArgs, int numResults, __Array& results);
     /** Calls the function below the top numArgs values as a protected call under
-     *  "__G__TRACKBACK__"; the result reduced to an integer, 0 on failure. */
+     *  "__G__TRACKBACK__"; the result reduced to an integer, 0 on failure.
+     *  Every call from native code reports a failure through the scripts'
+     *  "__G__TRACKBACK__"; while they have none, the engine logs the error
+     *  with its traceback as "[LUA ERROR] ...". */
     virtual int executeFunction(int numArgs);
     /** Calls the handler's function with the top numArgs values, then empties
      *  the stack; 0 when the handler has no function. */
@@ -111,6 +124,10 @@ public:
     /** The stack that owns the state, found through the state's registry. */
     static LuaStack* fromState(lua_State* L);
 
+    /** Whether require would find the module: already loaded, preloaded, or
+     *  a file that the engine's loader finds. */
+    bool findsScript(const char* moduleName);
+
     /** Native calls into Lua in progress. */
     int getCallFromLuaDepth() const { return _callFromLuaDepth; }
 
@@ -118,9 +135,13 @@ protected:
     LuaStack();
 
 private:
-    /** Inserts "__G__TRACKBACK__" below the function at functionIndex when it
-     *  is a function; its absolute index, or 0 when there is none. */
-    int insertTracebackBelow(int functionIndex);
+    struct MessageHandler {
+        int index;    // absolute stack index
+        bool engine;  // the engine's own, used while the scripts have none
+    };
+    /** Inserts the message handler below the function at functionIndex:
+     *  "__G__TRACKBACK__" when it is a function, else the engine's. */
+    MessageHandler insertMessageHandlerBelow(int functionIndex);
     int loadSignedChunk(lua_State* L, const char* chunk, int chunkSize, const char* chunkName);
 
     lua_State* _state = nullptr;

@@ -188,5 +188,43 @@ bool readEngineObjects(lua_State* L, int index, ClassKey type, std::vector<Ref*>
     return true;
 }
 
+void emptyPlainObjects(lua_State* L, const char* type) {
+    luaL_getmetatable(L, type);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    const int metatable = lua_gettop(L);
+    // tolua++ keeps the address-to-userdata table along a class hierarchy,
+    // else in the registry.
+    lua_pushstring(L, "tolua_ubox");
+    lua_rawget(L, metatable);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, LUA_REGISTRYINDEX);
+    }
+    if (lua_istable(L, -1)) {
+        const int ubox = lua_gettop(L);
+        lua_pushnil(L);
+        while (lua_next(L, ubox)) {
+            bool ofClass = false;
+            if (lua_type(L, -1) == LUA_TUSERDATA && lua_getmetatable(L, -1)) {
+                ofClass = isClassMetatable(L, lua_gettop(L), metatable);
+                lua_pop(L, 1);
+            }
+            if (ofClass) {
+                *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
+                // Clearing a field that exists keeps the traversal valid.
+                lua_pushvalue(L, -2);
+                lua_pushnil(L);
+                lua_rawset(L, ubox);
+            }
+            lua_pop(L, 1);
+        }
+    }
+    lua_settop(L, metatable - 1);
+}
+
 }  // namespace bind
 }  // namespace brim

@@ -170,5 +170,10 @@ bool readObjects(lua_State* L, int index, ClassKey type, Vector<T*>* out) {
     return true;
 }
 
+/** Empties every plain userdata of exactly the class, for a singleton the
+ *  engine has just destroyed: calls through one a script kept answer nothing
+ *  instead of reaching freed memory, and the next push makes a new one. */
+void emptyPlainObjects(lua_State* L, const char* type);
+
 }  // namespace bind
 }  // namespace brim

@@ -19,7 +19,7 @@ foreach(table IN LISTS BINDGEN_GROUPS)
 endforeach()
 
 add_custom_command(
-  OUTPUT ${BINDGEN_SOURCES} ${BINDGEN_OUT}/cc_manifest.txt
+  OUTPUT ${BINDGEN_SOURCES} ${BINDGEN_OUT}/cc_manifest.txt ${BINDGEN_OUT}/cc_api.txt
   COMMAND Python3::Interpreter ${BINDGEN_DIR}/bindgen.py ${BINDGEN_OUT}
   DEPENDS ${BINDGEN_DIR}/bindgen.py ${BINDGEN_TABLES}
   COMMENT "Generating the Lua bindings of the module cc"
@@ -27,5 +27,7 @@ add_custom_command(
 
 target_sources(brim_lua PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/generated/BindingSupport.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/generated/ClassTables.cpp ${BINDGEN_SOURCES})
-# Where the tests find what the tables list but do not bind yet.
+# Where the tests find what the tables list but do not bind yet, and the
+# list of what scripts can call.
 set_property(TARGET brim_lua PROPERTY BINDGEN_MANIFEST ${BINDGEN_OUT}/cc_manifest.txt)
+set_property(TARGET brim_lua PROPERTY BINDGEN_API_LIST ${BINDGEN_OUT}/cc_api.txt)

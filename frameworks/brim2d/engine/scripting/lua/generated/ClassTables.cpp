@@ -330,6 +330,14 @@ void prepareClassTable(lua_State* L, const char* luaName, const char* base, int 
     lua_pop(L, 1);
 }
 
+bool isClassMetatable(lua_State* L, int table, int classTable) {
+    if (lua_rawequal(L, table, classTable)) return true;
+    rawGetKey(L, classTable, kPeerFormKey);
+    const bool peerForm = lua_rawequal(L, -1, table) != 0;
+    lua_pop(L, 1);
+    return peerForm;
+}
+
 Membership classMembership(lua_State* L, int index, int id) {
     if (!lua_getmetatable(L, index)) return Membership::kOther;
     const Word* words = ancestryOf(L, lua_gettop(L));

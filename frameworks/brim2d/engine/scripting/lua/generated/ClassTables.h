@@ -16,6 +16,10 @@ namespace bind {
  *  that keeps every lookup rule while the class is not complete. */
 void prepareClassTable(lua_State* L, const char* luaName, const char* base, int id);
 
+/** Whether the table is the class table or its peer form (the metatable of
+ *  the class's objects that have their own Lua table). */
+bool isClassMetatable(lua_State* L, int table, int classTable);
+
 enum class Membership { kMember, kOther, kUnknown };
 
 /** Whether the userdata at index is of the class with the id or of one

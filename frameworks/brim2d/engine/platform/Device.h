@@ -1,0 +1,35 @@
+#pragma once
+
+#include "foundation/Data.h"
+
+namespace brim {
+
+struct FontDefinition;
+
+/**
+ * The platform services the engine asks for: screen density, the
+ * accelerometer switches (nothing to switch on the desktop) and system-font
+ * text rendered into an image. Main thread only.
+ */
+class Device {
+public:
+    Device() = delete;
+
+    /** Dots per inch of the primary screen, measured once; 96 while it cannot be told. */
+    static int getDPI();
+    static void setAccelerometerEnabled(bool enabled);
+    static void setAccelerometerInterval(float interval);
+
+    /**
+     * Renders the text as white with its coverage in alpha (straight, rows
+     * from the top: RGBA8888). `align`: low nibble horizontal (1 left,
+     * 2 right, 3 centre), high nibble vertical (1 top, 2 bottom, 3 middle).
+     * A dimension of 0 fits the text; a smaller height cuts it. On success
+     * width, height and hasPremultipliedAlpha (false) are set; on failure
+     * the result is empty and they are left alone.
+     */
+    static Data getTextureDataForText(const char* text, const FontDefinition& fontDefinition, int align,
+                                      int& width, int& height, bool& hasPremultipliedAlpha);
+};
+
+}  // namespace brim

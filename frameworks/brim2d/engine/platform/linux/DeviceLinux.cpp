@@ -1,0 +1,93 @@
+#include "platform/Device.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "foundation/Log.h"
+#include "platform/linux/SystemFontRenderer.h"
+#include "renderer/FontDefinition.h"
+
+namespace brim {
+
+namespace {
+
+constexpr int kUnknownDPI = 96;
+
+/** -1 while the screen cannot be measured. */
+int measureDPI()
+{
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    int widthMM = 0;
+    if (mode) {
+        glfwGetMonitorPhysicalSize(monitor, &widthMM, nullptr);
+    }
+    if (!mode || widthMM <= 0) {
+        return -1;
+    }
+    return static_cast<int>(static_cast<float>(mode->width) * 254.0f / static_cast<float>(widthMM) / 10.0f);
+}
+
+}  // namespace
+
+int Device::getDPI()
+{
+    static int dpi = -1;
+    if (dpi < 0) {
+        // Before GLFW is up there is no screen to ask: try again next time.
+        dpi = measureDPI();
+    }
+    return dpi < 0 ? kUnknownDPI : dpi;
+}
+
+void Device::setAccelerometerEnabled(bool /*enabled*/)
+{
+    // A desktop has no accelerometer.
+}
+
+void Device::setAccelerometerInterval(float /*interval*/) {}
+
+Data Device::getTextureDataForText(const char* text, const FontDefinition& fontDefinition, int align, int& width,
+                                   int& height, bool& hasPremultipliedAlpha)
+{
+    if (!text) {
+        return Data();
+    }
+    SystemFontRenderer& renderer = SystemFontRenderer::shared();
+    if (!renderer.setFont(fontDefinition.fontName, fontDefinition.fontSize)) {
+        log("Can't found font(%s), use system default", fontDefinition.fontName.c_str());
+    }
+    SystemFontRenderer::Pixels pixels;
+    if (!renderer.drawText(text, static_cast<int>(fontDefinition.dimensions.width),
+                           static_cast<int>(fontDefinition.dimensions.height), align, pixels)) {
+        return Data();
+    }
+    // Image sizes travel as 16-bit values.
+    constexpr int kLargest = std::numeric_limits<int16_t>::max();
+    if (pixels.width > kLargest || pixels.height > kLargest) {
+        log("Device: text image of %d x %d pixels is too large", pixels.width, pixels.height);
+        return Data();
+    }
+    const size_t count = pixels.coverage.size();
+    auto* rgba = static_cast<unsigned char*>(std::malloc(count * 4));
+    if (!rgba) {
+        log("Device: no memory for a text image of %d x %d pixels", pixels.width, pixels.height);
+        return Data();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        std::memset(rgba + i * 4, 255, 3);
+        rgba[i * 4 + 3] = pixels.coverage[i];
+    }
+    Data data;
+    data.fastSet(rgba, static_cast<ssize_t>(count * 4));
+    width = pixels.width;
+    height = pixels.height;
+    hasPremultipliedAlpha = false;
+    return data;
+}
+
+}  // namespace brim

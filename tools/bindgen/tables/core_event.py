@@ -1,0 +1,137 @@
+"""Events and touches, the event dispatcher and the listeners (method
+notation as in core_director.py).
+
+"nil:ccui.X" is an object of a class whose engine side is not built yet:
+only nil passes, as a null pointer."""
+
+GROUP = "event"
+
+# The listener kinds that scripts create through the hand-written additions:
+# the generated side only registers them, with the methods of their base.
+_PLAIN_LISTENERS = [
+    ("cc.EventListenerTouchAllAtOnce", "brim::EventListenerTouchAllAtOnce", "director/EventListenerTouch.h"),
+    ("cc.EventListenerKeyboard", "brim::EventListenerKeyboard", "director/EventListenerKeyboard.h"),
+    ("cc.EventListenerMouse", "brim::EventListenerMouse", "director/EventListenerMouse.h"),
+    ("cc.EventListenerAcceleration", "brim::EventListenerAcceleration",
+     "director/EventListenerAcceleration.h"),
+    ("cc.EventListenerFocus", "brim::EventListenerFocus", "director/EventListenerFocus.h"),
+    ("cc.EventListenerCustom", "brim::EventListenerCustom", "director/EventListenerCustom.h"),
+]
+
+# One argument means not recursive.
+_FOR_TARGET = "obj!:cc.Node =false | obj!:cc.Node bool"
+
+CLASSES = [
+    {
+        "lua": "cc.Event", "native": "brim::Event", "header": "director/Event.h",
+        "includes": ["2d/Node.h"],
+        "methods": [
+            ("getCurrentTarget", "-> obj:cc.Node"),
+            ("getType", "-> num"),
+            ("isStopped", "-> bool"),
+            ("stopPropagation", ""),
+        ],
+    },
+    {
+        "lua": "cc.EventCustom", "native": "brim::EventCustom", "header": "director/EventCustom.h",
+        "methods": [
+            ("getEventName", "-> str"),
+            ("new", "new str"),
+        ],
+    },
+    {
+        "lua": "cc.EventFocus", "native": "brim::EventFocus", "header": "director/EventFocus.h",
+        "methods": [
+            # The widget losing the focus, then the one getting it.
+            ("new", "new nil:ccui.Widget nil:ccui.Widget"),
+        ],
+    },
+    {
+        "lua": "cc.EventKeyboard", "native": "brim::EventKeyboard", "header": "director/EventKeyboard.h",
+        "methods": [
+            ("new", "new enum:brim::EventKeyboard::KeyCode bool"),
+        ],
+    },
+    {
+        "lua": "cc.EventMouse", "native": "brim::EventMouse", "header": "director/EventMouse.h",
+        "methods": [
+            ("getCursorX", "-> num"),
+            ("getCursorY", "-> num"),
+            ("getMouseButton", "-> num"),
+            ("getScrollX", "-> num"),
+            ("getScrollY", "-> num"),
+            ("new", "new enum:brim::EventMouse::MouseEventType"),
+            ("setCursorPosition", "float float"),
+            ("setMouseButton", "int"),
+            ("setScrollData", "float float"),
+        ],
+    },
+    {
+        "lua": "cc.EventTouch", "native": "brim::EventTouch", "header": "director/EventTouch.h",
+        "methods": [
+            ("getEventCode", "-> num"),
+            ("new", "new"),
+            ("setEventCode", "enum:brim::EventTouch::EventCode"),
+        ],
+    },
+    {
+        "lua": "cc.EventAcceleration", "native": "brim::EventAcceleration",
+        "header": "director/EventAcceleration.h",
+        "methods": [],
+    },
+    {
+        "lua": "cc.Touch", "native": "brim::Touch", "header": "director/Touch.h",
+        "methods": [
+            ("getDelta", "-> vec2"),
+            ("getId", "-> num"),
+            ("getLocation", "-> vec2"),
+            ("getLocationInView", "-> vec2"),
+            ("getPreviousLocation", "-> vec2"),
+            ("getPreviousLocationInView", "-> vec2"),
+            ("getStartLocation", "-> vec2"),
+            ("getStartLocationInView", "-> vec2"),
+            ("new", "new"),
+            ("setTouchInfo", "int float float"),
+        ],
+    },
+    {
+        "lua": "cc.EventDispatcher", "native": "brim::EventDispatcher", "header": "director/EventDispatcher.h",
+        "includes": ["2d/Node.h", "director/Event.h", "director/EventListenerCustom.h"],
+        # Listeners, nodes and events are all required: nil gives nothing.
+        "methods": [
+            ("addCustomEventListener", "str cb -> obj:cc.EventListenerCustom"),
+            ("addEventListenerWithFixedPriority", "obj!:cc.EventListener int"),
+            ("addEventListenerWithSceneGraphPriority", "obj!:cc.EventListener obj!:cc.Node"),
+            ("dispatchEvent", "obj!:cc.Event"),
+            ("isEnabled", "-> bool"),
+            ("new", "new"),
+            ("pauseEventListenersForTarget", _FOR_TARGET),
+            ("removeAllEventListeners", ""),
+            ("removeCustomEventListeners", "str"),
+            ("removeEventListener", "obj!:cc.EventListener"),
+            ("removeEventListenersForTarget", _FOR_TARGET),
+            ("removeEventListenersForType", "enum:brim::EventListener::Type"),
+            ("resumeEventListenersForTarget", _FOR_TARGET),
+            ("setEnabled", "bool"),
+            ("setPriority", "obj!:cc.EventListener int"),
+        ],
+    },
+    {
+        "lua": "cc.EventListener", "native": "brim::EventListener", "header": "director/EventListener.h",
+        "methods": [
+            ("checkAvailable", "-> bool"),
+            ("clone", "-> obj:cc.EventListener"),
+            ("isEnabled", "-> bool"),
+            ("setEnabled", "bool"),
+        ],
+    },
+    {
+        "lua": "cc.EventListenerTouchOneByOne", "native": "brim::EventListenerTouchOneByOne",
+        "header": "director/EventListenerTouch.h",
+        "methods": [
+            ("isSwallowTouches", "-> bool"),
+            ("setSwallowTouches", "bool"),
+        ],
+    },
+] + [{"lua": lua, "native": native, "header": header, "methods": []}
+     for lua, native, header in _PLAIN_LISTENERS]
