@@ -3,31 +3,25 @@
 // fixed seed and a fixed number of frames per N make runs comparable; each
 // run reports the median and 95th-percentile frame time and the draw calls
 // of a frame. Run with tools/with-display.sh.
-#include "2d/Scene.h"
+#include "BunnymarkScene.h"
+
 #include "2d/Sprite.h"
-#include "director/Director.h"
 #include "foundation/AutoreleasePool.h"
-#include "platform/GLView.h"
-#include "platform/Image.h"
 #include "renderer/Renderer.h"
-#include "renderer/Texture2D.h"
-#include "renderer/TextureCache.h"
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <random>
-#include <vector>
 
 namespace {
 
 using namespace brim;
+using bunnymark::kHeight;
+using bunnymark::kWidth;
+using bunnymark::percentile;
 
-constexpr float kWidth = 800;
-constexpr float kHeight = 600;
 constexpr int kFrames = 120;
 constexpr int kWarmUpFrames = 5;
 constexpr float kGravity = -0.5f;
@@ -37,22 +31,6 @@ struct Bunny {
     Vec2 position;
     Vec2 velocity;
 };
-
-Texture2D* bunnyTexture()
-{
-    std::vector<unsigned char> pixels(32 * 32 * 4);
-    for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = 255;
-        pixels[i + 1] = static_cast<unsigned char>(i / 128 * 8);
-        pixels[i + 2] = 128;
-        pixels[i + 3] = 255;
-    }
-    auto* image = new Image();
-    image->initWithRawData(pixels.data(), ssize_t(pixels.size()), 32, 32, 8, false);
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(image, "bunnymark-bunny");
-    image->release();
-    return texture;
-}
 
 void step(Bunny& bunny)
 {
@@ -72,18 +50,11 @@ void step(Bunny& bunny)
     bunny.sprite->setPosition(bunny.position);
 }
 
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(fraction * double(values.size() - 1) + 0.5);
-    return values[index];
-}
-
 void BM_Bunnymark(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
     Director* director = Director::getInstance();
-    Texture2D* texture = bunnyTexture();
+    Texture2D* texture = bunnymark::bunnyTexture();
 
     Scene* scene = Scene::create();
     std::mt19937 random(20240601u);
@@ -147,17 +118,9 @@ BENCHMARK(BM_Bunnymark)
 
 int main(int argc, char** argv)
 {
-    GLView* view = GLView::createWithRect("bunnymark", Rect(0, 0, kWidth, kHeight));
-    if (!view) {
-        std::fprintf(stderr, "no GL window: run under tools/with-display.sh\n");
+    if (!bunnymark::openView("bunnymark")) {
         return 1;
     }
-    view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::STRETCH);
-    Director* director = Director::getInstance();
-    director->setOpenGLView(view);
-    director->setProjection(Director::Projection::_2D);
-    director->runWithScene(Scene::create());
-
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -81,6 +81,7 @@ TEST_F(EventAndFileScripts, FilesImagesAndSettings) {
 TEST_F(EventAndFileScripts, SingletonsDestroyedByScriptLeaveTheirUserdataEmpty) {
     EXPECT_EQ(core.run("local files, settings = cc.FileUtils:getInstance(), natives.userDefault()\n"
                        "settings:setIntegerForKey('kept', 7)\n"
+                       "settings.note = 'a field gives the userdata its own table'\n"
                        "cc.FileUtils:destroyInstance()\n"
                        "cc.UserDefault:destroyInstance()\n"
                        "assert(select('#', files:getWritablePath()) == 0)\n"

@@ -203,7 +203,7 @@ TEST_F(Forms, ObjectArgumentsAcceptNilAndTheClassOrItsDescendants) {
         SCOPED_TRACE(c.value);
         pushValue(c.value);
         brim::Node* read = nullptr;
-        EXPECT_EQ(brim::bind::readObject(L, -1, "cc.Node", &read), c.passes);
+        EXPECT_EQ(brim::bind::readObject(L, -1, brim::bind::coreClassKey("cc.Node"), &read), c.passes);
         EXPECT_EQ(read, c.read);
         lua_pop(L, 1);
     }
@@ -220,7 +220,7 @@ TEST_F(Forms, ObjectArraysKeepOnlyElementsOfTheClass) {
 
     pushValue("{node, 5, director, 'x', scene}");
     brim::Vector<brim::Node*> nodes;
-    ASSERT_TRUE(brim::bind::readObjects(L, -1, "cc.Node", &nodes));
+    ASSERT_TRUE(brim::bind::readObjects(L, -1, brim::bind::coreClassKey("cc.Node"), &nodes));
     ASSERT_EQ(nodes.size(), 2u);
     EXPECT_EQ(nodes.at(0), node);
     EXPECT_EQ(nodes.at(1), scene);
@@ -228,7 +228,7 @@ TEST_F(Forms, ObjectArraysKeepOnlyElementsOfTheClass) {
     lua_pop(L, 1);
 
     pushValue("node");
-    EXPECT_FALSE(brim::bind::readObjects(L, -1, "cc.Node", &nodes));
+    EXPECT_FALSE(brim::bind::readObjects(L, -1, brim::bind::coreClassKey("cc.Node"), &nodes));
     lua_pop(L, 1);
 }
 

@@ -103,20 +103,32 @@ protected:
         lua_remove(L, -2);
     }
 
-    /** The names of the functions stored in the class table itself. */
+    /** The names of the functions the class itself defines: its table also
+     *  holds the methods it inherits, the very functions of its base. */
     std::set<std::string> ownMethods(const std::string& luaName) {
         std::set<std::string> names;
         pushClass(luaName);
+        const int table = lua_gettop(L);
+        const bool hasBase = lua_getmetatable(L, table) != 0;
+        if (!hasBase) lua_pushnil(L);
+        const int base = lua_gettop(L);
         lua_pushnil(L);
-        while (lua_next(L, -2)) {
+        while (lua_next(L, table)) {
             if (lua_type(L, -2) == LUA_TSTRING && lua_isfunction(L, -1)) {
                 std::string name = lua_tostring(L, -2);
+                bool inherited = false;
+                if (lua_istable(L, base)) {
+                    lua_pushvalue(L, -2);
+                    lua_rawget(L, base);
+                    inherited = lua_rawequal(L, -1, -2) != 0;
+                    lua_pop(L, 1);
+                }
                 // The binding runtime's own entries: metamethods and ".call".
-                if (name.rfind("__", 0) != 0 && name[0] != '.') names.insert(name);
+                if (!inherited && name.rfind("__", 0) != 0 && name[0] != '.') names.insert(name);
             }
             lua_pop(L, 1);
         }
-        lua_pop(L, 1);
+        lua_settop(L, table - 1);
         return names;
     }
 

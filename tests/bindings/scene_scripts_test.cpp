@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
+#include <tolua++.h>
 
 #include "2d/Grid3D.h"
 #include "2d/Node.h"
 #include "2d/NodeGrid.h"
 #include "2d/ParallaxNode.h"
 #include "scripting/lua/LuaBasicConversions.h"
+#include "scripting/lua/generated/LuaCoreBindings.h"
 #include "foundation/AutoreleasePool.h"
 
 #include "BindingTestSupport.h"
@@ -28,7 +30,7 @@ TEST_P(Scripts, RunWithoutFailedChecks) {
     EXPECT_EQ(runScript(core, GetParam()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, Scripts, ::testing::Values("conventions.lua", "scene.lua"));
+INSTANTIATE_TEST_SUITE_P(Bindings, Scripts, ::testing::Values("conventions.lua", "scene.lua", "lookup.lua"));
 
 TEST(ScriptObjects, AutoreleasedUnlessRetainedAndEmptiedWhenTheyDie) {
     bindtest::ScopedCoreState core;
@@ -88,6 +90,46 @@ TEST(ScriptObjects, GridAndParallaxNodesHoldWhatTheScriptSet) {
     ASSERT_EQ(parallax->getParallaxArray().size(), 1u);
     EXPECT_EQ(parallax->getParallaxArray().at(0)->getOffset(), brim::Vec2(1, 2));
     EXPECT_EQ(parallax->getChildrenCount(), 1u);
+}
+
+int answerProperty(lua_State* L) {
+    lua_pushnumber(L, 42);
+    return 1;
+}
+
+TEST(ClassLookup, PropertiesOfABaseClassStillReachDerivedObjects) {
+    bindtest::ScopedCoreState core;
+    lua_State* L = core.state();
+    tolua_beginmodule(L, nullptr);
+    tolua_beginmodule(L, "cc");
+    tolua_beginmodule(L, "Node");
+    tolua_variable(L, "answer", answerProperty, nullptr);
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+    // As when a module adds the property before the classes are completed.
+    brim::bind::inheritBaseMethods(L);
+    EXPECT_EQ(core.run("local s = cc.Scene:create()\n"
+                       "assert(s.answer == 42 and cc.Node:create().answer == 42)\n"
+                       "s:setTag(7); assert(s:getTag() == 7)"),
+              "");
+}
+
+TEST(ClassLookup, ClassesRegisteredByOtherMeansPassTheChecksOfTheirBases) {
+    bindtest::ScopedCoreState core;
+    lua_State* L = core.state();
+    // As a game library registers its own class on top of "cc.Ref".
+    tolua_usertype(L, "test.Thing");
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_cclass(L, "Thing", "test.Thing", "cc.Ref", nullptr);
+    tolua_endmodule(L);
+    brim::Node* object = brim::Node::create();
+    brim::pushPlainUserTypeToLua(L, object, "test.Thing");
+    lua_setglobal(L, "thing");
+    EXPECT_EQ(core.run("assert(thing:getReferenceCount() == 1)\n"
+                       "assert(select('#', cc.Node.getTag(thing)) == 0, 'a thing is no node')"),
+              "");
 }
 
 TEST(ScriptObjects, UnbindableCallbacksLeaveTheNodeAlone) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "LuaTempFiles.h"
@@ -254,6 +256,30 @@ TEST_F(LuaStackTest, SignedChunksAreDecryptedAndInflated) {
     cases[4].chunk = signedChunk(bytecode);
 
     for (const Case& c : cases) EXPECT_EQ(load(stack.get(), c.chunk), "secret 42") << c.what;
+}
+
+TEST_F(LuaStackTest, ChunksOfTheVMsCompilerLoadPlainOrSignedAndOtherBytecodeIsALoadError) {
+    std::ifstream in(BRIM_COMPILED_CHUNK, std::ios::binary);
+    const std::string compiled((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(compiled.size(), 4u) << BRIM_COMPILED_CHUNK;
+    EXPECT_EQ(load(stack.get(), compiled), "compiled 42");
+    stack->setXXTEAKeyAndSign(kTestScriptKey.data(), int(kTestScriptKey.size()), kTestSign.data(),
+                              int(kTestSign.size()));
+    EXPECT_EQ(load(stack.get(), signedChunk(compiled)), "compiled 42");
+
+    const std::string loadError = "error " + std::to_string(LUA_ERRSYNTAX) + ":";
+    struct Case {
+        const char* what;
+        std::string chunk;
+    } cases[] = {
+        // The heads of the two VMs' bytecode without a body, and a cut chunk.
+        {"reference Lua bytecode", std::string("\x1bLua\x51\x00\x01\x04\x08\x04\x08\x00", 12)},
+        {"LuaJIT bytecode", std::string("\x1bLJ\x02\x0a", 5)},
+        {"truncated", compiled.substr(0, compiled.size() / 2)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(load(stack.get(), c.chunk).rfind(loadError, 0), 0u) << c.what;
+    }
 }
 
 TEST_F(LuaStackTest, SignedChunkThatDoesNotDecryptIsALoadErrorNamingIt) {

@@ -21,6 +21,8 @@ void registerLuaModules(lua_State* L) {
     //   register_deprecated_bindings, register_deprecated_extensions.
     register_core_bindings(L);
     registerScriptHandlerMgrLuaClass(L);
+    // Last: the classes copy what every module above gave their bases.
+    bind::inheritBaseMethods(L);
 }
 
 }  // namespace brim

@@ -175,6 +175,11 @@ LuaStack* LuaStack::fromState(lua_State* L) {
 
 bool LuaStack::init() {
     _state = luaL_newstate();
+    // LuaJIT can fail here when it finds no memory it can address.
+    if (!_state) {
+        log("Lua: cannot create a script state: out of memory");
+        return false;
+    }
     luaL_openlibs(_state);
     setOwner(_state, this);
     toluafixOpen(_state);

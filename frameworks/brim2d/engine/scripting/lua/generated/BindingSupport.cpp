@@ -6,12 +6,13 @@
 #include "scripting/lua/LuaTypeConversions.h"
 #include "scripting/lua/LuaTypeNames.h"
 #include "scripting/lua/LuaValueConversions.h"
+#include "scripting/lua/generated/ClassTables.h"
 #include "scripting/lua/tolua_fix.h"
 
 namespace brim {
 namespace bind {
 
-void registerClass(lua_State* L, const ClassRecord& record) {
+void registerClass(lua_State* L, const ClassRecord& record, int id) {
     tolua_usertype(L, record.luaName);
     tolua_cclass(L, record.shortName, record.luaName, record.base, nullptr);
     tolua_beginmodule(L, record.shortName);
@@ -21,6 +22,7 @@ void registerClass(lua_State* L, const ClassRecord& record) {
         }
     }
     tolua_endmodule(L);
+    prepareClassTable(L, record.luaName, record.base, id);
     if (record.bound && record.bound->type) {
         registerLuaTypeName(*record.bound->type, record.shortName, record.luaName);
     } else {
@@ -28,15 +30,29 @@ void registerClass(lua_State* L, const ClassRecord& record) {
     }
 }
 
+bool readArg(lua_State* L, int index, double* out) {
+    // Most arguments are numbers already; numeric strings take the general path.
+    if (lua_type(L, index) == LUA_TNUMBER) {
+        *out = lua_tonumber(L, index);
+        return true;
+    }
+    return readNumberFromLua(L, index, out);
+}
+
 bool readArg(lua_State* L, int index, float* out) {
     double value = 0;
-    if (!readNumberFromLua(L, index, &value)) return false;
+    if (!readArg(L, index, &value)) return false;
     *out = float(value);
     return true;
 }
 
-bool readArg(lua_State* L, int index, double* out) { return readNumberFromLua(L, index, out); }
-bool readArg(lua_State* L, int index, int* out) { return readIntFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, int* out) {
+    if (lua_type(L, index) == LUA_TNUMBER) {
+        *out = lua::truncateToInt32(lua_tonumber(L, index));
+        return true;
+    }
+    return readIntFromLua(L, index, out);
+}
 
 bool readArg(lua_State* L, int index, unsigned int* out) {
     uint32_t value = 0;
@@ -119,23 +135,46 @@ bool holdsEngineObject(lua_State* L, int index) {
 
 namespace {
 
+void* heldPointer(lua_State* L, int index) { return *static_cast<void**>(lua_touserdata(L, index)); }
+
 /** A userdata of the class or a derived one that still holds an object. */
-void* livePointer(lua_State* L, int index, const char* type) {
+void* livePointer(lua_State* L, int index, ClassKey type) {
+    if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
+    switch (classMembership(L, index, type.id)) {
+    case Membership::kMember:
+        return heldPointer(L, index);
+    case Membership::kOther:
+        return nullptr;
+    case Membership::kUnknown:
+        break;
+    }
     // The binding runtime's checks want a position counted from the bottom.
     index = lua::absoluteIndex(L, index);
-    if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
     tolua_Error error;
-    if (!tolua_isusertype(L, index, type, 0, &error)) return nullptr;
+    if (!tolua_isusertype(L, index, type.luaName, 0, &error)) return nullptr;
     return tolua_tousertype(L, index, nullptr);
 }
 
 }  // namespace
 
-void* selfPointer(lua_State* L, const char* type) {
-    return lua_gettop(L) >= 1 ? livePointer(L, 1, type) : nullptr;
+void* selfPointer(lua_State* L, ClassKey type) { return livePointer(L, 1, type); }
+
+bool objectPointer(lua_State* L, int index, ClassKey type, void** out) {
+    if (!lua::isInStack(L, index)) return false;
+    if (lua_type(L, index) == LUA_TUSERDATA) {
+        const Membership found = classMembership(L, index, type.id);
+        if (found != Membership::kUnknown) {
+            if (found == Membership::kOther) return false;
+            *out = heldPointer(L, index);
+            return true;
+        }
+    }
+    if (!isLuaUserType(L, index, type.luaName, 0)) return false;
+    *out = luaUserTypePointer(L, index);
+    return true;
 }
 
-bool readEngineObjects(lua_State* L, int index, const char* type, std::vector<Ref*>* out) {
+bool readEngineObjects(lua_State* L, int index, ClassKey type, std::vector<Ref*>* out) {
     if (!lua::isTable(L, index)) return false;
     const int table = lua::absoluteIndex(L, index);
     const int count = int(lua_objlen(L, table));
@@ -171,7 +210,7 @@ void emptyPlainObjects(lua_State* L, const char* type) {
         while (lua_next(L, ubox)) {
             bool ofClass = false;
             if (lua_type(L, -1) == LUA_TUSERDATA && lua_getmetatable(L, -1)) {
-                ofClass = lua_rawequal(L, -1, metatable) != 0;
+                ofClass = isClassMetatable(L, lua_gettop(L), metatable);
                 lua_pop(L, 1);
             }
             if (ofClass) {

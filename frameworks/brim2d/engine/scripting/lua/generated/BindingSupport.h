@@ -43,9 +43,26 @@ struct ClassRecord {
     const BoundClass* bound;
 };
 
-/** Registers the class and its methods in the current module and enters it
- *  in both type-name maps (the run-time one only when it has an engine side). */
-void registerClass(lua_State* L, const ClassRecord& record);
+/** A class as the object checks name it: its position in the register order,
+ *  and its Lua name for objects of classes registered by other means. */
+struct ClassKey {
+    int id;
+    const char* luaName;
+};
+
+/**
+ * Registers the class (id: its position in the register order, every base
+ * before the classes derived from it) and its methods in the current module,
+ * and enters it in both type-name maps (the run-time one only when it has an
+ * engine side). So that an object check does not depend on how deep the
+ * class sits, the class also gets the set of ids it answers to, and its
+ * objects an index handler that tries the class table before the binding
+ * library's own rules (see inheritBaseMethods).
+ */
+void registerClass(lua_State* L, const ClassRecord& record, int id);
+
+/** The key of a class of the module "cc"; id -1 for a name it does not register. */
+ClassKey coreClassKey(const char* luaName);
 
 bool readArg(lua_State* L, int index, float* out);
 bool readArg(lua_State* L, int index, double* out);
@@ -103,11 +120,15 @@ bool holdsEngineObject(lua_State* L, int index);
 /** The pointer held by argument 1 when it is a live userdata of the class or
  *  of a class derived from it; null for anything else (nil, a plain value, a
  *  class table, an unrelated or destroyed object). */
-void* selfPointer(lua_State* L, const char* type);
+void* selfPointer(lua_State* L, ClassKey type);
+
+/** Whether the value at index is nil or a userdata of the class or a derived
+ *  one; its pointer (null for nil or a destroyed object) goes to out. */
+bool objectPointer(lua_State* L, int index, ClassKey type, void** out);
 
 /** The elements 1..#t of the table that are live userdata of the class or a
  *  derived one, as Ref addresses; false when the value is not a table. */
-bool readEngineObjects(lua_State* L, int index, const char* type, std::vector<Ref*>* out);
+bool readEngineObjects(lua_State* L, int index, ClassKey type, std::vector<Ref*>* out);
 
 template <class T>
 T* castUserdata(lua_State* L, int index, void* pointer) {
@@ -124,21 +145,22 @@ T* castUserdata(lua_State* L, int index, void* pointer) {
 }
 
 template <class T>
-T* readSelf(lua_State* L, const char* type) {
+T* readSelf(lua_State* L, ClassKey type) {
     return castUserdata<T>(L, 1, selfPointer(L, type));
 }
 
 /** Nil (a null pointer) or a userdata of the class or a derived one. */
 template <class T>
-bool readObject(lua_State* L, int index, const char* type, T** out) {
-    if (!isLuaUserType(L, index, type, 0)) return false;
-    *out = castUserdata<T>(L, index, luaUserTypePointer(L, index));
+bool readObject(lua_State* L, int index, ClassKey type, T** out) {
+    void* pointer = nullptr;
+    if (!objectPointer(L, index, type, &pointer)) return false;
+    *out = castUserdata<T>(L, index, pointer);
     return true;
 }
 
 /** An object array: elements of another class are skipped. */
 template <class T>
-bool readObjects(lua_State* L, int index, const char* type, Vector<T*>* out) {
+bool readObjects(lua_State* L, int index, ClassKey type, Vector<T*>* out) {
     static_assert(std::is_base_of_v<Ref, T>, "object arrays hold engine objects");
     std::vector<Ref*> objects;
     if (!readEngineObjects(L, index, type, &objects)) return false;

@@ -25,7 +25,8 @@ add_custom_command(
   COMMENT "Generating the Lua bindings of the module cc"
   VERBATIM)
 
-target_sources(brim_lua PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/generated/BindingSupport.cpp ${BINDGEN_SOURCES})
+target_sources(brim_lua PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/generated/BindingSupport.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/generated/ClassTables.cpp ${BINDGEN_SOURCES})
 # Where the tests find what the tables list but do not bind yet, and the
 # list of what scripts can call.
 set_property(TARGET brim_lua PROPERTY BINDGEN_MANIFEST ${BINDGEN_OUT}/cc_manifest.txt)

@@ -1,0 +1,373 @@
+#include "scripting/lua/generated/ClassTables.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <lua.hpp>
+#include <tolua++.h>
+
+#include "scripting/lua/generated/LuaCoreBindings.h"
+
+// A class table is also the metatable of its objects. Once complete, it holds
+// every method its objects can call, so it serves as their __index table
+// itself: the VM finds a method without calling into C, and LuaJIT compiles
+// the lookup. The binding library's own rules need the object, so objects
+// that need them get an index handler instead:
+//   - objects with their own Lua table (a peer, made by tolua.setpeer or by
+//     setting a field on the object), which comes before the class: they are
+//     moved to the class's "peer form", a metatable that tolua++ takes for
+//     the class but whose __index is the handler;
+//   - objects of classes with properties or an index operator (".get",
+//     ".geti" on the class or a base): the class keeps the handler.
+
+namespace brim {
+namespace bind {
+
+namespace {
+
+// Their addresses are keys in a class table.
+const char kAncestryKey = 0;
+const char kHandlerKey = 0;
+const char kPeerFormKey = 0;
+// Its address is the registry key of the registered class tables, in register order.
+const char kClassListKey = 0;
+
+void* key(const char& address) { return const_cast<char*>(&address); }
+
+void rawGetKey(lua_State* L, int table, const char& address) {
+    lua_pushlightuserdata(L, key(address));
+    lua_rawget(L, table);
+}
+
+/** table[address] = the value on top, which is popped. */
+void rawSetKey(lua_State* L, int table, const char& address) {
+    lua_pushlightuserdata(L, key(address));
+    lua_insert(L, -2);
+    lua_rawset(L, table);
+}
+
+using Word = uint64_t;
+constexpr int kWordBits = 64;
+
+/** The ids a class answers to (its own and every base's) as a bit set, kept
+ *  in a userdata in the class table: word 0 counts the words that follow. */
+const Word* ancestryOf(lua_State* L, int classTable) {
+    rawGetKey(L, classTable, kAncestryKey);
+    // The class table keeps the userdata, so the words stay where they are.
+    const auto* words = static_cast<const Word*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return words;
+}
+
+void setAncestry(lua_State* L, int classTable, const Word* base, int id) {
+    const size_t baseCount = base ? size_t(base[0]) : 0;
+    const size_t count = std::max(baseCount, size_t(id / kWordBits + 1));
+    auto* words = static_cast<Word*>(lua_newuserdata(L, (count + 1) * sizeof(Word)));
+    std::fill(words, words + count + 1, Word(0));
+    words[0] = count;
+    if (base) std::copy(base + 1, base + 1 + baseCount, words + 1);
+    words[1 + id / kWordBits] |= Word(1) << (id % kWordBits);
+    rawSetKey(L, classTable, kAncestryKey);
+}
+
+void pushClassList(lua_State* L) {
+    rawGetKey(L, LUA_REGISTRYINDEX, kClassListKey);
+    if (lua_istable(L, -1)) return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    rawSetKey(L, LUA_REGISTRYINDEX, kClassListKey);
+}
+
+bool isMethodName(const char* name) {
+    // Metamethods and the binding library's own entries (".collector") stay per class.
+    return name[0] != '.' && !(name[0] == '_' && name[1] == '_');
+}
+
+/** Whether the entry on top (key at -2, value at -1) is a method. */
+bool isMethodEntry(lua_State* L) {
+    return lua_type(L, -2) == LUA_TSTRING && lua_isfunction(L, -1) && isMethodName(lua_tostring(L, -2));
+}
+
+/** Copies the methods of the base table that the class does not define. The
+ *  base got its own base's methods before, so one level is enough. */
+void copyInheritedMethods(lua_State* L, int classTable, int baseTable) {
+    lua_pushnil(L);
+    while (lua_next(L, baseTable)) {
+        if (isMethodEntry(L)) {
+            lua_pushvalue(L, -2);
+            lua_rawget(L, classTable);
+            const bool defined = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+            if (!defined) {
+                lua_pushvalue(L, -2);
+                lua_pushvalue(L, -2);
+                lua_rawset(L, classTable);
+            }
+        }
+        lua_pop(L, 1);
+    }
+}
+
+/** The index handler. Upvalue 1 is the class table, 2 the binding library's
+ *  own handler, which keeps every rule this one does not take on: number
+ *  keys, properties, and fields a script added to a base class later. */
+int indexObject(lua_State* L) {
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_type(L, 2) == LUA_TSTRING) {
+        // The object's own Lua table comes first, so scripts can override methods per object.
+        lua_getfenv(L, 1);
+        if (!lua_rawequal(L, -1, TOLUA_NOPEER)) {
+            lua_pushvalue(L, 2);
+            lua_gettable(L, -2);
+            if (!lua_isnil(L, -1)) return 1;
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        lua_pushvalue(L, 2);
+        lua_rawget(L, lua_upvalueindex(1));
+        if (!lua_isnil(L, -1)) return 1;
+        lua_pop(L, 1);
+    }
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+bool hasPeer(lua_State* L, int object) {
+    lua_getfenv(L, object);
+    const bool peer = !lua_rawequal(L, -1, TOLUA_NOPEER);
+    lua_pop(L, 1);
+    return peer;
+}
+
+/** registry[copy] = registry[original]: the class name tolua++ keeps per metatable. */
+void copyClassName(lua_State* L, int original, int copy) {
+    lua_pushvalue(L, copy);
+    lua_pushvalue(L, original);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+/** tolua_super[copy] = the bases of original and original's own name: the
+ *  library then takes an object of the copy for one of the class and its
+ *  bases, and keeps the copy when the object is pushed again. */
+void copySuperClasses(lua_State* L, int original, int copy) {
+    lua_pushstring(L, "tolua_super");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const int supers = lua_gettop(L);
+    if (!lua_istable(L, supers)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_newtable(L);
+    const int names = lua_gettop(L);
+    lua_pushvalue(L, original);
+    lua_rawget(L, supers);
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, names);
+        }
+    }
+    lua_pop(L, 1);
+    lua_pushvalue(L, original);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, names);
+    lua_pushvalue(L, copy);
+    lua_pushvalue(L, names);
+    lua_rawset(L, supers);
+    lua_pop(L, 2);
+}
+
+/** Pushes the class's peer form, made on first use: the class table's
+ *  entries other than its methods (events, the library's own entries, the
+ *  ancestry), the handler as __index, the same base. */
+void pushPeerForm(lua_State* L, int classTable) {
+    rawGetKey(L, classTable, kPeerFormKey);
+    if (lua_istable(L, -1)) return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    const int form = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, classTable)) {
+        if (isMethodEntry(L)) {
+            lua_pop(L, 1);
+            continue;
+        }
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, form);
+    }
+    lua_pushstring(L, "__index");
+    rawGetKey(L, classTable, kHandlerKey);
+    lua_rawset(L, form);
+    if (lua_getmetatable(L, classTable)) lua_setmetatable(L, form);
+    copyClassName(L, classTable, form);
+    copySuperClasses(L, classTable, form);
+    lua_pushvalue(L, form);
+    rawSetKey(L, classTable, kPeerFormKey);
+}
+
+/** Moves an object that has a peer from its class table to the peer form. */
+void usePeerFormIfNeeded(lua_State* L, int object) {
+    if (lua_type(L, object) != LUA_TUSERDATA || !hasPeer(L, object) || !lua_getmetatable(L, object)) return;
+    const int classTable = lua_gettop(L);
+    lua_pushstring(L, "__index");
+    lua_rawget(L, classTable);
+    const bool tableForm = lua_rawequal(L, -1, classTable) != 0;
+    lua_pop(L, 1);
+    if (tableForm) {
+        pushPeerForm(L, classTable);
+        lua_setmetatable(L, object);
+    }
+    lua_pop(L, 1);
+}
+
+/** Calls upvalue 1 with the arguments, then moves argument 1 to its peer
+ *  form when the call gave it a peer. */
+int callThenCheckPeer(lua_State* L) {
+    const int argc = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    for (int i = 1; i <= argc; ++i) lua_pushvalue(L, i);
+    lua_call(L, argc, 0);
+    usePeerFormIfNeeded(L, 1);
+    return 0;
+}
+
+/** Wraps the function at table[name] in callThenCheckPeer, once. */
+void wrapWithPeerCheck(lua_State* L, int table, const char* name) {
+    lua_pushstring(L, name);
+    lua_rawget(L, table);
+    if (!lua_isfunction(L, -1) || lua_tocfunction(L, -1) == callThenCheckPeer) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcclosure(L, callThenCheckPeer, 1);
+    lua_pushstring(L, name);
+    lua_insert(L, -2);
+    lua_rawset(L, table);
+}
+
+/** Properties and index operators need the object, so the handler. */
+bool needsHandler(lua_State* L, int classTable) {
+    lua_pushvalue(L, classTable);
+    bool needed = false;
+    while (!needed && lua_istable(L, -1) && ancestryOf(L, lua_gettop(L))) {
+        const int table = lua_gettop(L);
+        lua_pushstring(L, ".get");
+        lua_rawget(L, table);
+        lua_pushstring(L, ".geti");
+        lua_rawget(L, table);
+        needed = lua_istable(L, -2) || lua_isfunction(L, -1);
+        lua_pop(L, 2);
+        if (!lua_getmetatable(L, table)) lua_pushnil(L);
+        lua_remove(L, table);
+    }
+    lua_pop(L, 1);
+    return needed;
+}
+
+void chooseIndexForm(lua_State* L, int classTable) {
+    lua_pushstring(L, "__index");
+    if (needsHandler(L, classTable)) {
+        rawGetKey(L, classTable, kHandlerKey);
+    } else {
+        lua_pushvalue(L, classTable);
+    }
+    lua_rawset(L, classTable);
+}
+
+void installHandler(lua_State* L, int classTable) {
+    rawGetKey(L, classTable, kHandlerKey);
+    const bool installed = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    lua_pushstring(L, "__index");
+    lua_rawget(L, classTable);
+    if (installed || !lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushvalue(L, classTable);
+    lua_insert(L, -2);
+    lua_pushcclosure(L, indexObject, 2);
+    lua_pushvalue(L, -1);
+    rawSetKey(L, classTable, kHandlerKey);
+    lua_pushstring(L, "__index");
+    lua_insert(L, -2);
+    lua_rawset(L, classTable);
+}
+
+void wrapSetPeer(lua_State* L) {
+    lua_getglobal(L, "tolua");
+    if (lua_istable(L, -1)) wrapWithPeerCheck(L, lua_gettop(L), "setpeer");
+    lua_pop(L, 1);
+}
+
+}  // namespace
+
+void prepareClassTable(lua_State* L, const char* luaName, const char* base, int id) {
+    luaL_getmetatable(L, luaName);
+    const int classTable = lua_gettop(L);
+    // A second registration into the same state finds the class prepared.
+    if (!ancestryOf(L, classTable)) {
+        const Word* baseAncestry = nullptr;
+        if (*base) {
+            luaL_getmetatable(L, base);
+            if (lua_istable(L, -1)) baseAncestry = ancestryOf(L, lua_gettop(L));
+            lua_pop(L, 1);
+        }
+        setAncestry(L, classTable, baseAncestry, id);
+        pushClassList(L);
+        lua_pushvalue(L, classTable);
+        lua_rawseti(L, -2, int(lua_objlen(L, -2)) + 1);
+        lua_pop(L, 1);
+    }
+    installHandler(L, classTable);
+    lua_pop(L, 1);
+}
+
+bool isClassMetatable(lua_State* L, int table, int classTable) {
+    if (lua_rawequal(L, table, classTable)) return true;
+    rawGetKey(L, classTable, kPeerFormKey);
+    const bool peerForm = lua_rawequal(L, -1, table) != 0;
+    lua_pop(L, 1);
+    return peerForm;
+}
+
+Membership classMembership(lua_State* L, int index, int id) {
+    if (!lua_getmetatable(L, index)) return Membership::kOther;
+    const Word* words = ancestryOf(L, lua_gettop(L));
+    lua_pop(L, 1);
+    if (!words) return Membership::kUnknown;
+    const size_t word = size_t(id) / kWordBits;
+    const bool member = id >= 0 && word < words[0] && (words[1 + word] >> (id % kWordBits) & 1) != 0;
+    return member ? Membership::kMember : Membership::kOther;
+}
+
+void inheritBaseMethods(lua_State* L) {
+    pushClassList(L);
+    const int list = lua_gettop(L);
+    const int count = int(lua_objlen(L, list));
+    // Bases come first in the list, so each base is complete when its classes copy from it.
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, list, i);
+        const int classTable = lua_gettop(L);
+        // Classes without base hang under the binding library's root, which has no ancestry.
+        if (lua_getmetatable(L, classTable) && ancestryOf(L, lua_gettop(L))) {
+            copyInheritedMethods(L, classTable, lua_gettop(L));
+        }
+        lua_settop(L, classTable);
+        chooseIndexForm(L, classTable);
+        wrapWithPeerCheck(L, classTable, "__newindex");
+        lua_settop(L, list);
+    }
+    lua_pop(L, 1);
+    wrapSetPeer(L);
+}
+
+}  // namespace bind
+}  // namespace brim

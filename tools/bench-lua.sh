@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Script speed on both script VMs in one run: the Lua bunnymark and the
+# bound-call costs of a LuaJIT build and a reference Lua 5.1 build
+# (-DBRIM_LUA=lua51), then the reference VM's script update time as a
+# multiple of LuaJIT's. Builds what is missing. Usage:
+#   bench-lua.sh [LUAJIT_BUILD_DIR] [LUA51_BUILD_DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+luajit_build=${1:-$root/build}
+lua51_build=${2:-$root/build-lua51}
+targets=(bench_scripting_lua_bunnymark bench_scripting_lua_call_cost)
+
+configure() {
+  local dir=$1 vm=$2
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$root" -B "$dir" -G Ninja -DBRIM_LUA="$vm" > /dev/null
+  fi
+  cmake --build "$dir" --target "${targets[@]}" > /dev/null
+}
+
+configure "$luajit_build" luajit
+configure "$lua51_build" lua51
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+for vm in luajit lua51; do
+  dir=$luajit_build
+  [ "$vm" = lua51 ] && dir=$lua51_build
+  echo "== $vm"
+  "$root/tools/with-display.sh" "$dir/bench/scripting/bench_scripting_lua_call_cost" 2>/dev/null \
+    | sed -n '/^net ns per call/,$p'
+  "$root/tools/with-display.sh" "$dir/bench/scripting/bench_scripting_lua_bunnymark" 2>/dev/null \
+    | grep '^lua bunnymark' | tee "$out/$vm"
+done
+
+# "lua bunnymark N=50000 script only: ... script update 5.98 ms, ..."
+script_ms() { sed -n "s/^lua bunnymark N=$2 script only: .*script update \([0-9.]*\) ms.*/\1/p" "$out/$1"; }
+echo "== the Lua update alone, reference Lua 5.1 against LuaJIT"
+for n in 1000 10000 50000; do
+  awk -v n="$n" -v old="$(script_ms lua51 "$n")" -v new="$(script_ms luajit "$n")" \
+    'BEGIN { printf "  N=%d: %.2f ms against %.2f ms, %.1fx faster\n", n, old, new, old / new }'
+done
