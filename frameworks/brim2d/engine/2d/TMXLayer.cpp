@@ -411,6 +411,11 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
         return;
     }
     const uint32_t value = gid | flags;
+    if (gid != 0 && !hasQuadFor(value)) {
+        log("TMXLayer %s: gid %u is not from this layer's tileset; the cell does not change", _layerName.c_str(),
+            unsigned(gid & GidMask));
+        return;
+    }
     if (gid == 0) {
         removeTileAt(pos);
     } else if (atlasIndexOfCell(cell) < 0) {
@@ -428,11 +433,6 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
 
 void TMXLayer::insertTile(uint32_t gid, const Vec2& pos)
 {
-    if (!hasQuadFor(gid)) {
-        log("TMXLayer %s: gid %u is not from this layer's tileset; the cell does not change", _layerName.c_str(),
-            unsigned(gid & GidMask));
-        return;
-    }
     if (_textureAtlas->getTotalQuads() >= TextureAtlas::kMaxQuads) {
         log("TMXLayer %s: the layer already draws %d tiles, its limit; the cell does not change", _layerName.c_str(),
             TextureAtlas::kMaxQuads);
