@@ -128,6 +128,7 @@ TEST_F(TMXLayerCells, InsertionsAndRemovalsKeepTheAtlasInCellOrder)
     // 3 x 3 with the middle row empty.
     TMXLayer* layer = makeLayer("orthogonal", 3, 3, {1, 2, 3, 0, 0, 0, 4, 1, 2});
     ASSERT_NE(layer, nullptr);
+    layer->setupTiles();  // a second set-up must not add the quads again
     EXPECT_EQ(layer->getAtlasIndexArray(), (std::vector<int>{0, 1, 2, 6, 7, 8}));
     Sprite* last = layer->getTileAt(Vec2(2, 2));
     Sprite* first = layer->getTileAt(Vec2(0, 0));

@@ -229,6 +229,10 @@ void TMXLayer::setupTiles()
         log("TMXLayer %s: the cells were released; nothing to set up", _layerName.c_str());
         return;
     }
+    if (!_atlasIndexArray.empty()) {
+        log("TMXLayer %s: the tiles are set up already", _layerName.c_str());
+        return;
+    }
     Texture2D* texture = getTexture();
     _tileSet->_imageSize = texture->getContentSizeInPixels();
     texture->setAliasTexParameters();

@@ -41,7 +41,7 @@ public:
     ~TMXLayer() override;
 
     bool initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo);
-    /** Builds the quads of all cells; called once after initialisation. */
+    /** Builds the quads of all cells, once after initialisation; later calls change nothing. */
     void setupTiles();
 
     /** The cell's gid without flags (0 for an empty or refused cell); the flags go to `flags` when given. */

@@ -1,5 +1,7 @@
 #include "2d/TMXXMLParser.h"
 
+#include <endian.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -65,11 +67,6 @@ int truncateClamped(float value)
 uint32_t unsignedOf(const ValueMap& attributes, const char* name)
 {
     return uint32_t(std::strtoul(textOf(attributes, name).c_str(), nullptr, 10));
-}
-
-uint32_t readLittleEndian32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
 // Hands a new cell array to the layer, freeing the one it owned.
@@ -593,7 +590,9 @@ void TMXMapInfo::storeDecodedTiles(TMXLayerInfo* layer)
     // The cells are little-endian in the file; converted in place.
     auto* tiles = reinterpret_cast<uint32_t*>(bytes);
     for (int i = 0; i < cells; ++i) {
-        tiles[i] = readLittleEndian32(bytes + std::size_t(i) * 4);
+        uint32_t stored;
+        std::memcpy(&stored, bytes + std::size_t(i) * sizeof(stored), sizeof(stored));
+        tiles[i] = le32toh(stored);
     }
     replaceTiles(layer, tiles);
     _currentString.clear();
