@@ -1,6 +1,6 @@
 // Frame time and draw calls for N same-texture sprites' quad commands going
 // through the renderer, on a hidden window. Run with tools/with-display.sh.
-#include "../../tests/support/HiddenGLWindow.h"
+#include "../support/BenchGLWindow.h"
 #include "director/Director.h"
 #include "foundation/Types.h"
 #include "foundation/math/Mat4.h"
@@ -8,7 +8,6 @@
 #include "renderer/QuadCommand.h"
 #include "renderer/Renderer.h"
 
-#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
@@ -72,16 +71,8 @@ BENCHMARK(BM_SameTextureQuadFrame)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benc
 
 int main(int argc, char** argv)
 {
-    GLFWwindow* window = brim::testing::openHiddenGLWindow(960, 640, "quad frames",
-                                                           {{GLFW_CONTEXT_VERSION_MAJOR, 3},
-                                                            {GLFW_CONTEXT_VERSION_MINOR, 3},
-                                                            {GLFW_OPENGL_PROFILE, GLFW_OPENGL_COMPAT_PROFILE}});
+    GLFWwindow* window = brim::bench::openBenchGLWindow(960, 640, "quad frames");
     if (!window) {
-        std::fprintf(stderr, "no display: run under tools/with-display.sh\n");
-        return 1;
-    }
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
         return 1;
     }
     glViewport(0, 0, 960, 640);

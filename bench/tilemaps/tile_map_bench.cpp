@@ -4,14 +4,13 @@
 // given one sprite per cell. Each figure is reported as a ratio to its
 // baseline, measured in the same process. Needs a display for the layer
 // (tools/with-display.sh).
-#include "../../tests/support/HiddenGLWindow.h"
+#include "../support/BenchGLWindow.h"
 #include "../../tests/tilemaps/tmx_test_data.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
 #include "2d/TMXLayer.h"
 #include "director/Director.h"
 #include "foundation/AutoreleasePool.h"
-#include "platform/Configuration.h"
 #include "platform/Image.h"
 #include "platform/ZipUtils.h"
 #include "renderer/Renderer.h"
@@ -19,7 +18,6 @@
 #include "renderer/TextureAtlas.h"
 #include "renderer/TextureCache.h"
 
-#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
@@ -164,19 +162,10 @@ BENCHMARK(BM_BuildClassicLayer128)->Iterations(1)->UseManualTime()->Unit(benchma
 
 int main(int argc, char** argv)
 {
-    GLFWwindow* window = brim::testing::openHiddenGLWindow(64, 64, "tile maps",
-                                                           {{GLFW_CONTEXT_VERSION_MAJOR, 3},
-                                                            {GLFW_CONTEXT_VERSION_MINOR, 3},
-                                                            {GLFW_OPENGL_PROFILE, GLFW_OPENGL_COMPAT_PROFILE}});
+    GLFWwindow* window = brim::bench::openBenchGLWindow(64, 64, "tile maps");
     if (!window) {
-        std::fprintf(stderr, "no display: run under tools/with-display.sh\n");
         return 1;
     }
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
-        return 1;
-    }
-    brim::Configuration::getInstance()->gatherGPUInfo();
     brim::Director::getInstance()->getRenderer()->initGLView();
 
     benchmark::Initialize(&argc, argv);

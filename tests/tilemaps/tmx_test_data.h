@@ -1,18 +1,18 @@
 #pragma once
 
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "../support/Deflate.h"
 #include "foundation/Base64.h"
 
 namespace brim {
 namespace testing {
 
 using Cells = std::vector<uint32_t>;
+using brimtest::deflated;
 
 // The bytes of the cells as a TMX file stores them: little-endian words.
 inline std::string cellBytes(const Cells& cells)
@@ -24,22 +24,6 @@ inline std::string cellBytes(const Cells& cells)
         }
     }
     return bytes;
-}
-
-// windowBits 15 gives a zlib stream, 31 a gzip one.
-inline std::string deflated(const std::string& input, int windowBits)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, uLong(input.size())) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-    stream.avail_in = uInt(input.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 inline std::string base64(const std::string& bytes)
