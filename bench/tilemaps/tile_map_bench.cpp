@@ -47,6 +47,25 @@ double medianMs(Work&& work)
     return times[times.size() / 2];
 }
 
+// Times the work as the benchmark's figure, then the baseline, and reports
+// both medians and their ratio under the given counter names.
+template <typename Work, typename Baseline>
+void timeAgainstBaseline(benchmark::State& state, Work&& work, Baseline&& baseline, const char* workName,
+                         const char* baselineName, const char* label)
+{
+    double workMs = 0;
+    for (auto _ : state) {
+        workMs = medianMs(work);
+        state.SetIterationTime(workMs / 1000.0);
+    }
+    const double baselineMs = medianMs(baseline);
+    state.counters[std::string(workName) + "_ms"] = workMs;
+    state.counters[std::string(baselineName) + "_ms"] = baselineMs;
+    state.counters[std::string("ratio_to_") + baselineName] = workMs / baselineMs;
+    std::printf("%s: %s %.2f ms, %s %.2f ms (ratio %.2f)\n", label, workName, workMs, baselineName, baselineMs,
+                workMs / baselineMs);
+}
+
 // Cells that vary like a real map's, so the stream does not shrink to nothing.
 brim::testing::Cells mapCells(int count)
 {
@@ -83,17 +102,7 @@ void BM_ReadMillionCellMap(benchmark::State& state)
         std::free(decoded);
         std::free(inflated);
     };
-    double readMs = 0;
-    for (auto _ : state) {
-        readMs = medianMs(read);
-        state.SetIterationTime(readMs / 1000.0);
-    }
-    const double baselineMs = medianMs(decodeOnly);
-    state.counters["read_ms"] = readMs;
-    state.counters["decode_only_ms"] = baselineMs;
-    state.counters["ratio_to_decode_only"] = readMs / baselineMs;
-    std::printf("1,000 x 1,000 map: read %.2f ms, decode and inflate alone %.2f ms (ratio %.2f)\n", readMs,
-                baselineMs, readMs / baselineMs);
+    timeAgainstBaseline(state, read, decodeOnly, "read", "decode_only", "1,000 x 1,000 map");
 }
 BENCHMARK(BM_ReadMillionCellMap)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -143,17 +152,7 @@ void BM_BuildClassicLayer128(benchmark::State& state)
         }
         benchmark::DoNotOptimize(batch->getTextureAtlas()->getTotalQuads());
     };
-    double buildMs = 0;
-    for (auto _ : state) {
-        buildMs = medianMs(build);
-        state.SetIterationTime(buildMs / 1000.0);
-    }
-    const double baselineMs = medianMs(spritesInBatch);
-    state.counters["build_ms"] = buildMs;
-    state.counters["sprite_batch_ms"] = baselineMs;
-    state.counters["ratio_to_sprite_batch"] = buildMs / baselineMs;
-    std::printf("128 x 128 classic layer: built in %.2f ms, one sprite per cell in a batch %.2f ms (ratio %.2f)\n",
-                buildMs, baselineMs, buildMs / baselineMs);
+    timeAgainstBaseline(state, build, spritesInBatch, "build", "sprite_batch", "128 x 128 classic layer");
     info->release();
 }
 BENCHMARK(BM_BuildClassicLayer128)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
