@@ -8,7 +8,6 @@
 #include "renderer/QuadCommand.h"
 #include "renderer/Renderer.h"
 
-#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 

@@ -113,6 +113,34 @@ TEST(Inflate, CorruptOrTruncatedStreamsFailWithNoOutput) {
     EXPECT_EQ(out, nullptr);
 }
 
+TEST(Inflate, ALimitEndsTheOutputWhereTheCallerNeedsNoMore) {
+    const Bytes content = pattern(1024 * 1024);
+    Bytes stream = deflateBytes(content, 31);
+    struct Case {
+        ssize_t limit;
+        ssize_t expected;
+    } cases[] = {
+        {1000, 1000},                // cut inside the first round
+        {600 * 1024, 600 * 1024},    // cut after the buffer grew
+        {1024 * 1024, 1024 * 1024},  // exactly the stream
+        {4096 * 1024, 1024 * 1024},  // a stream shorter than the limit gives what it has
+    };
+    for (const Case& c : cases) {
+        unsigned char* out = nullptr;
+        ASSERT_EQ(ZipUtils::inflateMemoryUpTo(stream.data(), ssize_t(stream.size()), &out, c.limit), c.expected)
+            << c.limit;
+        EXPECT_EQ(std::memcmp(out, content.data(), size_t(c.expected)), 0) << c.limit;
+        std::free(out);
+    }
+    Bytes truncated(stream.begin(), stream.begin() + long(stream.size() / 2));
+    unsigned char* out = reinterpret_cast<unsigned char*>(1);
+    EXPECT_EQ(ZipUtils::inflateMemoryUpTo(truncated.data(), ssize_t(truncated.size()), &out, 4096 * 1024), 0);
+    EXPECT_EQ(out, nullptr);
+    out = reinterpret_cast<unsigned char*>(1);
+    EXPECT_EQ(ZipUtils::inflateMemoryUpTo(stream.data(), ssize_t(stream.size()), &out, 0), 0);
+    EXPECT_EQ(out, nullptr);
+}
+
 TEST(Inflate, BufferKindsAreRecognisedByTheirSignature) {
     const unsigned char gzip[] = {0x1F, 0x8B};
     EXPECT_FALSE(ZipUtils::isGZipBuffer(gzip, 1));

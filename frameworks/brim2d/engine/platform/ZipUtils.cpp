@@ -192,6 +192,22 @@ ssize_t ZipUtils::inflateMemory(unsigned char* in, ssize_t inLength, unsigned ch
 
 ssize_t ZipUtils::inflateMemoryWithHint(unsigned char* in, ssize_t inLength, unsigned char** out,
                                         ssize_t outLengthHint) {
+    return inflateStream(in, inLength, out, outLengthHint > 0 ? outLengthHint : kDefaultInflateHint, -1);
+}
+
+ssize_t ZipUtils::inflateMemoryUpTo(unsigned char* in, ssize_t inLength, unsigned char** out, ssize_t limit) {
+    if (limit <= 0) {
+        if (out) {
+            *out = nullptr;
+        }
+        log("inflate: no room for the output");
+        return 0;
+    }
+    return inflateStream(in, inLength, out, std::min(limit, kDefaultInflateHint), limit);
+}
+
+ssize_t ZipUtils::inflateStream(unsigned char* in, ssize_t inLength, unsigned char** out, ssize_t firstCapacity,
+                                ssize_t limit) {
     if (!out) {
         return 0;
     }
@@ -200,7 +216,7 @@ ssize_t ZipUtils::inflateMemoryWithHint(unsigned char* in, ssize_t inLength, uns
         log("inflate: no input or input too large");
         return 0;
     }
-    size_t capacity = size_t(outLengthHint > 0 ? outLengthHint : kDefaultInflateHint);
+    size_t capacity = size_t(firstCapacity);
     const uint64_t ceiling = maxInflatedSize(uint64_t(inLength));
     auto* buffer = static_cast<unsigned char*>(std::malloc(capacity));
     if (!buffer) {
@@ -240,11 +256,14 @@ ssize_t ZipUtils::inflateMemoryWithHint(unsigned char* in, ssize_t inLength, uns
             break;
         }
         const size_t written = capacity;
+        if (limit >= 0 && written == size_t(limit)) {
+            break;  // the caller wants no more than this
+        }
         if (uint64_t(written) >= ceiling) {
             failure = "output exceeds what the input can hold";
             break;
         }
-        const size_t grown = written * 2;
+        const size_t grown = limit >= 0 ? std::min(written * 2, size_t(limit)) : written * 2;
         auto* bigger = static_cast<unsigned char*>(std::realloc(buffer, grown));
         if (!bigger) {
             failure = "out of memory";

@@ -20,6 +20,12 @@ public:
     /** As inflateMemory; the output starts at the hint and doubles as needed. */
     static ssize_t inflateMemoryWithHint(unsigned char* in, ssize_t inLength, unsigned char** out,
                                          ssize_t outLengthHint);
+    /**
+     * Inflates no more than limit bytes: the output ends there even when the
+     * stream goes on, so a caller that knows the size it needs allocates no
+     * more. A stream that ends earlier gives its shorter output.
+     */
+    static ssize_t inflateMemoryUpTo(unsigned char* in, ssize_t inLength, unsigned char** out, ssize_t limit);
 
     /** Reads a whole gzip file (resolved through FileUtils); -1 on failure. */
     static int inflateGZipFile(const char* path, unsigned char** out);
@@ -41,6 +47,9 @@ public:
                            unsigned int part3);
 
 private:
+    /** The output buffer starts at firstCapacity and doubles; a limit of -1 means none. */
+    static ssize_t inflateStream(unsigned char* in, ssize_t inLength, unsigned char** out, ssize_t firstCapacity,
+                                 ssize_t limit);
     static void decodeEncodedCCZBody(unsigned char* body, ssize_t len);
 };
 

@@ -1,0 +1,551 @@
+#include "2d/TMXLayer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "2d/Sprite.h"
+#include "director/Director.h"
+#include "foundation/Log.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureAtlas.h"
+#include "renderer/TextureCache.h"
+
+namespace brim {
+
+namespace {
+
+const char* const kAlphaTestProgram = "ShaderPositionTextureColorAlphaTest";
+
+// The layer's own copy when the record no longer owns its cells (another
+// layer may have taken them), so no two owners free one array.
+uint32_t* takeCells(TMXLayerInfo* layerInfo, int cells)
+{
+    if (layerInfo->_ownsTiles) {
+        layerInfo->_ownsTiles = false;
+        return layerInfo->_tiles;
+    }
+    auto* copy = static_cast<uint32_t*>(std::malloc(std::size_t(std::max(cells, 1)) * sizeof(uint32_t)));
+    if (copy && cells > 0) {
+        std::memcpy(copy, layerInfo->_tiles, std::size_t(cells) * sizeof(uint32_t));
+    }
+    return copy;
+}
+
+}  // namespace
+
+TMXLayer* TMXLayer::create(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo)
+{
+    auto* layer = new TMXLayer();
+    if (!layer->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo)) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+TMXLayer::~TMXLayer()
+{
+    std::free(_tiles);
+    if (_tileSet) {
+        _tileSet->release();
+    }
+    if (_reusedTile) {
+        _reusedTile->release();
+    }
+}
+
+bool TMXLayer::hasQuadFor(uint32_t gid) const
+{
+    const uint32_t id = gid & GidMask;
+    return id != 0 && id >= _tileSet->_firstGid;
+}
+
+bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo)
+{
+    if (!layerInfo || !mapInfo) {
+        log("TMXLayer: a layer needs its layer and map records");
+        return false;
+    }
+    const char* name = layerInfo->_name.c_str();
+    if (!tilesetInfo) {
+        log("TMXLayer: layer \"%s\" has no tileset", name);
+        return false;
+    }
+    const int cells = layerInfo->getCellCount();
+    if (cells < 0 || (cells > 0 && !layerInfo->_tiles)) {
+        log("TMXLayer: layer \"%s\" has no valid cells", name);
+        return false;
+    }
+    assignRetained(_tileSet, tilesetInfo);
+    const auto quads = std::count_if(layerInfo->_tiles, layerInfo->_tiles + cells,
+                                     [this](uint32_t gid) { return hasQuadFor(gid); });
+    if (quads > TextureAtlas::kMaxQuads) {
+        log("TMXLayer: layer \"%s\" has %td tiles, more than the %d one layer can draw", name, quads,
+            TextureAtlas::kMaxQuads);
+        return false;
+    }
+    Director* director = Director::getInstance();
+    Texture2D* texture = director->getTextureCache()->addImage(tilesetInfo->_sourceImage);
+    if (!texture) {
+        log("TMXLayer: layer \"%s\" cannot load its tileset image \"%s\"", name, tilesetInfo->_sourceImage.c_str());
+        return false;
+    }
+    const auto capacity = std::min<ssize_t>(ssize_t(float(cells) * 0.35f + 1.0f), TextureAtlas::kMaxQuads);
+    if (!SpriteBatchNode::initWithTexture(texture, capacity)) {
+        return false;
+    }
+    uint32_t* tiles = takeCells(layerInfo, cells);
+    if (!tiles) {
+        log("TMXLayer: no memory for the cells of layer \"%s\"", name);
+        return false;
+    }
+    _layerName = layerInfo->_name;
+    _layerSize = layerInfo->_layerSize;
+    _tiles = tiles;
+    _cellCount = cells;
+    _opacity = layerInfo->_opacity;
+    _properties = layerInfo->_properties;
+    _contentScaleFactor = director->getContentScaleFactor();
+    _mapTileSize = mapInfo->getTileSize();
+    _layerOrientation = mapInfo->getOrientation();
+
+    setPosition(layerOffsetInPixels(layerInfo->_offset) / _contentScaleFactor);
+    _atlasIndexArray.reserve(std::size_t(quads));
+    setContentSize(Size(_layerSize.width * _mapTileSize.width, _layerSize.height * _mapTileSize.height) /
+                   _contentScaleFactor);
+    _useAutomaticVertexZ = false;
+    _vertexZValue = 0;
+    return true;
+}
+
+void TMXLayer::setTileSet(TMXTilesetInfo* tileSet)
+{
+    if (!tileSet) {
+        log("TMXLayer: a layer cannot go without a tileset; it keeps its own");
+        return;
+    }
+    assignRetained(_tileSet, tileSet);
+}
+
+// --- geometry ---------------------------------------------------------------------
+
+Vec2 TMXLayer::layerOffsetInPixels(const Vec2& offset) const
+{
+    switch (_layerOrientation) {
+        case kTMXOrientationOrtho:
+            return Vec2(_mapTileSize.width * offset.x, -(_mapTileSize.height * offset.y));
+        case kTMXOrientationIso:
+            return Vec2((offset.x - offset.y) * (_mapTileSize.width * 0.5f),
+                        (-offset.x - offset.y) * (_mapTileSize.height * 0.5f));
+        default:
+            return Vec2::ZERO;
+    }
+}
+
+Vec2 TMXLayer::getPositionAt(const Vec2& pos)
+{
+    const float width = _layerSize.width;
+    const float height = _layerSize.height;
+    const float tileWidth = _mapTileSize.width;
+    const float tileHeight = _mapTileSize.height;
+    Vec2 position;
+    switch (_layerOrientation) {
+        case kTMXOrientationOrtho:
+            position = Vec2(tileWidth * pos.x, (height - pos.y - 1) * tileHeight);
+            break;
+        case kTMXOrientationIso:
+            position = Vec2((width + pos.x - pos.y - 1) * (tileWidth * 0.5f),
+                            (height * 2 - pos.x - pos.y - 2) * (tileHeight * 0.5f));
+            break;
+        case kTMXOrientationHex: {
+            // Odd columns sit half a tile lower.
+            const int column = int(pos.x);
+            const float shift = column > 0 && column % 2 == 1 ? tileHeight * -0.5f : 0.0f;
+            position = Vec2(tileWidth * pos.x * 3 * 0.25f, (height - pos.y - 1) * tileHeight + shift);
+            break;
+        }
+        default:
+            break;
+    }
+    return position / _contentScaleFactor;
+}
+
+int TMXLayer::vertexZForTile(const Vec2& pos) const
+{
+    if (!_useAutomaticVertexZ) {
+        return _vertexZValue;
+    }
+    switch (_layerOrientation) {
+        case kTMXOrientationIso: {
+            const int farthest = int(_layerSize.width + _layerSize.height);
+            return int(-(float(farthest) - (pos.x + pos.y)));
+        }
+        case kTMXOrientationOrtho:
+            return int(-(_layerSize.height - pos.y));
+        default:
+            return 0;
+    }
+}
+
+Rect TMXLayer::tileRectInPoints(uint32_t gid) const
+{
+    const Rect pixels = _tileSet->getRectForGID(gid);
+    return Rect(pixels.origin / _contentScaleFactor, pixels.size / _contentScaleFactor);
+}
+
+// --- set-up -------------------------------------------------------------------------
+
+void TMXLayer::readLayerProperties()
+{
+    auto vertexZ = _properties.find("cc_vertexz");
+    if (vertexZ == _properties.end()) {
+        return;
+    }
+    if (vertexZ->second.asString() != "automatic") {
+        _vertexZValue = vertexZ->second.asInt();
+        return;
+    }
+    _useAutomaticVertexZ = true;
+    // Tiles in depth need their transparent texels dropped, not blended,
+    // or they would hide what is drawn behind them later.
+    auto alphaFunc = _properties.find("cc_alpha_func");
+    const float threshold = alphaFunc == _properties.end() ? 0.0f : alphaFunc->second.asFloat();
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(kAlphaTestProgram);
+    setGLProgramState(state);
+    if (GLProgram* program = state ? state->getGLProgram() : nullptr) {
+        const int location = program->getUniformLocation("CC_alpha_value");
+        program->use();
+        program->setUniformLocationWith1f(location, threshold);
+    }
+}
+
+void TMXLayer::setupTiles()
+{
+    if (!_tiles && _cellCount > 0) {
+        log("TMXLayer %s: the cells were released; nothing to set up", _layerName.c_str());
+        return;
+    }
+    if (!_atlasIndexArray.empty()) {
+        log("TMXLayer %s: the tiles are set up already", _layerName.c_str());
+        return;
+    }
+    Texture2D* texture = getTexture();
+    _tileSet->_imageSize = texture->getContentSizeInPixels();
+    texture->setAliasTexParameters();
+    readLayerProperties();
+
+    const int width = int(_layerSize.width);
+    for (int y = 0; y < int(_layerSize.height); ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int index = width * y + x;
+            if (index < _cellCount && _tiles[index] != 0 && !appendTile(_tiles[index], Vec2(float(x), float(y)))) {
+                return;
+            }
+        }
+    }
+}
+
+Sprite* TMXLayer::reuseTileSprite(const Rect& rect)
+{
+    if (!_reusedTile) {
+        _reusedTile = Sprite::createWithTexture(getTexture(), rect);
+        _reusedTile->setBatchNode(this);
+        _reusedTile->retain();
+    } else {
+        // Unbound while its rect changes, so the change does not write into
+        // the atlas slot the template last filled.
+        _reusedTile->setBatchNode(nullptr);
+        _reusedTile->setTextureRect(rect, false, rect.size);
+        _reusedTile->setBatchNode(this);
+    }
+    return _reusedTile;
+}
+
+void TMXLayer::setupTileSprite(Sprite* sprite, const Vec2& pos, uint32_t gid)
+{
+    sprite->setPosition(getPositionAt(pos));
+    sprite->setPositionZ(float(vertexZForTile(pos)));
+    sprite->setAnchorPoint(Vec2::ZERO);
+    sprite->setOpacity(_opacity);
+    sprite->setFlippedX(false);
+    sprite->setFlippedY(false);
+    sprite->setRotation(0.0f);
+
+    if (!(gid & DiagonalFlip)) {
+        sprite->setFlippedX((gid & HorizontalFlip) != 0);
+        sprite->setFlippedY((gid & VerticalFlip) != 0);
+        return;
+    }
+    // A diagonal flip is a quarter turn about the tile's centre, with a
+    // mirror where the other two flags ask for one.
+    const Size& size = sprite->getContentSize();
+    const Vec2 corner = getPositionAt(pos);
+    sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
+    sprite->setPosition(Vec2(corner.x + size.height / 2, corner.y + size.width / 2));
+    const uint32_t flips = gid & (HorizontalFlip | VerticalFlip);
+    if (flips == HorizontalFlip) {
+        sprite->setRotation(90.0f);
+    } else if (flips == VerticalFlip) {
+        sprite->setRotation(270.0f);
+    } else if (flips == (HorizontalFlip | VerticalFlip)) {
+        sprite->setRotation(90.0f);
+        sprite->setFlippedX(true);
+    } else {
+        sprite->setRotation(270.0f);
+        sprite->setFlippedX(true);
+    }
+}
+
+bool TMXLayer::appendTile(uint32_t gid, const Vec2& pos)
+{
+    if (!hasQuadFor(gid)) {
+        return true;
+    }
+    const int cell = int(_layerSize.width * pos.y + pos.x);
+    Sprite* sprite = reuseTileSprite(tileRectInPoints(gid));
+    setupTileSprite(sprite, pos, gid);
+
+    const auto index = ssize_t(_atlasIndexArray.size());
+    const ssize_t before = _textureAtlas->getTotalQuads();
+    insertQuadFromSprite(sprite, index);
+    if (_textureAtlas->getTotalQuads() == before) {
+        log("TMXLayer %s: the atlas cannot take another tile; the rest of the layer is not drawn",
+            _layerName.c_str());
+        return false;
+    }
+    _atlasIndexArray.push_back(cell);
+    return true;
+}
+
+// --- cells --------------------------------------------------------------------------
+
+int TMXLayer::cellIndexAt(const Vec2& pos, const char* operation) const
+{
+    if (!_tiles) {
+        log("TMXLayer %s: %s after the cells were released is refused", _layerName.c_str(), operation);
+        return -1;
+    }
+    const bool inside = pos.x >= 0 && pos.y >= 0 && pos.x < _layerSize.width && pos.y < _layerSize.height;
+    const float index = _layerSize.width * pos.y + pos.x;
+    if (!inside || !(index < float(_cellCount))) {
+        log("TMXLayer %s: %s at (%g, %g) is outside the layer", _layerName.c_str(), operation, double(pos.x),
+            double(pos.y));
+        return -1;
+    }
+    return int(index);
+}
+
+int TMXLayer::atlasIndexOfCell(int cellIndex) const
+{
+    auto found = std::lower_bound(_atlasIndexArray.begin(), _atlasIndexArray.end(), cellIndex);
+    if (found == _atlasIndexArray.end() || *found != cellIndex) {
+        return -1;
+    }
+    return int(found - _atlasIndexArray.begin());
+}
+
+int TMXLayer::atlasIndexForNewCell(int cellIndex) const
+{
+    return int(std::upper_bound(_atlasIndexArray.begin(), _atlasIndexArray.end(), cellIndex) -
+               _atlasIndexArray.begin());
+}
+
+void TMXLayer::shiftSpriteAtlasIndices(int fromIndex, int step)
+{
+    for (Node* child : _children) {
+        auto* sprite = static_cast<Sprite*>(child);
+        if (sprite->getAtlasIndex() >= fromIndex) {
+            sprite->setAtlasIndex(sprite->getAtlasIndex() + step);
+        }
+    }
+}
+
+uint32_t TMXLayer::getTileGIDAt(const Vec2& pos, TMXTileFlags* flags)
+{
+    const int cell = cellIndexAt(pos, "getTileGIDAt");
+    const uint32_t value = cell < 0 ? 0 : _tiles[cell];
+    if (flags) {
+        *flags = TMXTileFlags(value & AllFlips);
+    }
+    return value & GidMask;
+}
+
+Sprite* TMXLayer::getTileAt(const Vec2& pos)
+{
+    const int cell = cellIndexAt(pos, "getTileAt");
+    if (cell < 0 || (_tiles[cell] & GidMask) == 0) {
+        return nullptr;
+    }
+    if (Node* child = getChildByTag(cell)) {
+        return static_cast<Sprite*>(child);
+    }
+    const int atlasIndex = atlasIndexOfCell(cell);
+    if (atlasIndex < 0) {
+        log("TMXLayer %s: the tile at (%g, %g) is not from this layer's tileset", _layerName.c_str(), double(pos.x),
+            double(pos.y));
+        return nullptr;
+    }
+    Sprite* tile = Sprite::createWithTexture(getTexture(), tileRectInPoints(_tiles[cell]));
+    tile->setBatchNode(this);
+    // The sprite takes the cell's quad over, so it shows the cell as it was
+    // drawn, flips included.
+    setupTileSprite(tile, pos, _tiles[cell]);
+    addSpriteWithoutQuad(tile, atlasIndex, cell);
+    return tile;
+}
+
+void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos)
+{
+    setTileGID(gid, pos, TMXTileFlags(0));
+}
+
+void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
+{
+    const int cell = cellIndexAt(pos, "setTileGID");
+    if (cell < 0) {
+        return;
+    }
+    TMXTileFlags currentFlags;
+    const uint32_t currentGid = getTileGIDAt(pos, &currentFlags);
+    if (currentGid == gid && currentFlags == flags) {
+        return;
+    }
+    const uint32_t value = gid | flags;
+    if (gid != 0 && !hasQuadFor(value)) {
+        log("TMXLayer %s: gid %u is not from this layer's tileset; the cell does not change", _layerName.c_str(),
+            unsigned(gid & GidMask));
+        return;
+    }
+    if (gid == 0) {
+        removeTileAt(pos);
+    } else if (atlasIndexOfCell(cell) < 0) {
+        insertTile(value, pos);
+    } else if (auto* tile = static_cast<Sprite*>(getChildByTag(cell))) {
+        const Rect rect = tileRectInPoints(value);
+        tile->setTextureRect(rect, false, rect.size);
+        // Also without flags: the sprite must lose the turn or mirror of its old tile.
+        setupTileSprite(tile, pos, value);
+        _tiles[cell] = value;
+    } else {
+        updateTile(value, pos);
+    }
+}
+
+void TMXLayer::insertTile(uint32_t gid, const Vec2& pos)
+{
+    if (_textureAtlas->getTotalQuads() >= TextureAtlas::kMaxQuads) {
+        log("TMXLayer %s: the layer already draws %d tiles, its limit; the cell does not change", _layerName.c_str(),
+            TextureAtlas::kMaxQuads);
+        return;
+    }
+    const int cell = int(_layerSize.width * pos.y + pos.x);
+    Sprite* sprite = reuseTileSprite(tileRectInPoints(gid));
+    setupTileSprite(sprite, pos, gid);
+
+    const int index = atlasIndexForNewCell(cell);
+    const ssize_t before = _textureAtlas->getTotalQuads();
+    insertQuadFromSprite(sprite, index);
+    if (_textureAtlas->getTotalQuads() == before) {
+        log("TMXLayer %s: the atlas cannot take another tile; the cell does not change", _layerName.c_str());
+        return;
+    }
+    _atlasIndexArray.insert(_atlasIndexArray.begin() + index, cell);
+    shiftSpriteAtlasIndices(index, 1);
+    _tiles[cell] = gid;
+}
+
+void TMXLayer::updateTile(uint32_t gid, const Vec2& pos)
+{
+    const int cell = int(_layerSize.width * pos.y + pos.x);
+    Sprite* sprite = reuseTileSprite(tileRectInPoints(gid));
+    setupTileSprite(sprite, pos, gid);
+    sprite->setAtlasIndex(atlasIndexOfCell(cell));
+    sprite->setDirty(true);
+    sprite->updateTransform();
+    _tiles[cell] = gid;
+}
+
+void TMXLayer::removeTileAt(const Vec2& pos)
+{
+    const int cell = cellIndexAt(pos, "removeTileAt");
+    if (cell < 0 || (_tiles[cell] & GidMask) == 0) {
+        return;
+    }
+    const int atlasIndex = atlasIndexOfCell(cell);
+    _tiles[cell] = 0;
+    if (atlasIndex < 0) {
+        return;  // a tile of another tileset: it had no quad
+    }
+    _atlasIndexArray.erase(_atlasIndexArray.begin() + atlasIndex);
+    if (Node* tile = getChildByTag(cell)) {
+        SpriteBatchNode::removeChild(tile, true);
+        return;
+    }
+    _textureAtlas->removeQuadAtIndex(atlasIndex);
+    shiftSpriteAtlasIndices(atlasIndex, -1);
+}
+
+void TMXLayer::releaseMap()
+{
+    std::free(_tiles);
+    _tiles = nullptr;
+    _cellCount = 0;
+    _atlasIndexArray.clear();
+    _atlasIndexArray.shrink_to_fit();
+}
+
+Value TMXLayer::getProperty(const std::string& propertyName) const
+{
+    auto found = _properties.find(propertyName);
+    return found == _properties.end() ? Value() : found->second;
+}
+
+// --- children -----------------------------------------------------------------------
+
+std::string TMXLayer::getDescription() const
+{
+    return "<TMXLayer | tag = " + std::to_string(_tag) + ", size = " + std::to_string(int(_mapTileSize.width)) +
+           "," + std::to_string(int(_mapTileSize.height)) + ">";
+}
+
+void TMXLayer::addChild(Node* /*child*/, int /*localZOrder*/, int /*tag*/)
+{
+    log("TMXLayer %s: children are not added; set the cell's gid instead", _layerName.c_str());
+}
+
+void TMXLayer::addChild(Node* child, int localZOrder, const std::string& /*name*/)
+{
+    addChild(child, localZOrder, 0);
+}
+
+void TMXLayer::removeChild(Node* child, bool cleanup)
+{
+    if (!child || child->getParent() != this) {
+        return;
+    }
+    const int atlasIndex = static_cast<Sprite*>(child)->getAtlasIndex();
+    if (_tiles && atlasIndex >= 0 && std::size_t(atlasIndex) < _atlasIndexArray.size()) {
+        _tiles[_atlasIndexArray[std::size_t(atlasIndex)]] = 0;
+        _atlasIndexArray.erase(_atlasIndexArray.begin() + atlasIndex);
+    }
+    SpriteBatchNode::removeChild(child, cleanup);
+}
+
+void TMXLayer::removeAllChildrenWithCleanup(bool cleanup)
+{
+    const Vector<Node*> children = _children;
+    for (Node* child : children) {
+        removeChild(child, cleanup);
+    }
+}
+
+void TMXLayer::sortAllChildren()
+{
+    _reorderChildDirty = false;
+}
+
+}  // namespace brim
