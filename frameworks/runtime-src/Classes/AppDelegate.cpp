@@ -5,9 +5,13 @@
 #include "ScriptStart.h"
 #include "SimulatorShell.h"
 #include "director/Director.h"
+#include "extensions/platform/utils/Network.h"
 
 AppDelegate::~AppDelegate() {
     shutDownAudio();
+    // Downloads may still run: their thread must be gone before the
+    // program's statics are.
+    CNetwork::shutdown();
 }
 
 bool AppDelegate::onLaunchFinished() {

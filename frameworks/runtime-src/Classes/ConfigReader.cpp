@@ -2,6 +2,9 @@
 
 #include <rapidjson/document.h>
 
+#include <limits>
+
+#include "foundation/Log.h"
 #include "platform/FileUtils.h"
 
 namespace {
@@ -14,6 +17,21 @@ bool readUnsigned(const rapidjson::Value& object, const char* name, unsigned* ou
         return false;
     }
     *out = member->value.GetUint();
+    return true;
+}
+
+// A window side: at or above 2^31 no window system takes it, and an int
+// would read it as negative. Such an entry counts as missing, with a log line.
+bool readSide(const rapidjson::Value& object, const char* name, unsigned* out) {
+    unsigned side = 0;
+    if (!readUnsigned(object, name, &side)) {
+        return false;
+    }
+    if (side > static_cast<unsigned>(std::numeric_limits<int>::max())) {
+        brim::log("config.json: %s %u is no window size; ignored", name, side);
+        return false;
+    }
+    *out = side;
     return true;
 }
 
@@ -70,7 +88,7 @@ void ConfigReader::readConfigText(const std::string& text) {
         const rapidjson::Value& cfg = init->value;
         unsigned width = 0;
         unsigned height = 0;
-        if (readUnsigned(cfg, "width", &width) && readUnsigned(cfg, "height", &height)) {
+        if (readSide(cfg, "width", &width) && readSide(cfg, "height", &height)) {
             initViewSize_ = brim::Size(static_cast<float>(width), static_cast<float>(height));
             if (initViewSize_.height > initViewSize_.width) {
                 std::swap(initViewSize_.width, initViewSize_.height);
@@ -95,7 +113,7 @@ void ConfigReader::readConfigText(const std::string& text) {
             unsigned width = 0;
             unsigned height = 0;
             if (entry.IsObject() && readString(entry, "title", &size.title) &&
-                readUnsigned(entry, "width", &width) && readUnsigned(entry, "height", &height)) {
+                readSide(entry, "width", &width) && readSide(entry, "height", &height)) {
                 size.width = static_cast<int>(width);
                 size.height = static_cast<int>(height);
                 screenSizes_.push_back(size);
