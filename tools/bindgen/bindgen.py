@@ -7,8 +7,9 @@ tables/classes.py gives every class in register order with its Lua base;
 each tables/core_*.py gives the bound classes of one group with their
 methods (the notation is described at the top of core_director.py). The
 output is one .cpp per group, lua_cc_types.cpp for classes known only by
-their engine type, lua_cc_module.cpp with the module register, and
-cc_manifest.txt naming what the tables list but do not bind yet.
+their engine type, lua_cc_module.cpp with the module register,
+cc_manifest.txt naming what the tables list but do not bind yet, and
+cc_methods.txt listing every registered method with its argument counts.
 """
 
 import importlib.util
@@ -327,6 +328,24 @@ class Generator:
         return "\n".join(out) + "\n"
 
 
+    def method_listing(self):
+        """Every registered method with its base class, kind and argument counts,
+        for tests that call the bindings from Lua."""
+        out = ["# class base method kind argument-counts (comma-separated)"]
+        bases = dict(self.order)
+        for lua, _ in self.order:
+            entry = self.bound.get(lua)
+            if entry is None:
+                continue
+            for method in self.methods_of(entry):
+                if method.pending:
+                    continue
+                counts = sorted({overload.lua_count for overload in method.overloads})
+                out.append("%s %s %s %s %s" % (lua, bases[lua] or "-", method.lua_name, method.kind,
+                                               ",".join(str(count) for count in counts)))
+        return "\n".join(out) + "\n"
+
+
 def write_if_changed(path, text):
     # Unchanged outputs keep their time stamps, so an edit to one table only
     # recompiles its own group.
@@ -354,7 +373,8 @@ def main(argv):
         generator = Generator(classes_table, groups)
         files = {"lua_cc_module.cpp": generator.module_file(),
                  "lua_cc_types.cpp": generator.types_file(),
-                 "cc_manifest.txt": generator.manifest()}
+                 "cc_manifest.txt": generator.manifest(),
+                 "cc_methods.txt": generator.method_listing()}
         for name, group in zip(group_tables(), groups):
             files["lua_cc_%s.cpp" % name[len("core_"):-len(".py")]] = generator.group_file(group)
     except TableError as error:

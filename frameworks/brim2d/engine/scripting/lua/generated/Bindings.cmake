@@ -19,7 +19,7 @@ foreach(table IN LISTS BINDGEN_GROUPS)
 endforeach()
 
 add_custom_command(
-  OUTPUT ${BINDGEN_SOURCES} ${BINDGEN_OUT}/cc_manifest.txt
+  OUTPUT ${BINDGEN_SOURCES} ${BINDGEN_OUT}/cc_manifest.txt ${BINDGEN_OUT}/cc_methods.txt
   COMMAND Python3::Interpreter ${BINDGEN_DIR}/bindgen.py ${BINDGEN_OUT}
   DEPENDS ${BINDGEN_DIR}/bindgen.py ${BINDGEN_TABLES}
   COMMENT "Generating the Lua bindings of the module cc"
@@ -28,3 +28,5 @@ add_custom_command(
 target_sources(brim_lua PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/generated/BindingSupport.cpp ${BINDGEN_SOURCES})
 # Where the tests find what the tables list but do not bind yet.
 set_property(TARGET brim_lua PROPERTY BINDGEN_MANIFEST ${BINDGEN_OUT}/cc_manifest.txt)
+# Every registered method with its argument counts, for the hostile-call test.
+set_property(TARGET brim_lua PROPERTY BINDGEN_METHODS ${BINDGEN_OUT}/cc_methods.txt)
