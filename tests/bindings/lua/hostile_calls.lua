@@ -106,7 +106,9 @@ for _, name in ipairs(order) do
     specimens[other] = specimenOf(other)
   end
   local wrongObject = name == "cc.Director" and specimens["cc.Texture2D"] or director
-  local values = hostileValues(wrongObject, specimens["cc.Node"])
+  -- A node of its own, not the receiver: a node made its own user object or
+  -- child would be a reference loop the script made, a leak but no fault.
+  local values = hostileValues(wrongObject, cc.Node:create())
   for _, method in ipairs(classes[name].methods) do
     local full = name .. "." .. method.name
     local fn = type(class) == "table" and class[method.name]
