@@ -6,4 +6,4 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja "$@"
 fi
-cmake --build "$BUILD_DIR"
+cmake --build "$BUILD_DIR" ${JOBS:+-j "$JOBS"}

@@ -1,8 +1,30 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test suite through ctest.
+#   tools/test.sh             the normal build in ./build (or $BUILD_DIR)
+#   tools/test.sh --sanitize  the same suite built with AddressSanitizer and
+#                             UndefinedBehaviorSanitizer in ./build-asan
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+JOBS="${JOBS:-$(nproc)}"
 bash "$ROOT/tools/setup.sh"
-bash "$ROOT/tools/build.sh"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 300 --no-tests=error
+
+if [ "${1:-}" = "--sanitize" ]; then
+  export BUILD_DIR="${BUILD_DIR:-$ROOT/build-asan}"
+  # The reference Lua VM: a JIT's own machine code is invisible to the
+  # sanitizers and trips them where the interpreter is clean. Benchmarks
+  # measure nothing under a sanitizer.
+  CONFIGURE=(-DBRIM_SANITIZE=ON -DBRIM_LUA=lua51 -DBRIM_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  # The first error ends the test, undefined behaviour included. Leaks in
+  # the system's GL, X and font libraries are theirs (see tools/lsan.supp).
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:strict_init_order=1}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/tools/lsan.supp:print_suppressions=0}"
+  TIMEOUT=900
+else
+  export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+  CONFIGURE=()
+  TIMEOUT=300
+fi
+
+bash "$ROOT/tools/build.sh" "${CONFIGURE[@]}"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout "$TIMEOUT" --no-tests=error

@@ -3,8 +3,9 @@
 # private Xvfb server for the command's life. -noreset keeps the server from
 # resetting when its last client disconnects: a program that closes its
 # window and opens a new one would otherwise find no display while the
-# server regenerates (seen under load).
+# server regenerates (seen under load). The screen holds the tall
+# simulator presets (1136 points) at full size: windows are fitted to it.
 if [ -n "${DISPLAY:-}" ]; then
   exec "$@"
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
+exec xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" "$@"

@@ -11,6 +11,7 @@
 #include "director/Director.h"
 #include "director/Scheduler.h"
 #include "foundation/AutoreleasePool.h"
+#include "../support/LogCapture.h"
 
 namespace brim {
 namespace {
@@ -60,6 +61,11 @@ TEST_F(ComponentTest, NamesAreUniquePerNode) {
 TEST_F(ComponentTest, MissingNamesAndEmptyNodesAnswerFalseOrNull) {
     EXPECT_EQ(nullptr, node->getComponent("x"));
     EXPECT_FALSE(node->removeComponent("x"));
+    {
+        testing::LogCapture logs;
+        EXPECT_FALSE(node->addComponent(nullptr));
+        EXPECT_EQ(1u, logs.take().size());
+    }
     node->removeAllComponents();
     node->addComponent(ProbeComponent::create("c", &journal));
     EXPECT_FALSE(node->removeComponent("x"));

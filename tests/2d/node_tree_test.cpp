@@ -188,6 +188,35 @@ TEST_F(NodeTreeTest, GetSceneFindsTheRootScene) {
     EXPECT_EQ(nullptr, root->getScene());
 }
 
+TEST_F(NodeTreeTest, LoopsAndSecondParentsAreRefusedWithALogLine) {
+    Node* child = named("child");
+    Node* grandChild = named("grandChild");
+    root->addChild(child);
+    child->addChild(grandChild);
+    Node* other = named("other");
+
+    testing::LogCapture logs;
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+    } refused[] = {
+        {"a node as its own child", [&] { root->addChild(root); }},
+        {"an ancestor as a child", [&] { grandChild->addChild(root); }},
+        {"a child that has a parent", [&] { other->addChild(grandChild); }},
+        {"a node as its own parent", [&] { root->setParent(root); }},
+        {"a descendant as the parent", [&] { root->setParent(grandChild); }},
+    };
+    for (const auto& r : refused) {
+        r.edit();
+        EXPECT_EQ(1u, logs.take().size()) << r.what;
+    }
+    EXPECT_EQ(nullptr, root->getParent());
+    EXPECT_EQ(child, grandChild->getParent());
+    EXPECT_EQ(std::vector<std::string>{"child"}, namesOf(root));
+    EXPECT_TRUE(other->getChildren().empty());
+    EXPECT_EQ(nullptr, grandChild->getScene()) << "the walk up ends";
+}
+
 TEST_F(NodeTreeTest, DestroyedParentLeavesSurvivingChildrenParentless) {
     Node* child = Node::create();
     const unsigned int before = child->getReferenceCount();

@@ -7,6 +7,7 @@
 #include "2d/actions/ActionManager.h"
 #include "ProbeAction.h"
 #include "foundation/AutoreleasePool.h"
+#include "../support/LogCapture.h"
 
 namespace brim {
 namespace {
@@ -202,6 +203,13 @@ TEST_F(ActionManagerTest, UnknownTargetsAndActionsAreIgnored) {
     manager->removeAction(nullptr);
     manager->removeAllActionsFromTarget(nullptr);
     manager->removeActionByTag(1, a);
+    {
+        testing::LogCapture logs;
+        manager->addAction(nullptr, a, false);
+        manager->addAction(ProbeAction::create(1.0f), nullptr, false);
+        a->runAction(nullptr);
+        EXPECT_EQ(3u, logs.take().size()) << "null actions and targets are refused with a log line";
+    }
     manager->pauseTarget(a);
     EXPECT_EQ(0, manager->getNumberOfRunningActionsInTarget(a));
     // A target that was paused before it had actions is not remembered as paused.

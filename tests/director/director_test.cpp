@@ -356,6 +356,25 @@ TEST_F(DirectorTest, MatrixStacksPushPopAndIgnoreUnknownKinds)
     EXPECT_TRUE(director->getMatrix(MatrixStackType::MATRIX_STACK_TEXTURE).isIdentity());
 }
 
+TEST_F(DirectorTest, PopWithoutPushIsRefusedAndTheStackStaysDrawable)
+{
+    Mat4 translation;
+    Mat4::createTranslation(4, 5, 6, &translation);
+    for (auto type : {MatrixStackType::MATRIX_STACK_MODELVIEW, MatrixStackType::MATRIX_STACK_PROJECTION,
+                      MatrixStackType::MATRIX_STACK_TEXTURE}) {
+        director->loadMatrix(type, translation);
+        testing::LogCapture logs;
+        director->popMatrix(type);
+        director->popMatrix(type);
+        EXPECT_EQ(logs.take().size(), 2u) << "each refused pop is logged";
+        EXPECT_FLOAT_EQ(director->getMatrix(type).m[13], 5) << "the bottom matrix stays";
+        director->pushMatrix(type);
+        director->popMatrix(type);
+        EXPECT_FLOAT_EQ(director->getMatrix(type).m[13], 5);
+    }
+    director->drawScene();
+}
+
 TEST_F(DirectorTest, SizesFollowTheViewAndTheContentScale)
 {
     EXPECT_EQ(director->getWinSize().width, 960);

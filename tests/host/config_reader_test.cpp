@@ -44,6 +44,9 @@ TEST_F(ConfigText, InitValuesAndTypeRules) {
         {R"({"init_cfg":{"width":960}})", 640, 1136, "TuneBrim", "src/main.lua", true, 6010},
         {R"({"init_cfg":{"width":-5,"height":640}})", 640, 1136, "TuneBrim", "src/main.lua", true, 6010},
         {R"({"init_cfg":{"width":800.5,"height":600}})", 640, 1136, "TuneBrim", "src/main.lua", true, 6010},
+        // 2^31 would read as a negative int; the largest int is still a size (the view fits it to the display).
+        {R"({"init_cfg":{"width":2147483648,"height":600}})", 640, 1136, "TuneBrim", "src/main.lua", true, 6010},
+        {R"({"init_cfg":{"width":2147483520,"height":100000}})", 2147483520, 100000, "TuneBrim", "src/main.lua", true, 6010},
         {R"({"init_cfg":{"isLandscape":"false","name":7,"entry":true,"consolePort":"1"}})", 640, 1136, "TuneBrim", "src/main.lua", true, 6010},
         {R"({"init_cfg":{"name":"Game","entry":"src/boot.lua","consolePort":7000}})", 640, 1136, "Game", "src/boot.lua", true, 7000},
         {R"({"init_cfg":[1,2]})", 640, 1136, "TuneBrim", "src/main.lua", true, 6010},
@@ -68,7 +71,8 @@ TEST_F(ConfigText, ScreenSizesKeepOrderAndSkipIncompleteEntries) {
         {"width":1,"height":2},
         "not an object",
         {"title":"Tall","width":640,"height":1136},
-        {"title":"Bad","width":"640","height":1136}]})";
+        {"title":"Bad","width":"640","height":1136},
+        {"title":"Wrapping","width":4294967295,"height":2147483648}]})";
     reader()->readConfigText(text);
     ASSERT_EQ(reader()->getScreenSizeCount(), 2);
     EXPECT_EQ(reader()->getScreenSize(0).title, "iPhone");

@@ -2,6 +2,7 @@
 
 #include "../support/LoopbackListener.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <poll.h>
@@ -163,8 +164,13 @@ void TestHttpServer::serveConnection(int fd)
         if (reply.delayMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
         size_t bodyBytes = std::min(reply.body.size(), reply.cutAfter);
-        if (!sendAll(fd, reply.body.data(), bodyBytes))
-            return;
+        const size_t piece = reply.pieceDelayMs ? 4096 : std::max<size_t>(bodyBytes, 1);
+        for (size_t sent = 0; sent < bodyBytes; sent += piece) {
+            if (m_stop || !sendAll(fd, reply.body.data() + sent, std::min(piece, bodyBytes - sent)))
+                return;
+            if (reply.pieceDelayMs)
+                std::this_thread::sleep_for(std::chrono::milliseconds(reply.pieceDelayMs));
+        }
         if (reply.cutAfter != std::string::npos || reply.close)
             return;
         idle = 0;

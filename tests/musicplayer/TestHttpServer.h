@@ -24,6 +24,7 @@ struct TestReply {
     std::string body;
     size_t cutAfter = std::string::npos;  // close after this many body bytes
     int delayMs = 0;                      // pause between head and body
+    int pieceDelayMs = 0;                 // pause after every 4 KiB of body: a slow line
     bool close = false;                   // close once the reply is sent
     bool silent = false;                  // answer nothing, keep the line open
 };

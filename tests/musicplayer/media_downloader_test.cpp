@@ -203,20 +203,39 @@ TEST_F(DownloaderTest, RedirectsAreFollowedFiveTimesAndTheSixthFails)
     release();
 }
 
-TEST_F(DownloaderTest, RetriesStopAfterSixNewAttempts)
+TEST_F(DownloaderTest, RetriesStopAfterSixAttemptsWithoutNewBlocks)
 {
-    const std::string content = makeContent(100000);
-    TestHttpServer server([&](const TestRequest& r, int) {
-        TestReply reply = TestHttpServer::serveContent(content, r);
-        reply.cutAfter = 100;  // below one block: no attempt counts as progress
-        return reply;
-    });
-    start(server.url("/cut.mp3"));
-    ASSERT_TRUE(waitDone());
-    EXPECT_EQ(doneStatus().error, kSockPeerClosed);
-    EXPECT_EQ(server.requestCount(), 7);
-    sleepMs(150);
-    EXPECT_EQ(doneCalls(), 1);
+    const struct {
+        const char* what;
+        bool honourRanges;
+        size_t cutAfter;
+    } cases[] = {
+        {"every reply cut below one block", true, 100},
+        // Each reply refills the same three blocks from the file's start:
+        // only the first one brought blocks that were missing.
+        {"the whole file again on every range, cut short", false, 3 * kMediaBlockSize + 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string content = makeContent(100000);
+        TestHttpServer server([&](const TestRequest& r, int) {
+            TestReply reply = TestHttpServer::serveContent(content, r, c.honourRanges);
+            reply.cutAfter = c.cutAfter;
+            return reply;
+        });
+        {
+            std::lock_guard<std::mutex> guard(done.mutex);
+            done.calls = 0;
+        }
+        start(server.url("/cut.mp3"));
+        ASSERT_TRUE(waitDone());
+        EXPECT_EQ(doneStatus().error, kSockPeerClosed);
+        EXPECT_EQ(server.requestCount(), 7);
+        sleepMs(150);
+        EXPECT_EQ(doneCalls(), 1);
+        release();
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST_F(DownloaderTest, SilentServerEndsWithTheResponseTimeOut)

@@ -128,7 +128,8 @@ TEST_F(PcmOutputTest, PausedSinkHoldsItsBuffersAndResetReturnsThemAll)
     for (auto& [fill, played] : completions.done)
         EXPECT_FALSE(played) << int(fill);
     sink->close();
-    EXPECT_FALSE(sink->enqueue(bufferOf(4, 9))) << "a closed sink takes no buffers";
+    std::unique_ptr<brim::PcmBuffer> refused(bufferOf(4, 9));  // a refused buffer stays the caller's
+    EXPECT_FALSE(sink->enqueue(refused.get())) << "a closed sink takes no buffers";
 }
 
 TEST_F(PcmOutputTest, UnstartedSinkRefusesBuffersAndBadFormatsGetNoSink)

@@ -7,9 +7,11 @@
 
 namespace {
 
-void putBe(std::vector<uint8_t>& out, size_t at, uint32_t value, int bytes)
+// Writes what fits of a big-endian field of up to 8 bytes: a field cut by
+// the end of the bytes stays cut.
+void putBe(std::vector<uint8_t>& out, size_t at, uint64_t value, int bytes)
 {
-    for (int i = 0; i < bytes; ++i)
+    for (int i = 0; i < bytes && at + i < out.size(); ++i)
         out[at + i] = uint8_t(value >> (8 * (bytes - 1 - i)));
 }
 

@@ -193,8 +193,9 @@ public:
 TEST(TimeOut, ZeroDurationFiresAtEveryCheckUntilDisarmed)
 {
     RecordingTimer t;
-    CTimeOut::setLoopTime(monotonicTimeMs());
     t.setTimer(0, 9);
+    // After arming: the clock may have ticked on since a loop time set first.
+    CTimeOut::setLoopTime(monotonicTimeMs());
     t.check();
     t.check();
     EXPECT_EQ(t.fired, (std::vector<int>{9, 9}));

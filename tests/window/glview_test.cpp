@@ -11,11 +11,13 @@
 #include "director/IMEDelegate.h"
 #include "director/Touch.h"
 #include "foundation/AutoreleasePool.h"
+#include "../support/LogCapture.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +115,61 @@ TEST_F(GLViewTest, WindowSidesAreTheZoomedRectangleTruncated)
     EXPECT_EQ(height, 1051);
     EXPECT_EQ(view->getFrameSize(), Size(1000, 700.9f));
     EXPECT_EQ(GLView::getCurrent(), view);
+}
+
+TEST_F(GLViewTest, ASecondViewGoingLeavesGlfwAndTheFirstWindowAlive)
+{
+    testing::LogCapture logs;
+    GLView* second = GLView::create("second");
+    ASSERT_NE(second, nullptr);
+    second->retain();
+    second->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the second view dies here
+
+    EXPECT_EQ(GLView::getCurrent(), view);
+    EXPECT_EQ(glfwGetCurrentContext(), window()) << "the first window draws again";
+    EXPECT_FALSE(glfwWindowShouldClose(window()));
+    int width = 0;
+    int height = 0;
+    glfwGetWindowSize(window(), &width, &height);
+    EXPECT_EQ(width, 480) << "GLFW still knows the window";
+    view->pollEvents();
+    director->mainLoop();
+    for (const std::string& line : logs.take()) {
+        EXPECT_EQ(line.find("GLFW"), std::string::npos) << line;
+    }
+}
+
+TEST_F(GLViewTest, FramesAreFittedToTheDisplayAndNonsenseSizesRefused)
+{
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    ASSERT_NE(monitor, nullptr);
+    int x = 0, y = 0, areaWidth = 0, areaHeight = 0;
+    glfwGetMonitorWorkarea(monitor, &x, &y, &areaWidth, &areaHeight);
+
+    testing::LogCapture logs;
+    view->setFrameSize(100000, 2147483648.0f);
+    EXPECT_EQ(view->getFrameSize(), Size(static_cast<float>(areaWidth), static_cast<float>(areaHeight)));
+    EXPECT_FALSE(logs.take().empty()) << "the fitting is logged";
+
+    const Size fitted = view->getFrameSize();
+    for (Size nonsense : {Size(NAN, 100), Size(100, -5), Size(0, 0)}) {
+        view->setFrameSize(nonsense.width, nonsense.height);
+        EXPECT_EQ(view->getFrameSize(), fitted) << nonsense.width << " x " << nonsense.height;
+    }
+    for (float zoom : {0.0f, -1.0f, NAN, INFINITY}) {
+        view->setFrameZoomFactor(zoom);
+        EXPECT_EQ(view->getFrameZoomFactor(), 1.0f) << zoom;
+    }
+    EXPECT_EQ(logs.take().size(), 7u) << "each refusal is logged";
+    EXPECT_EQ(GLView::createWithRect("huge", Rect(0, 0, NAN, 10), 1.0f), nullptr);
+
+    view->setFrameZoomFactor(4.0f);  // the fitted frame no longer fits: it shrinks with the zoom
+    int width = 0;
+    int height = 0;
+    glfwGetWindowSize(window(), &width, &height);
+    EXPECT_LE(width, areaWidth);
+    EXPECT_LE(height, areaHeight);
 }
 
 TEST_F(GLViewTest, KeysGoThroughTheTableAndRepeatsAreDropped)

@@ -9,7 +9,8 @@ methods (the notation is described at the top of core_director.py). The
 output is one .cpp per group, lua_cc_types.cpp for classes known only by
 their engine type, lua_cc_module.cpp with the module register,
 cc_manifest.txt naming what the tables list but do not bind yet, and
-cc_api.txt, the plain list of the classes and methods scripts can call.
+cc_api.txt, the plain list of the classes and methods scripts can call, and
+cc_methods.txt listing every registered method with its argument counts.
 """
 
 import importlib.util
@@ -379,6 +380,23 @@ class Generator:
                 out.append("%s:%s%s" % (lua, method.lua_name, note))
         return "\n".join(out) + "\n"
 
+    def method_listing(self):
+        """Every registered method with its base class, kind and argument counts,
+        for tests that call the bindings from Lua."""
+        out = ["# class base method kind argument-counts (comma-separated)"]
+        bases = dict(self.order)
+        for lua, _ in self.order:
+            entry = self.bound.get(lua)
+            if entry is None:
+                continue
+            for method in self.methods_of(entry):
+                if method.pending:
+                    continue
+                counts = sorted({overload.lua_count for overload in method.overloads})
+                out.append("%s %s %s %s %s" % (lua, bases[lua] or "-", method.lua_name, method.kind,
+                                               ",".join(str(count) for count in counts)))
+        return "\n".join(out) + "\n"
+
 
 def write_if_changed(path, text):
     # Unchanged outputs keep their time stamps, so an edit to one table only
@@ -408,7 +426,8 @@ def main(argv):
         files = {"lua_cc_module.cpp": generator.module_file(),
                  "lua_cc_types.cpp": generator.types_file(),
                  "cc_manifest.txt": generator.manifest(),
-                 "cc_api.txt": generator.api_list()}
+                 "cc_api.txt": generator.api_list(),
+                 "cc_methods.txt": generator.method_listing()}
         for name, group in zip(group_tables(), groups):
             files["lua_cc_%s.cpp" % name[len("core_"):-len(".py")]] = generator.group_file(group)
     except TableError as error:

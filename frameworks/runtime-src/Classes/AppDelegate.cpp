@@ -5,6 +5,7 @@
 #include "ScriptStart.h"
 #include "SimulatorShell.h"
 #include "director/Director.h"
+#include "extensions/platform/utils/Network.h"
 #include "foundation/Log.h"
 #include "foundation/Version.h"
 #include "platform/FileUtils.h"
@@ -25,6 +26,9 @@ void logStartup(const ConfigReader& config, const brim::Size& window) {
 
 AppDelegate::~AppDelegate() {
     shutDownAudio();
+    // Downloads may still run: their thread must be gone before the
+    // program's statics are.
+    CNetwork::shutdown();
 }
 
 bool AppDelegate::onLaunchFinished() {

@@ -5,6 +5,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <limits>
+
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 
@@ -50,6 +52,20 @@ public:
         const rapidjson::Value* value = find(name, &rapidjson::Value::IsUint, "a non-negative integer");
         if (value) *out = value->GetUint();
         return value != nullptr;
+    }
+    // A window side: at or above 2^31 no window system takes it, and an int
+    // would read it as negative. Such an entry counts as missing, with a log line.
+    bool readSide(const char* name, unsigned* out) {
+        unsigned side = 0;
+        if (!readUnsigned(name, &side)) {
+            return false;
+        }
+        if (side > static_cast<unsigned>(std::numeric_limits<int>::max())) {
+            brim::log("config.json: %s %u is no window size; ignored", name, side);
+            return false;
+        }
+        *out = side;
+        return true;
     }
     bool readString(const char* name, std::string* out) {
         const rapidjson::Value* value = find(name, &rapidjson::Value::IsString, "a string");
@@ -127,8 +143,8 @@ void ConfigReader::readInitConfig(const rapidjson::Value& cfg, const std::string
     MemberReader problems(cfg);
     unsigned width = 0;
     unsigned height = 0;
-    const bool hasWidth = problems.readUnsigned("width", &width);
-    const bool hasHeight = problems.readUnsigned("height", &height);
+    const bool hasWidth = problems.readSide("width", &width);
+    const bool hasHeight = problems.readSide("height", &height);
     if (hasWidth && hasHeight) {
         initViewSize_ = brim::Size(static_cast<float>(width), static_cast<float>(height));
         if (initViewSize_.height > initViewSize_.width) {
@@ -163,8 +179,8 @@ void ConfigReader::readScreenSizes() {
         SimulatorScreenSize size;
         unsigned width = 0;
         unsigned height = 0;
-        if (reader.readString("title", &size.title) && reader.readUnsigned("width", &width) &&
-            reader.readUnsigned("height", &height)) {
+        if (reader.readString("title", &size.title) && reader.readSide("width", &width) &&
+            reader.readSide("height", &height)) {
             size.width = static_cast<int>(width);
             size.height = static_cast<int>(height);
             screenSizes_.push_back(size);

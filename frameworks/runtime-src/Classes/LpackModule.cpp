@@ -284,7 +284,8 @@ int unpack(lua_State* L) {
     // A start before the data reads from its beginning rather than before
     // it; one past the end reads nothing and comes back unchanged.
     const lua_Number start = luaL_optnumber(L, 3, 1);
-    const size_t position = start <= 1 ? 0 : static_cast<size_t>(std::min<lua_Number>(start - 1, kMaxCount));
+    // NaN counts as a start before the data.
+    const size_t position = !(start > 1) ? 0 : static_cast<size_t>(std::min<lua_Number>(start - 1, kMaxCount));
     lua_settop(L, 3);
     lua_pushnil(L);  // becomes the position once it is known
     Unpacker unpacker(L, data, length, position);

@@ -5,45 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <X11/keysym.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "../../support/GameProcess.h"
+#include "../../support/X11Desktop.h"
 
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(20);
-
-bool waitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using namespace gameprocess;
 
 // The entry script appends one line per start to the marker file: whether a
 // global left by an earlier start is still there, and the helper's sign.
@@ -54,157 +26,6 @@ f:write("start ", tostring(_G.leftover), " ", helper.xxtea_sign(), "\n")
 f:close()
 _G.leftover = "old"
 )";
-
-class GameFolder {
-public:
-    GameFolder() {
-        char pattern[] = "/tmp/host-exe-XXXXXX";
-        root_ = mkdtemp(pattern);
-        fs::create_directories(root_ / "game/src");
-        fs::create_directories(root_ / "run");
-        fs::create_directories(root_ / "data");
-    }
-    ~GameFolder() { fs::remove_all(root_); }
-
-    void write(const std::string& relative, const std::string& text) const {
-        std::ofstream(root_ / "game" / relative) << text;
-    }
-    fs::path marker() const { return root_ / "marker.txt"; }
-    fs::path folder() const { return root_ / "game"; }
-    // What a run wrote to its standard output and error.
-    std::string output(const std::string& name = "output.txt") const { return readFile(root_ / name); }
-    std::vector<std::string> markerLines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(readFile(marker()));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-
-    // Starts the game in its folder with a private lock and writable folder;
-    // its standard output and error go to the named file.
-    pid_t start(const char* display = nullptr, const std::string& outputName = "output.txt") const {
-        const std::string outputPath = (root_ / outputName).string();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) _exit(89);
-            if (chdir((root_ / "game").c_str()) != 0) _exit(90);
-            setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
-            setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-            setenv("HOST_TEST_MARKER", marker().c_str(), 1);
-            if (display) setenv("DISPLAY", display, 1);
-            execl(TUNEBRIM_EXECUTABLE, TUNEBRIM_EXECUTABLE, static_cast<char*>(nullptr));
-            _exit(91);
-        }
-        return pid;
-    }
-
-private:
-    fs::path root_;
-};
-
-// The exit status, or -1 when the process did not end in time (it is then
-// killed).
-int waitForExit(pid_t pid) {
-    int status = 0;
-    if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Finds and closes the game's window the way a window manager does.
-class Desktop {
-public:
-    Desktop() : display_(XOpenDisplay(nullptr)) {}
-    ~Desktop() {
-        if (display_) XCloseDisplay(display_);
-    }
-    bool ready() const { return display_ != nullptr; }
-
-    // The top-level window whose _NET_WM_PID is the process, or 0.
-    Window windowOf(pid_t pid) {
-        Window found = 0;
-        waitUntil([&] { return (found = search(DefaultRootWindow(display_), pid)) != 0; });
-        return found;
-    }
-
-    std::string title(Window window) {
-        char* name = nullptr;
-        std::string text;
-        if (XFetchName(display_, window, &name) && name) {
-            text = name;
-            XFree(name);
-        }
-        return text;
-    }
-
-    std::pair<int, int> size(Window window) {
-        XWindowAttributes attributes;
-        XGetWindowAttributes(display_, window, &attributes);
-        return {attributes.width, attributes.height};
-    }
-
-    void close(Window window) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, window, False, NoEventMask, &event);
-        XFlush(display_);
-    }
-
-    // A key press as the keyboard would deliver it to the focused window.
-    void press(Window window, KeySym key) {
-        XEvent event{};
-        event.xkey.type = KeyPress;
-        event.xkey.display = display_;
-        event.xkey.window = window;
-        event.xkey.root = DefaultRootWindow(display_);
-        event.xkey.keycode = XKeysymToKeycode(display_, key);
-        event.xkey.same_screen = True;
-        event.xkey.time = CurrentTime;
-        XSendEvent(display_, window, True, KeyPressMask, &event);
-        event.xkey.type = KeyRelease;
-        XSendEvent(display_, window, True, KeyReleaseMask, &event);
-        XFlush(display_);
-    }
-
-private:
-    Window search(Window window, pid_t pid) {
-        if (pidOf(window) == pid) return window;
-        Window root, parent;
-        Window* children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (XQueryTree(display_, window, &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i) found = search(children[i], pid);
-            if (children) XFree(children);
-        }
-        return found;
-    }
-
-    long pidOf(Window window) {
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        long pid = 0;
-        if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False,
-                               XA_CARDINAL, &type, &format, &items, &after, &data) == Success && data) {
-            if (items == 1) pid = *reinterpret_cast<long*>(data);
-            XFree(data);
-        }
-        return pid;
-    }
-
-    Display* display_;
-};
 
 class Executable : public testing::Test {
 protected:
@@ -235,6 +56,8 @@ protected:
 // configuration or its defaults, the configured entry is the script that
 // runs, the log says so before the GL lines, and closing the window ends the
 // process with 0.
+constexpr std::pair<int, int> kScreenSize{-1, -1};
+
 TEST(ExecutableWindow, OpensTheConfiguredWindowRunsTheEntryAndEndsWithZero) {
     struct Case {
         const char* config;  // nullptr: no "config.json"
@@ -246,6 +69,8 @@ TEST(ExecutableWindow, OpensTheConfiguredWindowRunsTheEntryAndEndsWithZero) {
         {nullptr, "src/main.lua", "TuneBrim", {1136, 640}},
         {R"({"init_cfg":{"width":640,"height":960,"isLandscape":false,"name":"Cards","entry":"src/boot.lua"}})",
          "src/boot.lua", "Cards", {640, 960}},
+        // More than any display holds: the window takes the whole screen.
+        {R"({"init_cfg":{"width":100000,"height":100000}})", "src/main.lua", "TuneBrim", kScreenSize},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config ? c.config : "no config.json");
@@ -261,7 +86,7 @@ TEST(ExecutableWindow, OpensTheConfiguredWindowRunsTheEntryAndEndsWithZero) {
         const Window window = desktop.windowOf(pid);
         ASSERT_NE(window, 0u);
         EXPECT_EQ(desktop.title(window), c.title);
-        EXPECT_EQ(desktop.size(window), c.size);
+        EXPECT_EQ(desktop.size(window), c.size == kScreenSize ? desktop.screenSize() : c.size);
         desktop.close(window);
         EXPECT_EQ(waitForExit(pid), 0);
 

@@ -97,6 +97,10 @@ check("start past the end position", (string.unpack("ab", "b", 10)), 10)
 local p9, v9 = string.unpack("ab", "b", -5)
 check("start before the data", v9, 97)
 check("start before the data position", p9, 2)
+local p10, v10 = string.unpack("ab", "b", 0 / 0)
+check("NaN start reads from the beginning", v10, 97)
+check("NaN start position", p10, 2)
+check("huge start reads nothing", select("#", string.unpack("ab", "b", 2 ^ 70)), 1)
 
 -- Unknown letters raise the argument error in both directions.
 for _, call in ipairs({

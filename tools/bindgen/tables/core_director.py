@@ -85,7 +85,7 @@ CLASSES = [
             ("setGLDefaultValues", ""),
             ("setNextDeltaTimeZero", "bool"),
             ("setNotificationNode", "obj:cc.Node"),
-            ("setOpenGLView", "obj:cc.GLView"),
+            ("setOpenGLView", "obj!:cc.GLView"),
             ("setProjection", "enum:brim::Director::Projection"),
             ("setScheduler", "obj!:cc.Scheduler"),
             ("setViewport", ""),

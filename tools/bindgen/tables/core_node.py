@@ -15,7 +15,7 @@ CLASSES = [
             # With three arguments the tag form goes first: the name form only
             # takes a third argument that is not a number.
             ("addChild", "obj!:cc.Node | obj!:cc.Node int | obj!:cc.Node int int | obj!:cc.Node int str"),
-            ("addComponent", "obj:cc.Component -> bool"),
+            ("addComponent", "obj!:cc.Component -> bool"),
             ("cleanup", ""),
             ("convertToNodeSpace", "vec2 -> vec2"),
             ("convertToNodeSpaceAR", "vec2 -> vec2"),
@@ -94,7 +94,7 @@ CLASSES = [
             ("removeFromParent", " | bool"),
             ("reorderChild", "obj!:cc.Node int"),
             ("resume", ""),
-            ("runAction", "obj:cc.Action -> obj:cc.Action"),
+            ("runAction", "obj!:cc.Action -> obj:cc.Action"),
             ("setActionManager", "obj!:cc.ActionManager"),
             # Nil matches the matrix form and switches the extra transform off.
             ("setAdditionalTransform", "affine | obj:cc.Mat4"),

@@ -4,6 +4,7 @@
 
 #include "2d/Component.h"
 #include "2d/Node.h"
+#include "foundation/Log.h"
 
 namespace brim {
 
@@ -21,6 +22,10 @@ Component* ComponentContainer::get(const std::string& name) const {
 }
 
 bool ComponentContainer::add(Component* component) {
+    if (!component) {
+        log("ComponentContainer::add: component is null; not added");
+        return false;
+    }
     if (!_components) _components = new Map<std::string, Component*>();
     if (_components->at(component->getName())) return false;
     component->setOwner(_owner);

@@ -74,6 +74,16 @@ bool refusesNullChild(const Node* child, const char* operation) {
     return true;
 }
 
+// True when `node` is `from` or one of its ancestors: linking the two as
+// parent and child would make the tree a loop that every walk up follows
+// forever.
+bool isSelfOrAncestor(const Node* node, const Node* from) {
+    for (const Node* at = from; at; at = at->getParent()) {
+        if (at == node) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // --- creation and destruction ------------------------------------------------
@@ -349,6 +359,14 @@ void Node::insertChild(Node* child, int localZOrder) {
 void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name,
                           bool setTag) {
     if (refusesNullChild(child, "addChild")) return;
+    if (child->getParent()) {
+        log("Node: addChild of a child that has a parent already; nothing changes");
+        return;
+    }
+    if (isSelfOrAncestor(child, this)) {
+        log("Node: addChild of the node itself or one of its ancestors; nothing changes");
+        return;
+    }
     if (_children.empty()) _children.reserve(4);
     insertChild(child, localZOrder);
     if (setTag) {
@@ -425,6 +443,10 @@ void Node::enumerateChildren(const std::string& name,
 }
 
 void Node::setParent(Node* parent) {
+    if (isSelfOrAncestor(this, parent)) {
+        log("Node: setParent to the node itself or one of its children; nothing changes");
+        return;
+    }
     _parent = parent;
     markTransformDirty();
 }

@@ -28,6 +28,7 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
+#include <cmath>
 #include <GL/gl.h>
 
 #include <cfloat>
@@ -571,6 +572,10 @@ void DisplayLinkDirector::mainLoop()
 
 void DisplayLinkDirector::setAnimationInterval(double interval)
 {
+    if (!(interval >= 0) || std::isinf(interval)) {
+        log("Director::setAnimationInterval: %g s is not a frame interval; refused", interval);
+        return;
+    }
     _animationInterval = interval;
     if (!_animationStopped) {
         stopAnimation();

@@ -29,50 +29,54 @@ std::vector<Mat4>* Director::stackFor(MatrixStackType type)
 
 void Director::pushMatrix(MatrixStackType type)
 {
-    if (std::vector<Mat4>* stack = stackFor(type)) {
+    if (std::vector<Mat4>* stack = stackFor(type); stack && !stack->empty()) {
         stack->push_back(stack->back());
     }
 }
 
 void Director::popMatrix(MatrixStackType type)
 {
-    if (std::vector<Mat4>* stack = stackFor(type)) {
-        stack->pop_back();
+    std::vector<Mat4>* stack = stackFor(type);
+    if (!stack) {
+        return;
     }
+    // The bottom matrix is the one every frame draws with: a pop without its
+    // push would leave the next frame reading past the stack.
+    if (stack->size() <= 1) {
+        log("Director::popMatrix: matrix stack %d has nothing pushed; pop refused", static_cast<int>(type));
+        return;
+    }
+    stack->pop_back();
 }
 
 void Director::loadIdentityMatrix(MatrixStackType type)
 {
-    if (std::vector<Mat4>* stack = stackFor(type)) {
-        stack->back() = Mat4::IDENTITY;
-    }
+    loadMatrix(type, Mat4::IDENTITY);
 }
 
 void Director::loadMatrix(MatrixStackType type, const Mat4& mat)
 {
-    if (std::vector<Mat4>* stack = stackFor(type)) {
+    if (std::vector<Mat4>* stack = stackFor(type); stack && !stack->empty()) {
         stack->back() = mat;
     }
 }
 
 void Director::multiplyMatrix(MatrixStackType type, const Mat4& mat)
 {
-    if (std::vector<Mat4>* stack = stackFor(type)) {
+    if (std::vector<Mat4>* stack = stackFor(type); stack && !stack->empty()) {
         stack->back().multiply(mat);
     }
 }
 
 Mat4 Director::getMatrix(MatrixStackType type) const
 {
-    switch (type) {
-    case MatrixStackType::MATRIX_STACK_PROJECTION:
-        return _projectionMatrixStack.back();
-    case MatrixStackType::MATRIX_STACK_TEXTURE:
-        return _textureMatrixStack.back();
-    default:
-        // Unknown kinds read the model-view stack.
-        return _modelViewMatrixStack.back();
+    const std::vector<Mat4>* stack = &_modelViewMatrixStack;  // unknown kinds read the model-view stack
+    if (type == MatrixStackType::MATRIX_STACK_PROJECTION) {
+        stack = &_projectionMatrixStack;
+    } else if (type == MatrixStackType::MATRIX_STACK_TEXTURE) {
+        stack = &_textureMatrixStack;
     }
+    return stack->empty() ? Mat4::IDENTITY : stack->back();
 }
 
 void Director::resetMatrixStack()

@@ -8,6 +8,7 @@
 #include <locale>
 #include <sstream>
 
+#include "foundation/NumberConversion.h"
 #include "foundation/Utils.h"
 
 namespace brim {
@@ -20,13 +21,6 @@ const ValueMapIntKey ValueMapIntKeyNull;
 namespace {
 
 constexpr float kFloatEpsilon = std::numeric_limits<float>::epsilon();
-
-// Truncates toward zero; NaN and values outside int give INT_MIN, as the
-// processor's own conversion does, instead of undefined behaviour.
-int truncateToInt(double v) {
-    if (!(v > -2147483649.0 && v < 2147483648.0)) return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
-}
 
 template <class T>
 std::string formatFixed(T v, int precision) {

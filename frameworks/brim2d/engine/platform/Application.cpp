@@ -3,6 +3,7 @@
 #include "director/Director.h"
 #include "foundation/AutoreleasePool.h"
 #include "foundation/Log.h"
+#include "foundation/NumberConversion.h"
 #include "foundation/ScriptSupport.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
@@ -102,7 +103,15 @@ int Application::run()
 
 void Application::setAnimationInterval(double interval)
 {
-    _animationInterval = static_cast<int64_t>(interval * static_cast<double>(platform::kClockTicksPerSecond));
+    const int64_t ticks = truncateToInt64(interval * static_cast<double>(platform::kClockTicksPerSecond));
+    // NaN and intervals past the clock's range come out negative, like a
+    // negative interval: none of them says how long a frame lasts.
+    if (ticks < 0) {
+        log("Application::setAnimationInterval: %g s is not a frame interval; %g s stays", interval,
+            static_cast<double>(_animationInterval) / static_cast<double>(platform::kClockTicksPerSecond));
+        return;
+    }
+    _animationInterval = ticks;
 }
 
 LanguageType Application::getCurrentLanguage()

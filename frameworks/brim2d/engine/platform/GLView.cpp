@@ -11,18 +11,28 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 namespace brim {
 
 namespace {
 
 GLView* g_currentGLView = nullptr;
+
+// Every view alive, oldest first: the newest becomes current again when the
+// current one goes.
+std::vector<GLView*>& liveViews()
+{
+    static std::vector<GLView*> views;
+    return views;
+}
 
 struct KeyRow {
     int glfwKey;
@@ -269,35 +279,97 @@ GLView::GLView()
     _viewName = "brim2d";
     rebuildKeyCodeMap();
     g_currentGLView = this;
+    liveViews().push_back(this);
     glfwSetErrorCallback(logGlfwError);
-    // A failed init shows as a failed window creation.
+    // GLFW is one per process and starts with the first view (a repeated
+    // init does nothing); a failed init shows as a failed window creation.
     glfwInit();
 }
 
 GLView::~GLView()
 {
-    if (g_currentGLView == this) {
-        g_currentGLView = nullptr;
+    std::vector<GLView*>& views = liveViews();
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    const bool hadContext = _ownedWindow && glfwGetCurrentContext() == _ownedWindow;
+    if (_ownedWindow) {
+        glfwDestroyWindow(_ownedWindow);
     }
-    glfwTerminate();
+    if (g_currentGLView == this) {
+        g_currentGLView = views.empty() ? nullptr : views.back();
+    }
+    // GLFW ends only with the last view: terminating it under a live window
+    // would destroy that window too.
+    if (views.empty()) {
+        glfwTerminate();
+    } else if (hadContext && g_currentGLView->_mainWindow) {
+        glfwMakeContextCurrent(g_currentGLView->_mainWindow);
+    }
+}
+
+Size GLView::largestWindow() const
+{
+    Size largest(_maxViewport, _maxViewport);
+    if (GLFWmonitor* monitor = _monitor ? _monitor : glfwGetPrimaryMonitor()) {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        glfwGetMonitorWorkarea(monitor, &x, &y, &width, &height);
+        if (width > 0 && height > 0) {
+            largest.width = std::min(largest.width, static_cast<float>(width));
+            largest.height = std::min(largest.height, static_cast<float>(height));
+        }
+    }
+    return largest;
+}
+
+bool GLView::fitFrameToDisplay(Size* frame, float zoomFactor) const
+{
+    if (!(frame->width >= 1 && frame->height >= 1 && zoomFactor > 0) || std::isinf(zoomFactor)) {
+        log("GLView: frame %g x %g at zoom %g is no window size; refused", frame->width, frame->height, zoomFactor);
+        return false;
+    }
+    const Size largest = largestWindow();
+    const Size fitted(std::min(frame->width, std::floor(largest.width / zoomFactor)),
+                      std::min(frame->height, std::floor(largest.height / zoomFactor)));
+    if (!(fitted.width >= 1 && fitted.height >= 1)) {
+        log("GLView: zoom %g leaves no room for a window; refused", zoomFactor);
+        return false;
+    }
+    if (fitted.width != frame->width || fitted.height != frame->height) {
+        log("GLView: frame %g x %g does not fit the display (%g x %g); using %g x %g", frame->width, frame->height,
+            largest.width, largest.height, fitted.width, fitted.height);
+        *frame = fitted;
+    }
+    return true;
 }
 
 bool GLView::initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor)
 {
     setViewName(viewName);
+    Size frame = rect.size;
+    if (!fitFrameToDisplay(&frame, frameZoomFactor)) {
+        return false;
+    }
     _frameZoomFactor = frameZoomFactor;
 
     glfwWindowHint(GLFW_RESIZABLE, GL_FALSE);
     // A compatibility context: the renderer uses fixed-function state too.
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_ANY_PROFILE);
     glfwWindowHint(GLFW_STENCIL_BITS, 8);
-    _mainWindow = glfwCreateWindow(static_cast<int>(rect.size.width * _frameZoomFactor),
-                                   static_cast<int>(rect.size.height * _frameZoomFactor), viewName.c_str(), _monitor,
+    _mainWindow = glfwCreateWindow(static_cast<int>(frame.width * _frameZoomFactor),
+                                   static_cast<int>(frame.height * _frameZoomFactor), viewName.c_str(), _monitor,
                                    nullptr);
     if (!_mainWindow) {
         return false;
     }
+    _ownedWindow = _mainWindow;
     glfwMakeContextCurrent(_mainWindow);
+    GLint maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    if (maxViewport[0] > 0 && maxViewport[1] > 0) {
+        _maxViewport = static_cast<float>(std::min(maxViewport[0], maxViewport[1]));
+    }
 
     glfwSetMouseButtonCallback(_mainWindow, onMouseButton);
     glfwSetCursorPosCallback(_mainWindow, onCursorPosition);
@@ -308,7 +380,7 @@ bool GLView::initWithRect(const std::string& viewName, const Rect& rect, float f
     glfwSetFramebufferSizeCallback(_mainWindow, onFramebufferSize);
     glfwSetWindowSizeCallback(_mainWindow, onWindowSize);
 
-    setFrameSize(rect.size.width, rect.size.height);
+    setFrameSize(frame.width, frame.height);
 
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (utils::atof(version) < 1.5) {
@@ -411,7 +483,11 @@ void GLView::pollEvents()
 
 void GLView::setFrameSize(float width, float height)
 {
-    GLViewProtocol::setFrameSize(width, height);
+    Size frame(width, height);
+    if (!fitFrameToDisplay(&frame, _frameZoomFactor)) {
+        return;
+    }
+    GLViewProtocol::setFrameSize(frame.width, frame.height);
     updateFrameSize();
 }
 
@@ -436,15 +512,28 @@ void GLView::setFrameZoomFactor(float zoomFactor)
     if (std::fabs(zoomFactor - _frameZoomFactor) < FLT_EPSILON) {
         return;
     }
+    Size frame = _frameSize;
+    if (_mainWindow && !fitFrameToDisplay(&frame, zoomFactor)) {
+        return;
+    }
     _frameZoomFactor = zoomFactor;
+    if (frame.width != _frameSize.width || frame.height != _frameSize.height) {
+        GLViewProtocol::setFrameSize(frame.width, frame.height);
+    }
     updateFrameSize();
 }
 
 void GLView::resizeWindow(float width, float height)
 {
-    if (_mainWindow) {
-        glfwSetWindowSize(_mainWindow, static_cast<int>(width), static_cast<int>(height));
+    if (!_mainWindow) {
+        return;
     }
+    // The frame was fitted to the display already; this only keeps a
+    // rounding from asking for more than the display holds.
+    const Size largest = largestWindow();
+    const float fittedWidth = std::max(1.0f, std::min(width, largest.width));
+    const float fittedHeight = std::max(1.0f, std::min(height, largest.height));
+    glfwSetWindowSize(_mainWindow, static_cast<int>(fittedWidth), static_cast<int>(fittedHeight));
 }
 
 void GLView::updateFrameSize()

@@ -73,6 +73,12 @@ protected:
     // Fills in the cursor in design units, y upward.
     void setDesignCursor(class EventMouse& event) const;
     void resizeWindow(float width, float height);
+    // The largest window, in screen pixels, the display holds: the monitor's
+    // work area, and no more than GL's largest viewport.
+    Size largestWindow() const;
+    // Shrinks a frame (in points) whose window at the zoom would not fit the
+    // display, with a log line; false for sizes and zooms that give no window.
+    bool fitFrameToDisplay(Size* frame, float zoomFactor) const;
 
     void mouseButton(int button, int action);
     void cursorPosition(double x, double y);
@@ -86,6 +92,9 @@ protected:
     int _retinaFactor = 1;
     float _frameZoomFactor = 1.0f;
     GLFWwindow* _mainWindow = nullptr;
+    GLFWwindow* _ownedWindow = nullptr;  // kept after end() until the view dies
+    // Until a context tells its own, the largest size X11 takes for a window.
+    float _maxViewport = 32767.0f;
     GLFWmonitor* _monitor = nullptr;
     float _mouseX = 0.0f;
     float _mouseY = 0.0f;

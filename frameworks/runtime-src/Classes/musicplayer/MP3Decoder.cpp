@@ -3,6 +3,8 @@
 #include "PlayerContext.h"
 #include "PlayerLog.h"
 
+#include "foundation/NumberConversion.h"
+
 #include <mad.h>
 
 #include <cctype>
@@ -158,12 +160,18 @@ void MP3Decoder::learnFormat(const mad_header* header, const mad_pcm* pcm)
     m_formatKnown = true;
     if (m_vbr.totalFrames >= 1) {
         uint64_t product = uint64_t(uint32_t(m_vbr.totalFrames)) * pcm->length * 1000u;
-        duration = int32_t(float(product) / float(sampleRate));
+        duration = brim::truncateToInt(double(product) / double(sampleRate));
     } else if (header->bitrate > 0) {
         // A free-format stream has no bit rate: its duration stays unknown.
         uint64_t product = uint64_t(audioBytes()) * 8u * 1000u;
-        duration = int32_t(float(product) / float(header->bitrate));
+        duration = brim::truncateToInt(double(product) / double(header->bitrate));
     } else {
+        duration = 0;
+    }
+    // A frame count that no stream of this rate can hold (or a rate of 0)
+    // leaves the duration unknown rather than negative.
+    if (duration < 0) {
+        playerLog("duration out of range: frames %d, rate %d", m_vbr.totalFrames, sampleRate);
         duration = 0;
     }
     byteRate = sampleRate * channels * 16 / 8;

@@ -189,6 +189,7 @@ void MediaDownloader::resetTransfer()
     m_tag = 0;
     m_rangeStart = m_rangeEnd = 0;
     m_currentBlock = m_partialBytes = 0;
+    m_mostBlocksDone = 0;
     m_pendingReaderPos = m_readerPos = 0;
     m_downloaded = m_available = 0;
     m_total = 0;
@@ -217,6 +218,14 @@ void MediaDownloader::closeNow()
 {
     TarnTCPCarrier::close();
     closeFiles();
+}
+
+void MediaDownloader::shutDown()
+{
+    clearCallback();
+    CAutoLock guard(lock());
+    disable();
+    TarnTCPCarrier::close();
 }
 
 void MediaDownloader::clearCallback()
@@ -273,6 +282,7 @@ bool MediaDownloader::resumeFromCache()
     for (uint32_t b = static_cast<uint32_t>(blocks); b < m_map->bitCount(); ++b)
         m_map->clear(b);
     m_map->recount();
+    m_mostBlocksDone = m_map->count();
     m_total = dataSize;
     m_blockCount = static_cast<uint32_t>(blocks);
     m_downloaded = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(m_map->count()) * kMediaBlockSize, m_total));
@@ -694,11 +704,16 @@ bool MediaDownloader::storeBody()
     m_available += n;
     m_partialBytes += n;
     m_bodyBytes += n;
-    if (m_bodyBytes >= kMediaBlockSize)
-        m_attempts = 0;
     while (m_partialBytes >= kMediaBlockSize) {
         markBlockDone();
         m_partialBytes -= kMediaBlockSize;
+    }
+    // Only blocks that were missing are progress: a server that ignores the
+    // range and cuts its whole-file reply short refills the same blocks on
+    // every attempt, and must run out of attempts like any failing one.
+    if (m_map->count() > m_mostBlocksDone) {
+        m_mostBlocksDone = m_map->count();
+        m_attempts = 0;
     }
     m_downloaded = static_cast<uint32_t>(
         std::min<uint64_t>(uint64_t(m_map->count()) * kMediaBlockSize + m_partialBytes, m_total));

@@ -99,6 +99,9 @@ public:
 
     // The close slot of the handler asks the network thread to close.
     void close() override { requestClose(); }
+    // No callback and no socket from here on; the cache stays readable for
+    // the owner.
+    void shutDown() override;
     uint32_t getEventMask() const override { return TarnTCPCarrier::getEventMask(); }
 
     static void setTimings(const MediaDownloaderTimings& timings);
@@ -194,6 +197,7 @@ private:
     uint32_t m_readerPos = 0;
     uint32_t m_currentBlock = 0;
     uint32_t m_partialBytes = 0;
+    uint32_t m_mostBlocksDone = 0;  // the most blocks the map has held in this transfer
     uint32_t m_downloaded = 0;
     uint32_t m_available = 0;
     // state and size

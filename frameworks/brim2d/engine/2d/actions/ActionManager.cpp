@@ -2,6 +2,7 @@
 
 #include "2d/Node.h"
 #include "2d/actions/Action.h"
+#include "foundation/Log.h"
 
 namespace brim {
 
@@ -37,6 +38,10 @@ const ActionManager::Element* ActionManager::findElement(const Node* target) con
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) {
+        log("ActionManager::addAction: %s is null; not added", action ? "target" : "action");
+        return;
+    }
     auto found = _elements.find(target);
     if (found == _elements.end()) {
         _elementOrder.emplace_back(target, paused);

@@ -19,7 +19,7 @@ foreach(table IN LISTS BINDGEN_GROUPS)
 endforeach()
 
 add_custom_command(
-  OUTPUT ${BINDGEN_SOURCES} ${BINDGEN_OUT}/cc_manifest.txt ${BINDGEN_OUT}/cc_api.txt
+  OUTPUT ${BINDGEN_SOURCES} ${BINDGEN_OUT}/cc_manifest.txt ${BINDGEN_OUT}/cc_api.txt ${BINDGEN_OUT}/cc_methods.txt
   COMMAND Python3::Interpreter ${BINDGEN_DIR}/bindgen.py ${BINDGEN_OUT}
   DEPENDS ${BINDGEN_DIR}/bindgen.py ${BINDGEN_TABLES}
   COMMENT "Generating the Lua bindings of the module cc"
@@ -31,3 +31,5 @@ target_sources(brim_lua PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/generated/BindingSup
 # list of what scripts can call.
 set_property(TARGET brim_lua PROPERTY BINDGEN_MANIFEST ${BINDGEN_OUT}/cc_manifest.txt)
 set_property(TARGET brim_lua PROPERTY BINDGEN_API_LIST ${BINDGEN_OUT}/cc_api.txt)
+# Every registered method with its argument counts, for the hostile-call test.
+set_property(TARGET brim_lua PROPERTY BINDGEN_METHODS ${BINDGEN_OUT}/cc_methods.txt)

@@ -29,6 +29,9 @@ public:
     virtual void onProxyChanged() {}
     virtual void onNetworkTypeChanged() { close(); }
     virtual void close();
+    // The network is going away with the program: closes the socket and
+    // stops whatever would call back. The owner may still hold the handler.
+    virtual void shutDown() { close(); }
     virtual uint32_t getEventMask() const { return eventFlags(); }
     virtual void onNetMessage(int32_t /*channel*/, const void* /*message*/) {}
 

@@ -5,6 +5,7 @@
 #include "Utils.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <poll.h>
 #include <set>
@@ -18,9 +19,23 @@ CCriticalSection& globalNetworkLock()
     return lock;
 }
 
+namespace {
+std::atomic<CNetwork*> s_network{nullptr};
+
+// How long the end of the program waits for connect threads still resolving
+// or connecting; one that takes longer is left behind.
+constexpr uint64_t kShutdownPatienceMs = 2000;
+
+void touchNetworkStatics();
+} // namespace
+
 CNetwork* CNetwork::instance()
 {
-    static CNetwork* network = new CNetwork();
+    static CNetwork* network = [] {
+        auto* created = new CNetwork();
+        s_network = created;
+        return created;
+    }();
     return network;
 }
 
@@ -32,13 +47,64 @@ CNetwork::CNetwork() : m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 CNetwork::~CNetwork()
 {
     stop();
+    wake();
     waitUntilIdle();
-    for (IOHandler* handler : m_handlers)
-        delete handler;
-    for (IOHandler* handler : m_newHandlers)
-        delete handler;
+    shutDownHandlers();
     if (m_wakeFd != -1)
         ::close(m_wakeFd);
+}
+
+bool CNetwork::start()
+{
+    // Statics are destroyed in the reverse order of their construction and
+    // of the exit handlers' registration: the statics the thread touches are
+    // made first, so the shutdown registered after them runs before they die.
+    static const bool registered = [] {
+        touchNetworkStatics();
+        std::atexit(&CNetwork::shutdown);
+        return true;
+    }();
+    (void)registered;
+    if (m_shutDown.load())
+        return false;
+    return CRunnable::start();
+}
+
+void CNetwork::shutdown()
+{
+    CNetwork* network = s_network.load();
+    if (!network || network->m_shutDown.exchange(true))
+        return;
+    network->stop();
+    network->wake();
+    network->waitUntilIdle();
+    network->shutDownHandlers();
+}
+
+// Without the loop nothing serves the handlers any more: each one closes its
+// socket and stops; connect threads get a moment to leave their handlers,
+// and those the owners gave up are deleted, as the loop would have.
+void CNetwork::shutDownHandlers()
+{
+    std::list<IOHandler*>::iterator firstNew;
+    takeQueuedHandlers(firstNew);
+    for (IOHandler* handler : m_handlers)
+        handler->shutDown();
+    const uint64_t deadline = monotonicTimeMs() + kShutdownPatienceMs;
+    auto connecting = [this] {
+        return std::any_of(m_handlers.begin(), m_handlers.end(), [](IOHandler* h) { return !h->mayDelete(); });
+    };
+    while (connecting() && monotonicTimeMs() < deadline)
+        sleepMs(5);
+    for (auto it = m_handlers.begin(); it != m_handlers.end();) {
+        IOHandler* handler = *it;
+        if ((handler->eventFlags() & IOHandler::EV_CLOSED) && handler->mayDelete()) {
+            it = m_handlers.erase(it);
+            delete handler;
+        } else {
+            ++it;
+        }
+    }
 }
 
 void CNetwork::wake()
@@ -347,6 +413,15 @@ MessageBus& messageBus()
 {
     static MessageBus bus;
     return bus;
+}
+
+void touchNetworkStatics()
+{
+    globalNetworkLock();
+    receivedTraffic();
+    sentTraffic();
+    messageBus();
+    clearResolveCache();
 }
 } // namespace
 

@@ -13,13 +13,20 @@ class IOHandler;
 
 // The network thread and the process-wide network settings. One loop waits
 // for readiness of every registered handler's socket, drives the handlers'
-// timers and deletes closed handlers. Created on first use, never deleted.
+// timers and deletes closed handlers. Created on first use, never deleted:
+// the program's end shuts it down instead (see shutdown()).
 class CNetwork : public CRunnable {
 public:
     enum NetworkType : int32_t { kTypeNone = 0, kTypeDisabled = 1, kTypeGateway = 2, kTypeCapped = 3, kTypePlain = 7 };
 
     static CNetwork* instance();
+    // Stops and joins the network thread, then shuts every handler down and
+    // deletes those their owners gave up. Runs at the program's end (also
+    // from exit()) before the statics the thread touches die; does nothing
+    // when the network never started or was shut down already.
+    static void shutdown();
 
+    bool start() override;
     void run() override;
 
     void configure(bool offline, int32_t networkType);
@@ -66,6 +73,7 @@ private:
 
     void takeQueuedHandlers(std::list<IOHandler*>::iterator& firstNew);
     void drainWake();
+    void shutDownHandlers();
 
     std::list<IOHandler*> m_handlers;  // network thread only
     std::deque<IOHandler*> m_newHandlers;  // global network lock
@@ -75,6 +83,7 @@ private:
     uint16_t m_proxyPort = 0;
     std::string m_proxyHost, m_proxyUser, m_proxyPassword;
     int m_wakeFd = -1;
+    std::atomic<bool> m_shutDown{false};
 };
 
 // Guards the new-handler queue and the resolve cache.

@@ -1,0 +1,74 @@
+// Every bound method called from a script with hostile arguments in the real
+// executable, window and all. A call that crashes the process (or trips a
+// sanitizer) is named by the script's progress file; the walk then goes on
+// without it, so one run lists every such method.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../support/GameProcess.h"
+
+namespace {
+
+using namespace gameprocess;
+
+constexpr int kMostCrashes = 12;
+constexpr auto kRunPatience = std::chrono::minutes(4);
+
+std::string lastLine(const std::string& text) {
+    std::istringstream in(text);
+    std::string line, last;
+    while (std::getline(in, line)) {
+        if (!line.empty()) last = line;
+    }
+    return last;
+}
+
+std::string lastLines(const std::string& text, size_t count) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::string tail;
+    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) tail += lines[i] + "\n";
+    return tail;
+}
+
+std::string excerpt(const std::string& text) {
+    return text.size() <= 4000 ? text : text.substr(0, 2000) + "\n...\n" + text.substr(text.size() - 2000);
+}
+
+TEST(HostileCalls, NoBoundMethodCrashesTheProcess) {
+    GameFolder game;
+    game.write("src/main.lua", "dofile(os.getenv('HOSTILE_SCRIPT'))\n");
+    const fs::path progress = game.root() / "progress.txt";
+    const fs::path output = game.root() / "output.txt";
+    std::vector<std::string> crashed;
+    std::string skip;
+    for (int run = 0; run <= kMostCrashes; ++run) {
+        fs::remove(progress);
+        const pid_t pid = game.start(nullptr, output,
+                                     {{"HOSTILE_SCRIPT", BRIM_HOSTILE_SCRIPT},
+                                      {"HOSTILE_METHODS", BRIM_BINDINGS_METHODS},
+                                      {"HOSTILE_PROGRESS", progress.string()},
+                                      {"HOSTILE_SKIP", skip},
+                                      {"BRIM_PCM_SINK", "clock"}});
+        const int status = waitForExit(pid, kRunPatience);
+        const std::string last = lastLine(readFile(progress));
+        if (status == 0 && last.rfind("done", 0) == 0) break;
+        const std::string culprit = last.empty() ? "(before the first call)" : last;
+        crashed.push_back(culprit + (status == -1 ? " (crash, signal or hang)" : " (exit " + std::to_string(status) + ")"));
+        ADD_FAILURE() << culprit << " ended the process; the walk's last steps:\n"
+                      << lastLines(readFile(progress), 3) << "its output:\n" << excerpt(readFile(output));
+        if (last.empty() || last.find(' ') != std::string::npos) break;  // not a method: the walk cannot go on
+        skip += (skip.empty() ? "" : ",") + last;
+    }
+    std::string list;
+    for (const std::string& name : crashed) list += "\n  " + name;
+    EXPECT_TRUE(crashed.empty()) << "methods that ended the process:" << list;
+}
+
+}  // namespace
