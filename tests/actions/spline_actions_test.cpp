@@ -22,7 +22,7 @@ std::vector<Vec2> contentsOf(const PointArray* array) { return array->getControl
 
 const std::vector<Vec2> kSquare = {Vec2(0, 0), Vec2(100, 0), Vec2(100, 100), Vec2(0, 100)};
 
-// A spline action whose update can be called directly, with the local time it evaluated.
+// Spline actions started on the fixture's node and updated by hand at chosen progress values.
 class SteppedSpline : public test::RunningActions {
 protected:
     void expectAt(const Vec2& expected, const char* what) const {
