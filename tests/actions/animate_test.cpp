@@ -44,16 +44,16 @@ SpriteFrame* frameNamed(char name) {
     return SpriteFrame::createWithTexture(nullptr, Rect(static_cast<float>(name - 'A'), 0, 1, 1));
 }
 
-struct FrameSpec {
+struct FrameEntry {
     char name;
     float delayUnits;
     ValueMap userInfo;
 };
 
-Animation* animationOf(const std::vector<FrameSpec>& specs, float delayPerUnit, unsigned int loops = 1) {
+Animation* animationOf(const std::vector<FrameEntry>& entries, float delayPerUnit, unsigned int loops = 1) {
     Vector<AnimationFrame*> frames;
-    for (const FrameSpec& spec : specs) {
-        frames.pushBack(AnimationFrame::create(frameNamed(spec.name), spec.delayUnits, spec.userInfo));
+    for (const FrameEntry& entry : entries) {
+        frames.pushBack(AnimationFrame::create(frameNamed(entry.name), entry.delayUnits, entry.userInfo));
     }
     return Animation::create(frames, delayPerUnit, loops);
 }
