@@ -4,6 +4,7 @@
 #include "2d/DrawPrimitives.h"
 #include "2d/LayerColor.h"
 #include "2d/MatrixStackForwarders.h"
+#include "2d/actions/SplineActions.h"
 #include "foundation/AutoreleasePool.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GLStateCache.h"
@@ -37,6 +38,19 @@ protected:
         command.func = drawing;
         renderer()->addCommand(&command);
         renderer()->render();
+    }
+
+    // Lines land on a pixel next to the exact point, depending on the rasteriser.
+    static bool inkAround(int x, int y)
+    {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (pixelAt(x + dx, y + dy)[0] > 128) {
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 };
 
@@ -172,6 +186,49 @@ TEST_F(DrawingTest, PrimitivesFollowTheModelViewStackAndComeBackAfterFree)
     EXPECT_TRUE(colourNear(pixelAt(36, 36), {255, 255, 0, 255}));
     EXPECT_TRUE(colourNear(pixelAt(4, 4), {0, 0, 0, 255}));
     EXPECT_EQ(Director::getInstance()->getMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW), Mat4::IDENTITY);
+}
+
+PointArray* squarePoints()
+{
+    PointArray* points = PointArray::create(4);
+    for (const Vec2& point : {Vec2(8, 8), Vec2(56, 8), Vec2(56, 56), Vec2(8, 56)}) {
+        points->addControlPoint(point);
+    }
+    return points;
+}
+
+TEST_F(DrawingTest, ACardinalSplineInksItsPointsAndNothingElse)
+{
+    AutoreleasePool pool;
+    PointArray* points = squarePoints();
+    renderer()->clearDrawStats();
+    drawInCommand([&] { DrawPrimitives::drawCardinalSpline(points, 0, 10); });
+    EXPECT_EQ(renderer()->getDrawnVertices(), 11);
+    for (const auto& [x, y] : {std::pair{8, 8}, {56, 56}, {8, 56}}) {
+        EXPECT_TRUE(inkAround(x, y)) << x << "," << y;
+    }
+    for (const auto& [x, y] : {std::pair{32, 32}, {62, 2}, {2, 62}, {32, 20}}) {
+        EXPECT_FALSE(inkAround(x, y)) << x << "," << y;
+    }
+}
+
+TEST_F(DrawingTest, TheOlderSplineNamesDrawTheSameAndAnEmptyArrayDrawsNothing)
+{
+    AutoreleasePool pool;
+    PointArray* points = squarePoints();
+    renderer()->clearDrawStats();
+    drawInCommand([&] {
+        ccDrawCatmullRom(PointArray::create(0), 10);
+        ccDrawCardinalSpline(PointArray::create(0), 0.5f, 10);
+        DrawPrimitives::drawCatmullRom(nullptr, 10);
+    });
+    EXPECT_EQ(renderer()->getDrawnBatches(), 0);
+    EXPECT_FALSE(inkAround(8, 8));
+
+    drawInCommand([&] { ccDrawCatmullRom(points, 10); });
+    EXPECT_EQ(renderer()->getDrawnVertices(), 11);
+    EXPECT_TRUE(inkAround(56, 56));
+    EXPECT_FALSE(inkAround(32, 32));
 }
 
 TEST(LayerMultiplexTest, SwitchesShowOneLayerAndRefuseMissingEntries)

@@ -1,5 +1,6 @@
 #include "2d/DrawPrimitives.h"
 
+#include "2d/actions/SplineActions.h"
 #include "director/Director.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -219,6 +220,41 @@ void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& contr
     }
     points[segments] = destination;
     drawArray(GL_LINE_STRIP, points.data(), segments + 1, state().color);
+}
+
+void drawCardinalSpline(PointArray* config, float tension, unsigned int segments)
+{
+    if (!config || config->count() == 0 || segments == 0) {
+        return;
+    }
+    const ssize_t count = config->count();
+    // Each control point takes an equal share of the curve, the last one
+    // holding it there, so the strip ends on the last point.
+    const float deltaT = 1.0f / static_cast<float>(count);
+    std::vector<Vec2> points(segments + 1);
+    for (unsigned int i = 0; i <= segments; ++i) {
+        const float dt = static_cast<float>(i) / static_cast<float>(segments);
+        ssize_t p;
+        float lt;
+        if (dt == 1.0f) {
+            p = count - 1;
+            lt = 1.0f;
+        } else {
+            p = static_cast<ssize_t>(dt / deltaT);
+            lt = (dt - deltaT * static_cast<float>(p)) / deltaT;
+        }
+        Vec2 p0 = config->getControlPointAtIndex(p - 1);
+        Vec2 p1 = config->getControlPointAtIndex(p);
+        Vec2 p2 = config->getControlPointAtIndex(p + 1);
+        Vec2 p3 = config->getControlPointAtIndex(p + 2);
+        points[i] = cardinalSplineAt(p0, p1, p2, p3, tension, lt);
+    }
+    drawArray(GL_LINE_STRIP, points.data(), segments + 1, state().color);
+}
+
+void drawCatmullRom(PointArray* points, unsigned int segments)
+{
+    drawCardinalSpline(points, 0.5f, segments);
 }
 
 void drawColor4F(float r, float g, float b, float a)

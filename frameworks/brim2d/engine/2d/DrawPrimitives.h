@@ -7,6 +7,8 @@
 
 namespace brim {
 
+class PointArray;
+
 // Immediate-mode drawing: each call issues its own draw call at once with
 // the Director's current matrices, so it belongs inside a command's drawing
 // (a custom command's function, a script's draw callback). For debugging
@@ -34,6 +36,9 @@ void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int
 void drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments);
 void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2, const Vec2& destination,
                      unsigned int segments);
+// The curve through the array's points, in segments + 1 points; an empty array draws nothing.
+void drawCardinalSpline(PointArray* config, float tension, unsigned int segments);
+void drawCatmullRom(PointArray* points, unsigned int segments);
 
 void drawColor4F(float r, float g, float b, float a);
 void drawColor4B(uint8_t r, uint8_t g, uint8_t b, uint8_t a);

@@ -148,6 +148,11 @@ void ccDrawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& con
 {
     DrawPrimitives::drawCubicBezier(origin, control1, control2, destination, segments);
 }
+void ccDrawCardinalSpline(PointArray* config, float tension, unsigned int segments)
+{
+    DrawPrimitives::drawCardinalSpline(config, tension, segments);
+}
+void ccDrawCatmullRom(PointArray* points, unsigned int segments) { DrawPrimitives::drawCatmullRom(points, segments); }
 void ccDrawColor4B(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { DrawPrimitives::drawColor4B(r, g, b, a); }
 void ccDrawColor4F(float r, float g, float b, float a) { DrawPrimitives::drawColor4F(r, g, b, a); }
 void ccPointSize(float pointSize) { DrawPrimitives::setPointSize(pointSize); }

@@ -8,6 +8,7 @@
 namespace brim {
 
 class Mat4;
+class PointArray;
 
 // The older global matrix-stack interface, acting on the Director's stacks.
 // Only kmGLMatrixMode changes the current stack (model-view at start).
@@ -49,6 +50,8 @@ void ccDrawSolidCircle(const Vec2& center, float radius, float angle, unsigned i
 void ccDrawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments);
 void ccDrawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2, const Vec2& destination,
                        unsigned int segments);
+void ccDrawCardinalSpline(PointArray* config, float tension, unsigned int segments);
+void ccDrawCatmullRom(PointArray* points, unsigned int segments);
 void ccDrawColor4B(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 void ccDrawColor4F(float r, float g, float b, float a);
 void ccPointSize(float pointSize);
