@@ -9,8 +9,9 @@ constexpr int kRandom15Max = 32767;
  * The engine's own generator of numbers 0 .. kRandom15Max, for code whose
  * arithmetic assumes that range (a draw divided by 32767 is at most 1).
  * The C library's rand() does not: glibc reaches 2^31 - 1. The sequence is
- * the same on every platform for a seed; it starts from seed 1 and nothing
- * in the engine reseeds it. One process-wide sequence, for the main thread.
+ * the same on every platform for a seed; it starts from seed 1. The random
+ * grid effects draw from it, and the shuffling tile effects reseed it when
+ * they start with a seed. One process-wide sequence, for the main thread.
  */
 int random15();
 
