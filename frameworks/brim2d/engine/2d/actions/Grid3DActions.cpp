@@ -46,24 +46,37 @@ void Waves3D::deform(float time) {
 
 namespace {
 
-// The vertex positions a flip moves: a and b together, c and d the other way.
+// The corners of a 1 x 1 grid that a flip lifts towards the viewer and those
+// it lowers; which are which depends on whether the grid is mirrored.
 struct FlipCorners {
-    Vec2 a, b, c, d;
+    Vec2 lifted[2];
+    Vec2 lowered[2];
 };
 
-// How far a flip about an axis has come: the new position of the moved
-// edge on the axis and the lift along z.
-struct FlipOffsets {
-    float along;
-    float lift;
-};
-
-FlipOffsets flipOffsets(float time, float edge) {
+// Flips the cell about the axis of the other component: `along` is the
+// component that folds over (x for a flip about the y axis).
+void flipCell(Grid3DAction& flip, float time, float Vec3::*along, const FlipCorners& normal,
+              const FlipCorners& mirrored) {
+    const Vec3 c11 = flip.getOriginalVertex(Vec2(1, 1));
+    const Vec3 c00 = flip.getOriginalVertex(Vec2(0, 0));
+    const bool isNormal = c11.*along > c00.*along;
+    const FlipCorners& corners = isNormal ? normal : mirrored;
+    const float edge = isNormal ? c11.*along : c00.*along;
     const float angle = kGridPi * time;
-    const float mz = sinOf(angle);
-    const float m = cosOf(angle * 0.5f);
-    const float lift = static_cast<float>(std::fabs(std::floor(double(edge * mz * 0.25f))));
-    return {edge - edge * m, lift};
+    const float folded = edge - edge * cosOf(angle * 0.5f);
+    const float lift = static_cast<float>(std::fabs(std::floor(double(edge * sinOf(angle) * 0.25f))));
+    for (const Vec2& at : corners.lifted) {
+        Vec3 v = flip.getOriginalVertex(at);
+        v.*along = folded;
+        v.z += lift;
+        flip.setVertex(at, v);
+    }
+    for (const Vec2& at : corners.lowered) {
+        Vec3 v = flip.getOriginalVertex(at);
+        v.*along -= folded;
+        v.z -= lift;
+        flip.setVertex(at, v);
+    }
 }
 
 }  // namespace
@@ -86,24 +99,8 @@ FlipX3D* FlipX3D::clone() const {
 }
 
 void FlipX3D::deform(float time) {
-    const Vec3 c11 = getOriginalVertex(Vec2(1, 1));
-    const Vec3 c00 = getOriginalVertex(Vec2(0, 0));
-    const bool normal = c11.x > c00.x;
-    const FlipCorners corners = normal ? FlipCorners{Vec2(0, 0), Vec2(0, 1), Vec2(1, 0), Vec2(1, 1)}
-                                       : FlipCorners{Vec2(1, 0), Vec2(1, 1), Vec2(0, 0), Vec2(0, 1)};
-    const FlipOffsets offsets = flipOffsets(time, normal ? c11.x : c00.x);
-    for (const Vec2& at : {corners.a, corners.b}) {
-        Vec3 v = getOriginalVertex(at);
-        v.x = offsets.along;
-        v.z += offsets.lift;
-        setVertex(at, v);
-    }
-    for (const Vec2& at : {corners.c, corners.d}) {
-        Vec3 v = getOriginalVertex(at);
-        v.x -= offsets.along;
-        v.z -= offsets.lift;
-        setVertex(at, v);
-    }
+    flipCell(*this, time, &Vec3::x, FlipCorners{{Vec2(0, 0), Vec2(0, 1)}, {Vec2(1, 0), Vec2(1, 1)}},
+             FlipCorners{{Vec2(1, 0), Vec2(1, 1)}, {Vec2(0, 0), Vec2(0, 1)}});
 }
 
 FlipY3D* FlipY3D::create(float duration) {
@@ -117,24 +114,8 @@ FlipY3D* FlipY3D::clone() const {
 }
 
 void FlipY3D::deform(float time) {
-    const Vec3 c11 = getOriginalVertex(Vec2(1, 1));
-    const Vec3 c00 = getOriginalVertex(Vec2(0, 0));
-    const bool normal = c11.y > c00.y;
-    const FlipCorners corners = normal ? FlipCorners{Vec2(0, 0), Vec2(0, 1), Vec2(1, 0), Vec2(1, 1)}
-                                       : FlipCorners{Vec2(0, 1), Vec2(0, 0), Vec2(1, 1), Vec2(1, 0)};
-    const FlipOffsets offsets = flipOffsets(time, normal ? c11.y : c00.y);
-    for (const Vec2& at : {corners.a, corners.c}) {
-        Vec3 v = getOriginalVertex(at);
-        v.y = offsets.along;
-        v.z += offsets.lift;
-        setVertex(at, v);
-    }
-    for (const Vec2& at : {corners.b, corners.d}) {
-        Vec3 v = getOriginalVertex(at);
-        v.y -= offsets.along;
-        v.z -= offsets.lift;
-        setVertex(at, v);
-    }
+    flipCell(*this, time, &Vec3::y, FlipCorners{{Vec2(0, 0), Vec2(1, 0)}, {Vec2(0, 1), Vec2(1, 1)}},
+             FlipCorners{{Vec2(0, 1), Vec2(1, 1)}, {Vec2(0, 0), Vec2(1, 0)}});
 }
 
 // --- Lens3D ---------------------------------------------------------------

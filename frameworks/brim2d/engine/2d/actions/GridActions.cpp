@@ -6,6 +6,7 @@
 #include "2d/NodeGrid.h"
 #include "2d/actions/ActionSupport.h"
 #include "2d/actions/CompositeActions.h"
+#include "foundation/Log.h"
 
 namespace brim {
 
@@ -105,7 +106,10 @@ Kind* AmplitudeWrapper::wrap(Action* action, float duration) {
 bool AmplitudeWrapper::initWithAction(Action* action, float duration) {
     if (refuseNull(action, "AmplitudeWrapper", "action")) return false;
     auto* interval = dynamic_cast<ActionInterval*>(action);
-    if (refuseNull(interval, "AmplitudeWrapper", "interval action")) return false;
+    if (!interval) {
+        log("AmplitudeWrapper: the action to wrap is not an interval action");
+        return false;
+    }
     if (!ActionInterval::initWithDuration(duration)) return false;
     _rate = 1.0f;
     assignRetained(_innerAction, interval);
