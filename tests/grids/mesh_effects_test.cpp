@@ -153,6 +153,25 @@ TEST_F(MeshEffectTest, TheFlipsMirrorThePictureByTheEndAndTakeOnlyOneCell)
     }
 }
 
+TEST_F(MeshEffectTest, ASecondFlipOnTheReusedMirroredGridTurnsThePictureBack)
+{
+    for (bool aboutX : {false, true}) {
+        SCOPED_TRACE(aboutX ? "FlipY3D" : "FlipX3D");
+        node->setGrid(nullptr);
+        const auto flip = [aboutX]() -> FlipX3D* {
+            return aboutX ? static_cast<FlipX3D*>(FlipY3D::create(1)) : FlipX3D::create(1);
+        };
+        startAt(flip(), 1.0f);
+        start(ReuseGrid::create(1));
+        startAt(flip(), 1.0f);
+        eachVertex(Size(1, 1), [&](int i, int j) {
+            const Vec3 v = vertex(i, j);
+            EXPECT_NEAR(v.x, i * 64.0f, 1e-3f) << i << ", " << j;
+            EXPECT_NEAR(v.y, j * 64.0f, 1e-3f) << i << ", " << j;
+        });
+    }
+}
+
 TEST_F(MeshEffectTest, ThePageTurnKeepsItsVerticesFiniteAndInFrontThroughToTheEnd)
 {
     const Size size(8, 6);
