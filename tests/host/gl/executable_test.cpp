@@ -64,13 +64,15 @@ TEST(ExecutableWindow, OpensTheConfiguredWindowRunsTheEntryAndEndsWithZero) {
         const char* entry;
         const char* title;
         std::pair<int, int> size;
+        std::pair<int, int> logged;  // the configured size the start-up log names
     };
     const Case cases[] = {
-        {nullptr, "src/main.lua", "TuneBrim", {1136, 640}},
+        {nullptr, "src/main.lua", "TuneBrim", {1136, 640}, {1136, 640}},
         {R"({"init_cfg":{"width":640,"height":960,"isLandscape":false,"name":"Cards","entry":"src/boot.lua"}})",
-         "src/boot.lua", "Cards", {640, 960}},
+         "src/boot.lua", "Cards", {640, 960}, {640, 960}},
         // More than any display holds: the window takes the whole screen.
-        {R"({"init_cfg":{"width":100000,"height":100000}})", "src/main.lua", "TuneBrim", kScreenSize},
+        {R"({"init_cfg":{"width":100000,"height":100000}})", "src/main.lua", "TuneBrim", kScreenSize,
+         {100000, 100000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config ? c.config : "no config.json");
@@ -93,7 +95,7 @@ TEST(ExecutableWindow, OpensTheConfiguredWindowRunsTheEntryAndEndsWithZero) {
         const std::string output = game.output();
         const std::string startup = "TuneBrim on brim2d 3.2\ngame folder: " + game.folder().string() +
                                     "/\nentry script: " + c.entry + "\nwindow: " +
-                                    std::to_string(c.size.first) + " x " + std::to_string(c.size.second) + "\n";
+                                    std::to_string(c.logged.first) + " x " + std::to_string(c.logged.second) + "\n";
         const size_t at = output.find(startup);
         EXPECT_NE(at, std::string::npos) << output;
         EXPECT_LT(at, output.find("Ready for")) << "before the GL lines: " << output;
