@@ -825,7 +825,16 @@ void Label::drawShadowCopy()
     const uint8_t savedOpacity = _displayedOpacity;
     _displayedOpacity = uint8_t(int(_displayedOpacity * _shadowOpacity));
     setColor(_shadowColor);
+    // TrueType programs multiply by the text colour: the shadow shows its own colour, not a tint of both.
+    GLProgram* glProgram = getGLProgram();
+    if (_currentLabelType == LabelType::TTF) {
+        glProgram->setUniformLocationWith4f(_uniformTextColor, 1, 1, 1, _textColorF.a);
+    }
     drawAllQuads(_shadowTransform);
+    if (_currentLabelType == LabelType::TTF) {
+        glProgram->setUniformLocationWith4f(_uniformTextColor, _textColorF.r, _textColorF.g, _textColorF.b,
+                                            _textColorF.a);
+    }
     _displayedOpacity = savedOpacity;
     setColor(savedColor);
 }
