@@ -96,18 +96,18 @@ struct GridFont {
     static std::string binaryDescriptor()
     {
         std::string file = "BMF\3";
-        block(file, 1, std::string(14, '\0') + "Grid" + '\0');
+        putBlock(file, 1, std::string(14, '\0') + "Grid" + '\0');
         std::string common;
         for (uint16_t v : {30, 24, 256, 128, 1}) {
-            u16(common, v);
+            putU16(common, v);
         }
-        block(file, 2, common + std::string(5, '\0'));
-        block(file, 3, std::string("grid.png") + '\0');
+        putBlock(file, 2, common + std::string(5, '\0'));
+        putBlock(file, 3, std::string("grid.png") + '\0');
         std::string chars;
         auto put = [&chars](uint32_t id, int x, int y, int w, int h, int ox, int oy, int advance) {
-            u32(chars, id);
+            putU32(chars, id);
             for (int v : {x, y, w, h, ox, oy, advance}) {
-                u16(chars, uint16_t(v));
+                putU16(chars, uint16_t(v));
             }
             chars += std::string(2, '\0');  // page 0, all channels
         };
@@ -115,32 +115,15 @@ struct GridFont {
         for (const Glyph& g : glyphs()) {
             put(g.id, g.x, g.y, kWidth, kHeight, kOffsetX, kOffsetY, kAdvance);
         }
-        block(file, 4, chars);
+        putBlock(file, 4, chars);
         std::string kerning;
-        u32(kerning, 65);
-        u32(kerning, 86);
-        u16(kerning, uint16_t(-2));
-        block(file, 5, kerning);
+        putU32(kerning, 65);
+        putU32(kerning, 86);
+        putU16(kerning, uint16_t(-2));
+        putBlock(file, 5, kerning);
         return file;
     }
 
-private:
-    static void u16(std::string& out, uint16_t v)
-    {
-        out += char(v & 0xFF);
-        out += char(v >> 8);
-    }
-    static void u32(std::string& out, uint32_t v)
-    {
-        u16(out, uint16_t(v & 0xFFFF));
-        u16(out, uint16_t(v >> 16));
-    }
-    static void block(std::string& out, int type, const std::string& data)
-    {
-        out += char(type);
-        u32(out, uint32_t(data.size()));
-        out += data;
-    }
 };
 
 /** Digits "0" to "9" in 8 x 12 cells, five to a row of a 40 x 24 image, each cell one colour. */

@@ -38,7 +38,6 @@ public:
         for (int i = 0; i < 3; ++i) {
             p[std::size_t(i)] = int(std::lround(colour[std::size_t(i)] * coverage + p[std::size_t(i)] * (1 - coverage)));
         }
-        _touched[std::size_t(y * kSize + x)] = true;
     }
 
     const Colour& at(int x, int y) const { return _pixels[std::size_t(y * kSize + x)]; }
@@ -46,16 +45,7 @@ public:
     // Pixels on an edge between two colours depend on the rasteriser's rounding.
     bool isInterior(int x, int y) const
     {
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int nx = std::clamp(x + dx, 0, kSize - 1);
-                const int ny = std::clamp(y + dy, 0, kSize - 1);
-                if (at(nx, ny) != at(x, y)) {
-                    return false;
-                }
-            }
-        }
-        return true;
+        return testing::isInteriorPixel(x, y, kSize, [this](int px, int py) { return at(px, py); });
     }
 
     /** Mismatches beyond the tolerance, checking every pixel or only interior ones. */
@@ -85,7 +75,6 @@ public:
 
 private:
     std::array<Colour, kSize * kSize> _pixels;
-    std::array<bool, kSize * kSize> _touched{};
 };
 
 Colour tinted(const testing::Rgba& colour, const Color3B& node)

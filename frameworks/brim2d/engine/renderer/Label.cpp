@@ -35,6 +35,16 @@ Color4F floatsOf(const Color4B& color)
     return Color4F(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
 }
 
+// Setters change the field, and ask for a new layout, only for a new value.
+template <typename T>
+void assignMarking(T& field, const T& value, bool& dirty)
+{
+    if (field != value) {
+        field = value;
+        dirty = true;
+    }
+}
+
 // A half-made label is deleted, not autoreleased, so that nothing is left behind.
 Label* finish(Label* label, bool made)
 {
@@ -208,6 +218,15 @@ bool Label::takeAtlas(FontAtlas* atlas, LabelType type)
     return true;
 }
 
+bool Label::selectImageFont(FontAtlas* atlas, LabelType type)
+{
+    if (!takeAtlas(atlas, type)) {
+        return false;
+    }
+    setFontAtlas(atlas, false, false);
+    return true;
+}
+
 bool Label::setTTFConfig(const TTFConfig& ttfConfig)
 {
     FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(ttfConfig);
@@ -236,43 +255,28 @@ bool Label::setTTFConfig(const TTFConfig& ttfConfig)
 
 bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& imageOffset)
 {
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasFNT(bmfontFilePath, imageOffset);
-    if (!takeAtlas(atlas, LabelType::BMFONT)) {
+    if (!selectImageFont(FontAtlasCache::getFontAtlasFNT(bmfontFilePath, imageOffset), LabelType::BMFONT)) {
         return false;
     }
     _bmFontPath = bmfontFilePath;
-    setFontAtlas(atlas, false, false);
     return true;
 }
 
 bool Label::setCharMap(const std::string& plistFile)
 {
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(plistFile);
-    if (!takeAtlas(atlas, LabelType::CHARMAP)) {
-        return false;
-    }
-    setFontAtlas(atlas, false, false);
-    return true;
+    return selectImageFont(FontAtlasCache::getFontAtlasCharMap(plistFile), LabelType::CHARMAP);
 }
 
 bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)
 {
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(texture, itemWidth, itemHeight, startCharMap);
-    if (!takeAtlas(atlas, LabelType::CHARMAP)) {
-        return false;
-    }
-    setFontAtlas(atlas, false, false);
-    return true;
+    return selectImageFont(FontAtlasCache::getFontAtlasCharMap(texture, itemWidth, itemHeight, startCharMap),
+                           LabelType::CHARMAP);
 }
 
 bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap)
 {
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(charMapFile, itemWidth, itemHeight, startCharMap);
-    if (!takeAtlas(atlas, LabelType::CHARMAP)) {
-        return false;
-    }
-    setFontAtlas(atlas, false, false);
-    return true;
+    return selectImageFont(FontAtlasCache::getFontAtlasCharMap(charMapFile, itemWidth, itemHeight, startCharMap),
+                           LabelType::CHARMAP);
 }
 
 void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8Shader)
@@ -312,18 +316,12 @@ void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8
 
 void Label::setSystemFontName(const std::string& systemFont)
 {
-    if (systemFont != _systemFont) {
-        _systemFont = systemFont;
-        _fontDirty = true;
-    }
+    assignMarking(_systemFont, systemFont, _fontDirty);
 }
 
 void Label::setSystemFontSize(float fontSize)
 {
-    if (fontSize != _systemFontSize) {
-        _systemFontSize = fontSize;
-        _fontDirty = true;
-    }
+    assignMarking(_systemFontSize, fontSize, _fontDirty);
 }
 
 void Label::setFontDefinition(const FontDefinition& fontDefinition)
@@ -380,18 +378,12 @@ void Label::setDimensions(unsigned int width, unsigned int height)
 
 void Label::setLineBreakWithoutSpace(bool breakWithoutSpace)
 {
-    if (breakWithoutSpace != _lineBreakWithoutSpaces) {
-        _lineBreakWithoutSpaces = breakWithoutSpace;
-        _contentDirty = true;
-    }
+    assignMarking(_lineBreakWithoutSpaces, breakWithoutSpace, _contentDirty);
 }
 
 void Label::setLineHeight(float height)
 {
-    if (_commonLineHeight != height) {
-        _commonLineHeight = height;
-        _contentDirty = true;
-    }
+    assignMarking(_commonLineHeight, height, _contentDirty);
 }
 
 float Label::getLineHeight() const
@@ -401,10 +393,7 @@ float Label::getLineHeight() const
 
 void Label::setAdditionalKerning(float space)
 {
-    if (_additionalKerning != space) {
-        _additionalKerning = space;
-        _contentDirty = true;
-    }
+    assignMarking(_additionalKerning, space, _contentDirty);
 }
 
 void Label::carryOutPendingChanges()

@@ -208,6 +208,8 @@ protected:
     void resetToSystemFont();
     /** The font selections share this: a null atlas resets the label and answers false. */
     bool takeAtlas(FontAtlas* atlas, LabelType type);
+    /** BMFont and char-map selections: the atlas over the font's own image. */
+    bool selectImageFont(FontAtlas* atlas, LabelType type);
     void onAtlasPurged(FontAtlas* atlas);
     /** A pending system-font change, then a pending layout. */
     void carryOutPendingChanges();
