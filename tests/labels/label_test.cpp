@@ -147,11 +147,24 @@ TEST_F(LabelTest, ASystemFontChangeDropsTheAtlas)
     EXPECT_EQ(label->getLetter(0), nullptr);
 }
 
-TEST_F(LabelTest, TheTagFormOfAddChildAddsNothing)
+TEST_F(LabelTest, ChildrenAreTheLabelsOwn)
 {
     Label* label = gridLabel("AB");
     label->addChild(Node::create(), 0, 7);
-    EXPECT_EQ(label->getChildrenCount(), 0u);
+    EXPECT_EQ(label->getChildrenCount(), 0u) << "the tag form of addChild adds nothing";
+
+    ASSERT_NE(label->getLetter(1), nullptr);
+    label->removeAllChildren();
+    drawFrame(label);
+    EXPECT_EQ(quadCount(label), 2) << "laid out again";
+    ASSERT_NE(label->getLetter(1), nullptr);
+
+    Label* system = Label::createWithSystemFont("Hi", "DejaVu Sans", 14);
+    drawFrame(system);
+    ASSERT_EQ(system->getChildrenCount(), 1u);
+    system->removeChild(system->getChildren().at(0));
+    drawFrame(system);
+    EXPECT_EQ(system->getChildrenCount(), 1u) << "the text is rendered again, not drawn from a freed sprite";
 }
 
 TEST_F(LabelTest, LinesCountAndFitTheBox)
@@ -197,6 +210,11 @@ TEST_F(LabelTest, WrappingBreaksAtSpacesOrAnywhereAndTrimsTheBreaks)
         label->setLineBreakWithoutSpace(c.breakAnywhere);
         EXPECT_EQ(laidOut(label), c.expected) << c.what;
     }
+
+    Label* boxed = gridLabel("AB CD");
+    boxed->setDimensions(60, 0);
+    boxed->setMaxLineWidth(10);
+    EXPECT_EQ(boxed->getMaxLineWidth(), 60u) << "the box width wraps";
 
     Label* wrapped = gridLabel("AB CD");
     wrapped->setMaxLineWidth(40);

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "2d/Sprite.h"
@@ -201,9 +202,10 @@ void Label::onAtlasPurged(FontAtlas* atlas)
     if (!_fontAtlas || _currentLabelType != LabelType::TTF || atlas != _fontAtlas) {
         return;
     }
+    const bool contentWasDirty = _contentDirty;
     removeAllChildrenWithCleanup(true);
-    _batchNodes.assign(1, this);
     alignText();
+    _contentDirty = contentWasDirty;
 }
 
 // --- font selection --------------------------------------------------------------------
@@ -432,6 +434,8 @@ void Label::dropFontAtlas()
 
 void Label::updateContent()
 {
+    // Cleared first: nothing the layout calls may start it again.
+    _contentDirty = false;
     utf8ToUtf16(_originalUTF8String, _currentUTF16String);
     countLines();
     if (_fontAtlas) {
@@ -759,6 +763,9 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
+    if (!_fontAtlas || !_textureAtlas) {
+        return;  // a system-font text that could not be rendered
+    }
     if (flags & FLAGS_TRANSFORM_DIRTY) {
         _insideBounds = renderer->checkVisibility(transform, _contentSize);
     }
@@ -859,6 +866,37 @@ void Label::drawSystemFontText(Renderer* renderer, uint32_t flags)
 // --- node -----------------------------------------------------------------------------------------
 
 void Label::addChild(Node* /*child*/, int /*localZOrder*/, int /*tag*/) {}
+
+void Label::removeChild(Node* child, bool cleanup)
+{
+    const bool pageBatchNode =
+        child && child != this && std::find(_batchNodes.begin(), _batchNodes.end(), child) != _batchNodes.end();
+    if (child && child == _textSprite) {
+        _textSprite = nullptr;
+        _contentDirty = true;
+    } else if (child && child == _shadowNode) {
+        _shadowNode = nullptr;
+    }
+    SpriteBatchNode::removeChild(child, cleanup);
+    if (pageBatchNode) {
+        // The pages stay in order: the next layout makes all the further pages' batch nodes again.
+        for (std::size_t i = _batchNodes.size() - 1; i > 0; --i) {
+            Node::removeChild(_batchNodes[i], true);
+        }
+        _batchNodes.assign(1, this);
+        _contentDirty = true;
+    }
+}
+
+void Label::removeAllChildrenWithCleanup(bool cleanup)
+{
+    SpriteBatchNode::removeAllChildrenWithCleanup(cleanup);
+    // Nothing may point at the children that are gone.
+    _batchNodes.assign(1, this);
+    _textSprite = nullptr;
+    _shadowNode = nullptr;
+    _contentDirty = true;
+}
 
 std::string Label::getDescription() const
 {

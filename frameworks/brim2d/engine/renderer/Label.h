@@ -188,6 +188,9 @@ public:
     using SpriteBatchNode::addChild;
     /** A label's children are its own: this form adds nothing. */
     void addChild(Node* child, int localZOrder, int tag) override;
+    /** Removing the label's own children (a page's batch node, the text sprite) is allowed. */
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
     void sortAllChildren() override {}
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
