@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -44,6 +45,27 @@ inline void useOnlyDejaVuFonts()
         return made;
     }();
     (void)folder;
+}
+
+// Little-endian writers for the binary BMFont form.
+inline void putU16(std::string& out, uint16_t v)
+{
+    out += char(v & 0xFF);
+    out += char(v >> 8);
+}
+
+inline void putU32(std::string& out, uint32_t v)
+{
+    putU16(out, uint16_t(v & 0xFFFF));
+    putU16(out, uint16_t(v >> 16));
+}
+
+/** A block of the binary form: its type, its size, then the data. */
+inline void putBlock(std::string& out, int type, const std::string& data)
+{
+    out += char(type);
+    putU32(out, uint32_t(data.size()));
+    out += data;
 }
 
 }  // namespace testing

@@ -5,12 +5,16 @@
 
 #include "../platform/TempFolder.h"
 #include "../support/LogCapture.h"
+#include "FontFixtures.h"
 #include "foundation/AutoreleasePool.h"
 #include "renderer/BMFontConfiguration.h"
 #include "renderer/FontFNT.h"
 
 using namespace brim;
 using brim::testing::LogCapture;
+using brim::testing::putBlock;
+using brim::testing::putU16;
+using brim::testing::putU32;
 
 namespace {
 
@@ -34,26 +38,6 @@ std::string withCrLf(const std::string& text)
         out += c;
     }
     return out;
-}
-
-// Little-endian writers for the binary form.
-void putU16(std::string& out, uint16_t v)
-{
-    out += char(v & 0xFF);
-    out += char(v >> 8);
-}
-
-void putU32(std::string& out, uint32_t v)
-{
-    putU16(out, uint16_t(v & 0xFFFF));
-    putU16(out, uint16_t(v >> 16));
-}
-
-void putBlock(std::string& out, int type, const std::string& data)
-{
-    out += char(type);
-    putU32(out, uint32_t(data.size()));
-    out += data;
 }
 
 std::string binaryDescriptor(char version, const std::string& kerningBlock)

@@ -9,6 +9,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -75,6 +76,22 @@ protected:
 };
 
 inline GLFWwindow* GLTestContext::s_window = nullptr;
+
+// Whether the pixel's eight neighbours (clamped to the size x size frame) share
+// its colour: pixels on an edge between two colours depend on the rasteriser's
+// rounding, so image comparisons skip them.
+template <typename ColourAt>
+bool isInteriorPixel(int x, int y, int size, const ColourAt& at)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (at(std::clamp(x + dx, 0, size - 1), std::clamp(y + dy, 0, size - 1)) != at(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 // Expects each channel within the tolerance (rasterisers round differently).
 inline ::testing::AssertionResult colourNear(const std::array<int, 4>& actual, const std::array<int, 4>& expected,

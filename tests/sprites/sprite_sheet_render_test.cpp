@@ -45,16 +45,7 @@ public:
     // Pixels on an edge between two colours depend on the rasteriser's rounding.
     bool isInterior(int x, int y) const
     {
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int nx = std::clamp(x + dx, 0, kSize - 1);
-                const int ny = std::clamp(y + dy, 0, kSize - 1);
-                if (at(nx, ny) != at(x, y)) {
-                    return false;
-                }
-            }
-        }
-        return true;
+        return testing::isInteriorPixel(x, y, kSize, [this](int px, int py) { return at(px, py); });
     }
 
     static constexpr int kSize = 64;

@@ -330,7 +330,10 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup)
     }
     Node::removeAllChildrenWithCleanup(cleanup);
     _descendants.clear();
-    _textureAtlas->removeAllQuads();
+    // A label in system-font mode is a batch node without an atlas.
+    if (_textureAtlas) {
+        _textureAtlas->removeAllQuads();
+    }
 }
 
 void SpriteBatchNode::reorderChild(Node* child, int localZOrder)
