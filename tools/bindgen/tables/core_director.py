@@ -24,8 +24,17 @@ CLASSES = [
         ],
     },
     {
+        "lua": "cc.Console", "native": "brim::Console", "header": "director/Console.h",
+        "methods": [
+            ("listenOnFileDescriptor", "int -> bool"),
+            ("listenOnTCP", "int -> bool"),
+            ("log", "cstr"),
+            ("stop", ""),
+        ],
+    },
+    {
         "lua": "cc.Director", "native": "brim::Director", "header": "director/Director.h",
-        "includes": ["2d/Scene.h", "2d/actions/ActionManager.h", "director/EventDispatcher.h",
+        "includes": ["2d/Scene.h", "2d/actions/ActionManager.h", "director/Console.h", "director/EventDispatcher.h",
                      "director/Scheduler.h", "platform/GLView.h", "renderer/TextureCache.h"],
         "methods": [
             ("convertToGL", "vec2 -> vec2"),
@@ -34,7 +43,7 @@ CLASSES = [
             ("endToLua", "@end"),
             ("getActionManager", "-> obj:cc.ActionManager"),
             ("getAnimationInterval", "-> num"),
-            ("getConsole", "pending"),
+            ("getConsole", "-> obj:cc.Console"),
             ("getContentScaleFactor", "-> num"),
             ("getDeltaTime", "-> num"),
             ("getEventDispatcher", "-> obj:cc.EventDispatcher"),

@@ -5,6 +5,7 @@
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "2d/actions/ActionManager.h"
+#include "director/Console.h"
 #include "director/EventCustom.h"
 #include "director/EventDispatcher.h"
 #include "director/Scheduler.h"
@@ -113,11 +114,21 @@ bool Director::init()
     resetMatrixStack();
 
     _renderer = new Renderer();
+
+    _console = new Console();
+    // Console steps run at the scheduler's next update, in the order queued.
+    _console->setStepQueue([this](std::function<void()> step) { _scheduler->runInMainThread(step); });
+    publishConsoleState();
     return true;
 }
 
 Director::~Director()
 {
+    // First, so no console step is queued into a scheduler being released.
+    if (_console) {
+        _console->stop();
+        _console->setStepQueue(nullptr);
+    }
     if (_runningScene) {
         _runningScene->release();
     }
@@ -137,6 +148,9 @@ Director::~Director()
         }
     }
     delete _renderer;
+    if (_console) {
+        _console->release();
+    }
     if (_eventDispatcher) {
         _eventDispatcher->release();
     }
@@ -227,6 +241,7 @@ void Director::drawScene()
 {
     computeDeltaTime();
     if (_deltaTime < FLT_EPSILON) {
+        publishConsoleState();
         return;
     }
 
@@ -238,6 +253,7 @@ void Director::drawScene()
         _scheduler->update(_deltaTime);
         dispatchDirectorEvent(_eventAfterUpdate);
     }
+    publishConsoleState();
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -273,6 +289,24 @@ void Director::drawScene()
     }
 }
 
+void Director::publishConsoleState()
+{
+    if (!_console) {
+        return;
+    }
+    Console::EngineState state;
+    state.displayStats = _displayStats;
+    state.projection = static_cast<int>(_projection);
+    state.winSize = _winSize;
+    state.winSizeInPixels = getWinSizeInPixels();
+    if (_openGLView) {
+        state.designResolutionSize = _openGLView->getDesignResolutionSize();
+        state.resolutionPolicy = static_cast<int>(_openGLView->getResolutionPolicy());
+        state.visibleRect = _openGLView->getVisibleRect();
+    }
+    _console->publishEngineState(state);
+}
+
 void Director::switchToNextScene()
 {
     const bool runningIsTransition = isTransitionScene(_runningScene);
@@ -301,6 +335,9 @@ void Director::switchToNextScene()
 
 void Director::purge()
 {
+    if (_console) {
+        _console->stop();
+    }
     _scheduler->unscheduleAll();
     _eventDispatcher->setEnabled(false);
 

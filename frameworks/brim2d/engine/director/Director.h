@@ -11,6 +11,7 @@
 namespace brim {
 
 class ActionManager;
+class Console;
 class EventCustom;
 class EventDispatcher;
 class GLView;
@@ -94,6 +95,7 @@ public:
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     void setEventDispatcher(EventDispatcher* dispatcher);
     TextureCache* getTextureCache() const { return _textureCache; }
+    Console* getConsole() const { return _console; }
     Renderer* getRenderer() const { return _renderer; }
     GLView* getOpenGLView() const { return _openGLView; }
     void setOpenGLView(GLView* openGLView);
@@ -149,6 +151,8 @@ protected:
     Mat4 computeGLToClipTransform() const;
     std::vector<Mat4>* stackFor(MatrixStackType type);
     void dispatchDirectorEvent(EventCustom* event);
+    // Hands the console the values its replies read on its own thread.
+    void publishConsoleState();
 
     std::vector<Mat4> _modelViewMatrixStack;
     std::vector<Mat4> _projectionMatrixStack;
@@ -194,6 +198,7 @@ protected:
 
     Node* _notificationNode = nullptr;
     Renderer* _renderer = nullptr;
+    Console* _console = nullptr;
 };
 
 // Ties the Director's frame interval to the application's run loop.

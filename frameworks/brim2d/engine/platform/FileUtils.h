@@ -59,6 +59,8 @@ public:
     /** The cache is kept: names already resolved keep their answer. */
     void addSearchPath(const std::string& path, bool front = false);
     virtual const std::vector<std::string>& getSearchPaths() const;
+    /** The names resolved so far and their full paths. */
+    const std::unordered_map<std::string, std::string>& getFullPathCache() const { return _fullPathCache; }
 
     /** A folder the game may write to, ending in '/'. */
     virtual std::string getWritablePath() const = 0;

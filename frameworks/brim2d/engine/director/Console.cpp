@@ -1,0 +1,530 @@
+#include "director/Console.h"
+
+#include "foundation/Log.h"
+#include "foundation/Value.h"
+#include "platform/Configuration.h"
+#include "platform/FileUtils.h"
+#include "platform/linux/ConsoleSocket.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace brim {
+
+namespace {
+
+constexpr char kPrompt[] = {'>', ' ', '\0'};
+constexpr std::size_t kMaxFormatted = 16386;
+constexpr std::size_t kLineBuffer = 512;
+// How long a client may take to send the rest of a line it started.
+constexpr int kClientPatienceMs = 10000;
+
+const std::string kUploadArgsError = std::string("upload: invalid args! Type 'help' for options\n") + '\0';
+const std::string kUnknownCommand = std::string("Unknown command. Type 'help' for options\n") + '\0';
+const std::string kUnknownError = std::string("Unknown error!\n") + '\0';
+
+// The engine log reaches every living console through one sink. The sink is
+// a plain function, so the consoles are found in this registry; its mutex
+// keeps a console from dying while a line is handed to it.
+struct LogRegistry {
+    std::mutex mutex;
+    std::vector<Console*> consoles;
+    LogSink previous = nullptr;
+    bool installed = false;
+};
+
+LogRegistry& logRegistry()
+{
+    static LogRegistry* registry = new LogRegistry();  // outlives every static console
+    return *registry;
+}
+
+void forwardToConsoles(const char* line)
+{
+    LogRegistry& registry = logRegistry();
+    LogSink previous = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        for (Console* console : registry.consoles) {
+            console->log(line);
+        }
+        previous = registry.previous;
+    }
+    if (previous) {
+        previous(line);
+    }
+}
+
+void registerConsole(Console* console)
+{
+    LogRegistry& registry = logRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.consoles.push_back(console);
+    if (!registry.installed) {
+        registry.previous = setLogSink(&forwardToConsoles);
+        registry.installed = true;
+    }
+}
+
+void unregisterConsole(Console* console)
+{
+    LogRegistry& registry = logRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto& consoles = registry.consoles;
+    consoles.erase(std::remove(consoles.begin(), consoles.end(), console), consoles.end());
+    if (!consoles.empty() || !registry.installed) {
+        return;
+    }
+    const LogSink current = setLogSink(registry.previous);
+    if (current != &forwardToConsoles) {
+        // A sink installed after ours still passes lines on to ours; ours
+        // stays in that chain, forwarding to no console.
+        setLogSink(current);
+        return;
+    }
+    registry.installed = false;
+    registry.previous = nullptr;
+}
+
+}  // namespace
+
+struct Console::Replies {
+    struct Reply {
+        int fd;
+        std::uint64_t serial;
+        std::string text;
+    };
+    std::mutex mutex;
+    std::vector<Reply> queued;
+};
+
+Console::Console() : Console(FileUtils::getInstance()->getWritablePath()) {}
+
+Console::Console(std::string writablePath)
+    : _writablePath(std::move(writablePath)), _replies(std::make_shared<Replies>())
+{
+    addBuiltinCommands();
+    registerConsole(this);
+}
+
+Console::~Console()
+{
+    unregisterConsole(this);
+    stop();
+}
+
+// Listening ------------------------------------------------------------------
+
+bool Console::listenOnTCP(int port)
+{
+    if (_running) {
+        brim::log("Console already started. 'stop' it before calling 'listen' again");
+        return false;
+    }
+    const std::string address =
+        Configuration::getInstance()->getValue("brim2d.console.address", Value("127.0.0.1")).asString();
+    std::string boundAddress = address;
+    int boundPort = port;
+    const int fd = platform::listenOnAddress(address, port, &boundAddress, &boundPort);
+    if (fd < 0) {
+        return false;
+    }
+    brim::log("Console: listening on  %s : %d", boundAddress.c_str(), boundPort);
+    if (!listenOnFileDescriptor(fd)) {
+        platform::closeSocket(fd);
+        return false;
+    }
+    return true;
+}
+
+bool Console::listenOnFileDescriptor(int fd)
+{
+    if (_running) {
+        brim::log("Console already started. 'stop' it before calling 'listen' again");
+        return false;
+    }
+    if (!platform::isListeningSocket(fd)) {
+        brim::log("Console: descriptor %d is not a listening socket; not started", fd);
+        return false;
+    }
+    if (_thread.joinable()) {
+        _thread.join();
+    }
+    _listenSocket = fd;
+    _endRequested = false;
+    _running = true;
+    _thread = std::thread(&Console::loop, this);
+    return true;
+}
+
+void Console::stop()
+{
+    if (!_thread.joinable()) {
+        return;
+    }
+    _endRequested = true;
+    if (_thread.get_id() == std::this_thread::get_id()) {
+        return;  // a command stopping its own console: the loop ends after it
+    }
+    _thread.join();
+}
+
+void Console::addCommand(const Command& command)
+{
+    _commands[command.name] = command;
+}
+
+void Console::log(const char* text)
+{
+    if (!text || !_forwardLog || !_running) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(_logMutex);
+    _pendingLog.emplace_back(text);
+}
+
+void Console::setStepQueue(StepQueue queue)
+{
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    _stepQueue = std::move(queue);
+}
+
+void Console::publishEngineState(const EngineState& state)
+{
+    std::lock_guard<std::mutex> lock(_stateMutex);
+    _engineState = state;
+}
+
+Console::EngineState Console::engineState() const
+{
+    std::lock_guard<std::mutex> lock(_stateMutex);
+    return _engineState;
+}
+
+void Console::queueStep(std::function<void()> step)
+{
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    if (_stepQueue) {
+        _stepQueue(std::move(step));
+    }
+}
+
+void Console::queueReply(int fd, std::function<std::string()> makeText)
+{
+    const auto found = _connectionSerial.find(fd);
+    const std::uint64_t serial = found == _connectionSerial.end() ? 0 : found->second;
+    std::weak_ptr<Replies> replies = _replies;
+    queueStep([replies, fd, serial, makeText]() {
+        std::string text = makeText();
+        if (auto alive = replies.lock()) {
+            std::lock_guard<std::mutex> lock(alive->mutex);
+            alive->queued.push_back(Replies::Reply{fd, serial, std::move(text)});
+        }
+    });
+}
+
+// The loop -------------------------------------------------------------------
+
+void Console::loop()
+{
+    std::vector<int> fds;
+    std::vector<bool> readable;
+    while (!_endRequested) {
+        fds.assign(1, _listenSocket);
+        fds.insert(fds.end(), _clientSockets.begin(), _clientSockets.end());
+        const int ready = platform::waitForInput(fds, kPollTimeoutMs, &readable);
+        if (ready < 0) {
+            log("Abnormal error in select()\n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPollTimeoutMs));
+        } else if (ready > 0) {
+            if (readable[0]) {
+                acceptClient();
+            }
+            serveReadyClients(fds, readable);
+            closeMarkedClients();
+        }
+        sendQueuedReplies();
+        sendPendingLog();
+    }
+    for (int fd : _clientSockets) {
+        platform::closeSocket(fd);
+    }
+    _clientSockets.clear();
+    _connectionSerial.clear();
+    platform::closeSocket(_listenSocket);
+    _listenSocket = -1;
+    {
+        std::lock_guard<std::mutex> lock(_logMutex);
+        _pendingLog.clear();
+    }
+    _running = false;
+}
+
+void Console::acceptClient()
+{
+    const int fd = platform::acceptClient(_listenSocket);
+    if (fd < 0) {
+        return;
+    }
+    if (_clientSockets.size() + 1 >= kMaxSockets) {
+        // Kept open, its input would never be read.
+        platform::closeSocket(fd);
+        brim::log("Console: refused a client, %zu connections are the most", kMaxSockets - 1);
+        return;
+    }
+    _clientSockets.push_back(fd);
+    _connectionSerial[fd] = _nextSerial++;
+    sendPrompt(fd);
+}
+
+void Console::serveReadyClients(const std::vector<int>& fds, const std::vector<bool>& readable)
+{
+    for (std::size_t i = 1; i < fds.size() && !_endRequested; ++i) {
+        const int fd = fds[i];
+        const bool marked = std::find(_markedForRemoval.begin(), _markedForRemoval.end(), fd) != _markedForRemoval.end();
+        if (!readable[i] || marked) {
+            continue;
+        }
+        if (platform::pendingBytes(fd) == 0 || !parseCommand(fd)) {
+            removeClient(fd);
+        }
+    }
+}
+
+void Console::removeClient(int fd)
+{
+    if (std::find(_markedForRemoval.begin(), _markedForRemoval.end(), fd) == _markedForRemoval.end()) {
+        _markedForRemoval.push_back(fd);
+    }
+}
+
+void Console::closeMarkedClients()
+{
+    for (int fd : _markedForRemoval) {
+        auto found = std::find(_clientSockets.begin(), _clientSockets.end(), fd);
+        if (found != _clientSockets.end()) {
+            _clientSockets.erase(found);
+            _connectionSerial.erase(fd);
+            platform::closeSocket(fd);
+        }
+    }
+    _markedForRemoval.clear();
+}
+
+void Console::sendPendingLog()
+{
+    std::vector<std::string> lines;
+    {
+        std::lock_guard<std::mutex> lock(_logMutex);
+        lines.swap(_pendingLog);
+    }
+    // Sent outside the lock: a slow client must not hold up the engine's log.
+    for (const std::string& line : lines) {
+        for (int fd : _clientSockets) {
+            sendRaw(fd, line);
+        }
+    }
+}
+
+void Console::sendQueuedReplies()
+{
+    std::vector<Replies::Reply> replies;
+    {
+        std::lock_guard<std::mutex> lock(_replies->mutex);
+        replies.swap(_replies->queued);
+    }
+    for (const Replies::Reply& reply : replies) {
+        const auto found = _connectionSerial.find(reply.fd);
+        if (found != _connectionSerial.end() && found->second == reply.serial) {
+            sendRaw(reply.fd, reply.text);
+            sendPrompt(reply.fd);
+        }
+    }
+}
+
+// Requests -------------------------------------------------------------------
+
+bool Console::parseCommand(int fd)
+{
+    char buffer[kLineBuffer];
+    bool more = false;
+    const ssize_t got = readBytes(fd, buffer, 6, &more);
+    if (got < 0) {
+        return false;
+    }
+    if (got == 6 && more && std::memcmp(buffer, "upload", 6) == 0) {
+        char next = 0;
+        const ssize_t read = readByte(fd, &next);
+        if (read == 1 && next == ' ') {
+            commandUpload(fd);
+        } else {
+            sendRaw(fd, kUploadArgsError);
+            if (read == 1 && next != '\n') {
+                discardRestOfLine(fd);
+            }
+        }
+        sendPrompt(fd);
+        return true;
+    }
+
+    std::string line;
+    if (!more) {
+        line.assign(buffer, static_cast<std::size_t>(got));
+    } else {
+        const ssize_t rest = readLine(fd, buffer + 6, kLineBuffer - 6);
+        if (rest < 0) {
+            sendPrompt(fd);
+            sendRaw(fd, kUnknownError);
+            return false;
+        }
+        line.assign(buffer, 6 + static_cast<std::size_t>(rest));
+    }
+
+    const std::vector<std::string> pieces = split(line, ' ');
+    const std::string name = pieces.empty() ? std::string() : trim(pieces.front());
+    std::string args;
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        const std::string piece = trim(pieces[i]);
+        if (piece.empty()) {
+            continue;
+        }
+        if (!args.empty()) {
+            args += ' ';
+        }
+        args += piece;
+    }
+
+    const auto found = _commands.find(name);
+    if (found != _commands.end()) {
+        const auto callback = found->second.callback;
+        if (callback) {
+            callback(fd, args);
+        }
+    } else {
+        sendRaw(fd, kUnknownCommand);
+    }
+    sendPrompt(fd);
+    return true;
+}
+
+ssize_t Console::readByte(int fd, char* byte)
+{
+    for (int waited = 0; !platform::waitReadable(fd, kPollTimeoutMs); waited += kPollTimeoutMs) {
+        if (_endRequested || waited >= kClientPatienceMs) {
+            return -1;
+        }
+    }
+    return platform::receiveByte(fd, byte);
+}
+
+void Console::discardRestOfLine(int fd)
+{
+    char byte = 0;
+    while (readByte(fd, &byte) == 1 && byte != '\n') {
+    }
+}
+
+ssize_t Console::readBytes(int fd, char* buffer, std::size_t max, bool* more)
+{
+    *more = false;
+    for (std::size_t count = 0; count < max; ++count) {
+        char byte = 0;
+        const ssize_t got = readByte(fd, &byte);
+        if (got <= 0) {
+            return got;
+        }
+        buffer[count] = byte;
+        if (byte == '\n') {
+            return static_cast<ssize_t>(count);
+        }
+    }
+    *more = true;
+    return static_cast<ssize_t>(max);
+}
+
+ssize_t Console::readLine(int fd, char* buffer, std::size_t max)
+{
+    if (max == 0) {
+        return 0;
+    }
+    std::size_t count = 0;
+    for (; count + 1 < max; ++count) {
+        char byte = 0;
+        const ssize_t got = readByte(fd, &byte);
+        if (got <= 0) {
+            buffer[count] = '\0';
+            return got;
+        }
+        buffer[count] = byte;
+        if (byte == '\n') {
+            buffer[count + 1] = '\0';
+            return static_cast<ssize_t>(count);
+        }
+    }
+    buffer[count] = '\0';
+    return static_cast<ssize_t>(count);
+}
+
+// Wire functions ---------------------------------------------------------------
+
+void Console::sendPrompt(int fd)
+{
+    platform::sendAll(fd, kPrompt, sizeof(kPrompt));
+}
+
+void Console::sendFormatted(int fd, const char* format, ...)
+{
+    char buffer[kMaxFormatted + 1];
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    if (written > 0) {
+        platform::sendAll(fd, buffer, std::min<std::size_t>(static_cast<std::size_t>(written), kMaxFormatted));
+    }
+}
+
+void Console::sendRaw(int fd, const std::string& bytes)
+{
+    platform::sendAll(fd, bytes.data(), bytes.size());
+}
+
+std::vector<std::string> Console::split(const std::string& text, char delimiter)
+{
+    std::vector<std::string> pieces;
+    std::istringstream stream(text);
+    std::string piece;
+    while (std::getline(stream, piece, delimiter)) {
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+std::string Console::trim(const std::string& text)
+{
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const auto first = std::find_if_not(text.begin(), text.end(), isSpace);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), isSpace).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
+bool Console::isFloat(const std::string& text)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(text.c_str(), &end);
+    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+}
+
+}  // namespace brim

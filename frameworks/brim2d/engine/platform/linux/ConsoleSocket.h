@@ -1,0 +1,50 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace brim {
+namespace platform {
+
+// The POSIX socket calls the debug console needs. Sends never raise SIGPIPE,
+// so a client that vanished cannot end the process.
+
+// A TCP socket listening on the numeric or named address and port (backlog
+// 50, SO_REUSEADDR), or -1 with a log line naming the address and the
+// problem. *boundAddress gets the address as text and *boundPort the port
+// actually bound (the system picks one for port 0).
+int listenOnAddress(const std::string& address, int port, std::string* boundAddress, int* boundPort);
+
+// True when fd is an open socket in the listening state.
+bool isListeningSocket(int fd);
+
+// Accepts one pending connection; -1 when none could be taken.
+int acceptClient(int listenFd);
+
+// Sends all bytes, retrying short sends; false when the peer is gone.
+bool sendAll(int fd, const void* bytes, std::size_t length);
+
+// Reads one byte, retrying interrupted reads: 1 for a byte, 0 when the peer
+// closed its end, -1 on failure.
+ssize_t receiveByte(int fd, char* byte);
+
+// Bytes waiting to be read; 0 when the peer has closed its end (or on failure).
+int pendingBytes(int fd);
+
+// Waits at most timeoutMs for input on fd: true when it can be read (data
+// or an end of stream) without blocking.
+bool waitReadable(int fd, int timeoutMs);
+
+// Waits at most timeoutMs for input on the descriptors; readable[i] tells
+// whether fds[i] can be read. Returns the number of ready descriptors, 0 on
+// time-out and -1 on a failure other than an interruption.
+int waitForInput(const std::vector<int>& fds, int timeoutMs, std::vector<bool>* readable);
+
+// Ends both directions of a connection without closing the descriptor.
+void shutdownConnection(int fd);
+void closeSocket(int fd);
+
+}  // namespace platform
+}  // namespace brim
