@@ -46,6 +46,20 @@ TEST_F(EventDispatcherTest, CustomEventsReachOnlyListenersOfTheirNameInPriorityO
     EXPECT_EQ(journal, (std::vector<std::string>{"early", "first", "late"}));
 }
 
+TEST_F(EventDispatcherTest, RemovingAListenerOnlyTheDispatcherHoldsLeavesTheOthersWorking)
+{
+    // Removal releases the dispatcher's reference: with no other holder the
+    // listener is gone before the removal has finished its bookkeeping.
+    EventListenerCustom* dropped = note("tick", "dropped");
+    note("tick", "kept");
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    dispatcher->removeEventListener(dropped);
+
+    dispatcher->dispatchCustomEvent("tick");
+
+    EXPECT_EQ(journal, (std::vector<std::string>{"kept"}));
+}
+
 TEST_F(EventDispatcherTest, DisabledDispatcherDeliversNothing)
 {
     note("tick", "heard");

@@ -190,7 +190,9 @@ void EventDispatcher::removeEventListener(EventListener* listener)
     if (!listener) {
         return;
     }
-    auto entry = _listenersById.find(listener->_listenerID);
+    // Unregistering may release the last reference to the listener: keep its id.
+    const std::string listenerID = listener->_listenerID;
+    auto entry = _listenersById.find(listenerID);
     if (entry != _listenersById.end()) {
         ListenerLists& lists = *entry->second;
         bool found = false;
@@ -201,7 +203,7 @@ void EventDispatcher::removeEventListener(EventListener* listener)
                 if (listener->_isRegistered || _dispatchDepth == 0) {
                     unregisterFromList(*list, listener);
                 }
-                markDirty(listener->_listenerID, flag);
+                markDirty(listenerID, flag);
                 found = true;
                 break;
             }
