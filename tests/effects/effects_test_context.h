@@ -19,11 +19,6 @@ inline const Colour kGreen{0, 255, 0, 255};
 inline const Colour kBlue{0, 0, 255, 255};
 inline const Colour kWhite{255, 255, 255, 255};
 
-inline Rgba rgba(const Colour& colour)
-{
-    return {uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2]), uint8_t(colour[3])};
-}
-
 // The sprite context with a 2D projection on the Director, sprites of one
 // colour and a frame that visits a tree and renders it on a black screen.
 class EffectsTestContext : public SpriteTestContext {

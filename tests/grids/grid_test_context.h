@@ -33,11 +33,6 @@ protected:
         Director::getInstance()->setProjection(Director::Projection::_2D);
     }
 
-    static Rgba rgba(const Colour& colour)
-    {
-        return {uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2]), uint8_t(colour[3])};
-    }
-
     // On screen: red bottom left, green bottom right, blue top left, yellow top right.
     static Sprite* quarters()
     {

@@ -21,10 +21,7 @@ const Colour kYellow{255, 255, 0, 255};
 const Colour kBlue{0, 0, 255, 255};
 const Colour kMagenta{255, 0, 255, 255};
 
-testing::Rgba rgba(const Colour& colour)
-{
-    return {uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2]), uint8_t(colour[3])};
-}
+using testing::rgba;
 
 // What the frame should show: rectangles in window pixels (origin bottom left).
 class ExpectedImage {

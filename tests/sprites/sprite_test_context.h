@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,6 +24,12 @@ namespace brim {
 namespace testing {
 
 using Rgba = std::vector<uint8_t>;
+
+// The pixel of one colour, for the images tests compose.
+inline Rgba rgba(const std::array<int, 4>& colour)
+{
+    return {uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2]), uint8_t(colour[3])};
+}
 
 // The GL test context with the Director sized to it, the frame caches and
 // the content scale put back after every test, and helpers that make
