@@ -2,11 +2,13 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "2d/Grabber.h"
 #include "foundation/Log.h"
+#include "foundation/Utils.h"
 #include "foundation/math/Mat4.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -20,12 +22,6 @@ namespace {
 
 // Every mesh vertex must be reachable by a 16-bit index.
 constexpr double kMaxMeshVertices = 65536.0;
-
-unsigned int nextPowerOfTwo(unsigned int value) {
-    unsigned int power = 1;
-    while (power < value && power < 0x80000000u) power <<= 1;
-    return power;
-}
 
 bool isWholeAndNotNegative(float value) { return std::isfinite(value) && value >= 0.0f && std::floor(value) == value; }
 
@@ -45,8 +41,9 @@ GridBase::~GridBase() {
 bool GridBase::initWithSize(const Size& gridSize) {
     if (!acceptsGridSize(gridSize)) return false;
     const Size window = Director::getInstance()->getWinSizeInPixels();
-    const unsigned int wide = nextPowerOfTwo(static_cast<unsigned int>(window.width));
-    const unsigned int high = nextPowerOfTwo(static_cast<unsigned int>(window.height));
+    // At least one texel a side, also for a window not yet sized.
+    const unsigned int wide = unsigned(std::max(1, ccNextPOT(int(window.width))));
+    const unsigned int high = unsigned(std::max(1, ccNextPOT(int(window.height))));
 
     // The capture starts transparent; beforeDraw clears it again for every frame.
     std::vector<unsigned char> pixels;

@@ -1,7 +1,5 @@
 #include "2d/ParticleSystemQuad.h"
 
-#include <GL/glew.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -21,7 +19,6 @@ namespace brim {
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
-constexpr std::size_t kIndicesPerQuad = 6;
 
 // The channel truncated towards zero; its low 8 bits are the byte. Values
 // no int holds (NaN included) give 0 instead of undefined behaviour.
@@ -83,11 +80,6 @@ ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int numberOfPar
     return autoreleasedIfInitialised(system, system->initWithTotalParticles(numberOfParticles));
 }
 
-ParticleSystemQuad::~ParticleSystemQuad()
-{
-    deleteBuffers();
-}
-
 std::string ParticleSystemQuad::getDescription() const
 {
     return "<ParticleSystemQuad | Tag = " + std::to_string(_tag) +
@@ -99,8 +91,6 @@ bool ParticleSystemQuad::initWithTotalParticles(int numberOfParticles)
     if (!ParticleSystem::initWithTotalParticles(numberOfParticles) || !allocMemory()) {
         return false;
     }
-    initIndices();
-    setupBuffers();
     setGLProgramState(GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP"));
     return true;
 }
@@ -109,62 +99,12 @@ bool ParticleSystemQuad::initWithTotalParticles(int numberOfParticles)
 
 bool ParticleSystemQuad::allocMemory()
 {
-    _quads.reset();
-    _indices.reset();
-    const auto slots = std::size_t(_allocatedParticles);
-    _quads.reset(zeroFilled<V3F_C4B_T2F_Quad>(slots));
-    _indices.reset(zeroFilled<uint16_t>(slots * kIndicesPerQuad));
-    if (!_quads || !_indices) {
+    _quads.reset(zeroFilled<V3F_C4B_T2F_Quad>(std::size_t(_allocatedParticles)));
+    if (!_quads) {
         log("ParticleSystemQuad: no memory for the quads of %d particles", _allocatedParticles);
-        _quads.reset();
-        _indices.reset();
         return false;
     }
     return true;
-}
-
-void ParticleSystemQuad::initIndices()
-{
-    // The renderer draws from the quad array, so wrapped indices past
-    // 16,384 slots do no harm.
-    if (_indices) {
-        TextureAtlas::fillQuadIndices(_indices.get(), _allocatedParticles);
-    }
-}
-
-void ParticleSystemQuad::setupBuffers()
-{
-    // This platform's configuration has no shareable vertex array objects.
-    setupVBO();
-}
-
-void ParticleSystemQuad::setupVBO()
-{
-    deleteBuffers();
-    const auto slots = std::size_t(_allocatedParticles);
-    glGenBuffers(2, _buffersVBO);
-    glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(slots * sizeof(V3F_C4B_T2F_Quad)), _quads.get(), GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(slots * kIndicesPerQuad * sizeof(uint16_t)), _indices.get(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-}
-
-void ParticleSystemQuad::deleteBuffers()
-{
-    if (_buffersVBO[0] || _buffersVBO[1]) {
-        glDeleteBuffers(2, _buffersVBO);
-    }
-    _buffersVBO[0] = _buffersVBO[1] = 0;
-}
-
-void ParticleSystemQuad::listenRendererRecreated(EventCustom* /*event*/)
-{
-    if (!_batchNode) {
-        setupBuffers();
-    }
 }
 
 // --- texture ---------------------------------------------------------------------------------
@@ -290,17 +230,6 @@ void ParticleSystemQuad::updateQuadWithParticle(Particle* particle, const Vec2& 
     placeCorner(quad->tl, x1 * cr - y2 * sr + x, x1 * sr + y2 * cr + y, colour);
 }
 
-void ParticleSystemQuad::postStep()
-{
-    if (!_quads || !_buffersVBO[0]) {
-        return;
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(std::size_t(_totalParticles) * sizeof(V3F_C4B_T2F_Quad)),
-                    _quads.get());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-}
-
 void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/)
 {
     // Without a texture there is nothing to draw the quads with.
@@ -333,8 +262,6 @@ void ParticleSystemQuad::setTotalParticles(int totalParticles)
         return;
     }
     _totalParticles = totalParticles;
-    initIndices();
-    setupBuffers();
     updateTexCoords();
     resetSystem();
 }
@@ -344,15 +271,13 @@ bool ParticleSystemQuad::growPool(int totalParticles)
     const auto slots = std::size_t(totalParticles);
     std::unique_ptr<Particle[]> particles(new (std::nothrow) Particle[slots]());
     std::unique_ptr<V3F_C4B_T2F_Quad[], FreeDeleter> quads(zeroFilled<V3F_C4B_T2F_Quad>(slots));
-    std::unique_ptr<uint16_t[], FreeDeleter> indices(zeroFilled<uint16_t>(slots * kIndicesPerQuad));
-    if (!particles || !quads || !indices) {
+    if (!particles || !quads) {
         // The old arrays stay whole, so the system goes on as it was.
         log("ParticleSystemQuad: no memory for %d particles; the total stays %d", totalParticles, _totalParticles);
         return false;
     }
     _particles = std::move(particles);
     _quads = std::move(quads);
-    _indices = std::move(indices);
     _allocatedParticles = totalParticles;
     _particleCount = 0;
     _particleIndex = 0;
@@ -370,9 +295,7 @@ void ParticleSystemQuad::setBatchNode(ParticleBatchNode* batchNode)
     if (!batchNode) {
         // Back to drawing itself, with the batch's texture.
         allocMemory();
-        initIndices();
         setTexture(oldBatch ? oldBatch->getTexture() : nullptr);
-        setupBuffers();
         return;
     }
     if (!oldBatch) {
@@ -383,8 +306,6 @@ void ParticleSystemQuad::setBatchNode(ParticleBatchNode* batchNode)
             std::memcpy(atlas->getQuads() + _atlasIndex, _quads.get(), std::size_t(count) * sizeof(V3F_C4B_T2F_Quad));
         }
         _quads.reset();
-        _indices.reset();
-        deleteBuffers();
     }
 }
 

@@ -12,7 +12,6 @@
 
 namespace brim {
 
-class EventCustom;
 class SpriteFrame;
 
 /**
@@ -33,7 +32,6 @@ public:
     static ParticleSystemQuad* create(const ValueMap& dictionary);
     static ParticleSystemQuad* createWithTotalParticles(int numberOfParticles);
 
-    ~ParticleSystemQuad() override;
 
     std::string getDescription() const override;
 
@@ -49,7 +47,6 @@ public:
     void updateTexCoords();
 
     void updateQuadWithParticle(Particle* particle, const Vec2& newPosition) override;
-    void postStep() override;
     using Node::draw;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
@@ -61,13 +58,8 @@ public:
     void setTotalParticles(int totalParticles) override;
     void setBatchNode(ParticleBatchNode* batchNode) override;
 
-    /** After the GL context came back: new buffers. */
-    void listenRendererRecreated(EventCustom* event);
-
     /** The quad array while the system draws itself, else null. */
     const V3F_C4B_T2F_Quad* getQuads() const { return _quads.get(); }
-    const uint16_t* getIndices() const { return _indices.get(); }
-    unsigned int getVertexBuffer() const { return _buffersVBO[0]; }
 
 protected:
     ParticleSystemQuad() = default;
@@ -76,19 +68,13 @@ protected:
         void operator()(void* memory) const { std::free(memory); }
     };
 
-    /** Quads and indices for every allocated slot, zero-filled; false (both freed) when memory runs out. */
+    /** Quads for every allocated slot, zero-filled; false (freed) when memory runs out. The
+     *  renderer draws straight from them, so the system keeps no GL buffers of its own. */
     bool allocMemory();
-    void initIndices();
-    void setupVBO();
-    void setupBuffers();
-    void deleteBuffers();
     /** The quads this system writes: its own, or its range of the batch atlas; null when there is none. */
     V3F_C4B_T2F_Quad* targetQuads(int* count);
 
     std::unique_ptr<V3F_C4B_T2F_Quad[], FreeDeleter> _quads;
-    std::unique_ptr<uint16_t[], FreeDeleter> _indices;
-    unsigned int _vertexArrayObject = 0;
-    unsigned int _buffersVBO[2] = {0, 0};
     QuadCommand _quadCommand;
 
 private:

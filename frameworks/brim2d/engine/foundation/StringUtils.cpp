@@ -9,13 +9,20 @@ namespace StringUtils {
 
 std::string formatList(const char* format, va_list args) {
     if (!format) return std::string();
-    std::vector<char> buffer(kMaxFormattedLength + 1);
+    // Most texts are short: measure into a small buffer and allocate only for the rest.
+    char small[512];
     va_list copy;
     va_copy(copy, args);
-    const int written = std::vsnprintf(buffer.data(), buffer.size(), format, copy);
+    const int written = std::vsnprintf(small, sizeof(small), format, copy);
     va_end(copy);
     if (written < 0) return std::string();
-    return std::string(buffer.data(), std::min(std::size_t(written), kMaxFormattedLength));
+    const std::size_t length = std::min(std::size_t(written), kMaxFormattedLength);
+    if (std::size_t(written) < sizeof(small)) return std::string(small, length);
+    std::vector<char> buffer(length + 1);
+    va_copy(copy, args);
+    std::vsnprintf(buffer.data(), buffer.size(), format, copy);
+    va_end(copy);
+    return std::string(buffer.data(), length);
 }
 
 std::string format(const char* format, ...) {

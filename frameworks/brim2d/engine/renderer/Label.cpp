@@ -436,7 +436,7 @@ void Label::updateContent()
 {
     // Cleared first: nothing the layout calls may start it again.
     _contentDirty = false;
-    utf8ToUtf16(_originalUTF8String, _currentUTF16String);
+    // setString keeps the UTF-16 text in step with the UTF-8 one.
     countLines();
     if (_fontAtlas) {
         computeKernings(_currentUTF16String);
@@ -450,7 +450,6 @@ void Label::updateContent()
         }
         createTextSprite();
     }
-    _contentDirty = false;
 }
 
 void Label::removeTextSprites()
@@ -575,8 +574,8 @@ void Label::updateColor()
         TextureAtlas* atlas = batchNode->getTextureAtlas();
         V3F_C4B_T2F_Quad* quads = atlas->getQuads();
         for (std::ptrdiff_t i = 0; i < atlas->getTotalQuads(); ++i) {
+            // Written in place: handing out the quads marked the atlas for upload.
             quads[i].bl.colors = quads[i].br.colors = quads[i].tl.colors = quads[i].tr.colors = color;
-            atlas->updateQuad(&quads[i], i);
         }
     }
 }

@@ -41,7 +41,6 @@ void Label::countLines()
 
 bool Label::computeKernings(const std::u16string& text)
 {
-    _horizontalKernings.reset();
     int letterCount = 0;
     _horizontalKernings = _fontAtlas->sourceFont()->getHorizontalKerningForTextUTF16(text, letterCount);
     return _horizontalKernings != nullptr;

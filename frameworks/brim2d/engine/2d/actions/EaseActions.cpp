@@ -21,8 +21,7 @@ Kind* wrapReversed(const ActionInterval* inner, Parameter... parameter) {
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (refuseNull(action, "ActionEase", "action")) return false;
     if (!initWithDuration(action->getDuration())) return false;
-    action->retain();
-    _innerAction = action;
+    assignRetained(_innerAction, action);
     return true;
 }
 

@@ -40,7 +40,10 @@ void GridAction::startWithTarget(Node* target) {
 }
 
 void GridAction::update(float time) {
-    if (currentGrid()) deform(time);
+    // Each vertex or tile access would otherwise look the grid up again.
+    _deformedGrid = currentGrid();
+    if (_deformedGrid) deform(time);
+    _deformedGrid = nullptr;
 }
 
 GridBase* GridAction::currentGrid() const {
@@ -55,7 +58,7 @@ GridBase* Grid3DAction::getGrid() { return Grid3D::create(_gridSize); }
 
 bool Grid3DAction::isOwnKind(const GridBase* grid) const { return dynamic_cast<const Grid3D*>(grid) != nullptr; }
 
-Grid3D* Grid3DAction::meshGrid() const { return static_cast<Grid3D*>(currentGrid()); }
+Grid3D* Grid3DAction::meshGrid() const { return static_cast<Grid3D*>(addressedGrid()); }
 
 Vec3 Grid3DAction::getVertex(const Vec2& position) const {
     Grid3D* grid = meshGrid();
@@ -79,7 +82,7 @@ bool TiledGrid3DAction::isOwnKind(const GridBase* grid) const {
     return dynamic_cast<const TiledGrid3D*>(grid) != nullptr;
 }
 
-TiledGrid3D* TiledGrid3DAction::tiledGrid() const { return static_cast<TiledGrid3D*>(currentGrid()); }
+TiledGrid3D* TiledGrid3DAction::tiledGrid() const { return static_cast<TiledGrid3D*>(addressedGrid()); }
 
 Quad3 TiledGrid3DAction::getTile(const Vec2& position) const {
     TiledGrid3D* grid = tiledGrid();
@@ -113,6 +116,7 @@ bool AmplitudeWrapper::initWithAction(Action* action, float duration) {
     if (!ActionInterval::initWithDuration(duration)) return false;
     _rate = 1.0f;
     assignRetained(_innerAction, interval);
+    _effect = dynamic_cast<AmplitudeEffect*>(interval);
     return true;
 }
 
@@ -126,8 +130,8 @@ void AmplitudeWrapper::startWithTarget(Node* target) {
 }
 
 void AmplitudeWrapper::update(float time) {
-    if (auto* effect = dynamic_cast<AmplitudeEffect*>(_innerAction)) {
-        effect->setAmplitudeRate(static_cast<float>(std::pow(double(curveAt(time)), double(_rate))));
+    if (_effect) {
+        _effect->setAmplitudeRate(static_cast<float>(std::pow(double(curveAt(time)), double(_rate))));
     }
     _innerAction->update(time);
 }

@@ -45,9 +45,12 @@ protected:
     virtual void deform(float time) = 0;
     /** The node's grid when it is of this action's kind and size, else null. */
     GridBase* currentGrid() const;
+    /** The grid being deformed, found once per update; otherwise looked up. */
+    GridBase* addressedGrid() const { return _deformedGrid ? _deformedGrid : currentGrid(); }
 
     Size _gridSize;
     NodeGrid* _gridNodeTarget = nullptr;  // the target as a grid node, not retained
+    GridBase* _deformedGrid = nullptr;    // set only while deform runs
 };
 
 /** Base of the effects that move the shared vertices of a Grid3D. */
@@ -168,6 +171,7 @@ protected:
 
     float _rate = 1.0f;
     ActionInterval* _innerAction = nullptr;
+    AmplitudeEffect* _effect = nullptr;  // the inner action when it has an amplitude, found once
 };
 
 /** Grows the amplitude from 0 to full. */

@@ -130,12 +130,7 @@ CardinalSplineTo::~CardinalSplineTo() {
     if (_points) _points->release();
 }
 
-void CardinalSplineTo::setPoints(PointArray* points) {
-    // Retain first: the array passed may be the one held.
-    if (points) points->retain();
-    if (_points) _points->release();
-    _points = points;
-}
+void CardinalSplineTo::setPoints(PointArray* points) { assignRetained(_points, points); }
 
 CardinalSplineTo* CardinalSplineTo::clone() const { return create(_duration, _points->clone(), _tension); }
 

@@ -48,5 +48,17 @@ inline std::string textAt(lua_State* L, int index) {
     return result;
 }
 
+inline bool isStringOrNumber(lua_State* L, int index) {
+    const int type = lua_type(L, index);
+    return type == LUA_TSTRING || type == LUA_TNUMBER;
+}
+
+// Scripts can hand over tables that hold themselves or nest without end;
+// each level needs a few Lua stack slots, so container reads stop at this depth.
+constexpr int kMaxNesting = 100;
+
+/** Room for one more level of nested tables: each holds a table, a key and a value. */
+inline bool canNest(lua_State* L, int depth) { return depth < kMaxNesting && lua_checkstack(L, 3); }
+
 }  // namespace lua
 }  // namespace brim

@@ -18,16 +18,10 @@ namespace brim {
 namespace {
 
 using lua::absoluteIndex;
+using lua::canNest;
+using lua::isStringOrNumber;
 using lua::isTable;
 using lua::textAt;
-
-/** Deeper containers are left out: a table that holds itself ends there. */
-constexpr int kMaxNesting = 100;
-
-bool isStringOrNumber(lua_State* L, int index) {
-    const int type = lua_type(L, index);
-    return type == LUA_TSTRING || type == LUA_TNUMBER;
-}
 
 /** The engine object a userdata holds, or null. */
 Ref* engineObjectAt(lua_State* L, int index) {
@@ -48,7 +42,7 @@ Ref* elementFromLua(lua_State* L, int index, int depth) {
     case LUA_TBOOLEAN: return __Bool::create(lua_toboolean(L, index) != 0);
     case LUA_TTABLE: {
         // Every level holds a value or two on the stack, which only grows on request.
-        if (depth >= kMaxNesting || !lua_checkstack(L, 3)) return nullptr;
+        if (!canNest(L, depth)) return nullptr;
         lua_rawgeti(L, index, 1);
         const bool isMap = lua_isnil(L, -1);
         lua_pop(L, 1);
@@ -96,9 +90,6 @@ bool readDictionary(lua_State* L, int index, __Dictionary** out, int depth) {
     *out = dictionary;
     return true;
 }
-
-/** Room for one more level of nested tables: each holds a table, a key and a value. */
-bool canNest(lua_State* L, int depth) { return depth < kMaxNesting && lua_checkstack(L, 3); }
 
 void pushArray(lua_State* L, __Array* array, int depth);
 void pushDictionary(lua_State* L, __Dictionary* dictionary, int depth);

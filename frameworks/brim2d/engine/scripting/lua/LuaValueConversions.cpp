@@ -14,19 +14,11 @@ namespace brim {
 namespace {
 
 using lua::absoluteIndex;
+using lua::canNest;
+using lua::isStringOrNumber;
 using lua::isTable;
+using lua::kMaxNesting;
 using lua::textAt;
-
-bool isStringOrNumber(lua_State* L, int index) {
-    const int type = lua_type(L, index);
-    return type == LUA_TSTRING || type == LUA_TNUMBER;
-}
-
-// Scripts can hand over tables that hold themselves or nest without end;
-// each level needs a few Lua stack slots, so reading stops at this depth.
-constexpr int kMaxNesting = 100;
-
-bool canNest(lua_State* L, int depth) { return depth < kMaxNesting && lua_checkstack(L, 3); }
 
 bool readMap(lua_State* L, int lo, ValueMap* out, int depth);
 bool readVector(lua_State* L, int lo, ValueVector* out, int depth);
@@ -73,7 +65,8 @@ bool readElement(lua_State* L, int index, Value* out, int depth) {
  *  number and whose value converts. */
 template <class Store>
 bool readEntries(lua_State* L, int lo, int depth, Store store) {
-    if (!L || !isTable(L, lo) || !canNest(L, depth)) return false;
+    // The depth was checked where the table was met; only the stack room is left.
+    if (!L || !isTable(L, lo) || !lua_checkstack(L, 3)) return false;
     const int table = absoluteIndex(L, lo);
     lua_pushnil(L);
     while (lua_next(L, table) != 0) {
@@ -106,7 +99,7 @@ bool readMap(lua_State* L, int lo, ValueMap* out, int depth) {
 }
 
 bool readVector(lua_State* L, int lo, ValueVector* out, int depth) {
-    if (!out || !canNest(L, depth)) return false;
+    if (!out) return false;
     return readElements(L, lo, [L, out, depth](int index) {
         Value value;
         if (readElement(L, index, &value, depth)) out->push_back(std::move(value));
