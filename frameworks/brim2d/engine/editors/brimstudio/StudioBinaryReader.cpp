@@ -253,18 +253,4 @@ const StudioBinaryNode* StudioBinaryReader::getRootNode() const
     return _body ? reinterpret_cast<const StudioBinaryNode*>(getNodeArea()) : nullptr;
 }
 
-const StudioBinaryObjectDesc* StudioBinaryReader::getObjectDesc(int objectIndex) const
-{
-    return reinterpret_cast<const StudioBinaryObjectDesc*>(_body + std::size_t(objectIndex) *
-                                                                       StudioBinaryObjectDesc::kSize);
-}
-
-const StudioBinaryAttributeDesc* StudioBinaryReader::getAttributeDesc(int objectIndex, int attributeIndex) const
-{
-    const StudioBinaryObjectDesc* object = getObjectDesc(objectIndex);
-    return reinterpret_cast<const StudioBinaryAttributeDesc*>(
-        getAttributeArea() + object->getAttributeArrayOffset() +
-        std::size_t(attributeIndex) * StudioBinaryAttributeDesc::kSize);
-}
-
 }  // namespace brim

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "editors/brimstudio/StudioBinaryRecords.h"
+
 namespace brim {
 
 class StudioBinaryNode;
-class StudioBinaryObjectDesc;
-class StudioBinaryAttributeDesc;
 
 /**
  * Reads the binary container that every ".csb" export shares: an 88-byte
@@ -49,8 +49,18 @@ public:
     const unsigned char* getNodeArea() const { return _body + _nodeAreaOffset; }
     const char* getStringArea() const { return reinterpret_cast<const char*>(_body + _stringAreaOffset); }
     const char* getString(std::uint32_t offset) const { return getStringArea() + offset; }
-    const StudioBinaryObjectDesc* getObjectDesc(int objectIndex) const;
-    const StudioBinaryAttributeDesc* getAttributeDesc(int objectIndex, int attributeIndex) const;
+    // Inline: every node query goes through them.
+    const StudioBinaryObjectDesc* getObjectDesc(int objectIndex) const
+    {
+        return reinterpret_cast<const StudioBinaryObjectDesc*>(_body +
+                                                               std::size_t(objectIndex) * StudioBinaryObjectDesc::kSize);
+    }
+    const StudioBinaryAttributeDesc* getAttributeDesc(int objectIndex, int attributeIndex) const
+    {
+        return reinterpret_cast<const StudioBinaryAttributeDesc*>(
+            getAttributeArea() + getObjectDesc(objectIndex)->getAttributeArrayOffset() +
+            std::size_t(attributeIndex) * StudioBinaryAttributeDesc::kSize);
+    }
 
 private:
     friend class StudioBinaryTreeCheck;
