@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,117 +182,64 @@ std::size_t record(const std::string& image, std::size_t index)
     return csbNodeRecordAt(image, index);
 }
 
-TEST(StudioBinaryReaderTest, UnsoundFilesAreRefusedWithALogLineNamingTheFile)
+void expectRefusedWithLogLine(const std::string& image)
+{
+    brim::testing::LogCapture log;
+    bool ok = true;
+    EXPECT_EQ(readAll(image, &ok), "");
+    EXPECT_FALSE(ok);
+    const auto lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(kFile), std::string::npos) << lines[0];
+}
+
+TEST(StudioBinaryReaderTest, CutFilesAreRefused)
+{
+    const std::string sound = smallImage();
+    for (std::size_t kept : {std::size_t(0), kCsbHeaderSize - 1, sound.size() - 1}) {
+        SCOPED_TRACE(kept);
+        expectRefusedWithLogLine(sound.substr(0, kept));
+    }
+}
+
+TEST(StudioBinaryReaderTest, UnsoundFieldsAreRefusedWithALogLineNamingTheFile)
 {
     const std::string sound = smallImage();
     const std::uint32_t bodySize = csbField(sound, 64);
-    struct Case {
+    const std::size_t objectDescs = kCsbHeaderSize;
+    const std::size_t firstAttribute = kCsbHeaderSize + csbField(sound, 76);
+    struct Patch {
         const char* what;
-        std::function<std::string()> image;
+        std::size_t at;
+        std::uint32_t value;
+        bool wholeWord;
     };
-    const Case cases[] = {
-        {"shorter than the header", [&] { return sound.substr(0, 87); }},
-        {"plain body past the file", [&] { return sound.substr(0, sound.size() - 1); }},
-        {"body too small for a root",
-         [&] {
-             std::string image = sound;
-             setCsbField(image, 64, 15);
-             return image;
-         }},
-        {"string without terminator in the body",
-         [&] {
-             std::string image = sound;
-             setCsbField(image, 64, bodySize - 1);
-             return image;
-         }},
-        {"area offset outside the body",
-         [&] {
-             std::string image = sound;
-             setCsbField(image, 84, bodySize);
-             return image;
-         }},
-        {"root record past the body",
-         [&] {
-             std::string image = sound;
-             setCsbField(image, 80, bodySize - 8);
-             return image;
-         }},
-        {"object index out of range",
-         [&] {
-             std::string image = sound;
-             image[record(image, 0)] = 100;
-             return image;
-         }},
-        {"attribute index beyond the object's count",
-         [&] {
-             std::string image = sound;
-             image[record(image, 1) + 2] = 3;
-             return image;
-         }},
-        {"attribute array outside the body",
-         [&] {
-             std::string image = sound;
-             setCsbField(image, kCsbHeaderSize + 8, 0x7ffffff0);
-             return image;
-         }},
-        {"kind letter out of range",
-         [&] {
-             std::string image = sound;
-             image[kCsbHeaderSize + csbField(image, 76)] = 'Z';
-             return image;
-         }},
-        {"value element kind out of range",
-         [&] {
-             std::string image = sound;
-             image[record(image, 5) + 4] = 9;
-             return image;
-         }},
-        {"children past the body",
-         [&] {
-             std::string image = sound;
-             setCsbField(image, record(image, 3) + 12, bodySize);
-             return image;
-         }},
-        {"children offset that wraps",
-         [&] {
-             std::string image = sound;
-             setCsbField(image, record(image, 3) + 12, 0xfffffff0u);
-             return image;
-         }},
-        {"value string outside the string area",
-         [&] {
-             std::string image = sound;
-             setCsbField(image, record(image, 1) + 8, bodySize);
-             return image;
-         }},
-        {"element name string outside the string area",
-         [&] {
-             std::string image = sound;
-             setCsbField(image, record(image, 5) + 12, 0xffffffffu);
-             return image;
-         }},
-        {"object name string outside the string area",
-         [&] {
-             std::string image = sound;
-             setCsbField(image, kCsbHeaderSize + 12 + 4, 0x10000);
-             return image;
-         }},
-        {"child records that lead back to the root",
-         [&] {
-             std::string image = sound;
-             setCsbField(image, record(image, 2) + 12, 0);
-             return image;
-         }},
+    const Patch patches[] = {
+        {"body too small for a root", 64, 15, true},
+        {"string without terminator in the body", 64, bodySize - 1, true},
+        {"area offset outside the body", 84, bodySize, true},
+        {"root record past the body", 80, bodySize - 8, true},
+        {"object index out of range", record(sound, 0), 100, false},
+        {"attribute index beyond the object's count", record(sound, 1) + 2, 3, false},
+        {"attribute array outside the body", objectDescs + 8, 0x7ffffff0u, true},
+        {"object name string outside the string area", objectDescs + 12 + 4, 0x10000, true},
+        {"kind letter out of range", firstAttribute, 'Z', false},
+        {"value element kind out of range", record(sound, 5) + 4, 9, false},
+        {"children past the body", record(sound, 3) + 12, bodySize, true},
+        {"children offset that wraps", record(sound, 3) + 12, 0xfffffff0u, true},
+        {"value string outside the string area", record(sound, 1) + 8, bodySize, true},
+        {"element name string outside the string area", record(sound, 5) + 12, 0xffffffffu, true},
+        {"child records that lead back to the root", record(sound, 2) + 12, 0, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        brim::testing::LogCapture log;
-        bool ok = true;
-        EXPECT_EQ(readAll(c.image(), &ok), "");
-        EXPECT_FALSE(ok);
-        const auto lines = log.take();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(kFile), std::string::npos) << lines[0];
+    for (const Patch& patch : patches) {
+        SCOPED_TRACE(patch.what);
+        std::string image = sound;
+        if (patch.wholeWord) {
+            setCsbField(image, patch.at, patch.value);
+        } else {
+            image[patch.at] = char(patch.value);
+        }
+        expectRefusedWithLogLine(image);
     }
 }
 
@@ -302,32 +248,27 @@ TEST(StudioBinaryReaderTest, CompressedBodiesMustInflateToExactlyTheDeclaredSize
     const std::string sound = writeCsb(everyShape(), true);
     const std::uint32_t bodySize = csbField(sound, 64);
     const std::uint32_t compressedSize = csbField(sound, 68);
-    struct Case {
+    struct Patch {
         const char* what;
-        std::function<void(std::string&)> breakIt;
+        std::size_t at;
+        std::uint32_t value;
     };
-    const Case cases[] = {
-        {"more compressed bytes declared than stored",
-         [&](std::string& image) { setCsbField(image, 68, compressedSize + 1); }},
-        {"a body larger than deflate can produce",
-         [&](std::string& image) { setCsbField(image, 64, 0xfffffff0u); }},
-        {"declared body one byte short", [&](std::string& image) { setCsbField(image, 64, bodySize - 1); }},
-        {"declared body one byte long", [&](std::string& image) { setCsbField(image, 64, bodySize + 1); }},
-        {"stream cut short", [&](std::string& image) { setCsbField(image, 68, compressedSize - 4); }},
-        {"stream damaged", [&](std::string& image) { image[kCsbHeaderSize + 5] ^= 0x5a; }},
+    const Patch patches[] = {
+        {"more compressed bytes declared than stored", 68, compressedSize + 1},
+        {"a body larger than deflate can produce", 64, 0xfffffff0u},
+        {"declared body one byte short", 64, bodySize - 1},
+        {"declared body one byte long", 64, bodySize + 1},
+        {"stream cut short", 68, compressedSize - 4},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        brim::testing::LogCapture log;
+    for (const Patch& patch : patches) {
+        SCOPED_TRACE(patch.what);
         std::string image = sound;
-        c.breakIt(image);
-        bool ok = true;
-        EXPECT_EQ(readAll(image, &ok), "");
-        EXPECT_FALSE(ok);
-        const auto lines = log.take();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(kFile), std::string::npos) << lines[0];
+        setCsbField(image, patch.at, patch.value);
+        expectRefusedWithLogLine(image);
     }
+    std::string damaged = sound;
+    damaged[kCsbHeaderSize + 5] ^= 0x5a;
+    expectRefusedWithLogLine(damaged);
 }
 
 TEST(StudioBinaryReaderTest, NestingIsAcceptedUpToTheDepthLimit)
