@@ -52,8 +52,8 @@ public:
     // Inline: every node query goes through them.
     const StudioBinaryObjectDesc* getObjectDesc(int objectIndex) const
     {
-        return reinterpret_cast<const StudioBinaryObjectDesc*>(_body +
-                                                               std::size_t(objectIndex) * StudioBinaryObjectDesc::kSize);
+        const std::size_t offset = std::size_t(objectIndex) * StudioBinaryObjectDesc::kSize;
+        return reinterpret_cast<const StudioBinaryObjectDesc*>(_body + offset);
     }
     const StudioBinaryAttributeDesc* getAttributeDesc(int objectIndex, int attributeIndex) const
     {
