@@ -1,0 +1,54 @@
+// Writes the seed corpus of fuzz_studio_binary into the folder given: a few
+// containers made by our own writer, each plain and zlib-compressed.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../../support/StudioBinaryWriter.h"
+
+using namespace brimtest;
+
+namespace {
+
+std::vector<std::pair<std::string, CsbNode>> seedTrees()
+{
+    std::vector<CsbNode> many;
+    for (int i = 0; i < 255; ++i) {
+        many.push_back(csbNumber(std::to_string(i)));
+    }
+    CsbNode nested = csbArray({csbString("leaf")});
+    for (int i = 0; i < 20; ++i) {
+        nested = csbArray({nested}, "level");
+    }
+    return {
+        {"layout", csbTreeFromJson(R"({"classname": "Panel", "name": "root", "visible": true, "opacity": 255,
+            "options": {"width": 480.5, "height": 320, "fileName": null},
+            "children": [{"classname": "Button", "text": "null", "tag": 7}, "label", 3, false]})")},
+        {"shapes", csbObject("Root", {
+            csbMember("list", csbArray({csbObject("Item", {}, "Named"), csbObject("Item", {}),
+                                        csbArray({}, "inner"), csbBool("0", true)})),
+        })},
+        {"many", csbObject("Root", {csbMember("list", csbArray(many))})},
+        {"nested", nested},
+        {"empty", csbObject("", {})},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    for (const auto& [name, tree] : seedTrees()) {
+        for (bool compressed : {false, true}) {
+            const std::string path = std::string(argv[1]) + "/" + name + (compressed ? "-zlib" : "") + ".csb";
+            std::ofstream(path, std::ios::binary) << writeCsb(tree, compressed);
+        }
+    }
+    return 0;
+}
