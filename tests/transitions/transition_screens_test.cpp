@@ -32,6 +32,8 @@ struct Sample {
 struct Moment {
     float time;
     std::vector<Sample> samples;
+    // When set: how many tiles of the 18 x 12 grid show the incoming scene at their centre.
+    int incomingTiles = -1;
 };
 
 struct ScreenCase {
@@ -106,6 +108,8 @@ const ScreenCase kCases[] = {
      {{0.5f, {{0.03f, 0.03f, kRed}, {0.97f, 0.97f, kBlue}}}}},
     {"PageTurnBackwards", [](Scene* in) -> Scene* { return TransitionPageTurn::create(1.0f, in, true); },
      {{0.5f, {{0.03f, 0.03f, kBlue}, {0.97f, 0.97f, kRed}}}}},
+    // Half of the 216 tiles are off at 0.5, in an order of the seed's drawing.
+    {"TurnOffTiles", kind<TransitionTurnOffTiles>(), {{0.5f, {}, 108}}},
     // Three columns (rows) slide apart by 1/8 of the window in the eased first half, over
     // nothing; in the second half they close with the incoming scene.
     {"SplitCols", kind<TransitionSplitCols>(),
@@ -136,7 +140,21 @@ const ScreenCase kCases[] = {
      {{0.5f, {{0.5f, 0.6f, kBlue}, {0.375f, 0.375f, kYellow}, {0.1f, 0.5f, kRed}, {0.85f, 0.15f, kGreen}}}}},
 };
 
-class TransitionScreensTest : public TransitionTestContext, public ::testing::WithParamInterface<ScreenCase> {};
+class TransitionScreensTest : public TransitionTestContext, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    // Tiles of the 18 x 12 grid whose centre shows the incoming scene (blue or its yellow marker).
+    static int tilesShowingIncoming()
+    {
+        int count = 0;
+        for (int column = 0; column < 18; ++column) {
+            for (int row = 0; row < 12; ++row) {
+                const Colour colour = pixelAt((column + 0.5f) / 18, (row + 0.5f) / 12);
+                if (near(colour, kBlue, 6) || near(colour, kYellow, 6)) ++count;
+            }
+        }
+        return count;
+    }
+};
 
 TEST_P(TransitionScreensTest, ShowsEachSceneWhereItsGeometryPutsItThenHandsOver)
 {
@@ -155,6 +173,11 @@ TEST_P(TransitionScreensTest, ShowsEachSceneWhereItsGeometryPutsItThenHandsOver)
             const auto result = near(pixelAt(sample.x, sample.y), sample.colour, screen.tolerance);
             EXPECT_TRUE(result) << "at t = " << moment.time << ", (" << sample.x << ", " << sample.y << ")";
             failed = failed || !result;
+        }
+        if (moment.incomingTiles >= 0) {
+            const int tiles = tilesShowingIncoming();
+            EXPECT_EQ(tiles, moment.incomingTiles) << "at t = " << moment.time;
+            failed = failed || tiles != moment.incomingTiles;
         }
         if (failed) {
             ADD_FAILURE() << "screenshot: "

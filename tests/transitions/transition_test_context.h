@@ -16,6 +16,7 @@
 #include "../support/HiddenGLWindow.h"
 #include "2d/LayerColor.h"
 #include "2d/Scene.h"
+#include "2d/actions/TransitionScene.h"
 #include "director/Director.h"
 #include "director/Scheduler.h"
 #include "foundation/AutoreleasePool.h"
@@ -138,7 +139,9 @@ protected:
     void TearDown() override
     {
         // Leave nothing running for the next test: an empty scene replaces whatever runs.
-        runToIncoming();
+        for (int i = 0; i < 64 && dynamic_cast<TransitionScene*>(Director::getInstance()->getRunningScene()); ++i) {
+            frame();
+        }
         Director::getInstance()->replaceScene(Scene::create());
         drawFrame();
         outgoing->release();
