@@ -13,7 +13,6 @@
 #include "2d/actions/GridActions.h"
 #include "2d/actions/TiledGridActions.h"
 #include "2d/actions/TransitionSupport.h"
-#include "foundation/Log.h"
 #include "foundation/Macros.h"
 
 namespace brim {
@@ -23,22 +22,6 @@ namespace {
 constexpr int kFadeLayerZOrder = 2;
 constexpr float kSplitEaseRate = 3.0f;
 constexpr unsigned int kSplitParts = 3;
-
-// A picture of the scene as it stands, centred in the window; null when
-// no render target can be made.
-RenderTexture* pictureOf(Scene* scene)
-{
-    const Size size = transitionWindowSize();
-    RenderTexture* picture = RenderTexture::create(int(size.width), int(size.height));
-    if (!picture) return nullptr;
-    picture->getSprite()->setAnchorPoint(Vec2(0.5f, 0.5f));
-    picture->setPosition(size.width / 2, size.height / 2);
-    picture->setAnchorPoint(Vec2(0.5f, 0.5f));
-    picture->begin();
-    scene->visit();
-    picture->end();
-    return picture;
-}
 
 }  // namespace
 
@@ -90,13 +73,10 @@ BRIM_DEFINE_TRANSITION_CREATE(TransitionCrossFade)
 void TransitionCrossFade::onEnter()
 {
     TransitionScene::onEnter();
-    RenderTexture* incoming = pictureOf(_incomingScene);
-    RenderTexture* outgoing = incoming ? pictureOf(_outgoingScene) : nullptr;
+    RenderTexture* incoming = pictureOf(_incomingScene, false);
+    RenderTexture* outgoing = incoming ? pictureOf(_outgoingScene, false) : nullptr;
     if (!outgoing) {
-        // Never finishing would leave the game without input for good.
-        log("TransitionCrossFade: the scenes cannot be captured; the incoming scene shows at once");
-        hideOutShowIn();
-        finish();
+        finishAtOnce("TransitionCrossFade: the scenes cannot be captured");
         return;
     }
     incoming->getSprite()->setBlendFunc(BlendFunc(GL_ONE, GL_ONE));

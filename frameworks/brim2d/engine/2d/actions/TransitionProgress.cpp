@@ -6,7 +6,6 @@
 #include "2d/actions/CompositeActions.h"
 #include "2d/actions/ProgressActions.h"
 #include "2d/actions/TransitionSupport.h"
-#include "foundation/Log.h"
 
 namespace brim {
 
@@ -64,31 +63,14 @@ void TransitionProgress::prepareProgress()
 
 ProgressTimer* TransitionProgress::buildProgressNode(RenderTexture* /*texture*/) { return nullptr; }
 
-RenderTexture* TransitionProgress::captureScene() const
-{
-    const Size window = transitionWindowSize();
-    RenderTexture* texture = RenderTexture::create(int(window.width), int(window.height));
-    if (!texture) return nullptr;
-    texture->getSprite()->setAnchorPoint(Vec2(0.5f, 0.5f));
-    texture->setPosition(window.width / 2, window.height / 2);
-    texture->setAnchorPoint(Vec2(0.5f, 0.5f));
-    texture->beginWithClear(0, 0, 0, 1);
-    _sceneToCapture->visit();
-    texture->end();
-    return texture;
-}
-
 void TransitionProgress::onEnter()
 {
     TransitionScene::onEnter();
     prepareProgress();
-    RenderTexture* texture = captureScene();
+    RenderTexture* texture = pictureOf(_sceneToCapture, true);
     ProgressTimer* progress = texture ? buildProgressNode(texture) : nullptr;
     if (!progress) {
-        // Nothing would ever finish the transition, and input would stay off.
-        log("TransitionProgress: no progress node to run; the incoming scene shows at once");
-        hideOutShowIn();
-        finish();
+        finishAtOnce("TransitionProgress: no progress node to run");
         return;
     }
     if (_sceneToCapture == _outgoingScene) hideOutShowIn();

@@ -36,9 +36,6 @@ protected:
     float _toPercent = 0.0f;
     float _fromPercent = 0.0f;
     Scene* _sceneToCapture = nullptr;  // one of the two scenes, held by them
-
-private:
-    RenderTexture* captureScene() const;
 };
 
 #define BRIM_DECLARE_PROGRESS_TRANSITION(Kind)                              \

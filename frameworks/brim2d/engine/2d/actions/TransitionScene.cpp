@@ -1,10 +1,13 @@
 #include "2d/actions/TransitionScene.h"
 
+#include "2d/RenderTexture.h"
+#include "2d/Sprite.h"
 #include "2d/actions/CallFuncActions.h"
 #include "2d/actions/TransitionSupport.h"
 #include "director/Director.h"
 #include "director/EventDispatcher.h"
 #include "director/Scheduler.h"
+#include "foundation/Log.h"
 #include "foundation/Macros.h"
 
 namespace brim {
@@ -73,6 +76,31 @@ FiniteTimeAction* TransitionScene::finishAction()
 {
     // Retains the transition: the scenes' actions may outlive its place in the director.
     return CallFunc::create(this, BRIM_CALLFUNC_SELECTOR(TransitionScene::finish));
+}
+
+void TransitionScene::finishAtOnce(const char* why)
+{
+    log("%s; the incoming scene shows at once", why);
+    hideOutShowIn();
+    finish();
+}
+
+RenderTexture* TransitionScene::pictureOf(Scene* scene, bool clearToBlack)
+{
+    const Size size = transitionWindowSize();
+    RenderTexture* picture = RenderTexture::create(int(size.width), int(size.height));
+    if (!picture) return nullptr;
+    picture->getSprite()->setAnchorPoint(Vec2(0.5f, 0.5f));
+    picture->setPosition(size.width / 2, size.height / 2);
+    picture->setAnchorPoint(Vec2(0.5f, 0.5f));
+    if (clearToBlack) {
+        picture->beginWithClear(0, 0, 0, 1);
+    } else {
+        picture->begin();
+    }
+    scene->visit();
+    picture->end();
+    return picture;
 }
 
 void TransitionScene::onEnter()

@@ -6,6 +6,7 @@ namespace brim {
 
 class ActionInterval;
 class FiniteTimeAction;
+class RenderTexture;
 
 /**
  * A temporary scene that the game hands to the director in place of the
@@ -48,8 +49,19 @@ protected:
 
     /** Visits the two nodes in drawing order: `incoming` last when the incoming scene is on top. */
     void visitInOrder(Node* outgoing, Node* incoming, Renderer* renderer, const Mat4& transform, uint32_t flags);
-    /** A call-function action that finishes this transition (without retaining it). */
+    /** A call-function action that finishes this transition. */
     FiniteTimeAction* finishAction();
+    /**
+     * For a kind that cannot run its effect: logs why, shows the incoming
+     * scene and finishes, rather than leave the game without input for good.
+     */
+    void finishAtOnce(const char* why);
+    /**
+     * A window-sized picture of the scene as it stands (cleared to opaque
+     * black first when asked), centred in the window; null, logged, when
+     * no render target can be made.
+     */
+    static RenderTexture* pictureOf(Scene* scene, bool clearToBlack);
 
     Scene* _incomingScene = nullptr;  // retained
     Scene* _outgoingScene = nullptr;  // retained
