@@ -5,6 +5,7 @@
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "2d/actions/ActionManager.h"
+#include "2d/actions/TransitionScene.h"
 #include "director/Console.h"
 #include "director/EventCustom.h"
 #include "director/EventDispatcher.h"
@@ -53,11 +54,10 @@ bool readTime(Director::TimeRecord* record)
     return platform::readClock(&record->seconds, &record->microseconds);
 }
 
-// Scene transitions start and stop their scenes themselves; no scene kind
-// of this engine runs a transition yet.
-bool isTransitionScene(const Scene* /*scene*/)
+// Scene transitions start and stop their scenes themselves.
+bool isTransitionScene(const Scene* scene)
 {
-    return false;
+    return dynamic_cast<const TransitionScene*>(scene) != nullptr;
 }
 
 }  // namespace
