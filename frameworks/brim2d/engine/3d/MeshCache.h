@@ -7,7 +7,6 @@
 
 namespace brim {
 
-
 /**
  * One mesh per loaded model file (key: the file's full path + "#"), so that
  * further sprites of a file share its geometry. Main thread only.
