@@ -49,7 +49,7 @@ SCALAR_FORMS = {
 
 # Result forms pushed by brim::bind::push.
 TABLE_RESULTS = {"bool", "str", "vec2", "vec3", "size", "rect", "c3b", "c4b", "c4f", "mat4",
-                 "affine", "blend", "strvec", "vmap", "vvec"}
+                 "affine", "blend", "strvec", "vmap", "vvec", "meshattrib"}
 
 
 class TableError(Exception):

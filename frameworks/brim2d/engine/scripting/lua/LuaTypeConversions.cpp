@@ -9,6 +9,7 @@
 
 #include <lua.hpp>
 
+#include "3d/MeshVertexAttrib.h"
 #include "foundation/Types.h"
 #include "foundation/math/AffineTransform.h"
 #include "foundation/math/Geometry.h"
@@ -470,6 +471,14 @@ void pushUniformToLua(lua_State* L, const Uniform& value) {
 
 void pushVertexAttribToLua(lua_State* L, const VertexAttrib& value) {
     if (L) pushShaderVariable(L, value, "index", &VertexAttrib::index);
+}
+
+void pushMeshVertexAttribToLua(lua_State* L, const MeshVertexAttrib& value) {
+    if (L) {
+        pushNumberFields(L, {{"size", double(value.size)}, {"type", double(value.type)},
+                             {"vertexAttrib", double(value.vertexAttrib)},
+                             {"attribSizeBytes", double(value.attribSizeBytes)}});
+    }
 }
 
 void pushTTFConfigToLua(lua_State* L, const TTFConfig& value) {

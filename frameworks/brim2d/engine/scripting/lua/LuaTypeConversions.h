@@ -32,6 +32,7 @@ struct Color3B;
 struct Color4B;
 struct Color4F;
 struct FontDefinition;
+struct MeshVertexAttrib;
 struct TTFConfig;
 struct Uniform;
 struct VertexAttrib;
@@ -105,6 +106,8 @@ void pushMat4ToLua(lua_State* L, const Mat4& value);
 void pushBlendFuncToLua(lua_State* L, const BlendFunc& value);
 void pushUniformToLua(lua_State* L, const Uniform& value);
 void pushVertexAttribToLua(lua_State* L, const VertexAttrib& value);
+/** "size", "type", "vertexAttrib" and "attribSizeBytes". */
+void pushMeshVertexAttribToLua(lua_State* L, const MeshVertexAttrib& value);
 /** "customGlyphs" is "" when the configuration has none. */
 void pushTTFConfigToLua(lua_State* L, const TTFConfig& value);
 void pushFontDefinitionToLua(lua_State* L, const FontDefinition& value);

@@ -112,6 +112,7 @@ void push(lua_State* L, const BlendFunc& value) { pushBlendFuncToLua(L, value); 
 void push(lua_State* L, const std::vector<std::string>& value) { pushStringVectorToLua(L, value); }
 void push(lua_State* L, const ValueMap& value) { pushValueMapToLua(L, value); }
 void push(lua_State* L, const ValueVector& value) { pushValueVectorToLua(L, value); }
+void push(lua_State* L, const MeshVertexAttrib& value) { pushMeshVertexAttribToLua(L, value); }
 
 bool holdsEngineObject(lua_State* L, int index) {
     index = lua::absoluteIndex(L, index);

@@ -26,6 +26,9 @@
 #include "scripting/lua/LuaBasicConversions.h"
 
 namespace brim {
+
+struct MeshVertexAttrib;
+
 namespace bind {
 
 /** The engine side of a registered class: its run-time type and methods. */
@@ -103,6 +106,7 @@ void push(lua_State* L, const BlendFunc& value);
 void push(lua_State* L, const std::vector<std::string>& value);
 void push(lua_State* L, const ValueMap& value);
 void push(lua_State* L, const ValueVector& value);
+void push(lua_State* L, const MeshVertexAttrib& value);
 
 template <class T>
 void pushNumber(lua_State* L, T value) {
