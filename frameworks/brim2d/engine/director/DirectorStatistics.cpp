@@ -27,6 +27,9 @@ constexpr float kLabelSpacing = 22.0f;
 constexpr float kFrameRateInterval = 0.1f;
 
 // The counts the labels show, shared by every Director of the process.
+// Labels made again show their zero texts: kNoCountShown has the next frame
+// write the real counts into them whatever those are.
+constexpr unsigned long kNoCountShown = ~0UL;
 unsigned long s_shownBatches = 0;
 unsigned long s_shownVertices = 0;
 
@@ -98,6 +101,8 @@ void Director::makeStatisticsLabels()
         return;
     }
 
+    s_shownBatches = kNoCountShown;
+    s_shownVertices = kNoCountShown;
     const float scale = 1.0f / _contentScaleFactor;
     _fpsLabel = makeStatisticsLabel("00.0", digits, scale);
     _drawnBatchesLabel = makeStatisticsLabel("000", digits, scale);
