@@ -86,7 +86,7 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& plis
     const float scale = Director::getInstance()->getContentScaleFactor();
     const auto textureName = dictionary.find("textureFilename");
     const std::string textureFile = textureName == dictionary.end() ? "" : textureName->second.asString();
-    const auto toPoints = [scale](int pixels) { return int(unsigned(float(pixels) / scale)); };
+    const auto toPoints = [scale](int pixels) { return pixels > 0 ? int(unsigned(float(pixels) / scale)) : 0; };
     return initWithString(text, folder + textureFile, toPoints(plistInt(dictionary, "itemWidth")),
                           toPoints(plistInt(dictionary, "itemHeight")), plistInt(dictionary, "firstChar"));
 }
