@@ -1,3 +1,4 @@
+#include "ExpectedFrame.h"
 #include "LabelFixtures.h"
 
 #include <ft2build.h>
@@ -17,70 +18,14 @@
 namespace brim {
 namespace {
 
+using testing::Colour;
 using testing::DigitCells;
+using testing::ExpectedFrame;
 using testing::GridFont;
-using Colour = std::array<int, 4>;
+using testing::Ink;
+using testing::tinted;
 
 constexpr int kSize = testing::GLTestContext::kWidth;
-
-// What a frame should show, in window pixels (origin bottom left), built by
-// painting over black the way GL blends a straight-alpha source.
-class ExpectedFrame {
-public:
-    ExpectedFrame() { _pixels.fill({0, 0, 0, 255}); }
-
-    void paint(int x, int y, const Colour& colour, float coverage = 1.0f)
-    {
-        if (x < 0 || y < 0 || x >= kSize || y >= kSize || coverage <= 0) {
-            return;
-        }
-        Colour& p = _pixels[std::size_t(y * kSize + x)];
-        for (int i = 0; i < 3; ++i) {
-            p[std::size_t(i)] = int(std::lround(colour[std::size_t(i)] * coverage + p[std::size_t(i)] * (1 - coverage)));
-        }
-    }
-
-    const Colour& at(int x, int y) const { return _pixels[std::size_t(y * kSize + x)]; }
-
-    // Pixels on an edge between two colours depend on the rasteriser's rounding.
-    bool isInterior(int x, int y) const
-    {
-        return testing::isInteriorPixel(x, y, kSize, [this](int px, int py) { return at(px, py); });
-    }
-
-    /** Mismatches beyond the tolerance, checking every pixel or only interior ones. */
-    int mismatches(const std::vector<uint8_t>& frame, int tolerance, bool interiorOnly) const
-    {
-        int count = 0;
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                if (interiorOnly && !isInterior(x, y)) {
-                    continue;
-                }
-                const uint8_t* got = &frame[std::size_t((y * kSize + x) * 4)];
-                const Colour& want = at(x, y);
-                bool near = true;
-                for (int i = 0; i < 3; ++i) {
-                    near &= std::abs(got[i] - want[std::size_t(i)]) <= tolerance;
-                }
-                if (!near && ++count <= 5) {
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << "): got (" << int(got[0]) << ", " << int(got[1])
-                                  << ", " << int(got[2]) << ") expected (" << want[0] << ", " << want[1] << ", "
-                                  << want[2] << ")";
-                }
-            }
-        }
-        return count;
-    }
-
-private:
-    std::array<Colour, kSize * kSize> _pixels;
-};
-
-Colour tinted(const testing::Rgba& colour, const Color3B& node)
-{
-    return {colour[0] * node.r / 255, colour[1] * node.g / 255, colour[2] * node.b / 255, 255};
-}
 
 // FreeType's own rendering of DejaVu Sans, to compose what a label should draw.
 class FreeTypeGlyphs {
@@ -127,40 +72,6 @@ private:
     FT_Face _face = nullptr;
 };
 
-// Columns and rows of the frame that hold any ink (a channel above the threshold).
-struct Ink {
-    int left = kSize;
-    int right = -1;
-    int bottom = kSize;
-    int top = -1;
-    std::vector<bool> rows = std::vector<bool>(kSize, false);
-
-    explicit Ink(const std::vector<uint8_t>& frame, int threshold = 40)
-    {
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                const uint8_t* p = &frame[std::size_t((y * kSize + x) * 4)];
-                if (std::max({p[0], p[1], p[2]}) > threshold) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    bottom = std::min(bottom, y);
-                    top = std::max(top, y);
-                    rows[std::size_t(y)] = true;
-                }
-            }
-        }
-    }
-
-    int bands() const
-    {
-        int count = 0;
-        for (int y = 0; y < kSize; ++y) {
-            count += rows[std::size_t(y)] && (y == 0 || !rows[std::size_t(y - 1)]) ? 1 : 0;
-        }
-        return count;
-    }
-};
-
 class LabelRenderTest : public testing::LabelTestContext {
 protected:
     static Label* placed(Label* label, float x, float y)
@@ -186,21 +97,9 @@ TEST_F(LabelRenderTest, CharMapLettersAreTheirCellsTinted)
 
     const testing::Rgba cells = DigitCells::image();
     ExpectedFrame expected;
-    const std::string text = "2705";
-    for (int i = 0; i < 4; ++i) {
-        const int digit = text[std::size_t(i)] - '0';
-        const int cellX = (digit % 5) * DigitCells::kCellWidth;
-        const int cellY = (digit / 5) * DigitCells::kCellHeight;
-        for (int cy = 0; cy < DigitCells::kCellHeight; ++cy) {
-            for (int cx = 0; cx < DigitCells::kCellWidth; ++cx) {
-                const uint8_t* texel = &cells[std::size_t(((cellY + cy) * DigitCells::kImageWidth + cellX + cx) * 4)];
-                if (texel[3] == 255) {
-                    expected.paint(4 + i * 8 + cx, 20 + DigitCells::kCellHeight - 1 - cy,
-                                   tinted({texel[0], texel[1], texel[2], 255}, node));
-                }
-            }
-        }
-    }
+    testing::CharMapImage{cells, DigitCells::kImageWidth, DigitCells::kImageHeight, DigitCells::kCellWidth,
+                          DigitCells::kCellHeight, '0'}
+        .paint(expected, "2705", 4, 20, node);
     EXPECT_EQ(expected.mismatches(readFrame(), 1, true), 0);
 }
 

@@ -129,6 +129,7 @@ Director::~Director()
         _console->stop();
         _console->setStepQueue(nullptr);
     }
+    releaseStatisticsLabels();
     if (_runningScene) {
         _runningScene->release();
     }
@@ -355,6 +356,7 @@ void Director::purge()
     _sceneStack.clear();
 
     stopAnimation();
+    releaseStatisticsLabels();
 
     // The process-wide caches.
     FontFNT::purgeCachedData();
@@ -567,21 +569,6 @@ void Director::purgeCachedData()
         log("%s\n", _textureCache->getCachedTextureInfo().c_str());
     }
     FileUtils::getInstance()->purgeCachedEntries();
-}
-
-// Statistics -----------------------------------------------------------------
-
-void Director::makeStatisticsLabels()
-{
-    // The frame-rate, GL-call and vertex labels need char-map labels, which
-    // this engine does not draw yet; without them no statistics are shown.
-}
-
-void Director::drawStatistics()
-{
-    _frames++;
-    _accumDt += _deltaTime;
-    // Without the statistics labels there is nothing further to update.
 }
 
 void Director::measureFrameTime()

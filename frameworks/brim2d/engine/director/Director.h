@@ -15,6 +15,7 @@ class Console;
 class EventCustom;
 class EventDispatcher;
 class GLView;
+class LabelAtlas;
 class Node;
 class Renderer;
 class Scene;
@@ -111,6 +112,11 @@ public:
     void purgeCachedData();
     bool isDisplayStats() const { return _displayStats; }
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
+    // The statistics labels in the lower left corner: null before a view is
+    // set and when the digit image does not decode.
+    LabelAtlas* getFPSLabel() const { return _fpsLabel; }
+    LabelAtlas* getDrawnBatchesLabel() const { return _drawnBatchesLabel; }
+    LabelAtlas* getDrawnVerticesLabel() const { return _drawnVerticesLabel; }
 
     // Matrix stacks --------------------------------------------------------
     void pushMatrix(MatrixStackType type);
@@ -148,6 +154,7 @@ protected:
     void drawStatistics();
     void measureFrameTime();
     void makeStatisticsLabels();
+    void releaseStatisticsLabels();
     Mat4 computeGLToClipTransform() const;
     std::vector<Mat4>* stackFor(MatrixStackType type);
     void dispatchDirectorEvent(EventCustom* event);
@@ -178,6 +185,9 @@ protected:
     bool _displayStats = false;
     float _accumDt = 0.0f;
     float _frameRate = 0.0f;
+    LabelAtlas* _fpsLabel = nullptr;  // the statistics labels, one reference each
+    LabelAtlas* _drawnBatchesLabel = nullptr;
+    LabelAtlas* _drawnVerticesLabel = nullptr;
 
     bool _paused = false;
     unsigned int _totalFrames = 0;

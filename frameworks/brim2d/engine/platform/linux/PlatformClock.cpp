@@ -6,10 +6,26 @@
 namespace brim {
 namespace platform {
 
-int64_t clockTicks()
+namespace {
+
+int64_t steadyClockTicks()
 {
     using namespace std::chrono;
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+ClockSource s_clockSource = steadyClockTicks;
+
+}  // namespace
+
+void setClockSource(ClockSource source)
+{
+    s_clockSource = source ? source : steadyClockTicks;
+}
+
+int64_t clockTicks()
+{
+    return s_clockSource();
 }
 
 bool readClock(int64_t* seconds, int64_t* microseconds)

@@ -9,6 +9,11 @@ namespace platform {
 constexpr int64_t kClockTicksPerSecond = 1000000000;
 int64_t clockTicks();
 
+// Where the ticks come from: the steady clock unless a test steps time by
+// hand with its own source; null restores the steady clock.
+using ClockSource = int64_t (*)();
+void setClockSource(ClockSource source);
+
 // Seconds and microseconds of the same clock; false when it cannot be read.
 bool readClock(int64_t* seconds, int64_t* microseconds);
 
