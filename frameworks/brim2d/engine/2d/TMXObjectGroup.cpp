@@ -1,0 +1,26 @@
+#include "2d/TMXObjectGroup.h"
+
+namespace brim {
+
+ValueMap TMXObjectGroup::getObject(const std::string& objectName) const
+{
+    for (const Value& object : _objects) {
+        if (object.getType() != Value::Type::MAP) {
+            continue;  // a script may have stored anything here
+        }
+        const ValueMap& fields = object.asValueMap();
+        auto name = fields.find("name");
+        if (name != fields.end() && name->second.asString() == objectName) {
+            return fields;
+        }
+    }
+    return ValueMap();
+}
+
+Value TMXObjectGroup::getProperty(const std::string& propertyName) const
+{
+    auto found = _properties.find(propertyName);
+    return found == _properties.end() ? Value() : found->second;
+}
+
+}  // namespace brim
