@@ -79,12 +79,18 @@ TEST_F(TMXMapRender, FlippedFastCellsShowTheirTilesMirrored)
     auto* map = makeMap<experimental::TMXTiledMap>(
         mapXml("orthogonal", kCells, kCells, tilesetXml(1, writeTileset()) + layerXml("flips", kCells, kCells, cells)));
     ASSERT_NE(map, nullptr);
+    auto* layer = map->getLayer("flips");
+    // First drawn with only the right half in the window, then scrolled
+    // back: the second frame indexes the other cells from the same quads.
+    map->setPosition(Vec2(-2 * kTile, 0));
     drawFrame(map);
+    map->setPosition(Vec2::ZERO);
+    drawFrame(map);
+    EXPECT_EQ(layer->getQuadBuildCount(), 1);
     EXPECT_EQ(renderer()->getDrawnBatches(), 1) << "one layer, one draw";
     expectFrameShows(cells);
 
     // Cells shown by their sprites look the same.
-    auto* layer = map->getLayer("flips");
     layer->getTileAt(Vec2(2, 1));
     layer->getTileAt(Vec2(1, 3));
     layer->getTileAt(Vec2(3, 0));

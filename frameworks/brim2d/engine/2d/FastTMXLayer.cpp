@@ -422,6 +422,7 @@ void TMXLayer::rebuildQuads()
         start += count;
     }
     uploadVertices();
+    _indexBufferSize = 0;  // the index buffer is sized again with the quads
     _quadsDirty = false;
     _visibleDirty = true;
     ++_quadBuildCount;
@@ -510,8 +511,20 @@ void TMXLayer::uploadIndices()
         glGenBuffers(1, &_bufferNames[1]);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _bufferNames[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(uint32_t)), _indices.data(),
-                 GL_DYNAMIC_DRAW);
+    if (_indexBufferSize != _indices.size()) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(uint32_t)), _indices.data(),
+                     GL_DYNAMIC_DRAW);
+        _indexBufferSize = _indices.size();
+    } else {
+        // Only the visible part of each group is drawn, so only that part
+        // travels: on a large map it is a small share of the buffer.
+        for (const auto& group : _zGroupCounts) {
+            const std::size_t first = std::size_t(_zGroupOffsets[group.first]) * kIndicesPerQuad;
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(first * sizeof(uint32_t)),
+                            GLsizeiptr(std::size_t(group.second) * kIndicesPerQuad * sizeof(uint32_t)),
+                            &_indices[first]);
+        }
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 

@@ -140,6 +140,7 @@ protected:
     std::vector<int> _cellToQuad;
     std::vector<V3F_C4B_T2F_Quad> _quads;
     std::vector<uint32_t> _indices;
+    std::size_t _indexBufferSize = 0;  // entries the GL index buffer was last sized for
     std::map<int, int> _zGroupOffsets;          // vertex Z -> first quad slot in _indices
     std::unordered_map<int, int> _zGroupCounts;  // vertex Z -> visible quads
     std::deque<CustomCommand> _drawCommands;     // a deque: queued commands must not move
