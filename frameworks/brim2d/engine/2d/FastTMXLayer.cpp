@@ -306,8 +306,7 @@ void TMXLayer::removeTileAt(const Vec2& pos)
 
 Value TMXLayer::getProperty(const std::string& propertyName) const
 {
-    auto found = _properties.find(propertyName);
-    return found == _properties.end() ? Value() : found->second;
+    return tmxValueOrEmpty(_properties, propertyName);
 }
 
 // --- children -----------------------------------------------------------------------

@@ -9,34 +9,18 @@ namespace experimental {
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile)
 {
     auto* map = new TMXTiledMap();
-    if (!map->initWithTMXFile(tmxFile)) {
-        map->release();
-        return nullptr;
-    }
-    map->autorelease();
-    return map;
+    return autoreleasedIf(map, map->initWithTMXFile(tmxFile));
 }
 
 TMXTiledMap* TMXTiledMap::createWithXML(const std::string& tmxString, const std::string& resourcePath)
 {
     auto* map = new TMXTiledMap();
-    if (!map->initWithXML(tmxString, resourcePath)) {
-        map->release();
-        return nullptr;
-    }
-    map->autorelease();
-    return map;
+    return autoreleasedIf(map, map->initWithXML(tmxString, resourcePath));
 }
 
 TMXLayer* TMXTiledMap::getLayer(const std::string& layerName) const
 {
-    for (Node* child : _children) {
-        auto* layer = dynamic_cast<TMXLayer*>(child);
-        if (layer && layer->getLayerName() == layerName) {
-            return layer;
-        }
-    }
-    return nullptr;
+    return findLayer<TMXLayer>(layerName);
 }
 
 Node* TMXTiledMap::createLayer(TMXTilesetInfo* tileset, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo)

@@ -410,8 +410,7 @@ void TMXLayer::releaseMap()
 
 Value TMXLayer::getProperty(const std::string& propertyName) const
 {
-    auto found = _properties.find(propertyName);
-    return found == _properties.end() ? Value() : found->second;
+    return tmxValueOrEmpty(_properties, propertyName);
 }
 
 // --- children -----------------------------------------------------------------------

@@ -23,6 +23,14 @@ class TMXLayerInfo;
  */
 uint32_t* takeTMXCells(TMXLayerInfo* layerInfo, int cells);
 
+/** A copy of the entry, or an empty Value: what every tile-map property query answers. */
+template <class Map, class Key>
+Value tmxValueOrEmpty(const Map& values, const Key& key)
+{
+    auto found = values.find(key);
+    return found == values.end() ? Value() : found->second;
+}
+
 /** The layer's offset (in tiles, as the file gives it) in pixels. */
 Vec2 tmxLayerOffsetInPixels(int orientation, const Size& mapTileSize, const Vec2& offsetInTiles);
 

@@ -1,5 +1,7 @@
 #include "2d/TMXObjectGroup.h"
 
+#include "2d/TMXLayerRules.h"
+
 namespace brim {
 
 ValueMap TMXObjectGroup::getObject(const std::string& objectName) const
@@ -19,8 +21,7 @@ ValueMap TMXObjectGroup::getObject(const std::string& objectName) const
 
 Value TMXObjectGroup::getProperty(const std::string& propertyName) const
 {
-    auto found = _properties.find(propertyName);
-    return found == _properties.end() ? Value() : found->second;
+    return tmxValueOrEmpty(_properties, propertyName);
 }
 
 }  // namespace brim

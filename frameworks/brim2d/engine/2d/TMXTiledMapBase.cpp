@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "2d/TMXLayerRules.h"
 #include "2d/TMXXMLParser.h"
 #include "foundation/Log.h"
 
@@ -106,14 +107,12 @@ TMXObjectGroup* TMXTiledMapBase::getObjectGroup(const std::string& groupName) co
 
 Value TMXTiledMapBase::getProperty(const std::string& propertyName) const
 {
-    auto found = _properties.find(propertyName);
-    return found == _properties.end() ? Value() : found->second;
+    return tmxValueOrEmpty(_properties, propertyName);
 }
 
 Value TMXTiledMapBase::getPropertiesForGID(int gid) const
 {
-    auto found = _tileProperties.find(gid);
-    return found == _tileProperties.end() ? Value() : found->second;
+    return tmxValueOrEmpty(_tileProperties, gid);
 }
 
 std::string TMXTiledMapBase::getDescription() const

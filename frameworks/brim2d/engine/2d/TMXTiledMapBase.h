@@ -60,6 +60,31 @@ protected:
     /** `kind` names the map in its description and log lines. */
     explicit TMXTiledMapBase(const char* kind) : _kind(kind) {}
 
+    /** The map autoreleased when it was initialised, else released: what the create functions return. */
+    template <class Map>
+    static Map* autoreleasedIf(Map* map, bool initialised)
+    {
+        if (!initialised) {
+            map->release();
+            return nullptr;
+        }
+        map->autorelease();
+        return map;
+    }
+
+    /** The first child of the layer class with that layer name, or null. */
+    template <class Layer>
+    Layer* findLayer(const std::string& layerName) const
+    {
+        for (Node* child : _children) {
+            auto* layer = dynamic_cast<Layer*>(child);
+            if (layer && layer->getLayerName() == layerName) {
+                return layer;
+            }
+        }
+        return nullptr;
+    }
+
     /** The layer built from a record with cells and a tileset, or null (logged) when it cannot be drawn. */
     virtual Node* createLayer(TMXTilesetInfo* tileset, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo) = 0;
 
