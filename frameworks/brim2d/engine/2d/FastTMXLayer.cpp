@@ -233,7 +233,6 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos)
     // The sprite replaces the cell's quad, so it shows the cell as the quad
     // did, flips included.
     setupTileSprite(tile, pos, value);
-    tile->setTag(index);
     addChild(tile, index, index);
     // The full value is kept, so the cell's flags still read back.
     _cellSprites[index] = CellSprite{tile, value};
