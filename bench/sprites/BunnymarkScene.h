@@ -22,15 +22,15 @@ constexpr float kWidth = 800;
 constexpr float kHeight = 600;
 
 /** Opens the window and starts the Director's 2D projection; false without a display. */
-inline bool openView(const char* title)
+inline bool openView(const char* title, float width = kWidth, float height = kHeight)
 {
     using namespace brim;
-    GLView* view = GLView::createWithRect(title, Rect(0, 0, kWidth, kHeight));
+    GLView* view = GLView::createWithRect(title, Rect(0, 0, width, height));
     if (!view) {
         std::fprintf(stderr, "no GL window: run under tools/with-display.sh\n");
         return false;
     }
-    view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::STRETCH);
+    view->setDesignResolutionSize(width, height, ResolutionPolicy::STRETCH);
     Director* director = Director::getInstance();
     director->setOpenGLView(view);
     director->setProjection(Director::Projection::_2D);

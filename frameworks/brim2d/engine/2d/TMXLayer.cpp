@@ -2,39 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "2d/Sprite.h"
+#include "2d/TMXLayerRules.h"
 #include "director/Director.h"
 #include "foundation/Log.h"
-#include "renderer/GLProgram.h"
-#include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 #include "renderer/TextureCache.h"
 
 namespace brim {
-
-namespace {
-
-const char* const kAlphaTestProgram = "ShaderPositionTextureColorAlphaTest";
-
-// The layer's own copy when the record no longer owns its cells (another
-// layer may have taken them), so no two owners free one array.
-uint32_t* takeCells(TMXLayerInfo* layerInfo, int cells)
-{
-    if (layerInfo->_ownsTiles) {
-        layerInfo->_ownsTiles = false;
-        return layerInfo->_tiles;
-    }
-    auto* copy = static_cast<uint32_t*>(std::malloc(std::size_t(std::max(cells, 1)) * sizeof(uint32_t)));
-    if (copy && cells > 0) {
-        std::memcpy(copy, layerInfo->_tiles, std::size_t(cells) * sizeof(uint32_t));
-    }
-    return copy;
-}
-
-}  // namespace
 
 TMXLayer* TMXLayer::create(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo)
 {
@@ -98,7 +75,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
     if (!SpriteBatchNode::initWithTexture(texture, capacity)) {
         return false;
     }
-    uint32_t* tiles = takeCells(layerInfo, cells);
+    uint32_t* tiles = takeTMXCells(layerInfo, cells);
     if (!tiles) {
         log("TMXLayer: no memory for the cells of layer \"%s\"", name);
         return false;
@@ -117,8 +94,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
     _atlasIndexArray.reserve(std::size_t(quads));
     setContentSize(Size(_layerSize.width * _mapTileSize.width, _layerSize.height * _mapTileSize.height) /
                    _contentScaleFactor);
-    _useAutomaticVertexZ = false;
-    _vertexZValue = 0;
+    _vertexZ = TMXVertexZ();
     return true;
 }
 
@@ -135,15 +111,7 @@ void TMXLayer::setTileSet(TMXTilesetInfo* tileSet)
 
 Vec2 TMXLayer::layerOffsetInPixels(const Vec2& offset) const
 {
-    switch (_layerOrientation) {
-        case kTMXOrientationOrtho:
-            return Vec2(_mapTileSize.width * offset.x, -(_mapTileSize.height * offset.y));
-        case kTMXOrientationIso:
-            return Vec2((offset.x - offset.y) * (_mapTileSize.width * 0.5f),
-                        (-offset.x - offset.y) * (_mapTileSize.height * 0.5f));
-        default:
-            return Vec2::ZERO;
-    }
+    return tmxLayerOffsetInPixels(_layerOrientation, _mapTileSize, offset);
 }
 
 Vec2 TMXLayer::getPositionAt(const Vec2& pos)
@@ -176,19 +144,7 @@ Vec2 TMXLayer::getPositionAt(const Vec2& pos)
 
 int TMXLayer::vertexZForTile(const Vec2& pos) const
 {
-    if (!_useAutomaticVertexZ) {
-        return _vertexZValue;
-    }
-    switch (_layerOrientation) {
-        case kTMXOrientationIso: {
-            const int farthest = int(_layerSize.width + _layerSize.height);
-            return int(-(float(farthest) - (pos.x + pos.y)));
-        }
-        case kTMXOrientationOrtho:
-            return int(-(_layerSize.height - pos.y));
-        default:
-            return 0;
-    }
+    return _vertexZ.forTile(_layerOrientation, _layerSize, pos);
 }
 
 Rect TMXLayer::tileRectInPoints(uint32_t gid) const
@@ -201,26 +157,7 @@ Rect TMXLayer::tileRectInPoints(uint32_t gid) const
 
 void TMXLayer::readLayerProperties()
 {
-    auto vertexZ = _properties.find("cc_vertexz");
-    if (vertexZ == _properties.end()) {
-        return;
-    }
-    if (vertexZ->second.asString() != "automatic") {
-        _vertexZValue = vertexZ->second.asInt();
-        return;
-    }
-    _useAutomaticVertexZ = true;
-    // Tiles in depth need their transparent texels dropped, not blended,
-    // or they would hide what is drawn behind them later.
-    auto alphaFunc = _properties.find("cc_alpha_func");
-    const float threshold = alphaFunc == _properties.end() ? 0.0f : alphaFunc->second.asFloat();
-    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(kAlphaTestProgram);
-    setGLProgramState(state);
-    if (GLProgram* program = state ? state->getGLProgram() : nullptr) {
-        const int location = program->getUniformLocation("CC_alpha_value");
-        program->use();
-        program->setUniformLocationWith1f(location, threshold);
-    }
+    _vertexZ = readTMXVertexZ(_properties, this);
 }
 
 void TMXLayer::setupTiles()
@@ -267,37 +204,12 @@ Sprite* TMXLayer::reuseTileSprite(const Rect& rect)
 
 void TMXLayer::setupTileSprite(Sprite* sprite, const Vec2& pos, uint32_t gid)
 {
-    sprite->setPosition(getPositionAt(pos));
+    const Vec2 corner = getPositionAt(pos);
+    sprite->setPosition(corner);
     sprite->setPositionZ(float(vertexZForTile(pos)));
     sprite->setAnchorPoint(Vec2::ZERO);
     sprite->setOpacity(_opacity);
-    sprite->setFlippedX(false);
-    sprite->setFlippedY(false);
-    sprite->setRotation(0.0f);
-
-    if (!(gid & DiagonalFlip)) {
-        sprite->setFlippedX((gid & HorizontalFlip) != 0);
-        sprite->setFlippedY((gid & VerticalFlip) != 0);
-        return;
-    }
-    // A diagonal flip is a quarter turn about the tile's centre, with a
-    // mirror where the other two flags ask for one.
-    const Size& size = sprite->getContentSize();
-    const Vec2 corner = getPositionAt(pos);
-    sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
-    sprite->setPosition(Vec2(corner.x + size.height / 2, corner.y + size.width / 2));
-    const uint32_t flips = gid & (HorizontalFlip | VerticalFlip);
-    if (flips == HorizontalFlip) {
-        sprite->setRotation(90.0f);
-    } else if (flips == VerticalFlip) {
-        sprite->setRotation(270.0f);
-    } else if (flips == (HorizontalFlip | VerticalFlip)) {
-        sprite->setRotation(90.0f);
-        sprite->setFlippedX(true);
-    } else {
-        sprite->setRotation(270.0f);
-        sprite->setFlippedX(true);
-    }
+    applyTMXTileFlips(sprite, corner, gid);
 }
 
 bool TMXLayer::appendTile(uint32_t gid, const Vec2& pos)
@@ -329,14 +241,12 @@ int TMXLayer::cellIndexAt(const Vec2& pos, const char* operation) const
         log("TMXLayer %s: %s after the cells were released is refused", _layerName.c_str(), operation);
         return -1;
     }
-    const bool inside = pos.x >= 0 && pos.y >= 0 && pos.x < _layerSize.width && pos.y < _layerSize.height;
-    const float index = _layerSize.width * pos.y + pos.x;
-    if (!inside || !(index < float(_cellCount))) {
+    const int index = tmxCellIndex(_layerSize, _cellCount, pos);
+    if (index < 0) {
         log("TMXLayer %s: %s at (%g, %g) is outside the layer", _layerName.c_str(), operation, double(pos.x),
             double(pos.y));
-        return -1;
     }
-    return int(index);
+    return index;
 }
 
 int TMXLayer::atlasIndexOfCell(int cellIndex) const
@@ -500,8 +410,7 @@ void TMXLayer::releaseMap()
 
 Value TMXLayer::getProperty(const std::string& propertyName) const
 {
-    auto found = _properties.find(propertyName);
-    return found == _properties.end() ? Value() : found->second;
+    return tmxValueOrEmpty(_properties, propertyName);
 }
 
 // --- children -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "2d/SpriteBatchNode.h"
+#include "2d/TMXLayerRules.h"
 #include "2d/TMXXMLParser.h"
 #include "foundation/Value.h"
 
@@ -111,8 +112,7 @@ protected:
 
     std::string _layerName;
     unsigned char _opacity = 0;
-    int _vertexZValue = 0;
-    bool _useAutomaticVertexZ = false;
+    TMXVertexZ _vertexZ;
     Sprite* _reusedTile = nullptr;
     std::vector<int> _atlasIndexArray;
     float _contentScaleFactor = 1.0f;

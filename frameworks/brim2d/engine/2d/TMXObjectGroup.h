@@ -29,6 +29,15 @@ public:
     ValueVector& getObjects() { return _objects; }
     void setObjects(const ValueVector& objects) { _objects = objects; }
 
+    /**
+     * A copy of the first object, in document order, whose "name" is the
+     * given one (an empty name finds the first object without one); an
+     * empty map when none matches.
+     */
+    ValueMap getObject(const std::string& objectName) const;
+    /** A copy of the named property, or an empty Value. */
+    Value getProperty(const std::string& propertyName) const;
+
 private:
     std::string _groupName;
     Vec2 _positionOffset;  // pixels

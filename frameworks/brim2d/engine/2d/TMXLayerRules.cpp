@@ -1,0 +1,116 @@
+#include "2d/TMXLayerRules.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "2d/Sprite.h"
+#include "2d/TMXXMLParser.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+
+namespace brim {
+
+uint32_t* takeTMXCells(TMXLayerInfo* layerInfo, int cells)
+{
+    if (layerInfo->_ownsTiles) {
+        layerInfo->_ownsTiles = false;
+        return layerInfo->_tiles;
+    }
+    auto* copy = static_cast<uint32_t*>(std::malloc(std::size_t(std::max(cells, 1)) * sizeof(uint32_t)));
+    if (copy && cells > 0) {
+        std::memcpy(copy, layerInfo->_tiles, std::size_t(cells) * sizeof(uint32_t));
+    }
+    return copy;
+}
+
+Vec2 tmxLayerOffsetInPixels(int orientation, const Size& mapTileSize, const Vec2& offset)
+{
+    switch (orientation) {
+        case kTMXOrientationOrtho:
+            return Vec2(mapTileSize.width * offset.x, -(mapTileSize.height * offset.y));
+        case kTMXOrientationIso:
+            return Vec2((offset.x - offset.y) * (mapTileSize.width * 0.5f),
+                        (-offset.x - offset.y) * (mapTileSize.height * 0.5f));
+        default:
+            return Vec2::ZERO;
+    }
+}
+
+int tmxCellIndex(const Size& layerSize, int cellCount, const Vec2& pos)
+{
+    const bool inside = pos.x >= 0 && pos.y >= 0 && pos.x < layerSize.width && pos.y < layerSize.height;
+    const float index = layerSize.width * pos.y + pos.x;
+    return inside && index < float(cellCount) ? int(index) : -1;
+}
+
+int TMXVertexZ::forTile(int orientation, const Size& layerSize, const Vec2& pos) const
+{
+    if (!automatic) {
+        return fixed;
+    }
+    switch (orientation) {
+        case kTMXOrientationIso: {
+            const int farthest = int(layerSize.width + layerSize.height);
+            return int(-(float(farthest) - (pos.x + pos.y)));
+        }
+        case kTMXOrientationOrtho:
+            return int(-(layerSize.height - pos.y));
+        default:
+            return 0;
+    }
+}
+
+TMXVertexZ readTMXVertexZ(const ValueMap& properties, Node* layer)
+{
+    TMXVertexZ vertexZ;
+    auto setting = properties.find("cc_vertexz");
+    if (setting == properties.end()) {
+        return vertexZ;
+    }
+    if (setting->second.asString() != "automatic") {
+        vertexZ.fixed = setting->second.asInt();
+        return vertexZ;
+    }
+    vertexZ.automatic = true;
+    auto alphaFunc = properties.find("cc_alpha_func");
+    const float threshold = alphaFunc == properties.end() ? 0.0f : alphaFunc->second.asFloat();
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgramCache::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST);
+    if (program) {
+        layer->setGLProgram(program);
+        program->use();
+        program->setUniformLocationWith1f(program->getUniformLocation(GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE),
+                                          threshold);
+    }
+    return vertexZ;
+}
+
+void applyTMXTileFlips(Sprite* sprite, const Vec2& corner, uint32_t gid)
+{
+    sprite->setFlippedX(false);
+    sprite->setFlippedY(false);
+    sprite->setRotation(0.0f);
+    if (!(gid & DiagonalFlip)) {
+        sprite->setFlippedX((gid & HorizontalFlip) != 0);
+        sprite->setFlippedY((gid & VerticalFlip) != 0);
+        return;
+    }
+    const Size& size = sprite->getContentSize();
+    sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
+    sprite->setPosition(Vec2(corner.x + size.height / 2, corner.y + size.width / 2));
+    const uint32_t flips = gid & (HorizontalFlip | VerticalFlip);
+    if (flips == HorizontalFlip) {
+        sprite->setRotation(90.0f);
+    } else if (flips == VerticalFlip) {
+        sprite->setRotation(270.0f);
+    } else if (flips == (HorizontalFlip | VerticalFlip)) {
+        sprite->setRotation(90.0f);
+        sprite->setFlippedX(true);
+    } else {
+        sprite->setRotation(270.0f);
+        sprite->setFlippedX(true);
+    }
+}
+
+}  // namespace brim
