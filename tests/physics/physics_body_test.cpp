@@ -284,6 +284,30 @@ TEST_F(WorldBodyTest, NodeUnderARotatedParentMapsToAndFromTheLibraryAngle) {
     EXPECT_NEAR(0.0f, child->getPositionY(), 1e-3);
 }
 
+TEST_F(WorldBodyTest, SpeedLimitsHoldAfterEveryStep) {
+    PhysicsBody* body = PhysicsBody::createCircle(5);
+    body->setGravityEnable(false);
+    add(body, Vec2::ZERO);
+    body->setVelocityLimit(10);
+    body->setAngularVelocityLimit(2);
+    body->setVelocity(Vec2(30, 40));
+    body->setAngularVelocity(-5);
+    physics.step(kFrame);
+    EXPECT_NEAR(10.0f, body->getVelocity().length(), 1e-3);
+    EXPECT_NEAR(0.6f, body->getVelocity().x / 10, 1e-3);
+    EXPECT_NEAR(-2.0f, body->getAngularVelocity(), 1e-4);
+
+    // Without rotation a torque turns nothing.
+    body->setAngularVelocity(0);
+    body->setRotationEnable(false);
+    body->applyTorque(1000);
+    physics.step(kFrame, 5);
+    EXPECT_EQ(0.0f, body->getAngularVelocity());
+    body->setRotationEnable(true);
+    physics.step(kFrame);
+    EXPECT_GT(body->getAngularVelocity(), 0.0f);
+}
+
 TEST_F(WorldBodyTest, NodeScaleReachesTheShapesAtTheNextStep) {
     PhysicsBody* body = PhysicsBody::createCircle(10, kPhysicsBodyMaterialDefault, Vec2(5, 0));
     body->setGravityEnable(false);

@@ -210,14 +210,14 @@ TEST_F(ShapeTest, LibraryShapesMapBackToTheirShapeUntilItDies) {
     for (cpShape* segment : segments) EXPECT_EQ(nullptr, PhysicsShapeHandle::findShape(segment));
 }
 
-// A ball dropped onto a ledge, both shapes in one group.
-class GroupTest : public ::testing::TestWithParam<std::pair<int, bool>> {
+// A ball dropped onto a ledge, both shapes given the groups in turn.
+class GroupTest : public ::testing::TestWithParam<std::pair<std::vector<int>, bool>> {
 protected:
     test::StepWorldScene physics;
 };
 
 TEST_P(GroupTest, NegativeGroupsNeverCollide) {
-    auto [group, landsOnTheLedge] = GetParam();
+    const auto& [groups, landsOnTheLedge] = GetParam();
     Node* ledge = Node::create();
     ledge->setPhysicsBody(PhysicsBody::createEdgeSegment(Vec2(-100, 0), Vec2(100, 0)));
     Node* ball = Node::create();
@@ -225,8 +225,10 @@ TEST_P(GroupTest, NegativeGroupsNeverCollide) {
     ball->setPhysicsBody(PhysicsBody::createCircle(5));
     physics.scene->addChild(ledge);
     physics.scene->addChild(ball);
-    for (Node* node : {ledge, ball}) {
-        static_cast<PhysicsBody*>(node->getPhysicsBody())->getFirstShape()->setGroup(group);
+    for (int group : groups) {
+        for (Node* node : {ledge, ball}) {
+            static_cast<PhysicsBody*>(node->getPhysicsBody())->getFirstShape()->setGroup(group);
+        }
     }
 
     physics.step(1 / 60.0f, 120);
@@ -238,8 +240,11 @@ TEST_P(GroupTest, NegativeGroupsNeverCollide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupTest,
-                         ::testing::Values(std::make_pair(0, true), std::make_pair(3, true),
-                                           std::make_pair(-3, false)));
+                         ::testing::Values(std::make_pair(std::vector<int>{}, true),
+                                           std::make_pair(std::vector<int>{3}, true),
+                                           std::make_pair(std::vector<int>{-3}, false),
+                                           std::make_pair(std::vector<int>{-3, 0}, true),
+                                           std::make_pair(std::vector<int>{-3, 3}, true)));
 
 }  // namespace
 }  // namespace brim

@@ -88,7 +88,9 @@ void PhysicsShape::setMaterial(const PhysicsMaterial& material) {
 // --- filtering and queries ---------------------------------------------------------
 
 void PhysicsShape::setGroup(int group) {
-    if (group < 0) _shapeHandle->setGroup(group);
+    // Leaving a negative group must also leave it in the library, or the
+    // shape would still never collide with that group's shapes.
+    _shapeHandle->setGroup(group < 0 ? group : 0);
     _group = group;
 }
 
