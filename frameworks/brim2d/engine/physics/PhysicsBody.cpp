@@ -94,32 +94,19 @@ bool PhysicsBody::init(float mass, float moment) {
     return true;
 }
 
-namespace {
-
-PhysicsBody* finishBody(PhysicsBody* body, bool initialised) {
-    if (!initialised) {
-        delete body;
-        return nullptr;
-    }
-    body->autorelease();
-    return body;
-}
-
-}  // namespace
-
 PhysicsBody* PhysicsBody::create() {
     auto* body = new PhysicsBody();
-    return finishBody(body, body->init(0.0f, 0.0f));
+    return physics::finishCreate(body, body->init(0.0f, 0.0f));
 }
 
 PhysicsBody* PhysicsBody::create(float mass) {
     auto* body = new PhysicsBody();
-    return finishBody(body, body->init(mass, 0.0f));
+    return physics::finishCreate(body, body->init(mass, 0.0f));
 }
 
 PhysicsBody* PhysicsBody::create(float mass, float moment) {
     auto* body = new PhysicsBody();
-    return finishBody(body, body->init(mass, moment));
+    return physics::finishCreate(body, body->init(mass, moment));
 }
 
 PhysicsBody* PhysicsBody::withShape(PhysicsShape* shape, bool dynamic) {

@@ -187,7 +187,7 @@ void PhysicsShape::recenterPoints(Vec2* points, int count, const Vec2& center) {
 PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMaterial& material,
                                                const Vec2& offset) {
     auto* shape = new PhysicsShapeCircle();
-    return finishCreate(shape, shape->init(radius, material, offset));
+    return physics::finishCreate(shape, shape->init(radius, material, offset));
 }
 
 bool PhysicsShapeCircle::init(float radius, const PhysicsMaterial& material, const Vec2& offset) {

@@ -164,20 +164,6 @@ protected:
     std::vector<Vec2> _unscaledSegmentEnds;
 };
 
-/**
- * Hands out a freshly made shape autoreleased when its init succeeded, and
- * deletes it otherwise.
- */
-template <typename T>
-T* finishCreate(T* shape, bool initialised) {
-    if (!initialised) {
-        delete shape;
-        return nullptr;
-    }
-    shape->autorelease();
-    return shape;
-}
-
 class PhysicsShapeCircle : public PhysicsShape {
 public:
     static PhysicsShapeCircle* create(float radius,

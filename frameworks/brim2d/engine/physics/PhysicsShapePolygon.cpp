@@ -65,7 +65,7 @@ bool PhysicsShapePolygon::isConvex(const Vec2* points, int count) {
 PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count,
                                                  const PhysicsMaterial& material, const Vec2& offset) {
     auto* shape = new PhysicsShapePolygon();
-    return finishCreate(shape, shape->initPolygon(Type::POLYGON, points, count, material, offset));
+    return physics::finishCreate(shape, shape->initPolygon(Type::POLYGON, points, count, material, offset));
 }
 
 bool PhysicsShapePolygon::initPolygon(Type type, const Vec2* points, int count,
@@ -148,7 +148,7 @@ PhysicsShapeBox* PhysicsShapeBox::create(const Size& size, const PhysicsMaterial
     float w = size.width / 2, h = size.height / 2;
     const Vec2 corners[4] = {Vec2(-w, -h), Vec2(-w, h), Vec2(w, h), Vec2(w, -h)};
     auto* shape = new PhysicsShapeBox();
-    return finishCreate(shape, shape->initPolygon(Type::BOX, corners, 4, material, offset));
+    return physics::finishCreate(shape, shape->initPolygon(Type::BOX, corners, 4, material, offset));
 }
 
 Size PhysicsShapeBox::getSize() const {
