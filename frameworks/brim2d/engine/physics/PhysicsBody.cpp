@@ -5,6 +5,7 @@
 
 #include <chipmunk/chipmunk_structs.h>
 
+#include "2d/actions/ActionSupport.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "foundation/Log.h"
@@ -96,17 +97,17 @@ bool PhysicsBody::init(float mass, float moment) {
 
 PhysicsBody* PhysicsBody::create() {
     auto* body = new PhysicsBody();
-    return physics::finishCreate(body, body->init(0.0f, 0.0f));
+    return autoreleaseIfInitialised(body, body->init(0.0f, 0.0f));
 }
 
 PhysicsBody* PhysicsBody::create(float mass) {
     auto* body = new PhysicsBody();
-    return physics::finishCreate(body, body->init(mass, 0.0f));
+    return autoreleaseIfInitialised(body, body->init(mass, 0.0f));
 }
 
 PhysicsBody* PhysicsBody::create(float mass, float moment) {
     auto* body = new PhysicsBody();
-    return physics::finishCreate(body, body->init(mass, moment));
+    return autoreleaseIfInitialised(body, body->init(mass, moment));
 }
 
 PhysicsBody* PhysicsBody::withShape(PhysicsShape* shape, bool dynamic) {
@@ -394,6 +395,27 @@ void PhysicsBody::updateDensity() {
     }
 }
 
+namespace {
+
+/**
+ * Adds to a mass or moment total. The first addition replaces the default;
+ * a total that would not stay positive is the default again.
+ */
+void addToTotal(float& total, bool& isDefault, float amount, float defaultValue) {
+    if (isDefault) {
+        total = 0.0f;
+        isDefault = false;
+    }
+    if (total + amount > 0.0f) {
+        total += amount;
+    } else {
+        total = defaultValue;
+        isDefault = true;
+    }
+}
+
+}  // namespace
+
 void PhysicsBody::setMass(float mass) {
     if (!(mass > 0.0f)) return;
     float oldMass = _mass;
@@ -411,16 +433,7 @@ void PhysicsBody::addMass(float mass) {
         _massDefault = false;
         _density = kPhysicsInfinity;
     } else {
-        if (_massDefault) {
-            _mass = 0.0f;
-            _massDefault = false;
-        }
-        if (_mass + mass > 0.0f) {
-            _mass += mass;
-        } else {
-            _mass = kMassDefault;
-            _massDefault = true;
-        }
+        addToTotal(_mass, _massDefault, mass, kMassDefault);
         updateDensity();
     }
     if (_dynamic) applyMassChange(oldMass, _mass);
@@ -448,16 +461,7 @@ void PhysicsBody::addMoment(float moment) {
         _moment = kPhysicsInfinity;
         _momentDefault = false;
     } else if (!std::isinf(_moment)) {
-        if (_momentDefault) {
-            _moment = 0.0f;
-            _momentDefault = false;
-        }
-        if (_moment + moment > 0.0f) {
-            _moment += moment;
-        } else {
-            _moment = kMomentDefault;
-            _momentDefault = true;
-        }
+        addToTotal(_moment, _momentDefault, moment, kMomentDefault);
     }
     applyLibraryMoment();
 }

@@ -31,15 +31,4 @@ inline cpBB toCp(const Rect& rect) {
 }
 inline Size toSize(const cpVect& v) { return Size(static_cast<float>(v.x), static_cast<float>(v.y)); }
 
-/** The end of every create: the object autoreleased when its init succeeded, else deleted and null. */
-template <typename T>
-T* finishCreate(T* object, bool initialised) {
-    if (!initialised) {
-        delete object;
-        return nullptr;
-    }
-    object->autorelease();
-    return object;
-}
-
 }  // namespace brim::physics

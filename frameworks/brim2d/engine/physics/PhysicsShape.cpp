@@ -3,6 +3,7 @@
 #include <cmath>
 
 
+#include "2d/actions/ActionSupport.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsHandles.h"
 #include "physics/PhysicsHelper.h"
@@ -187,7 +188,7 @@ void PhysicsShape::recenterPoints(Vec2* points, int count, const Vec2& center) {
 PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMaterial& material,
                                                const Vec2& offset) {
     auto* shape = new PhysicsShapeCircle();
-    return physics::finishCreate(shape, shape->init(radius, material, offset));
+    return autoreleaseIfInitialised(shape, shape->init(radius, material, offset));
 }
 
 bool PhysicsShapeCircle::init(float radius, const PhysicsMaterial& material, const Vec2& offset) {

@@ -129,8 +129,11 @@ protected:
     void addLibraryShape(cpShape* shape);
     const std::vector<cpShape*>& libraryShapes() const;
 
-    /** Rebuilds the library geometry at the given scale from the unscaled one. */
-    virtual void applyScale(float scaleX, float scaleY) { (void)scaleX, (void)scaleY; }
+    /**
+     * Rebuilds the library geometry at the given scale from the unscaled
+     * one; by default the edge kinds' segments.
+     */
+    virtual void applyScale(float scaleX, float scaleY) { scaleSegments(scaleX, scaleY); }
     /** After a geometry change: a shape on a static body is not moved by the steps. */
     void reindexIfStatic() const;
 

@@ -17,9 +17,6 @@ public:
     Vec2 getPointA() const;
     Vec2 getPointB() const;
     Vec2 getCenter() override;
-
-protected:
-    void applyScale(float scaleX, float scaleY) override { scaleSegments(scaleX, scaleY); }
 };
 
 class PhysicsShapeEdgePolygon : public PhysicsShape {
@@ -36,7 +33,6 @@ public:
 
 protected:
     bool initLoop(Type type, const Vec2* points, int count, const PhysicsMaterial& material, float border);
-    void applyScale(float scaleX, float scaleY) override { scaleSegments(scaleX, scaleY); }
 };
 
 class PhysicsShapeEdgeBox : public PhysicsShapeEdgePolygon {
@@ -59,9 +55,6 @@ public:
     /** Every segment's first point, then the last one's second point. */
     void getPoints(Vec2* out) const;
     int getPointsCount() const;
-
-protected:
-    void applyScale(float scaleX, float scaleY) override { scaleSegments(scaleX, scaleY); }
 };
 
 }  // namespace brim
