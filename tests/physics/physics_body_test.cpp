@@ -3,6 +3,7 @@
 #include <chipmunk/chipmunk.h>
 
 #include <cmath>
+#include <functional>
 
 #include "2d/Node.h"
 #include "StepWorld.h"
@@ -306,6 +307,45 @@ TEST_F(WorldBodyTest, SpeedLimitsHoldAfterEveryStep) {
     body->setRotationEnable(true);
     physics.step(kFrame);
     EXPECT_GT(body->getAngularVelocity(), 0.0f);
+}
+
+// Chipmunk ends the program on any of these; a script's division by zero
+// must not take the game down.
+TEST_F(WorldBodyTest, NonFiniteValuesNeverReachTheLibrary) {
+    PhysicsBody* body = PhysicsBody::createCircle(5);
+    Node* node = add(body, Vec2(10, 10));
+    const float nan = std::nanf("");
+    const float inf = kPhysicsInfinity;
+    const std::function<void()> calls[] = {
+        [&] { node->setPosition(Vec2(nan, 0)); },
+        [&] { node->setPosition(Vec2(0, inf)); },
+        [&] { node->setRotation(nan); },
+        [&] { node->setScale(nan); },
+        [&] { node->setScale(inf); },
+        [&] { body->setVelocity(Vec2(inf, 0)); },
+        [&] { body->setAngularVelocity(nan); },
+        [&] { body->applyImpulse(Vec2(nan, 0)); },
+        [&] { body->applyForce(Vec2(0, -inf)); },
+        [&] { body->applyTorque(inf); },
+        [&] { body->setPositionOffset(Vec2(nan, nan)); },
+        [&] { body->setRotationOffset(inf); },
+        [&] { body->setLinearDamping(nan); },
+        [&] { body->setVelocityLimit(nan); },
+    };
+    for (const auto& call : calls) {
+        call();
+        physics.step(kFrame);
+    }
+    EXPECT_TRUE(std::isfinite(body->getPosition().x));
+    EXPECT_TRUE(std::isfinite(body->getRotation()));
+    EXPECT_EQ(5.0f, static_cast<PhysicsShapeCircle*>(body->getFirstShape())->getRadius());
+
+    EXPECT_EQ(nullptr, PhysicsShapeCircle::create(nan));
+    EXPECT_EQ(nullptr, PhysicsShapeCircle::create(-1));
+    EXPECT_EQ(nullptr, PhysicsShapeCircle::create(1, kPhysicsShapeMaterialDefault, Vec2(inf, 0)));
+    EXPECT_EQ(nullptr, PhysicsShapeBox::create(Size(inf, 1)));
+    EXPECT_EQ(nullptr, PhysicsShapeEdgeSegment::create(Vec2(0, 0), Vec2(nan, 1)));
+    EXPECT_EQ(nullptr, PhysicsShapeEdgeBox::create(Size(1, 1), kPhysicsShapeMaterialDefault, nan));
 }
 
 TEST_F(WorldBodyTest, NodeScaleReachesTheShapesAtTheNextStep) {

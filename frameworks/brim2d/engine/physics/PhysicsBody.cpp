@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include <chipmunk/chipmunk_structs.h>
 
@@ -30,6 +31,21 @@ cpSpace* spaceOfShapes(const PhysicsShape* shape) {
 cpBodyType libraryType(bool dynamic, float mass) {
     if (!dynamic) return CP_BODY_TYPE_STATIC;
     return std::isinf(mass) ? CP_BODY_TYPE_KINEMATIC : CP_BODY_TYPE_DYNAMIC;
+}
+
+/**
+ * The library ends the program on a position, angle, speed, force or torque
+ * that is not finite: such values (a script's division by zero, say) are
+ * refused here with a log line.
+ */
+bool refuseNonFinite(const char* what, std::initializer_list<float> values) {
+    for (float value : values) {
+        if (!std::isfinite(value)) {
+            log("PhysicsBody: %s is not finite; ignored", what);
+            return true;
+        }
+    }
+    return false;
 }
 
 /** Holds a reference until the last copy of the holder goes. */
@@ -286,6 +302,7 @@ void PhysicsBody::addAppliedForce(const Vec2& force, const Vec2& offset) {
 }
 
 void PhysicsBody::applyForce(const Vec2& force, const Vec2& offset) {
+    if (refuseNonFinite("a force", {force.x, force.y, offset.x, offset.y})) return;
     if (_dynamic && !std::isinf(_mass)) addAppliedForce(force, offset);
 }
 
@@ -298,23 +315,27 @@ void PhysicsBody::resetForces() {
 }
 
 void PhysicsBody::applyImpulse(const Vec2& impulse, const Vec2& offset) {
+    if (refuseNonFinite("an impulse", {impulse.x, impulse.y, offset.x, offset.y})) return;
     cpBody* body = getLibraryBody();
     cpBodyApplyImpulseAtWorldPoint(body, physics::toCp(impulse),
                                    cpvadd(cpBodyGetPosition(body), physics::toCp(offset)));
 }
 
 void PhysicsBody::applyTorque(float torque) {
+    if (refuseNonFinite("a torque", {torque})) return;
     _appliedForce.torque = torque;
     cpBodyActivate(getLibraryBody());
 }
 
 void PhysicsBody::setVelocity(const Vec2& velocity) {
+    if (refuseNonFinite("a velocity", {velocity.x, velocity.y})) return;
     if (_dynamic) cpBodySetVelocity(getLibraryBody(), physics::toCp(velocity));
 }
 
 Vec2 PhysicsBody::getVelocity() { return physics::toVec2(cpBodyGetVelocity(getLibraryBody())); }
 
 void PhysicsBody::setAngularVelocity(float velocity) {
+    if (refuseNonFinite("an angular velocity", {velocity})) return;
     if (_dynamic) cpBodySetAngularVelocity(getLibraryBody(), velocity);
 }
 
@@ -377,6 +398,14 @@ void PhysicsBody::setGravityEnable(bool enable) {
     if (!_world || !_enabled) return;
     Vec2 weight = _world->getGravity() * _mass;
     applyForce(enable ? weight : -weight);
+}
+
+void PhysicsBody::setVelocityLimit(float limit) {
+    if (limit >= 0.0f) _velocityLimit = limit;
+}
+
+void PhysicsBody::setAngularVelocityLimit(float limit) {
+    if (limit >= 0.0f) _angularVelocityLimit = limit;
 }
 
 void PhysicsBody::setRotationEnable(bool enable) {
@@ -467,11 +496,13 @@ void PhysicsBody::addMoment(float moment) {
 }
 
 void PhysicsBody::setLinearDamping(float damping) {
+    if (std::isnan(damping)) return;
     _linearDamping = damping;
     _isDamping = _linearDamping != 0.0f || _angularDamping != 0.0f;
 }
 
 void PhysicsBody::setAngularDamping(float damping) {
+    if (std::isnan(damping)) return;
     _angularDamping = damping;
     _isDamping = _linearDamping != 0.0f || _angularDamping != 0.0f;
 }
@@ -509,11 +540,14 @@ float PhysicsBody::getRotation() const {
 }
 
 void PhysicsBody::setPosition(const Vec2& position) {
-    cpBodySetPosition(getLibraryBody(), physics::toCp(position + _positionOffset));
+    Vec2 placed = position + _positionOffset;
+    if (refuseNonFinite("a position", {placed.x, placed.y})) return;
+    cpBodySetPosition(getLibraryBody(), physics::toCp(placed));
     moveStaticShapes();
 }
 
 void PhysicsBody::setRotation(float degrees) {
+    if (refuseNonFinite("a rotation", {degrees + _rotationOffset})) return;
     cpBodySetAngle(getLibraryBody(), -(static_cast<double>(degrees) + _rotationOffset) * kRadiansPerDegree);
     moveStaticShapes();
 }
@@ -532,14 +566,14 @@ void PhysicsBody::moveStaticShapes() {
 }
 
 void PhysicsBody::setPositionOffset(const Vec2& offset) {
-    if (offset == _positionOffset) return;
+    if (offset == _positionOffset || refuseNonFinite("a position offset", {offset.x, offset.y})) return;
     Vec2 position = getPosition();
     _positionOffset = offset;
     setPosition(position);
 }
 
 void PhysicsBody::setRotationOffset(float rotation) {
-    if (!(std::fabs(_rotationOffset - rotation) > 0.5f)) return;
+    if (!(std::fabs(_rotationOffset - rotation) > 0.5f) || refuseNonFinite("a rotation offset", {rotation})) return;
     float current = getRotation();
     _rotationOffset = rotation;
     setRotation(current);

@@ -67,6 +67,8 @@ public:
     PhysicsShape* getShape(int tag) const;
 
     // --- forces and motion ---
+    // Values that are not finite are refused with a log line: the library
+    // would end the program on them. The same holds for positions and angles.
     /** Only a dynamic body of finite mass; the offset is from its position, in world orientation. */
     virtual void applyForce(const Vec2& force, const Vec2& offset);
     virtual void applyForce(const Vec2& force) { applyForce(force, Vec2::ZERO); }
@@ -82,10 +84,10 @@ public:
     virtual Vec2 getVelocityAtLocalPoint(const Vec2& point);
     virtual Vec2 getVelocityAtWorldPoint(const Vec2& point);
     virtual float getAngularVelocity();
-    /** Speeds are clamped to the limits after every velocity integration. */
-    virtual void setVelocityLimit(float limit) { _velocityLimit = limit; }
+    /** Speeds are clamped to the limits after every velocity integration; negative limits are ignored. */
+    virtual void setVelocityLimit(float limit);
     virtual float getVelocityLimit() { return _velocityLimit; }
-    virtual void setAngularVelocityLimit(float limit) { _angularVelocityLimit = limit; }
+    virtual void setAngularVelocityLimit(float limit);
     virtual float getAngularVelocityLimit() { return _angularVelocityLimit; }
 
     /**

@@ -7,10 +7,21 @@
 // The geometry setters that scaling needs; after chipmunk.h, which it relies on.
 #include <chipmunk/chipmunk_unsafe.h>
 
+#include <cmath>
+
 #include "foundation/math/Geometry.h"
 #include "foundation/math/Vec2.h"
 
 namespace brim::physics {
+
+/** Chipmunk's checks end the program on geometry or motion that is not finite. */
+inline bool isFinite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+inline bool allFinite(const Vec2* points, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!isFinite(points[i])) return false;
+    }
+    return true;
+}
 
 inline cpVect toCp(const Vec2& v) { return cpv(v.x, v.y); }
 inline Vec2 toVec2(const cpVect& v) { return Vec2(static_cast<float>(v.x), static_cast<float>(v.y)); }

@@ -109,13 +109,13 @@ bool PhysicsShape::containsPoint(const Vec2& point) const {
 // --- scale ----------------------------------------------------------------------
 
 void PhysicsShape::setScaleX(float scaleX) {
-    if (scaleX == _scaleX) return;
+    if (scaleX == _scaleX || !std::isfinite(scaleX)) return;
     _newScaleX = scaleX;
     _dirty = true;
 }
 
 void PhysicsShape::setScaleY(float scaleY) {
-    if (scaleY == _scaleY) return;
+    if (scaleY == _scaleY || !std::isfinite(scaleY)) return;
     _newScaleY = scaleY;
     _dirty = true;
 }
@@ -192,6 +192,7 @@ PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMateri
 }
 
 bool PhysicsShapeCircle::init(float radius, const PhysicsMaterial& material, const Vec2& offset) {
+    if (!(radius >= 0.0f) || std::isinf(radius) || !physics::isFinite(offset)) return false;
     if (!PhysicsShape::init(Type::CIRCLE)) return false;
     _unscaledRadius = radius;
     _unscaledOffset = offset;
@@ -221,7 +222,7 @@ float PhysicsShapeCircle::getRadius() const {
 }
 
 void PhysicsShapeCircle::setScale(float scale) {
-    if (scale == _scaleX) return;
+    if (scale == _scaleX || !std::isfinite(scale)) return;
     _newScaleX = scale;
     _newScaleY = scale;
     _dirty = true;

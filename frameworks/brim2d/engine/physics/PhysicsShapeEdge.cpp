@@ -13,7 +13,8 @@ namespace brim {
 
 bool PhysicsShape::initSegments(Type type, const std::vector<Vec2>& ends, const PhysicsMaterial& material,
                                 float border) {
-    if (ends.empty() || !init(type)) return false;
+    bool finite = physics::allFinite(ends.data(), static_cast<int>(ends.size())) && std::isfinite(border);
+    if (ends.empty() || !finite || border < 0.0f || !init(type)) return false;
     cpBody* body = PhysicsShapeHandle::sharedStaticBody();
     for (size_t i = 0; i + 1 < ends.size(); i += 2) {
         cpShape* segment = cpSegmentShapeNew(body, physics::toCp(ends[i]), physics::toCp(ends[i + 1]), border);

@@ -40,7 +40,7 @@ float scaleFactor(float scale) {
 }  // namespace
 
 bool PhysicsShapePolygon::isConvex(const Vec2* points, int count) {
-    if (!points || count < 3) return false;
+    if (!points || count < 3 || !physics::allFinite(points, count)) return false;
     constexpr double kTwoPi = 6.283185307179586;
     double turning = 0.0;
     int sign = 0;
@@ -71,7 +71,7 @@ PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count,
 
 bool PhysicsShapePolygon::initPolygon(Type type, const Vec2* points, int count,
                                       const PhysicsMaterial& material, const Vec2& offset) {
-    if (!isConvex(points, count) || !PhysicsShape::init(type)) return false;
+    if (!isConvex(points, count) || !physics::isFinite(offset) || !PhysicsShape::init(type)) return false;
     _unscaledPoints.assign(points, points + count);
     for (Vec2& point : _unscaledPoints) point += offset;
     _libraryReversed = signedArea(_unscaledPoints) < 0.0;
