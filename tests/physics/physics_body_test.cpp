@@ -42,6 +42,34 @@ TEST_F(BodyTest, ShapesReplaceTheDefaultMassButAddToAGivenOne) {
     EXPECT_EQ(moment, box->getMoment());
 }
 
+TEST_F(BodyTest, AShapeMovesToAnotherBodyWithItsMass) {
+    PhysicsBody* from = nullptr;
+    {
+        AutoreleasePool inner;
+        from = PhysicsBody::createCircle(10);
+        from->retain();
+    }
+    // Only `from` holds the shape now.
+    PhysicsShape* shape = from->getFirstShape();
+    ASSERT_EQ(1u, shape->getReferenceCount());
+    float mass = shape->getMass();
+
+    PhysicsBody* to = PhysicsBody::create();
+    EXPECT_EQ(shape, to->addShape(shape));
+    EXPECT_EQ(to, shape->getBody());
+    EXPECT_EQ(mass, to->getMass());
+    EXPECT_TRUE(from->getShapes().empty());
+    EXPECT_EQ(PhysicsBody::kMassDefault, from->getMass());
+    from->release();
+
+    // Free again: back on the shared static body.
+    shape->retain();
+    to->removeShape(shape);
+    EXPECT_EQ(nullptr, shape->getBody());
+    EXPECT_EQ(PhysicsShapeHandle::sharedStaticBody(), shape->getShapeHandle()->getBody());
+    shape->release();
+}
+
 TEST_F(BodyTest, MassBookkeepingRefusesWhatTheLibraryWouldAbortOn) {
     PhysicsBody* body = PhysicsBody::create(2, 10);
     for (float bad : {0.0f, -1.0f, std::nanf("")}) {

@@ -247,6 +247,8 @@ PhysicsShape* PhysicsBody::addShape(PhysicsShape* shape, bool addMassAndMoment) 
     if (deferWhileLocked([this, shape, addMassAndMoment] { addShape(shape, addMassAndMoment); }, shape)) {
         return shape;
     }
+    // Its previous body may hold the last reference to it.
+    std::shared_ptr<Ref> held = hold(shape);
     shape->setBody(this);
     if (addMassAndMoment) {
         _area += shape->getArea();
