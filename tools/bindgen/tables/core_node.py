@@ -6,7 +6,7 @@ GROUP = "node"
 CLASSES = [
     {
         "lua": "cc.Node", "native": "brim::Node", "header": "2d/Node.h",
-        "includes": ["2d/Component.h", "2d/NodePhysics.h", "2d/Scene.h", "2d/actions/Action.h",
+        "includes": ["2d/Component.h", "physics/PhysicsBody.h", "2d/Scene.h", "2d/actions/Action.h",
                      "2d/actions/ActionManager.h", "director/EventDispatcher.h", "director/Touch.h",
                      "director/Scheduler.h", "renderer/GLProgram.h", "renderer/GLProgramState.h", "renderer/Renderer.h"],
         # A node cannot take a null child, touch or manager: nil gives nothing.
@@ -218,5 +218,5 @@ CLASSES = [
 
 # Types the bindings of this group name that no class list registers.
 EXTRA_TYPES = {
-    "cc.PhysicsBody": "brim::NodePhysicsBody",
+    "cc.PhysicsBody": "brim::PhysicsBody",
 }
