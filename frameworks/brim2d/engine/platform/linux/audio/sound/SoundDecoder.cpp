@@ -67,6 +67,39 @@ sf_count_t memoryTell(void* user) { return memoryOf(user).position; }
 
 SF_VIRTUAL_IO s_memoryIo = {memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
 
+uint32_t readUint32(const uint8_t* bytes, bool bigEndian)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= uint32_t(bytes[bigEndian ? 3 - i : i]) << (8 * i);
+    return value;
+}
+
+// RIFF (WAV) and IFF (AIFF) files state their own length; libsndfile reads
+// what is left of a cut one, so the cut is caught here. Writers that leave
+// the length open (0 or all bits set) are taken at their word.
+bool containerIsCut(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() < 12)
+        return false;
+    const bool riff = std::memcmp(bytes.data(), "RIFF", 4) == 0;
+    const bool form = std::memcmp(bytes.data(), "FORM", 4) == 0;
+    if (!riff && !form)
+        return false;
+    const uint32_t stated = readUint32(bytes.data() + 4, form);
+    return stated != 0 && stated != 0xFFFFFFFFu && uint64_t(stated) + 8 > bytes.size();
+}
+
+// Whether a sound decoded whole stopped well short of the length its header
+// gives: a cut or corrupt stream. MPEG lengths are estimates without a
+// Xing header, hence the margin.
+bool endedEarly(int64_t declared, int64_t decoded)
+{
+    if (declared <= 0 || declared == SF_COUNT_MAX)
+        return false;
+    return decoded + std::max<int64_t>(declared / 50, 2304) < declared;
+}
+
 }  // namespace
 
 std::unique_ptr<SoundDecoder> SoundDecoder::open(std::vector<uint8_t> bytes, const std::string& name)
@@ -75,6 +108,10 @@ std::unique_ptr<SoundDecoder> SoundDecoder::open(std::vector<uint8_t> bytes, con
     decoder->_name = name;
     if (bytes.empty()) {
         decoder->logFailure("the file is empty or missing");
+        return nullptr;
+    }
+    if (containerIsCut(bytes)) {
+        decoder->logFailure("the file is cut short");
         return nullptr;
     }
     decoder->_file = std::make_unique<SoundMemoryFile>();
@@ -92,6 +129,7 @@ std::unique_ptr<SoundDecoder> SoundDecoder::open(std::vector<uint8_t> bytes, con
     }
     decoder->_channels = info.channels;
     decoder->_sampleRate = info.samplerate;
+    decoder->_declaredFrames = info.frames;
     return decoder;
 }
 
@@ -122,6 +160,10 @@ std::optional<DecodedSound> SoundDecoder::decodeWhole(std::vector<uint8_t> bytes
         return std::nullopt;
     if (frames == 0) {
         decoder->logFailure("no sound in the file");
+        return std::nullopt;
+    }
+    if (endedEarly(decoder->_declaredFrames, int64_t(frames))) {
+        decoder->logFailure("the sound ends before the length its header gives");
         return std::nullopt;
     }
     return sound;

@@ -54,6 +54,7 @@ private:
     std::string _name;
     int _channels = 0;
     int _sampleRate = 0;
+    int64_t _declaredFrames = 0;
     bool _failed = false;
 };
 

@@ -202,6 +202,12 @@ bool SoundMixer::isOutputOpen() const
     return _sink != nullptr;
 }
 
+uint64_t SoundMixer::framesMixed() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _framesMixed;
+}
+
 void SoundMixer::mixInto(int16_t* out, size_t frames)
 {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -265,6 +271,7 @@ void SoundMixer::onBufferDone(PcmBuffer* buffer)
 void SoundMixer::render(Slot& slot)
 {
     mix(reinterpret_cast<int16_t*>(slot.buffer.bytes.data()), kBufferFrames, &slot.ends);
+    _framesMixed += kBufferFrames;
 }
 
 void SoundMixer::mix(int16_t* out, size_t frames, std::vector<std::pair<VoiceId, uint64_t>>* ends)

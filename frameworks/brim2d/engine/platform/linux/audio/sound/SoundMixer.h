@@ -64,6 +64,9 @@ public:
 
     // Whether the sink is open: some voice exists.
     bool isOutputOpen() const;
+    // Frames mixed for the sink since the mixer was made: lets a caller wait
+    // for the output to move on by some amount without timing it.
+    uint64_t framesMixed() const;
     // Mixes the next `frames` stereo frames into `out` as the sink's thread
     // does, for measuring the mixer alone; the plays it ends send no notice.
     void mixInto(int16_t* out, size_t frames);
@@ -92,6 +95,7 @@ private:
     std::unique_ptr<PcmSink> _sink;
     std::array<Slot, kBuffersInFlight> _slots;
     std::vector<int32_t> _sum;
+    uint64_t _framesMixed = 0;
     // Set while the sink closes: returned buffers are not refilled.
     bool _closing = false;
 };
