@@ -34,6 +34,8 @@ public:
     bool isPlaying() const { return _playing; }
     bool hasDevice() const { return _device.isOpen(); }
     uint32_t getSoundID() const { return _soundId; }
+    // Plays still to come, the current one included.
+    uint32_t getRemainingPlays() const { return _remainingPlays; }
 
 private:
     // Lives as long as the player: a notice still queued for the main thread
