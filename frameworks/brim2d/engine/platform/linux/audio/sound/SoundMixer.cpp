@@ -74,6 +74,8 @@ struct SoundMixer::Voice {
         const int64_t end = windowEnd();
         const int16_t* window = frames.data();
         const int right = channels > 1 ? 1 : 0;
+        if (step == 1.0)
+            return addAtOwnRate(sum, count, window, end, right);
         for (size_t k = 0; k < count; ++k) {
             const int64_t index = int64_t(position);
             if (index >= end)
@@ -81,10 +83,24 @@ struct SoundMixer::Voice {
             const float fraction = float(position - double(index));
             const int16_t* a = window + (index - windowStart) * channels;
             const int16_t* b = index + 1 < end ? a + channels : a;
-            sum[2 * k] += int32_t(std::lround(a[0] + (b[0] - a[0]) * fraction));
-            sum[2 * k + 1] += int32_t(std::lround(a[right] + (b[right] - a[right]) * fraction));
+            sum[2 * k] += int32_t(std::lrintf(float(a[0]) + float(b[0] - a[0]) * fraction));
+            sum[2 * k + 1] += int32_t(std::lrintf(float(a[right]) + float(b[right] - a[right]) * fraction));
             position += step;
         }
+        return !(decodedToEnd && int64_t(position) >= end);
+    }
+
+    // A sound at the output's rate needs no interpolation: the common case.
+    bool addAtOwnRate(int32_t* sum, size_t count, const int16_t* window, int64_t end, int right)
+    {
+        const int64_t first = int64_t(position);
+        const size_t n = size_t(std::clamp<int64_t>(end - first, 0, int64_t(count)));
+        const int16_t* frame = window + (first - windowStart) * channels;
+        for (size_t k = 0; k < n; ++k, frame += channels) {
+            sum[2 * k] += frame[0];
+            sum[2 * k + 1] += frame[right];
+        }
+        position += double(n);
         return !(decodedToEnd && int64_t(position) >= end);
     }
 };
