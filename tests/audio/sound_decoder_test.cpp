@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"mono8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 11025, 256},
                       FormatCase{"stereo.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 48000, 0},
                       FormatCase{"mono.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 0},
-                      FormatCase{"stereo.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, 400}));
+                      FormatCase{"stereo.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, 400},
+                      FormatCase{"stereo.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 48000, 800}));
 
 TEST(SoundDecoder, ReadsMp3ThroughMpg123)
 {
