@@ -224,12 +224,6 @@ uint64_t SoundMixer::framesMixed() const
     return _framesMixed;
 }
 
-void SoundMixer::mixInto(int16_t* out, size_t frames)
-{
-    std::lock_guard<std::mutex> lock(_mutex);
-    mix(out, frames, nullptr);
-}
-
 void SoundMixer::openOutput()
 {
     const PcmFormat format;  // 16-bit stereo at 44,100 Hz
@@ -286,25 +280,17 @@ void SoundMixer::onBufferDone(PcmBuffer* buffer)
 
 void SoundMixer::render(Slot& slot)
 {
-    mix(reinterpret_cast<int16_t*>(slot.buffer.bytes.data()), kBufferFrames, &slot.ends);
-    _framesMixed += kBufferFrames;
-}
-
-void SoundMixer::mix(int16_t* out, size_t frames, std::vector<std::pair<VoiceId, uint64_t>>* ends)
-{
-    if (_sum.size() < frames * kChannels)
-        _sum.resize(frames * kChannels);
-    std::fill_n(_sum.begin(), frames * kChannels, 0);
+    std::fill(_sum.begin(), _sum.end(), 0);
     for (auto& [id, voice] : _voices) {
         if (!voice->active || voice->paused)
             continue;
-        if (!voice->mixInto(_sum.data(), frames)) {
+        if (!voice->mixInto(_sum.data(), kBufferFrames)) {
             voice->active = false;
-            if (ends)
-                ends->emplace_back(id, voice->play);
+            slot.ends.emplace_back(id, voice->play);
         }
     }
-    std::transform(_sum.begin(), _sum.begin() + frames * kChannels, out, saturate);
+    std::transform(_sum.begin(), _sum.end(), reinterpret_cast<int16_t*>(slot.buffer.bytes.data()), saturate);
+    _framesMixed += kBufferFrames;
 }
 
 }  // namespace brim

@@ -67,9 +67,6 @@ public:
     // Frames mixed for the sink since the mixer was made: lets a caller wait
     // for the output to move on by some amount without timing it.
     uint64_t framesMixed() const;
-    // Mixes the next `frames` stereo frames into `out` as the sink's thread
-    // does, for measuring the mixer alone; the plays it ends send no notice.
-    void mixInto(int16_t* out, size_t frames);
 
 private:
     struct Voice;
@@ -86,7 +83,6 @@ private:
     void onBufferDone(PcmBuffer* buffer);
     // With _mutex held: mixes the next buffer and notes the plays it ends.
     void render(Slot& slot);
-    void mix(int16_t* out, size_t frames, std::vector<std::pair<VoiceId, uint64_t>>* ends);
 
     const std::optional<PcmSinkSettings> _settings;
     mutable std::mutex _mutex;
