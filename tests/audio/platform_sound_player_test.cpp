@@ -154,7 +154,10 @@ TEST_P(SummedSounds, AnEffectOverMusicAddsUpAndSaturates)
     Tone music;
     music.hz = 0;
     music.amplitude = c.musicLevel;
-    music.seconds = 0.5;
+    // The effect starts just after the music and must end inside it, even
+    // when this thread is held up between the two calls.
+    music.seconds = 2;
+    audiotest::useWavSink(output(), 8);
     Tone effect = music;
     effect.amplitude = c.effectLevel;
     effect.seconds = 0.1;
@@ -181,16 +184,21 @@ INSTANTIATE_TEST_SUITE_P(Levels, SummedSounds,
 
 TEST_F(SoundPlayer, APausedPlayerIsSilentAndResumesWhereItStopped)
 {
+    // Long enough at this speed that the pause comes well inside the tone,
+    // however long this thread is held up.
+    audiotest::useWavSink(output(), 8);
     Tone tone = offsetTone();
-    tone.seconds = 0.5;
+    tone.seconds = 2;
     const auto path = audiotest::writeTone(folder / "tone.wav", tone);
     {
         CountingPlayer counting(Decoding::Streamed);
         ASSERT_TRUE(counting.player->open(path.string()));
         counting.player->play();
-        ASSERT_TRUE(mixedPast(framesMixed(), 3 * kBuffer));
+        ASSERT_TRUE(mixedPast(framesMixed(), kBuffer));
         counting.player->pause();
-        ASSERT_TRUE(mixedPast(framesMixed(), tone.frames() + 8 * kBuffer));
+        ASSERT_TRUE(mixedPast(framesMixed(), 8 * kBuffer));
+        ASSERT_EQ(counting.ends->load(), 0) << "the tone ended before the pause";
+        ASSERT_TRUE(mixedPast(framesMixed(), tone.frames()));
         EXPECT_EQ(counting.ends->load(), 0) << "a paused play ended";
         counting.player->resume();
         ASSERT_TRUE(counting.waitForEnds(1));
@@ -214,9 +222,14 @@ TEST_F(SoundPlayer, EachPlayEndsOnceAndAStoppedPlayNever)
         counting.player->play();
         ASSERT_TRUE(counting.waitForEnds(play));
     }
+    // A long sound, so that the stop comes before its end however long this
+    // thread is held up between the two calls.
+    Tone longTone;
+    longTone.seconds = 20;
+    ASSERT_TRUE(counting.player->open(audiotest::writeTone(folder / "long.wav", longTone).string()));
     counting.player->play();
     counting.player->stop();
-    ASSERT_TRUE(mixedPast(framesMixed(), tone.frames() + 8 * kBuffer));
+    ASSERT_TRUE(mixedPast(framesMixed(), 8 * kBuffer));
     EXPECT_EQ(counting.ends->load(), 3);
 }
 

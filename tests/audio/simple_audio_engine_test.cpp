@@ -88,18 +88,19 @@ TEST_F(AudioEngine, AnEffectIsFoundUnderEitherCaseOfItsName)
 
 TEST_F(AudioEngine, PlayingAnEffectAgainRestartsItsOnePlayer)
 {
-    audiotest::useWavSink(folder / "out.wav");
-    const std::string path = sound("hit.wav", 0.3);
+    // Slow enough that the second play comes inside the first.
+    audiotest::useWavSink(folder / "out.wav", 4);
+    const std::string path = sound("hit.wav", 1);
     engine()->playEffect(path.c_str());
     ASSERT_TRUE(audiotest::pumpUntil([from = framesMixed()] { return framesMixed() >= from + 4 * kBuffer; }));
     engine()->playEffect(path.c_str());
-    ASSERT_TRUE(mixedPastWithoutPumping(framesOf(0.3)));
+    ASSERT_TRUE(mixedPastWithoutPumping(framesOf(1)));
     SimpleAudioEngine::destroyInstance();
     const std::vector<int16_t> heard = audiotest::readRecording(folder / "out.wav").soundOnly(0);
     // A second player would have added its level to the first.
     EXPECT_EQ(*std::max_element(heard.begin(), heard.end()), 9000 + 8000);
-    EXPECT_GT(heard.size(), framesOf(0.3));
-    EXPECT_LT(heard.size(), 2 * framesOf(0.3));
+    EXPECT_GT(heard.size(), framesOf(1));
+    EXPECT_LT(heard.size(), 2 * framesOf(1));
 }
 
 TEST_F(AudioEngine, AnEffectThatCannotOpenReturnsItsIdAndKeepsNothing)

@@ -21,9 +21,10 @@ uint64_t framesMixed() { return brim::SoundMixer::shared()->framesMixed(); }
 TEST(AppDelegateAudio, BackgroundPausesTheMusicAndExitEndsEveryPlayer)
 {
     audiotest::TestFolder folder;
-    audiotest::useWavSink(folder / "out.wav");
+    // Slow and long enough that the pause comes inside the track.
+    audiotest::useWavSink(folder / "out.wav", 10);
     audiotest::Tone tone;
-    tone.seconds = 0.2;
+    tone.seconds = 2;
     tone.offset = 9000;
     const std::string track = audiotest::writeTone(folder / "track.wav", tone).string();
     const std::string effect = audiotest::writeTone(folder / "effect.wav", tone).string();
