@@ -3,13 +3,13 @@
 // one core the decoding, mixing and sink threads cost. The same window with
 // the players open but silent is the baseline. The target is at most 2%.
 
+#include "../support/CpuShare.h"
 #include "platform/linux/audio/sound/PlatformSoundPlayer.h"
 #include "platform/linux/audio/PcmSink.h"
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -53,21 +53,14 @@ bool writeTone(const fs::path& path, int format, double hz)
     return true;
 }
 
-double processCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 // The process's CPU share of one core over the window, in percent.
 double cpuPercentOverWindow()
 {
-    const double cpuBefore = processCpuSeconds();
+    const double cpuBefore = brim::bench::processCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(kWindow);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    return (processCpuSeconds() - cpuBefore) / wall * 100.0;
+    return (brim::bench::processCpuSeconds() - cpuBefore) / wall * 100.0;
 }
 
 struct Measurement {
@@ -134,11 +127,8 @@ BENCHMARK(BM_MixerCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!brim::bench::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     if (!s_result.valid) {
         std::printf("mixer CPU: no measurement\n");
         return 1;
@@ -149,7 +139,5 @@ int main(int argc, char** argv)
                 kEffects, s_result.playingPercent, s_result.silentPercent,
                 s_result.silentPercent > 0 ? s_result.playingPercent / s_result.silentPercent : 0.0,
                 s_result.mixedSeconds, std::chrono::duration<double>(kWindow).count());
-    const bool pass = s_result.playingPercent <= kTargetPercent;
-    std::printf("%s: target <= %.1f%% of one core\n", pass ? "PASS" : "FAIL", kTargetPercent);
-    return pass ? 0 : 1;
+    return brim::bench::cpuTargetResult(s_result.playingPercent, kTargetPercent);
 }

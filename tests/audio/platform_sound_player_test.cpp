@@ -47,6 +47,18 @@ protected:
     void TearDown() override { brim::clearPcmSinkSettings(); }
 
     audiotest::fs::path output() const { return folder / "out.wav"; }
+    // Plays the file once on a player of its own and returns the output.
+    audiotest::Recording playedToTheEnd(const audiotest::fs::path& path, Decoding decoding)
+    {
+        {
+            CountingPlayer counting(decoding);
+            const bool played = counting.player->open(path.string()) && counting.player->play();
+            EXPECT_TRUE(played) << path;
+            if (!played || !counting.waitForEnds(1))
+                return {};
+        }
+        return recording();
+    }
     // The output as written once the last player closed its sink.
     audiotest::Recording recording()
     {
@@ -85,13 +97,7 @@ TEST_P(PlayedToTheEnd, ReachesTheOutputWholeAndThenReportsItsEnd)
     Tone tone = offsetTone(c.channels);
     tone.format = c.format;
     const auto path = c.format ? audiotest::writeTone(folder / c.file, tone) : audiotest::writeMp3(folder / c.file, tone);
-    {
-        CountingPlayer counting(c.decoding);
-        ASSERT_TRUE(counting.player->open(path.string()));
-        ASSERT_TRUE(counting.player->play());
-        ASSERT_TRUE(counting.waitForEnds(1));
-    }
-    audiotest::Recording out = recording();
+    audiotest::Recording out = playedToTheEnd(path, c.decoding);
     ASSERT_EQ(out.channels, 2);
     ASSERT_EQ(out.rate, 44100);
     auto [first, end] = out.soundSpan();
@@ -123,13 +129,8 @@ TEST_F(SoundPlayer, AHalfRateMonoFileKeepsItsLengthAndPitch)
     tone.rate = 22050;
     tone.hz = 441;
     const auto path = audiotest::writeTone(folder / "half.wav", tone);
-    {
-        CountingPlayer counting(Decoding::Whole);
-        ASSERT_TRUE(counting.player->open(path.string()));
-        counting.player->play();
-        ASSERT_TRUE(counting.waitForEnds(1));
-    }
-    audiotest::Recording out = recording();
+    audiotest::Recording out = playedToTheEnd(path, Decoding::Whole);
+    ASSERT_EQ(out.channels, 2);
     auto [first, end] = out.soundSpan();
     EXPECT_NEAR(double(end - first), 44100.0, 3.0);
     int upwardCrossings = 0;
