@@ -82,15 +82,28 @@ TEST(SoundDecoder, ReadsMp3ThroughMpg123)
     EXPECT_NEAR(peak, tone.amplitude, tone.amplitude * 0.1);
 }
 
-TEST(SoundDecoder, RefusesAnMp3CutShortOfItsStatedLength)
+TEST(SoundDecoder, AnMp3CutShortOfItsStatedLengthIsRefusedWholeAndReportedStreamed)
 {
     audiotest::TestFolder folder;
     Tone tone;
     tone.seconds = 1;
     const std::string mp3 = audiotest::readBytes(audiotest::writeMp3(folder / "tone.mp3", tone));
+    const std::vector<uint8_t> cut = bytesOf(mp3.substr(0, mp3.size() / 2));
     brim::testing::LogCapture log;
-    EXPECT_FALSE(brim::SoundDecoder::decodeWhole(bytesOf(mp3.substr(0, mp3.size() / 2)), "cut.mp3"));
+    EXPECT_FALSE(brim::SoundDecoder::decodeWhole(cut, "cut.mp3"));
     ASSERT_FALSE(log.take().empty());
+
+    // Music cannot know before it plays: it plays what there is, then says so.
+    auto decoder = brim::SoundDecoder::open(cut, "cut.mp3");
+    ASSERT_TRUE(decoder);
+    int16_t block[1024];
+    size_t frames = 0;
+    while (size_t got = decoder->read(block, 1024))
+        frames += got;
+    EXPECT_GT(frames, 0u);
+    const auto lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cut.mp3"), std::string::npos) << lines[0];
 }
 
 TEST(SoundDecoder, StreamedInSmallReadsMatchesTheWholeSoundAndRewinds)

@@ -162,10 +162,8 @@ std::optional<DecodedSound> SoundDecoder::decodeWhole(std::vector<uint8_t> bytes
         decoder->logFailure("no sound in the file");
         return std::nullopt;
     }
-    if (endedEarly(decoder->_declaredFrames, int64_t(frames))) {
-        decoder->logFailure("the sound ends before the length its header gives");
+    if (decoder->_endedEarly)
         return std::nullopt;
-    }
     return sound;
 }
 
@@ -186,13 +184,23 @@ size_t SoundDecoder::read(int16_t* out, size_t frames)
         logFailure(sf_strerror(_sndfile));
         return 0;
     }
-    return got > 0 ? size_t(got) : 0;
+    if (got > 0) {
+        _framesRead += got;
+        return size_t(got);
+    }
+    // A streamed sound cut short has played what there was: say so once.
+    if (!_endedEarly && endedEarly(_declaredFrames, _framesRead)) {
+        _endedEarly = true;
+        logFailure("the sound ends before the length its header gives");
+    }
+    return 0;
 }
 
 bool SoundDecoder::seekToStart()
 {
     if (_failed)
         return false;
+    _framesRead = 0;
     return sf_seek(_sndfile, 0, SEEK_SET) == 0;
 }
 

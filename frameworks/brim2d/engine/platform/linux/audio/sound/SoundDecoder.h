@@ -55,7 +55,9 @@ private:
     int _channels = 0;
     int _sampleRate = 0;
     int64_t _declaredFrames = 0;
+    int64_t _framesRead = 0;
     bool _failed = false;
+    bool _endedEarly = false;
 };
 
 }  // namespace brim
