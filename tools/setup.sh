@@ -14,6 +14,7 @@ PACKAGES=(
   libchipmunk-dev uthash-dev libxxhash-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth lame
+  libsndfile1-dev
 )
 
 missing=()

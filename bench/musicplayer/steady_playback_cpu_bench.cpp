@@ -3,6 +3,7 @@
 // once the start-up buffering is over. The target is at most 2%.
 
 #include "BenchTone.h"
+#include "../support/CpuShare.h"
 
 #include "musicplayer/BaseOutputDeviceImp.h"
 #include "musicplayer/LocalFileProvider.h"
@@ -76,13 +77,6 @@ bool waitUntil(EventWaiter::Shared& shared, Pred ready, std::chrono::seconds lim
     return shared.cv.wait_for(guard, limit, [&] { return ready(shared); });
 }
 
-double processCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 double seconds(const timeval& tv) { return double(tv.tv_sec) + double(tv.tv_usec) * 1e-6; }
 
 struct Measurement {
@@ -126,13 +120,13 @@ void BM_SteadyPlaybackCpu(benchmark::State& state)
 
         rusage usageBefore{}, usageAfter{};
         getrusage(RUSAGE_SELF, &usageBefore);
-        double cpuBefore = processCpuSeconds();
+        double cpuBefore = brim::bench::processCpuSeconds();
         int positionBefore = player->getPosition();
         auto wallBefore = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(kWindow);
         auto wallAfter = std::chrono::steady_clock::now();
         int positionAfter = player->getPosition();
-        double cpuAfter = processCpuSeconds();
+        double cpuAfter = brim::bench::processCpuSeconds();
         getrusage(RUSAGE_SELF, &usageAfter);
 
         bool endedEarly = waitUntil(*shared, [](auto& s) { return s.over; }, 0s);
@@ -167,11 +161,8 @@ BENCHMARK(BM_SteadyPlaybackCpu)->Iterations(1)->UseManualTime()->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!brim::bench::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     if (!s_result.valid) {
         std::printf("steady playback CPU: no measurement\n");
         return 1;
@@ -182,7 +173,5 @@ int main(int argc, char** argv)
                 "played\n",
                 s_result.cpuPercent, s_result.userPercent, s_result.systemPercent, s_result.wallMs,
                 s_result.playedMs);
-    bool pass = s_result.cpuPercent <= kTargetPercent;
-    std::printf("%s: target <= %.1f%% of one core\n", pass ? "PASS" : "FAIL", kTargetPercent);
-    return pass ? 0 : 1;
+    return brim::bench::cpuTargetResult(s_result.cpuPercent, kTargetPercent);
 }

@@ -25,6 +25,7 @@
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "audio/SimpleAudioEngine.h"
 #include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
@@ -228,6 +229,7 @@ TEST_F(Registration, BoundEngineClassesEnterTheRunTimeTypeMap) {
         {&typeid(brim::EventListenerCustom), "cc.EventListenerCustom"},
         {&typeid(brim::FileUtils), "cc.FileUtils"},
         {&typeid(brim::UserDefault), "cc.UserDefault"},
+        {&typeid(BrimAudio::SimpleAudioEngine), "cc.SimpleAudioEngine"},
     };
     for (const auto& [type, luaName] : types) {
         const char* found = brim::findLuaTypeName(*type);
@@ -236,18 +238,17 @@ TEST_F(Registration, BoundEngineClassesEnterTheRunTimeTypeMap) {
     }
 }
 
-TEST_F(Registration, OfTheEventFileImageAndSettingsClassesOnlyTheAudioEngineWaits) {
+TEST_F(Registration, TheEventFileImageAudioAndSettingsClassesAreAllBound) {
     std::set<std::string> unbound;
     for (const auto& fields : readWords(BRIM_BINDINGS_MANIFEST)) {
         if (fields.at(1) == "unbound") unbound.insert(fields[0]);
     }
-    EXPECT_TRUE(unbound.count("cc.SimpleAudioEngine"));
     for (const char* luaName :
          {"cc.Event", "cc.EventCustom", "cc.EventFocus", "cc.EventKeyboard", "cc.EventMouse", "cc.EventTouch",
           "cc.EventAcceleration", "cc.Touch", "cc.EventDispatcher", "cc.EventListener",
           "cc.EventListenerTouchOneByOne", "cc.EventListenerTouchAllAtOnce", "cc.EventListenerKeyboard",
           "cc.EventListenerMouse", "cc.EventListenerAcceleration", "cc.EventListenerFocus",
-          "cc.EventListenerCustom", "cc.FileUtils", "cc.Image", "cc.UserDefault"}) {
+          "cc.EventListenerCustom", "cc.FileUtils", "cc.Image", "cc.SimpleAudioEngine", "cc.UserDefault"}) {
         EXPECT_FALSE(unbound.count(luaName)) << luaName;
     }
 }

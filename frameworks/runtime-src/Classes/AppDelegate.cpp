@@ -1,9 +1,9 @@
 #include "AppDelegate.h"
 
-#include "BackgroundAudio.h"
 #include "ConfigReader.h"
 #include "ScriptStart.h"
 #include "SimulatorShell.h"
+#include "audio/SimpleAudioEngine.h"
 #include "director/Director.h"
 #include "extensions/platform/utils/Network.h"
 #include "foundation/Log.h"
@@ -25,7 +25,7 @@ void logStartup(const ConfigReader& config, const brim::Size& window) {
 }  // namespace
 
 AppDelegate::~AppDelegate() {
-    shutDownAudio();
+    BrimAudio::SimpleAudioEngine::destroyInstance();
     // Downloads may still run: their thread must be gone before the
     // program's statics are.
     CNetwork::shutdown();
@@ -55,10 +55,10 @@ bool AppDelegate::onLaunchFinished() {
 
 void AppDelegate::onEnterBackground() {
     brim::Director::getInstance()->stopAnimation();
-    pauseBackgroundMusic();
+    BrimAudio::SimpleAudioEngine::getInstance()->pauseMusic();
 }
 
 void AppDelegate::onEnterForeground() {
     brim::Director::getInstance()->startAnimation();
-    resumeBackgroundMusic();
+    BrimAudio::SimpleAudioEngine::getInstance()->resumeMusic();
 }

@@ -1,0 +1,94 @@
+// The audio engine from Lua, as a game script reaches it through the module
+// "cc" in a real Lua state.
+
+#include "AudioTestSupport.h"
+
+#include "../bindings/BindingTestSupport.h"
+#include "audio/SimpleAudioEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class AudioScripts : public ::testing::Test {
+protected:
+    void SetUp() override { audiotest::useClockSink(); }
+    void TearDown() override
+    {
+        BrimAudio::SimpleAudioEngine::destroyInstance();
+        brim::clearPcmSinkSettings();
+    }
+
+    std::string run(const std::string& code) { return core.run(code); }
+    void setGlobal(const char* name, const std::string& value)
+    {
+        lua_pushlstring(core.state(), value.data(), value.size());
+        lua_setglobal(core.state(), name);
+    }
+
+    audiotest::TestFolder folder;
+    bindtest::ScopedCoreState core;
+};
+
+TEST_F(AudioScripts, TheEngineIsOneUserdataWithFixedVolumes)
+{
+    EXPECT_EQ(run(R"(
+        local audio = cc.SimpleAudioEngine:getInstance()
+        assert(type(audio) == "userdata")
+        assert(rawequal(audio, cc.SimpleAudioEngine:getInstance()), "a second userdata")
+        audio:setMusicVolume(0.5)
+        audio:setEffectsVolume(0)
+        assert(audio:getMusicVolume() == 1.0 and audio:getEffectsVolume() == 1.0)
+        assert(audio:willPlayMusic() == false)
+        -- The engine outlives destroyInstance: the userdata stays usable.
+        cc.SimpleAudioEngine:destroyInstance()
+        assert(rawequal(audio, cc.SimpleAudioEngine:getInstance()))
+        assert(audio:getMusicVolume() == 1.0)
+    )"), "");
+}
+
+TEST_F(AudioScripts, PlayEffectTakesOneToFiveArgumentsAndReturnsTheId)
+{
+    setGlobal("id", std::to_string(BrimAudio::soundIdForName("missing.wav")));
+    EXPECT_EQ(run(R"(
+        local audio = cc.SimpleAudioEngine:getInstance()
+        assert(audio:playEffect("missing.wav") == tonumber(id))
+        assert(audio:playEffect("missing.wav", true) == tonumber(id))
+        assert(audio:playEffect("missing.wav", false, 1.5, -1, 0.5) == tonumber(id))
+        assert(select("#", audio:playEffect("missing.wav", false, 1, 0, 1, 9)) == 0, "six arguments")
+        assert(select("#", audio:playEffect()) == 0, "no argument")
+        -- Ids above 2^31 come back as they went in.
+        audio:stopEffect(4294967295)
+        audio:pauseAllEffects()
+        audio:resumeAllEffects()
+        audio:stopAllEffects()
+    )"), "");
+}
+
+TEST_F(AudioScripts, MusicPlaysStopsAndRewinds)
+{
+    audiotest::Tone tone;
+    tone.seconds = 0.3;
+    setGlobal("track", audiotest::writeTone(folder / "track.wav", tone).string());
+    EXPECT_EQ(run(R"(
+        local audio = cc.SimpleAudioEngine:getInstance()
+        audio:playMusic(track)
+        assert(audio:isMusicPlaying())
+        audio:pauseMusic()
+        audio:resumeMusic()
+        audio:stopMusic()
+        assert(not audio:isMusicPlaying())
+        audio:rewindMusic()
+        assert(audio:isMusicPlaying(), "stopMusic() keeps the track")
+        audio:stopMusic(true)
+        audio:rewindMusic()
+        assert(not audio:isMusicPlaying(), "stopMusic(true) releases the track")
+        audio:playMusic(track, true)
+        assert(audio:isMusicPlaying())
+    )"), "");
+    EXPECT_TRUE(BrimAudio::SimpleAudioEngine::getInstance()->isMusicPlaying());
+}
+
+}  // namespace
