@@ -71,6 +71,8 @@ protected:
     ProtectedNode() = default;
 
     void disableCascadeColor() override;
+    /** Resets the protected children as well, as the colour does. */
+    void disableCascadeOpacity() override;
 
     Vector<Node*> _protectedChildren;
     bool _reorderProtectedChildDirty = false;
