@@ -219,6 +219,41 @@ TEST_F(WidgetTouchTest, TheFrontWidgetSwallowsTheTouch) {
     EXPECT_EQ((Strings{"front:began", "front:ended"}), journal);
 }
 
+TEST_F(WidgetTouchTest, WidgetsAmongProtectedChildrenTakeTouchesInDrawingOrder) {
+    struct Case {
+        const char* name;
+        int protectedZ;
+        int ordinaryZ;
+        const char* first;  // the widget drawn last, which takes the touch
+    };
+    const Case cases[] = {
+        {"ordinaryAtZeroOverProtectedAtFive", 5, 0, "ordinary"},
+        {"protectedAtZeroOverOrdinaryBelowZero", 0, -1, "protected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProtectedNode* owner = ProtectedNode::create();
+        scene->addChild(owner);
+        Strings claims;
+        for (const char* name : {"protected", "ordinary"}) {
+            Widget* widget = sizedWidget(name);
+            widget->setPosition(kInside);
+            widget->setTouchEnabled(true);
+            widget->addTouchEventListener([&claims, name](Ref*, Type type) {
+                if (type == Type::BEGAN) claims.push_back(name);
+            });
+            if (std::string(name) == "protected") {
+                owner->addProtectedChild(widget, c.protectedZ);
+            } else {
+                owner->addChild(widget, c.ordinaryZ);
+            }
+        }
+        tap(kInside);
+        EXPECT_EQ(Strings{c.first}, claims);
+        scene->removeChild(owner, true);
+    }
+}
+
 // --- focus ---------------------------------------------------------------------
 
 class WidgetFocusTest : public testing::RunningSceneTest {

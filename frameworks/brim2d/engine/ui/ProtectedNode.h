@@ -54,6 +54,7 @@ public:
 
     const Vector<Node*>& getProtectedChildren() const { return _protectedChildren; }
 
+    using Node::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     void walkInDrawOrder(const std::function<void(Node*)>& child,
                          const std::function<void()>& self) override;

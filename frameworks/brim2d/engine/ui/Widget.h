@@ -199,6 +199,7 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    using Node::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
 protected:
