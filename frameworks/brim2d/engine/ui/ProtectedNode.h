@@ -42,8 +42,8 @@ public:
      * Exits the child when this node is running; `cleanup` also stops its
      * actions and timers. A node that is not a protected child is left alone.
      */
-    virtual void removeProtectedChild(Node* child, bool cleanup);
-    virtual void removeProtectedChildByTag(int tag, bool cleanup);
+    virtual void removeProtectedChild(Node* child, bool cleanup = true);
+    virtual void removeProtectedChildByTag(int tag, bool cleanup = true);
     /** With cleanup. */
     virtual void removeAllProtectedChildren();
     virtual void removeAllProtectedChildrenWithCleanup(bool cleanup);
@@ -67,13 +67,13 @@ public:
 
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
     void updateDisplayedColor(const Color3B& parentColor) override;
-
-protected:
-    ProtectedNode() = default;
-
+    /** Shows every child of both lists in its own colour again. */
     void disableCascadeColor() override;
     /** Resets the protected children as well, as the colour does. */
     void disableCascadeOpacity() override;
+
+protected:
+    ProtectedNode() = default;
 
     Vector<Node*> _protectedChildren;
     bool _reorderProtectedChildDirty = false;
