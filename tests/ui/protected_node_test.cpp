@@ -168,6 +168,7 @@ TEST_F(ProtectedNodeTest, JoiningAndLeavingARunningNodeNotifiesTheChildInOrder) 
         EXPECT_FALSE(child->isRunning());
         EXPECT_EQ(c.actionsAfter, child->getNumberOfRunningActions());
         EXPECT_TRUE(owner->getProtectedChildren().empty());
+        child->stopAllActions();  // the action manager would keep the child alive
         child->release();
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../events/running_scene.h"
+#include "director/Scheduler.h"
 #include "ui/LayoutParameter.h"
 
 namespace brim {
@@ -194,6 +195,34 @@ TEST_F(WidgetTest, LayoutParametersAreKeptOnePerKind) {
     EXPECT_EQ(references - 1, linear->getReferenceCount());
     EXPECT_EQ(LayoutParameter::Type::LINEAR, widget->getLayoutParameter()->getLayoutType());
     linear->release();
+}
+
+// Counts its per-frame updates.
+class TickingWidget : public Widget {
+public:
+    static TickingWidget* create() {
+        auto* widget = new TickingWidget();
+        widget->init();
+        widget->autorelease();
+        return widget;
+    }
+    void update(float) override { ++ticks; }
+    int ticks = 0;
+};
+
+TEST_F(WidgetTest, LeavingTheSceneEndsTheWidgetsUpdateForGood) {
+    Scheduler* scheduler = director->getScheduler();
+    TickingWidget* widget = TickingWidget::create();
+    scene->addChild(widget);
+    widget->scheduleUpdate();
+    scheduler->update(0.1f);
+    EXPECT_EQ(1, widget->ticks);
+
+    // A plain node would only be paused and resume on its return.
+    scene->removeChild(widget, false);
+    scene->addChild(widget);
+    scheduler->update(0.1f);
+    EXPECT_EQ(1, widget->ticks);
 }
 
 TEST(LayoutParameterTest, ClonesAndCopiesKeepTheReceiversKind) {
