@@ -21,6 +21,7 @@
 #include "2d/DrawNode.h"
 #include "2d/NodeGrid.h"
 #include "2d/ParallaxNode.h"
+#include "ui/ProtectedNode.h"
 #include "2d/LayerColor.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
@@ -195,6 +196,7 @@ TEST_F(Registration, BoundEngineClassesEnterTheRunTimeTypeMap) {
         {&typeid(brim::DrawNode), "cc.DrawNode"},
         {&typeid(brim::NodeGrid), "cc.NodeGrid"},
         {&typeid(brim::ParallaxNode), "cc.ParallaxNode"},
+        {&typeid(brim::ProtectedNode), "cc.ProtectedNode"},
         {&typeid(brim::Sprite), "cc.Sprite"},
         {&typeid(brim::SpriteBatchNode), "cc.SpriteBatchNode"},
         {&typeid(brim::SpriteFrame), "cc.SpriteFrame"},

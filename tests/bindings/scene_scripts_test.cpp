@@ -30,7 +30,8 @@ TEST_P(Scripts, RunWithoutFailedChecks) {
     EXPECT_EQ(runScript(core, GetParam()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, Scripts, ::testing::Values("conventions.lua", "scene.lua", "lookup.lua"));
+INSTANTIATE_TEST_SUITE_P(Bindings, Scripts, ::testing::Values("conventions.lua", "scene.lua", "lookup.lua",
+                                                                   "protected_node.lua"));
 
 TEST(ScriptObjects, AutoreleasedUnlessRetainedAndEmptiedWhenTheyDie) {
     bindtest::ScopedCoreState core;

@@ -492,6 +492,8 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     _children.clear();
 }
 
+int Node::nextOrderOfArrival() { return globalOrderOfArrival++; }
+
 void Node::reorderChild(Node* child, int localZOrder) {
     if (refusesNullChild(child, "reorderChild")) return;
     _reorderChildDirty = true;

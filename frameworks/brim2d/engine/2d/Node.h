@@ -205,6 +205,11 @@ public:
 
     int getOrderOfArrival() const { return _orderOfArrival; }
     void setOrderOfArrival(int orderOfArrival) { _orderOfArrival = orderOfArrival; }
+    /**
+     * Takes the next stamp of the counter shared by every child list: the
+     * tie-break that keeps equal z-orders in the order they arrived.
+     */
+    static int nextOrderOfArrival();
 
     // --- lifecycle -----------------------------------------------------------------
 
@@ -246,6 +251,14 @@ public:
      * down and mirrored on the director's model-view stack.
      */
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    /**
+     * Calls `child` for each child and `self` where the node's own drawing
+     * falls among them, in the order of the last visit. The event dispatcher
+     * ranks scene-graph listeners by it; a node that draws children kept
+     * outside the ordinary list walks those too.
+     */
+    virtual void walkInDrawOrder(const std::function<void(Node*)>& child,
+                                 const std::function<void()>& self);
     /** The Scene at the root of this node's tree, or null. */
     virtual Scene* getScene() const;
     /** The content box in the parent's space. */

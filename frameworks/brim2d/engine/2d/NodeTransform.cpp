@@ -263,6 +263,20 @@ void Node::visitContent(Renderer* renderer, uint32_t flags) {
     for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
 }
 
+void Node::walkInDrawOrder(const std::function<void(Node*)>& child,
+                           const std::function<void()>& self) {
+    std::size_t i = 0;
+    for (; i < _children.size(); ++i) {
+        Node* ordered = _children.at(i);
+        if (!ordered || ordered->_localZOrder >= 0) break;
+        child(ordered);
+    }
+    self();
+    for (; i < _children.size(); ++i) {
+        if (Node* ordered = _children.at(i)) child(ordered);
+    }
+}
+
 void Node::visitWithoutChildren(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     Director* director = Director::getInstance();

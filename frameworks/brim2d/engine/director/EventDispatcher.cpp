@@ -477,23 +477,12 @@ void EventDispatcher::sortSceneGraphListeners(const std::string& listenerId, Nod
 
 void EventDispatcher::visitNodeForPriority(Node* node, bool isRoot)
 {
-    const auto& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size(); ++i) {
-        Node* child = children.at(i);
-        if (!child || child->getLocalZOrder() >= 0) {
-            break;
-        }
-        visitNodeForPriority(child, false);
-    }
-    if (_listenersByNode.count(node) != 0) {
-        _nodesByGlobalZ[node->getGlobalZOrder()].push_back(node);
-    }
-    for (; i < children.size(); ++i) {
-        if (Node* child = children.at(i)) {
-            visitNodeForPriority(child, false);
-        }
-    }
+    node->walkInDrawOrder([this](Node* child) { visitNodeForPriority(child, false); },
+                          [this, node] {
+                              if (_listenersByNode.count(node) != 0) {
+                                  _nodesByGlobalZ[node->getGlobalZOrder()].push_back(node);
+                              }
+                          });
     if (isRoot) {
         for (const auto& level : _nodesByGlobalZ) {
             for (Node* ordered : level.second) {

@@ -98,6 +98,11 @@ public:
         KEY_X = 144,
         KEY_Y = 145,
         KEY_Z = 146,
+        // The directional pad of game controllers and TV remotes.
+        KEY_DPAD_LEFT = 156,
+        KEY_DPAD_RIGHT = 157,
+        KEY_DPAD_UP = 158,
+        KEY_DPAD_DOWN = 159,
     };
 
     EventKeyboard(KeyCode keyCode, bool isPressed)

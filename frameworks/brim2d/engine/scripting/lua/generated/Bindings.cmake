@@ -33,3 +33,5 @@ set_property(TARGET brim_lua PROPERTY BINDGEN_MANIFEST ${BINDGEN_OUT}/cc_manifes
 set_property(TARGET brim_lua PROPERTY BINDGEN_API_LIST ${BINDGEN_OUT}/cc_api.txt)
 # Every registered method with its argument counts, for the hostile-call test.
 set_property(TARGET brim_lua PROPERTY BINDGEN_METHODS ${BINDGEN_OUT}/cc_methods.txt)
+# The protected node's bindings call the widget library's base.
+target_link_libraries(brim_lua PUBLIC brim_ui)
