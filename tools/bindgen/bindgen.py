@@ -111,6 +111,10 @@ class Method:
             if spec == kind or spec.startswith(kind + " "):
                 self.kind = kind
                 spec = spec[len(kind):]
+        # An action's operation that writes to its target: refused without one.
+        self.targeted = spec.startswith("targeted ")
+        if self.targeted:
+            spec = spec[len("targeted "):]
         self.overloads = [Overload(part.strip(), self.where) for part in spec.split("|")]
         if self.kind != "static" and any(overload.result == "gone" for overload in self.overloads):
             raise TableError("%s: only a static function can destroy the singleton" % self.where)
@@ -253,6 +257,8 @@ class Generator:
             out += ["    auto* self = brim::bind::readSelf<%s>(L, %s);"
                     % (entry["native"], self.class_key(entry["lua"])),
                     "    if (!self) return 0;"]
+            if method.targeted:
+                out.append("    if (!self->getTarget()) return 0;")
         out.append("    const int argc = lua_gettop(L) - 1;")
         by_count = {}
         for overload in method.overloads:
