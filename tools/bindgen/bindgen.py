@@ -90,7 +90,7 @@ class Overload:
             raise TableError("%s: unknown argument form %r" % (self.where, token))
         kind = self.result.split(":", 1)[0]
         if self.result not in ("void", "num", "objs", "gone") and self.result not in TABLE_RESULTS \
-                and kind != "obj":
+                and kind != "obj" and self.result not in ("=false", "=true"):
             raise TableError("%s: unknown result form %r" % (self.where, self.result))
 
     def has_callback(self):
@@ -228,6 +228,9 @@ class Generator:
         if method.kind == "new":
             body = ["auto* object = new %s(%s);" % (native, arguments), "object->autorelease();",
                     'brim::pushObjectToLua(L, "%s", object);' % entry["lua"], "return 1;"]
+        elif overload.result.startswith("="):
+            # A refusal that answers a fixed value without calling the engine.
+            body = ["lua_pushboolean(L, %d);" % (overload.result == "=true"), "return 1;"]
         elif overload.result == "gone":
             # The singleton is destroyed: the userdata scripts kept of it must
             # not reach the freed object.

@@ -183,16 +183,16 @@ CLASSES = [
     # the engine is not called.
     action("cc.CardinalSplineTo", "2d/actions/SplineActions.h", [
         ("getPoints", "-> obj:cc.PointArray"),
-        ("initWithDuration", "float obj!:cc.PointArray float -> bool"),
+        ("initWithDuration", "float obj!:cc.PointArray float -> bool | float nil:cc.PointArray float -> =false"),
         ("new", "new"),
         ("updatePosition", "targeted vec2"),
     ]),
     action("cc.CardinalSplineBy", "2d/actions/SplineActions.h", [("new", "new")]),
     action("cc.CatmullRomTo", "2d/actions/SplineActions.h", [
-        ("initWithDuration", "float obj!:cc.PointArray -> bool"),
+        ("initWithDuration", "float obj!:cc.PointArray -> bool | float nil:cc.PointArray -> =false"),
     ]),
     action("cc.CatmullRomBy", "2d/actions/SplineActions.h", [
-        ("initWithDuration", "float obj!:cc.PointArray -> bool"),
+        ("initWithDuration", "float obj!:cc.PointArray -> bool | float nil:cc.PointArray -> =false"),
     ]),
     action("cc.ActionCamera", "2d/actions/CameraActions.h", [
         ("getCenter", "-> vec3"),
