@@ -18,6 +18,11 @@
 #include "2d/AnimationCache.h"
 #include "2d/AtlasNode.h"
 #include "2d/Component.h"
+#include "2d/Grid3D.h"
+#include "2d/TiledGrid3D.h"
+#include "2d/actions/Actions.h"
+#include "2d/actions/TransitionFades.h"
+#include "2d/actions/TransitionMotions.h"
 #include "2d/DrawNode.h"
 #include "2d/NodeGrid.h"
 #include "2d/ParallaxNode.h"
@@ -232,6 +237,16 @@ TEST_F(Registration, BoundEngineClassesEnterTheRunTimeTypeMap) {
         {&typeid(brim::FileUtils), "cc.FileUtils"},
         {&typeid(brim::UserDefault), "cc.UserDefault"},
         {&typeid(BrimAudio::SimpleAudioEngine), "cc.SimpleAudioEngine"},
+        {&typeid(brim::Sequence), "cc.Sequence"},
+        {&typeid(brim::BezierTo), "cc.BezierTo"},
+        {&typeid(brim::EaseBounceInOut), "cc.EaseBounceInOut"},
+        {&typeid(brim::PointArray), "cc.PointArray"},
+        {&typeid(brim::Waves3D), "cc.Waves3D"},
+        {&typeid(brim::Grid3D), "cc.Grid3D"},
+        {&typeid(brim::TiledGrid3D), "cc.TiledGrid3D"},
+        {&typeid(brim::TransitionEaseScene), "cc.TransitionEaseScene"},
+        {&typeid(brim::TransitionSplitRows), "cc.TransitionSplitRows"},
+        {&typeid(brim::TransitionFade), "cc.TransitionFade"},
     };
     for (const auto& [type, luaName] : types) {
         const char* found = brim::findLuaTypeName(*type);
@@ -253,6 +268,23 @@ TEST_F(Registration, TheEventFileImageAudioAndSettingsClassesAreAllBound) {
           "cc.EventListenerCustom", "cc.FileUtils", "cc.Image", "cc.SimpleAudioEngine", "cc.UserDefault"}) {
         EXPECT_FALSE(unbound.count(luaName)) << luaName;
     }
+}
+
+// The classes listed after the "# Actions" line of the method list.
+TEST_F(Registration, OfTheActionGridAndTransitionClassesOnlyAnimate3DWaits) {
+    std::ifstream in(BRIM_BINDINGS_DATA "/cc_methods.txt");
+    std::set<std::string> classes;
+    bool inSection = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("# Actions", 0) == 0) inSection = true;
+        if (inSection && line.rfind("cc.", 0) == 0) classes.insert(line.substr(0, line.find(' ')));
+    }
+    EXPECT_EQ(classes.size(), 155u);
+    std::set<std::string> unbound;
+    for (const auto& fields : readWords(BRIM_BINDINGS_MANIFEST)) {
+        if (classes.count(fields.at(0))) unbound.insert(fields[0]);
+    }
+    EXPECT_EQ(unbound, std::set<std::string>{"cc.Animate3D"});
 }
 
 TEST_F(Registration, BoundClassesOfferTheirListedMethodsAndNoOthers) {

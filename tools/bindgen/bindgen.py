@@ -90,7 +90,7 @@ class Overload:
             raise TableError("%s: unknown argument form %r" % (self.where, token))
         kind = self.result.split(":", 1)[0]
         if self.result not in ("void", "num", "objs", "gone") and self.result not in TABLE_RESULTS \
-                and kind != "obj":
+                and kind != "obj" and self.result not in ("=false", "=true"):
             raise TableError("%s: unknown result form %r" % (self.where, self.result))
 
     def has_callback(self):
@@ -111,6 +111,10 @@ class Method:
             if spec == kind or spec.startswith(kind + " "):
                 self.kind = kind
                 spec = spec[len(kind):]
+        # An action's operation that writes to its target: refused without one.
+        self.targeted = spec.startswith("targeted ")
+        if self.targeted:
+            spec = spec[len("targeted "):]
         self.overloads = [Overload(part.strip(), self.where) for part in spec.split("|")]
         if self.kind != "static" and any(overload.result == "gone" for overload in self.overloads):
             raise TableError("%s: only a static function can destroy the singleton" % self.where)
@@ -224,6 +228,9 @@ class Generator:
         if method.kind == "new":
             body = ["auto* object = new %s(%s);" % (native, arguments), "object->autorelease();",
                     'brim::pushObjectToLua(L, "%s", object);' % entry["lua"], "return 1;"]
+        elif overload.result.startswith("="):
+            # A refusal that answers a fixed value without calling the engine.
+            body = ["lua_pushboolean(L, %d);" % (overload.result == "=true"), "return 1;"]
         elif overload.result == "gone":
             # The singleton is destroyed: the userdata scripts kept of it must
             # not reach the freed object.
@@ -253,6 +260,8 @@ class Generator:
             out += ["    auto* self = brim::bind::readSelf<%s>(L, %s);"
                     % (entry["native"], self.class_key(entry["lua"])),
                     "    if (!self) return 0;"]
+            if method.targeted:
+                out.append("    if (!self->getTarget()) return 0;")
         out.append("    const int argc = lua_gettop(L) - 1;")
         by_count = {}
         for overload in method.overloads:

@@ -266,13 +266,7 @@ OPAQUE = [
 # later: they enter the run-time type map so that their objects are pushed
 # under their own Lua class.
 NATIVE_ONLY = {
-    "cc.Action": ("brim::Action", "2d/actions/Action.h"),
-    "cc.FiniteTimeAction": ("brim::FiniteTimeAction", "2d/actions/Action.h"),
-    "cc.ActionInstant": ("brim::ActionInstant", "2d/actions/Action.h"),
-    "cc.ActionInterval": ("brim::ActionInterval", "2d/actions/Action.h"),
-    "cc.Speed": ("brim::Speed", "2d/actions/Action.h"),
-    "cc.Follow": ("brim::Follow", "2d/actions/Action.h"),
-    "cc.ActionManager": ("brim::ActionManager", "2d/actions/ActionManager.h"),
+    "cc.PointArray": ("brim::PointArray", "2d/actions/SplineActions.h"),
     "cc.TextureAtlas": ("brim::TextureAtlas", "renderer/TextureAtlas.h"),
     "cc.Mat4": ("brim::Mat4", "foundation/math/Mat4.h"),
     "cc.Renderer": ("brim::Renderer", "renderer/Renderer.h"),

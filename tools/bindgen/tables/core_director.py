@@ -9,7 +9,10 @@ of an overload calls that engine operation instead of the Lua name;
 "=expr" passes a fixed value without reading a Lua argument; "cstr" reads a
 string for a C-string parameter and "texname" a texture object for a GL
 texture name parameter; "obj!:cc.X" is an object that must not be nil, for
-engine operations that cannot take a null pointer. A method marked
+engine operations that cannot take a null pointer; "targeted" before an
+action's instance method refuses the call while the action has no target;
+the result "=false" answers false without calling the engine.
+A method marked
 "pending" waits for its engine operation and is not registered yet."""
 
 GROUP = "director"

@@ -25,9 +25,3 @@ CLASSES = [
         ],
     },
 ]
-
-# The grid classes get their methods with the grid effects; until then a
-# grid crosses as an object of "cc.GridBase".
-EXTRA_TYPES = {
-    "cc.GridBase": "brim::GridBase",
-}

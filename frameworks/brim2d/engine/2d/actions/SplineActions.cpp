@@ -132,13 +132,20 @@ CardinalSplineTo::~CardinalSplineTo() {
 
 void CardinalSplineTo::setPoints(PointArray* points) { assignRetained(_points, points); }
 
-CardinalSplineTo* CardinalSplineTo::clone() const { return create(_duration, _points->clone(), _tension); }
+// A spline made by the default constructor and never set up has no points:
+// it has no copy or reverse either.
+CardinalSplineTo* CardinalSplineTo::clone() const {
+    return _points ? create(_duration, _points->clone(), _tension) : nullptr;
+}
 
-CardinalSplineTo* CardinalSplineTo::reverse() const { return create(_duration, _points->reverse(), _tension); }
+CardinalSplineTo* CardinalSplineTo::reverse() const {
+    return _points ? create(_duration, _points->reverse(), _tension) : nullptr;
+}
 
 void CardinalSplineTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _deltaT = 1.0f / static_cast<float>(_points->count() - 1);
+    const ssize_t count = _points ? _points->count() : 0;
+    _deltaT = count > 1 ? 1.0f / static_cast<float>(count - 1) : 1.0f;
     _previousPosition = target->getPosition();
     _accumulatedDiff = Vec2::ZERO;
 }
@@ -161,8 +168,10 @@ Vec2 CardinalSplineTo::splinePointAt(float time) const {
 }
 
 void CardinalSplineTo::update(float time) {
-    const ssize_t count = _points->count();
+    const ssize_t count = _points ? _points->count() : 0;
     if (count == 0) return;
+    // A progress outside 0..1 (or NaN) would pick a segment that is not there.
+    time = time >= 0.0f ? std::min(time, 1.0f) : 0.0f;
     // A single point has no segment to divide the progress by.
     Vec2 newPos = count == 1 ? _points->getControlPointAtIndex(0) : splinePointAt(time);
     const Vec2 diff = _target->getPosition() - _previousPosition;
@@ -197,9 +206,13 @@ void CardinalSplineBy::updatePosition(Vec2& newPos) {
     _previousPosition = placed;
 }
 
-CardinalSplineBy* CardinalSplineBy::clone() const { return create(_duration, _points->clone(), _tension); }
+CardinalSplineBy* CardinalSplineBy::clone() const {
+    return _points ? create(_duration, _points->clone(), _tension) : nullptr;
+}
 
-CardinalSplineBy* CardinalSplineBy::reverse() const { return create(_duration, retracedOffsets(_points), _tension); }
+CardinalSplineBy* CardinalSplineBy::reverse() const {
+    return _points ? create(_duration, retracedOffsets(_points), _tension) : nullptr;
+}
 
 // --- Catmull-Rom ------------------------------------------------------------
 
@@ -217,9 +230,9 @@ bool CatmullRomTo::initWithDuration(float duration, PointArray* points) {
     return CardinalSplineTo::initWithDuration(duration, points, kCatmullRomTension);
 }
 
-CatmullRomTo* CatmullRomTo::clone() const { return create(_duration, _points->clone()); }
+CatmullRomTo* CatmullRomTo::clone() const { return _points ? create(_duration, _points->clone()) : nullptr; }
 
-CatmullRomTo* CatmullRomTo::reverse() const { return create(_duration, _points->reverse()); }
+CatmullRomTo* CatmullRomTo::reverse() const { return _points ? create(_duration, _points->reverse()) : nullptr; }
 
 CatmullRomBy* CatmullRomBy::create(float duration, PointArray* points) {
     if (refuseNull(points, "CatmullRomBy", "point array")) return nullptr;
@@ -231,8 +244,8 @@ bool CatmullRomBy::initWithDuration(float duration, PointArray* points) {
     return CardinalSplineTo::initWithDuration(duration, points, kCatmullRomTension);
 }
 
-CatmullRomBy* CatmullRomBy::clone() const { return create(_duration, _points->clone()); }
+CatmullRomBy* CatmullRomBy::clone() const { return _points ? create(_duration, _points->clone()) : nullptr; }
 
-CatmullRomBy* CatmullRomBy::reverse() const { return create(_duration, retracedOffsets(_points)); }
+CatmullRomBy* CatmullRomBy::reverse() const { return _points ? create(_duration, retracedOffsets(_points)) : nullptr; }
 
 }  // namespace brim

@@ -79,10 +79,11 @@ public:
     void startWithTarget(Node* target) override;
     void update(float time) override;
 
+    /** Without points until initWithDuration; scripts make splines this way. */
+    CardinalSplineTo() = default;
     ~CardinalSplineTo() override;
 
 protected:
-    CardinalSplineTo() = default;
 
     /** The curve's point at progress t. */
     Vec2 splinePointAt(float time) const;
@@ -106,8 +107,9 @@ public:
     CardinalSplineBy* reverse() const override;
     void startWithTarget(Node* target) override;
 
-protected:
     CardinalSplineBy() = default;
+
+protected:
 
     Vec2 _startPosition;
 };

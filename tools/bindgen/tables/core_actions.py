@@ -1,0 +1,210 @@
+"""Actions: the bases and the action manager, speed and follow, the composite,
+property, animation and instant actions, the eases, the splines, the camera
+and the progress and tween actions (method notation as in core_director.py).
+Steps and updates are "targeted": the engine's updates write to their
+target, so an action a script made but never ran is not stepped."""
+
+GROUP = "actions"
+
+ACTION_HEADERS = ["2d/Node.h", "2d/actions/Actions.h"]
+
+
+def action(lua, header, methods, includes=()):
+    short = lua[3:]
+    return {"lua": lua, "native": "brim::" + short, "header": header,
+            "includes": ACTION_HEADERS + list(includes), "methods": methods}
+
+
+def creator(lua, header, overloads):
+    """A class whose only method is its static create."""
+    results = " | ".join("%s -> obj:%s" % (args, lua) if args else "-> obj:%s" % lua
+                         for args in overloads)
+    return action(lua, header, [("create", "static " + results)])
+
+
+EASE = "2d/actions/EaseActions.h"
+# The eases that take their inner action alone.
+PLAIN_EASES = [
+    "cc.EaseBounceIn", "cc.EaseBounceOut", "cc.EaseBounceInOut",
+    "cc.EaseExponentialIn", "cc.EaseExponentialOut", "cc.EaseExponentialInOut",
+    "cc.EaseSineIn", "cc.EaseSineOut", "cc.EaseSineInOut",
+    "cc.EaseBackIn", "cc.EaseBackOut", "cc.EaseBackInOut",
+    "cc.EaseQuadraticActionIn", "cc.EaseQuadraticActionOut", "cc.EaseQuadraticActionInOut",
+    "cc.EaseQuarticActionIn", "cc.EaseQuarticActionOut", "cc.EaseQuarticActionInOut",
+    "cc.EaseQuinticActionIn", "cc.EaseQuinticActionOut", "cc.EaseQuinticActionInOut",
+    "cc.EaseCircleActionIn", "cc.EaseCircleActionOut", "cc.EaseCircleActionInOut",
+    "cc.EaseCubicActionIn", "cc.EaseCubicActionOut", "cc.EaseCubicActionInOut",
+]
+INNER = "obj!:cc.ActionInterval"
+
+CLASSES = [
+    action("cc.Action", "2d/actions/Action.h", [
+        ("clone", "-> obj:cc.Action"),
+        ("getOriginalTarget", "-> obj:cc.Node"),
+        ("getTag", "-> num"),
+        ("getTarget", "-> obj:cc.Node"),
+        ("isDone", "-> bool"),
+        # Null for the actions that cannot run backwards: nil then.
+        ("reverse", "-> obj:cc.Action"),
+        ("setOriginalTarget", "obj:cc.Node"),
+        ("setTag", "int"),
+        ("setTarget", "obj:cc.Node"),
+        # Starting reads the target's state: a null target is refused.
+        ("startWithTarget", "obj!:cc.Node"),
+        ("step", "targeted float"),
+        ("stop", ""),
+        ("update", "targeted float"),
+    ]),
+    action("cc.FiniteTimeAction", "2d/actions/Action.h", [
+        ("getDuration", "-> num"),
+        ("setDuration", "float"),
+    ]),
+    # The interval's inert amplitude operations; the grid effects bind their own.
+    action("cc.ActionInterval", "2d/actions/Action.h", [
+        ("getAmplitudeRate", "-> num"),
+        ("getElapsed", "-> num"),
+        ("setAmplitudeRate", "float"),
+    ]),
+    action("cc.ActionInstant", "2d/actions/Action.h", []),
+    action("cc.ActionManager", "2d/actions/ActionManager.h", [
+        ("addAction", "obj:cc.Action obj:cc.Node bool"),
+        ("getActionByTag", "int obj:cc.Node -> obj:cc.Action"),
+        ("getNumberOfRunningActionsInTarget", "obj:cc.Node -> num"),
+        # A separate manager, not the director's.
+        ("new", "new"),
+        ("pauseAllRunningActions", "-> objs"),
+        ("pauseTarget", "obj:cc.Node"),
+        ("removeAction", "obj:cc.Action"),
+        ("removeActionByTag", "int obj:cc.Node"),
+        ("removeAllActions", ""),
+        ("removeAllActionsFromTarget", "obj:cc.Node"),
+        ("resumeTarget", "obj:cc.Node"),
+        ("resumeTargets", "objs:cc.Node"),
+        ("update", "float"),
+    ]),
+    action("cc.Speed", "2d/actions/Action.h", [
+        ("create", "static %s float -> obj:cc.Speed" % INNER),
+        ("getInnerAction", "-> obj:cc.ActionInterval"),
+        ("getSpeed", "-> num"),
+        ("setInnerAction", INNER),
+        ("setSpeed", "float"),
+    ]),
+    action("cc.Follow", "2d/actions/Action.h", [
+        ("create", "static obj!:cc.Node -> obj:cc.Follow | obj!:cc.Node rect -> obj:cc.Follow"),
+        ("isBoundarySet", "-> bool"),
+        # The setter's name as scripts have always called it.
+        ("setBoudarySet", "bool"),
+    ]),
+    action("cc.Repeat", "2d/actions/CompositeActions.h", [
+        ("create", "static obj!:cc.FiniteTimeAction uint -> obj:cc.Repeat"),
+        ("getInnerAction", "-> obj:cc.FiniteTimeAction"),
+        ("setInnerAction", "obj!:cc.FiniteTimeAction"),
+    ]),
+    action("cc.RepeatForever", "2d/actions/CompositeActions.h", [
+        ("create", "static %s -> obj:cc.RepeatForever" % INNER),
+        ("getInnerAction", "-> obj:cc.ActionInterval"),
+        ("setInnerAction", INNER),
+    ]),
+    creator("cc.DelayTime", "2d/actions/CompositeActions.h", ["float"]),
+    action("cc.TargetedAction", "2d/actions/CompositeActions.h", [
+        ("create", "static obj!:cc.Node obj!:cc.FiniteTimeAction -> obj:cc.TargetedAction"),
+        ("getForcedTarget", "-> obj:cc.Node"),
+        ("setForcedTarget", "obj!:cc.Node"),
+    ]),
+    # Made by scripts through the hand-written creators; reached here only
+    # under their own class.
+    action("cc.Sequence", "2d/actions/CompositeActions.h", []),
+    action("cc.Spawn", "2d/actions/CompositeActions.h", []),
+    creator("cc.MoveBy", "2d/actions/PositionActions.h", ["float vec2"]),
+    creator("cc.MoveTo", "2d/actions/PositionActions.h", ["float vec2"]),
+    creator("cc.JumpBy", "2d/actions/PositionActions.h", ["float vec2 float int"]),
+    creator("cc.JumpTo", "2d/actions/PositionActions.h", ["float vec2 float int"]),
+    action("cc.BezierBy", "2d/actions/PositionActions.h", []),
+    action("cc.BezierTo", "2d/actions/PositionActions.h", []),
+    creator("cc.ScaleTo", "2d/actions/TransformActions.h", ["float float", "float float float",
+                                                            "float float float float"]),
+    creator("cc.ScaleBy", "2d/actions/TransformActions.h", ["float float", "float float float",
+                                                            "float float float float"]),
+    # With two arguments a number picks the angle, a table the 3D angles.
+    creator("cc.RotateBy", "2d/actions/TransformActions.h", ["float float float", "float float", "float vec3"]),
+    creator("cc.RotateTo", "2d/actions/TransformActions.h", ["float float", "float float float"]),
+    creator("cc.SkewTo", "2d/actions/TransformActions.h", ["float float float"]),
+    creator("cc.SkewBy", "2d/actions/TransformActions.h", ["float float float"]),
+    creator("cc.Blink", "2d/actions/AppearanceActions.h", ["float int"]),
+    creator("cc.FadeTo", "2d/actions/AppearanceActions.h", ["float byte"]),
+    action("cc.FadeIn", "2d/actions/AppearanceActions.h", [
+        ("create", "static float -> obj:cc.FadeIn"),
+        ("setReverseAction", "obj:cc.FadeTo"),
+    ]),
+    action("cc.FadeOut", "2d/actions/AppearanceActions.h", [
+        ("create", "static float -> obj:cc.FadeOut"),
+        ("setReverseAction", "obj:cc.FadeTo"),
+    ]),
+    # The engine takes the deltas as signed 16-bit values.
+    action("cc.TintBy", "2d/actions/AppearanceActions.h", [
+        ("create", "static float int int int -> obj:cc.TintBy"),
+    ]),
+    creator("cc.TintTo", "2d/actions/AppearanceActions.h", ["float byte byte byte"]),
+    action("cc.Animate", "2d/actions/Animate.h", [
+        ("create", "static obj!:cc.Animation -> obj:cc.Animate"),
+        ("getAnimation", "-> obj:cc.Animation"),
+        ("setAnimation", "obj!:cc.Animation"),
+    ], includes=["2d/Animation.h"]),
+    creator("cc.Show", "2d/actions/InstantActions.h", [""]),
+    creator("cc.Hide", "2d/actions/InstantActions.h", [""]),
+    creator("cc.ToggleVisibility", "2d/actions/InstantActions.h", [""]),
+    creator("cc.RemoveSelf", "2d/actions/InstantActions.h", ["=true", "bool"]),
+    creator("cc.FlipX", "2d/actions/InstantActions.h", ["bool"]),
+    creator("cc.FlipY", "2d/actions/InstantActions.h", ["bool"]),
+    creator("cc.Place", "2d/actions/InstantActions.h", ["vec2"]),
+    action("cc.CallFunc", "2d/actions/CallFuncActions.h", [
+        ("execute", ""),
+        ("getTargetCallback", "-> obj:cc.Ref"),
+        ("setTargetCallback", "obj:cc.Ref"),
+    ]),
+    action("cc.ActionEase", EASE, [("getInnerAction", "-> obj:cc.ActionInterval")]),
+    action("cc.EaseRateAction", EASE, [("getRate", "-> num"), ("setRate", "float")]),
+    creator("cc.EaseIn", EASE, [INNER + " float"]),
+    creator("cc.EaseOut", EASE, [INNER + " float"]),
+    creator("cc.EaseInOut", EASE, [INNER + " float"]),
+    action("cc.EaseElastic", EASE, [("getPeriod", "-> num"), ("setPeriod", "float")]),
+    # The inner action alone takes the engine's own default period.
+    creator("cc.EaseElasticIn", EASE, [INNER, INNER + " float"]),
+    creator("cc.EaseElasticOut", EASE, [INNER, INNER + " float"]),
+    creator("cc.EaseElasticInOut", EASE, [INNER, INNER + " float"]),
+    action("cc.EaseBounce", EASE, []),
+    action("cc.EaseBezierAction", EASE, [
+        ("create", "static %s -> obj:cc.EaseBezierAction" % INNER),
+        # The setter's name as scripts have always called it.
+        ("setBezierParamer", "float float float float"),
+    ]),
+] + [creator(lua, EASE, [INNER]) for lua in PLAIN_EASES] + [
+    # A spline made by "new" is set up with initWithDuration; without points
+    # the engine is not called.
+    action("cc.CardinalSplineTo", "2d/actions/SplineActions.h", [
+        ("getPoints", "-> obj:cc.PointArray"),
+        ("initWithDuration", "float obj!:cc.PointArray float -> bool | float nil:cc.PointArray float -> =false"),
+        ("new", "new"),
+        ("updatePosition", "targeted vec2"),
+    ]),
+    action("cc.CardinalSplineBy", "2d/actions/SplineActions.h", [("new", "new")]),
+    action("cc.CatmullRomTo", "2d/actions/SplineActions.h", [
+        ("initWithDuration", "float obj!:cc.PointArray -> bool | float nil:cc.PointArray -> =false"),
+    ]),
+    action("cc.CatmullRomBy", "2d/actions/SplineActions.h", [
+        ("initWithDuration", "float obj!:cc.PointArray -> bool | float nil:cc.PointArray -> =false"),
+    ]),
+    action("cc.ActionCamera", "2d/actions/CameraActions.h", [
+        ("getCenter", "-> vec3"),
+        ("getEye", "-> vec3"),
+        ("getUp", "-> vec3"),
+        ("new", "new"),
+        ("setCenter", "vec3"),
+        ("setEye", "float float float | vec3"),
+        ("setUp", "vec3"),
+    ]),
+    creator("cc.OrbitCamera", "2d/actions/CameraActions.h", ["float float float float float float float"]),
+    creator("cc.ProgressTo", "2d/actions/ProgressActions.h", ["float float"]),
+    creator("cc.ProgressFromTo", "2d/actions/ProgressActions.h", ["float float float"]),
+    creator("cc.ActionTween", "2d/actions/ActionTween.h", ["float str float float"]),
+]
