@@ -2,7 +2,9 @@
 # Script speed on both script VMs in one run: the Lua bunnymark and the
 # bound-call costs of a LuaJIT build and a reference Lua 5.1 build
 # (-DBRIM_LUA=lua51), then the reference VM's script update time as a
-# multiple of LuaJIT's. Builds what is missing. Usage:
+# multiple of LuaJIT's, and the instructions of one bound call against the
+# plain userdata method of the same VM, counted by callgrind (the same on
+# every run, whatever else the machine does). Builds what is missing. Usage:
 #   bench-lua.sh [LUAJIT_BUILD_DIR] [LUA51_BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,12 +24,42 @@ configure "$luajit_build" luajit
 configure "$lua51_build" lua51
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+
+# Net instructions per call (the empty loop subtracted) from the benchmark's
+# callgrind dumps, one per case, and each bound call over its plain peer.
+count_instructions() {
+  local dir=$1 vm=$2
+  "$root/tools/with-display.sh" valgrind --tool=callgrind \
+    --callgrind-out-file="$out/cg-$vm" \
+    "$dir/bench/scripting/bench_scripting_lua_call_cost" > /dev/null 2>&1
+  for dump in "$out/cg-$vm".*; do
+    sed -n 's/^desc: Trigger: Client Request: calls=\([0-9]*\) case=\(.*\)$/\1\t\2/p' "$dump" | tr '\n' '\t'
+    sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$dump"
+  done | awk -F'\t' '
+    { calls[$2] = $1; total[$2] = $3; order[++n] = $2 }
+    END {
+      peer["Node:getPositionX()"] = "userdata getX()"
+      peer["Sprite:getPositionX()"] = "userdata getX()"
+      peer["LayerGradient:getPositionX()"] = "userdata getX()"
+      peer["Sprite:setPosition(x, y)"] = "userdata setPosition(x, y)"
+      for (i = 1; i <= n; i++) net[order[i]] = (total[order[i]] - total["empty loop"]) / calls[order[i]]
+      for (i = 1; i <= n; i++) {
+        c = order[i]
+        if (c == "empty loop") continue
+        printf "  %-30s %7.0f instructions", c, net[c]
+        if (c in peer) printf "   %.2fx %s", net[c] / net[peer[c]], peer[c]
+        printf "\n"
+      }
+    }'
+}
 for vm in luajit lua51; do
   dir=$luajit_build
   [ "$vm" = lua51 ] && dir=$lua51_build
   echo "== $vm"
   "$root/tools/with-display.sh" "$dir/bench/scripting/bench_scripting_lua_call_cost" 2>/dev/null \
     | sed -n '/^net ns per call/,$p'
+  echo "instructions per call (callgrind, loop subtracted):"
+  count_instructions "$dir" "$vm"
   "$root/tools/with-display.sh" "$dir/bench/scripting/bench_scripting_lua_bunnymark" 2>/dev/null \
     | grep '^lua bunnymark' | tee "$out/$vm"
 done

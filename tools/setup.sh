@@ -13,7 +13,7 @@ PACKAGES=(
   rapidjson-dev libprotobuf-dev protobuf-compiler libmad0-dev
   libchipmunk-dev uthash-dev libxxhash-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth lame
+  xvfb xauth lame valgrind
   libsndfile1-dev
 )
 

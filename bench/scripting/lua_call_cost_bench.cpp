@@ -4,6 +4,10 @@
 // bound call as a multiple of the plain method of the same shape. The
 // sprite calls need a GL context: run with tools/with-display.sh. Times are
 // the thread's CPU time, so a busy machine slows the runs but not the figures.
+// Under callgrind the program counts instructions instead: each case runs
+// once warm and once between a zeroing and a dump of the counters named
+// after it, which tools/bench-lua.sh reads (the same counts on every run,
+// whatever else the machine does).
 #include "../sprites/BunnymarkScene.h"
 
 #include "2d/LayerColor.h"
@@ -14,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -151,6 +156,39 @@ void BM_CallCost(benchmark::State& state, const Case& c)
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
 
+bool runLoop(lua_State* L, int loop, int calls)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, loop);
+    lua_pushinteger(L, calls);
+    if (lua_pcall(L, 1, 0, 0) == 0) {
+        return true;
+    }
+    std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+    lua_pop(L, 1);
+    return false;
+}
+
+/** One dump per case, named "calls=N case=NAME", of the measured run alone. */
+int countInstructions(lua_State* L)
+{
+    for (const Case& c : kCases) {
+        const int loop = compileLoop(L, c);
+        // The warm run lets LuaJIT compile its trace outside the count.
+        if (loop == LUA_NOREF || !runLoop(L, loop, kCalls)) {
+            return 1;
+        }
+        CALLGRIND_ZERO_STATS;
+        const bool ran = runLoop(L, loop, kCalls);
+        const std::string name = "calls=" + std::to_string(kCalls) + " case=" + c.name;
+        CALLGRIND_DUMP_STATS_AT(name.c_str());
+        luaL_unref(L, LUA_REGISTRYINDEX, loop);
+        if (!ran) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 void printSummary()
 {
     std::printf("\nnet ns per call (loop subtracted), and the bound calls against the plain method:\n");
@@ -178,6 +216,9 @@ int main(int argc, char** argv)
     std::printf("script VM: %s\n", lua_istable(L, -1) ? "LuaJIT" : "Lua 5.1");
     lua_pop(L, 1);
     setUpObjects(L);
+    if (RUNNING_ON_VALGRIND) {
+        return countInstructions(L);
+    }
     // Registered in this order, so the empty loop is measured first.
     for (const Case& c : kCases) {
         benchmark::RegisterBenchmark(c.name, [&c](benchmark::State& state) { BM_CallCost(state, c); })

@@ -117,6 +117,12 @@ TEST_F(Forms, ArgumentsConvertOrFail) {
         {"float", "'x'", false, ""},
         {"double", "0.1", true, "0.1"},
         {"double", "{}", false, ""},
+        // lua_tonumber answers 0 for a non-number too: zeros take the general reader.
+        {"double", "0", true, "0"},
+        {"double", "-0.0", true, "-0"},
+        {"double", "'0'", true, "0"},
+        {"double", "'0x10'", true, "16"},
+        {"double", "false", false, ""},
         {"int", "2.9", true, "2"},
         {"int", "-2.9", true, "-2"},
         {"int", "'7'", true, "7"},

@@ -496,8 +496,8 @@ void Sprite::setScale(float scale)
 
 void Sprite::setPosition(float x, float y)
 {
-    Node::setPosition(x, y);
-    markTransformChanged();
+    // One path for both forms: the Vec2 one marks the quad as changed.
+    setPosition(Vec2(x, y));
 }
 
 void Sprite::setPosition(const Vec2& position)

@@ -30,21 +30,7 @@ void registerClass(lua_State* L, const ClassRecord& record, int id) {
     }
 }
 
-bool readArg(lua_State* L, int index, double* out) {
-    // Most arguments are numbers already; numeric strings take the general path.
-    if (lua_type(L, index) == LUA_TNUMBER) {
-        *out = lua_tonumber(L, index);
-        return true;
-    }
-    return readNumberFromLua(L, index, out);
-}
-
-bool readArg(lua_State* L, int index, float* out) {
-    double value = 0;
-    if (!readArg(L, index, &value)) return false;
-    *out = float(value);
-    return true;
-}
+bool readNonNumberArg(lua_State* L, int index, double* out) { return readNumberFromLua(L, index, out); }
 
 bool readArg(lua_State* L, int index, int* out) {
     if (lua_type(L, index) == LUA_TNUMBER) {

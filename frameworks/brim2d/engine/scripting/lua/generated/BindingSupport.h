@@ -67,8 +67,28 @@ void registerClass(lua_State* L, const ClassRecord& record, int id);
 /** The key of a class of the module "cc"; id -1 for a name it does not register. */
 ClassKey coreClassKey(const char* luaName);
 
-bool readArg(lua_State* L, int index, float* out);
-bool readArg(lua_State* L, int index, double* out);
+/** What a number argument takes when it is not a plain number (a numeric
+ *  string, say): the general reader's rules. */
+bool readNonNumberArg(lua_State* L, int index, double* out);
+
+// Plain numbers are most arguments of most calls: their read stays inline,
+// one VM call. lua_tonumber answers 0 for anything it cannot convert, and
+// converts numeric strings as the general reader does, so only a 0 needs
+// the general reader to tell a real zero from a value that is no number.
+inline bool readArg(lua_State* L, int index, double* out) {
+    const lua_Number value = lua_tonumber(L, index);
+    if (value == 0) return readNonNumberArg(L, index, out);
+    *out = value;
+    return true;
+}
+
+inline bool readArg(lua_State* L, int index, float* out) {
+    double value = 0;
+    if (!readArg(L, index, &value)) return false;
+    *out = float(value);
+    return true;
+}
+
 bool readArg(lua_State* L, int index, int* out);
 bool readArg(lua_State* L, int index, unsigned int* out);
 /** The low 8 bits of the integer truncation (300 gives 44). */

@@ -339,9 +339,13 @@ bool isClassMetatable(lua_State* L, int table, int classTable) {
 }
 
 Membership classMembership(lua_State* L, int index, int id) {
+    // Every bound call checks its object here: relative indices and one pop
+    // keep it to the fewest VM calls.
     if (!lua_getmetatable(L, index)) return Membership::kOther;
-    const Word* words = ancestryOf(L, lua_gettop(L));
-    lua_pop(L, 1);
+    lua_pushlightuserdata(L, key(kAncestryKey));
+    lua_rawget(L, -2);
+    const auto* words = static_cast<const Word*>(lua_touserdata(L, -1));
+    lua_pop(L, 2);
     if (!words) return Membership::kUnknown;
     const size_t word = size_t(id) / kWordBits;
     const bool member = id >= 0 && word < words[0] && (words[1 + word] >> (id % kWordBits) & 1) != 0;
