@@ -141,18 +141,28 @@ void FileServer::serveConnection(const std::shared_ptr<TcpConnection>& connectio
 
 // Writing --------------------------------------------------------------------
 
+template <typename Item>
+bool FileServer::takeNext(std::unique_lock<std::mutex>& lock, std::deque<Item>& queue,
+                          std::condition_variable& changed, Item* next)
+{
+    changed.wait(lock, [this, &queue] { return _stopRequested || !queue.empty(); });
+    if (_stopRequested) {
+        return false;
+    }
+    *next = std::move(queue.front());
+    queue.pop_front();
+    return true;
+}
+
 void FileServer::writeLoop()
 {
     for (;;) {
         ReceivedFile part;
         {
             std::unique_lock<std::mutex> lock(_mutex);
-            _receivedChanged.wait(lock, [this] { return _stopRequested || !_receivedFiles.empty(); });
-            if (_stopRequested) {
+            if (!takeNext(lock, _receivedFiles, _receivedChanged, &part)) {
                 return;
             }
-            part = std::move(_receivedFiles.front());
-            _receivedFiles.pop_front();
         }
         writePart(part);
     }
@@ -221,12 +231,9 @@ void FileServer::responseLoop()
         PendingResponse response;
         {
             std::unique_lock<std::mutex> lock(_mutex);
-            _responsesChanged.wait(lock, [this] { return _stopRequested || !_pendingResponses.empty(); });
-            if (_stopRequested) {
+            if (!takeNext(lock, _pendingResponses, _responsesChanged, &response)) {
                 return;
             }
-            response = std::move(_pendingResponses.front());
-            _pendingResponses.pop_front();
             _replyingConnection = response.connection;
         }
         const FileSendComplete& reply = response.reply;

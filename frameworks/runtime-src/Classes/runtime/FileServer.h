@@ -67,6 +67,11 @@ private:
         std::shared_ptr<TcpConnection> connection;
     };
 
+    // Waits for the queue's oldest item and takes it; false once a stop is
+    // requested.
+    template <typename Item>
+    bool takeNext(std::unique_lock<std::mutex>& lock, std::deque<Item>& queue, std::condition_variable& changed,
+                  Item* next);
     void receiveLoop();
     void serveConnection(const std::shared_ptr<TcpConnection>& connection);
     void writeLoop();
