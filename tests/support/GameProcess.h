@@ -71,9 +71,11 @@ public:
 
     // Starts the game in its folder with a private lock and writable folder;
     // its standard output and error both go to `output` (a name relative to
-    // the folder's root, or a full path), emptied first.
+    // the folder's root, or a full path), emptied first. The arguments
+    // follow the program name.
     pid_t start(const char* display = nullptr, const fs::path& output = "output.txt",
-                const std::vector<std::pair<std::string, std::string>>& environment = {}) const {
+                const std::vector<std::pair<std::string, std::string>>& environment = {},
+                const std::vector<std::string>& arguments = {}) const {
         const std::string outputPath = (output.is_absolute() ? output : root_ / output).string();
         const pid_t pid = fork();
         if (pid == 0) {
@@ -86,7 +88,10 @@ public:
             setenv("HOST_TEST_MARKER", marker().c_str(), 1);
             for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
             if (display) setenv("DISPLAY", display, 1);
-            execl(TUNEBRIM_EXECUTABLE, TUNEBRIM_EXECUTABLE, static_cast<char*>(nullptr));
+            std::vector<char*> argv{const_cast<char*>(TUNEBRIM_EXECUTABLE)};
+            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(TUNEBRIM_EXECUTABLE, argv.data());
             _exit(91);
         }
         return pid;

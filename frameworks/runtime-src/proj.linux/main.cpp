@@ -2,11 +2,15 @@
 // root from the first argument, then the application's run loop.
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "AppDelegate.h"
 #include "ProcessRestart.h"
 #include "RuntimeRoot.h"
 #include "SingleInstanceGuard.h"
+#ifdef TUNEBRIM_HAS_DEV_RUNTIME
+#include "RuntimeLaunch.h"
+#endif
 
 int main(int argc, char** argv) {
     // Held until the process ends; a lock that cannot be taken for another
@@ -20,11 +24,19 @@ int main(int argc, char** argv) {
         runtimeRootPath = argv[1];
     }
     setRestartCommandLine(argc, argv, &guard);
+#ifdef TUNEBRIM_HAS_DEV_RUNTIME
+    runtime::startDevelopmentRuntime(
+        runtime::readRuntimeLaunchOptions(argc, argv, [](const char* name) { return std::getenv(name); }),
+        runtimeRootPath);
+#endif
 
     int result = 0;
     {
         AppDelegate app;
         result = brim::Application::getInstance()->run();
     }
+#ifdef TUNEBRIM_HAS_DEV_RUNTIME
+    runtime::stopDevelopmentRuntime();
+#endif
     return brim::exitStatusForRunResult(result);
 }

@@ -1,0 +1,200 @@
+#include "RootConfinedWriter.h"
+
+#include "foundation/Log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace runtime {
+
+namespace {
+
+constexpr std::size_t kMaxComponentLength = 255;
+constexpr mode_t kFolderMode = 0755;
+constexpr mode_t kFileMode = 0644;
+
+// Calls f with each "/"-separated component, empty ones included; stops
+// when f returns false.
+template <typename F>
+bool eachComponent(const std::string& path, F f)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find('/', start);
+        const std::string component = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!f(component, end == std::string::npos)) {
+            return false;
+        }
+        if (end == std::string::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : _fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return _fd; }
+    int release()
+    {
+        const int fd = _fd;
+        _fd = -1;
+        return fd;
+    }
+    void reset(int fd = -1)
+    {
+        if (_fd >= 0) {
+            ::close(_fd);
+        }
+        _fd = fd;
+    }
+
+private:
+    int _fd;
+};
+
+bool writeAll(int fd, const std::string& content)
+{
+    const char* next = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, left);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            if (written == 0) {
+                errno = ENOSPC;
+            }
+            return false;
+        }
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isAcceptedRelativePath(const std::string& path)
+{
+    if (path.empty() || path.front() == '/' || path.find('\0') != std::string::npos) {
+        return false;
+    }
+    return eachComponent(path, [](const std::string& component, bool) {
+        return component != "." && component != ".." && component.size() <= kMaxComponentLength;
+    });
+}
+
+RootConfinedWriter::~RootConfinedWriter()
+{
+    if (_rootFd >= 0) {
+        ::close(_rootFd);
+    }
+}
+
+bool RootConfinedWriter::openRoot(const std::string& root)
+{
+    if (_rootFd >= 0) {
+        ::close(_rootFd);
+        _rootFd = -1;
+    }
+    _canonicalRoot.clear();
+    std::unique_ptr<char, decltype(&std::free)> canonical(root.empty() ? nullptr : ::realpath(root.c_str(), nullptr),
+                                                          &std::free);
+    if (!canonical) {
+        brim::log("runtime: root folder \"%s\" cannot be used: %s", root.c_str(),
+                  root.empty() ? "no folder given" : std::strerror(errno));
+        return false;
+    }
+    const int fd = ::open(canonical.get(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        brim::log("runtime: root folder \"%s\" cannot be used: %s", root.c_str(), std::strerror(errno));
+        return false;
+    }
+    _rootFd = fd;
+    _canonicalRoot = canonical.get();
+    return true;
+}
+
+int RootConfinedWriter::openParentFolder(const std::string& relativePath) const
+{
+    Descriptor folder(::dup(_rootFd));
+    if (folder.get() < 0) {
+        return -errno;
+    }
+    int failure = 0;
+    const bool walked = eachComponent(relativePath, [&folder, &failure](const std::string& component, bool last) {
+        if (last || component.empty()) {
+            return true;  // "a//b" names the folder "a"; the file is opened by the caller
+        }
+        if (::mkdirat(folder.get(), component.c_str(), kFolderMode) != 0 && errno != EEXIST) {
+            failure = errno;
+            return false;
+        }
+        const int next = ::openat(folder.get(), component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            failure = errno;
+            return false;
+        }
+        folder.reset(next);
+        return true;
+    });
+    return walked ? folder.release() : -failure;
+}
+
+RootConfinedWriter::Result RootConfinedWriter::write(const std::string& relativePath, Mode mode,
+                                                     const std::string& content) const
+{
+    if (_rootFd < 0) {
+        return {Stage::Open, EBADF};
+    }
+    if (!isAcceptedRelativePath(relativePath)) {
+        return {Stage::Open, EACCES};
+    }
+    const int parent = openParentFolder(relativePath);
+    if (parent < 0) {
+        return {Stage::Open, -parent};
+    }
+    Descriptor folder(parent);
+    const std::size_t slash = relativePath.rfind('/');
+    const std::string name = slash == std::string::npos ? relativePath : relativePath.substr(slash + 1);
+    if (name.empty()) {
+        return {Stage::Open, EISDIR};
+    }
+    // O_NONBLOCK: a FIFO planted under the root must not stall the writer;
+    // it is refused below like every file that is not a regular one.
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK |
+                      (mode == Mode::Truncate ? O_TRUNC : O_APPEND);
+    Descriptor file(::openat(folder.get(), name.c_str(), flags, kFileMode));
+    if (file.get() < 0) {
+        return {Stage::Open, errno};
+    }
+    struct stat status{};
+    if (::fstat(file.get(), &status) != 0) {
+        return {Stage::Open, errno};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return {Stage::Open, EACCES};
+    }
+    if (!writeAll(file.get(), content)) {
+        return {Stage::Write, errno};
+    }
+    if (::close(file.release()) != 0) {
+        return {Stage::Write, errno};
+    }
+    return {};
+}
+
+}  // namespace runtime
