@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "2d/Node.h"
-#include "StepWorld.h"
+#include "PhysicsTestScene.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsShapeEdge.h"
 #include "physics/PhysicsShapePolygon.h"
@@ -151,7 +151,7 @@ TEST_F(BodyTest, RestingNeedsADynamicBodyInASpace) {
     free->setResting(true);
     EXPECT_FALSE(free->isResting());
 
-    test::StepWorldScene physics;
+    test::PhysicsTestScene physics;
     Node* ledge = Node::create();
     PhysicsBody* edge = PhysicsBody::createEdgeSegment(Vec2(0, 0), Vec2(1, 0));
     ledge->setPhysicsBody(edge);
@@ -185,7 +185,7 @@ protected:
         return node;
     }
 
-    test::StepWorldScene physics;
+    test::PhysicsTestScene physics;
 };
 
 TEST_F(WorldBodyTest, MovingAnEdgeBoxsNodeMovesWhereABallLands) {
@@ -417,7 +417,7 @@ TEST_F(WorldBodyTest, ChangesTheLockedSpaceRefusesWaitForTheNextUpdate) {
     cpSpacePointQuery(space, cpv(0, 0), 10, CP_SHAPE_FILTER_ALL, &LockedCall::run, &locked);
     EXPECT_EQ(nullptr, locked.call);
     EXPECT_EQ(1u, body->getShapes().size());
-    EXPECT_GT(physics.world->queuedChanges(), 0u);
+    EXPECT_TRUE(physics.world->hasPendingChanges());
 
     physics.step(kFrame);
     EXPECT_EQ(CP_BODY_TYPE_STATIC, cpBodyGetType(body->getLibraryBody()));

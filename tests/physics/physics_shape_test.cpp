@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "2d/Node.h"
-#include "StepWorld.h"
+#include "PhysicsTestScene.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsHandles.h"
 #include "physics/PhysicsShapeEdge.h"
@@ -213,7 +213,7 @@ TEST_F(ShapeTest, LibraryShapesMapBackToTheirShapeUntilItDies) {
 // A ball dropped onto a ledge, both shapes given the groups in turn.
 class GroupTest : public ::testing::TestWithParam<std::pair<std::vector<int>, bool>> {
 protected:
-    test::StepWorldScene physics;
+    test::PhysicsTestScene physics;
 };
 
 TEST_P(GroupTest, NegativeGroupsNeverCollide) {

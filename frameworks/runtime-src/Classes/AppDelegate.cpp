@@ -8,6 +8,7 @@
 #include "extensions/platform/utils/Network.h"
 #include "foundation/Log.h"
 #include "foundation/Version.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
@@ -50,6 +51,8 @@ bool AppDelegate::onLaunchFinished() {
         }
     }
     director->setAnimationInterval(1.0 / 60);
+    // Scenes made with physics by the scripts get a real world.
+    brim::PhysicsWorld::registerWorldFactory();
     return startGame(config->getEntryFile().c_str());
 }
 

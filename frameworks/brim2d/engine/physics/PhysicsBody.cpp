@@ -12,6 +12,7 @@
 #include "foundation/Log.h"
 #include "physics/PhysicsHandles.h"
 #include "physics/PhysicsHelper.h"
+#include "physics/PhysicsJoint.h"
 #include "physics/PhysicsShapeEdge.h"
 #include "physics/PhysicsShapePolygon.h"
 
@@ -83,6 +84,9 @@ struct PhysicsBodyStepping {
 PhysicsBody::PhysicsBody() = default;
 
 PhysicsBody::~PhysicsBody() {
+    // A joint must not outlive either of its bodies.
+    std::vector<PhysicsJoint*> joints = _joints;
+    for (PhysicsJoint* joint : joints) PhysicsJoint::destroy(joint);
     for (PhysicsShape* shape : _shapes) shape->leaveBody();
     cpBody* body = getLibraryBody();
     if (!body) return;

@@ -160,6 +160,8 @@ public:
     void setWorld(PhysicsWorld* world) { _world = world; }
     void removeFromWorld() override;
     const std::vector<PhysicsJoint*>& getJoints() const { return _joints; }
+    /** Called by the joint that ties this body. */
+    void attachJoint(PhysicsJoint* joint) { _joints.push_back(joint); }
     void forgetJoint(PhysicsJoint* joint);
 
     /**

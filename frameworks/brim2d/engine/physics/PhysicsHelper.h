@@ -8,6 +8,7 @@
 #include <chipmunk/chipmunk_unsafe.h>
 
 #include <cmath>
+#include <initializer_list>
 
 #include "foundation/math/Geometry.h"
 #include "foundation/math/Vec2.h"
@@ -16,6 +17,12 @@ namespace brim::physics {
 
 /** Chipmunk's checks end the program on geometry or motion that is not finite. */
 inline bool isFinite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+inline bool allFinite(std::initializer_list<float> values) {
+    for (float value : values) {
+        if (!std::isfinite(value)) return false;
+    }
+    return true;
+}
 inline bool allFinite(const Vec2* points, int count) {
     for (int i = 0; i < count; ++i) {
         if (!isFinite(points[i])) return false;

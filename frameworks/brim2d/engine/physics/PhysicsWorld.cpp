@@ -1,0 +1,580 @@
+#include "physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "2d/Scene.h"
+#include "director/EventDispatcher.h"
+#include "foundation/Log.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsContact.h"
+#include "physics/PhysicsDebugDraw.h"
+#include "physics/PhysicsHandles.h"
+#include "physics/PhysicsHelper.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/PhysicsShape.h"
+
+namespace brim {
+
+namespace {
+
+template <typename T>
+bool eraseFrom(std::vector<T*>& list, T* item) {
+    auto found = std::find(list.begin(), list.end(), item);
+    if (found == list.end()) return false;
+    list.erase(found);
+    return true;
+}
+
+template <typename T>
+void appendOnce(std::vector<T*>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+/** A body the solver cannot move: static, or of infinite mass. */
+bool isImmovable(const PhysicsBody* body) { return !body->isDynamic() || std::isinf(body->getMass()); }
+
+}  // namespace
+
+// The library's four collision callbacks, with the world as their user data.
+struct PhysicsWorld::ContactCallbacks {
+    static cpBool begin(cpArbiter* arbiter, cpSpace*, cpDataPointer data) {
+        CP_ARBITER_GET_SHAPES(arbiter, a, b);
+        PhysicsContact* contact =
+            PhysicsContact::construct(PhysicsShapeHandle::findShape(a), PhysicsShapeHandle::findShape(b));
+        // Shapes no engine shape owns are the library's own business.
+        if (!contact) return cpTrue;
+        cpArbiterSetUserData(arbiter, contact);
+        contact->setArbiter(arbiter);
+        return static_cast<PhysicsWorld*>(data)->handleContactBegin(*contact);
+    }
+    static cpBool preSolve(cpArbiter* arbiter, cpSpace*, cpDataPointer data) {
+        auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arbiter));
+        return contact ? static_cast<PhysicsWorld*>(data)->handleContactPreSolve(*contact) : cpTrue;
+    }
+    static void postSolve(cpArbiter* arbiter, cpSpace*, cpDataPointer data) {
+        auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arbiter));
+        if (contact) static_cast<PhysicsWorld*>(data)->handleContactPostSolve(*contact);
+    }
+    static void separate(cpArbiter* arbiter, cpSpace*, cpDataPointer data) {
+        auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arbiter));
+        if (!contact) return;
+        static_cast<PhysicsWorld*>(data)->handleContactSeparate(*contact);
+        cpArbiterSetUserData(arbiter, nullptr);
+        delete contact;
+    }
+};
+
+// --- creation -------------------------------------------------------------------
+
+struct PhysicsWorld::BodyLists {
+    Vector<PhysicsBody*> bodies;
+    Vector<PhysicsBody*> delayAdd;
+    Vector<PhysicsBody*> delayRemove;
+};
+
+PhysicsWorld::PhysicsWorld() : _bodyLists(std::make_unique<BodyLists>()) {}
+
+const Vector<PhysicsBody*>& PhysicsWorld::getAllBodies() const { return _bodyLists->bodies; }
+
+PhysicsWorld* PhysicsWorld::construct(Scene* scene) {
+    auto* world = new PhysicsWorld();
+    if (world->init(scene)) return world;
+    delete world;
+    return nullptr;
+}
+
+void PhysicsWorld::registerWorldFactory() {
+    NodePhysicsWorld::setFactory([](Scene* scene) -> NodePhysicsWorld* { return construct(scene); });
+}
+
+bool PhysicsWorld::init(Scene* scene) {
+    _spaceHandle = PhysicsSpaceHandle::create();
+    if (!_spaceHandle) return false;
+    _scene = scene;
+    _spaceHandle->setGravity(_gravity);
+    cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(_spaceHandle->getSpace());
+    handler->beginFunc = &ContactCallbacks::begin;
+    handler->preSolveFunc = &ContactCallbacks::preSolve;
+    handler->postSolveFunc = &ContactCallbacks::postSolve;
+    handler->separateFunc = &ContactCallbacks::separate;
+    handler->userData = this;
+    return true;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    _destroying = true;
+    removeAllJoints(true);
+    removeAllBodies();
+    // Changes still queued hold bodies and shapes: run them while the space exists.
+    flushPendingChanges();
+    delete _spaceHandle;
+    delete _debugDraw;
+}
+
+// --- settings -------------------------------------------------------------------
+
+void PhysicsWorld::setGravity(const Vec2& gravity) {
+    if (!physics::isFinite(gravity)) {
+        log("PhysicsWorld: a gravity that is not finite is ignored");
+        return;
+    }
+    for (PhysicsBody* body : _bodyLists->bodies) {
+        if (!body->isGravityEnabled()) body->applyForce((_gravity - gravity) * body->getMass());
+    }
+    _gravity = gravity;
+    _spaceHandle->setGravity(gravity);
+}
+
+void PhysicsWorld::setSpeed(float speed) {
+    if (speed >= 0.0f && std::isfinite(speed)) _speed = speed;
+}
+
+void PhysicsWorld::setUpdateRate(int rate) {
+    if (rate > 0) _updateRate = rate;
+}
+
+void PhysicsWorld::setDebugDrawMask(int mask) {
+    if (mask == DEBUGDRAW_NONE) {
+        delete _debugDraw;
+        _debugDraw = nullptr;
+    }
+    _debugDrawMask = mask;
+}
+
+PhysicsBody* PhysicsWorld::getBody(int tag) const {
+    for (PhysicsBody* body : _bodyLists->bodies) {
+        if (body->getTag() == tag) return body;
+    }
+    return nullptr;
+}
+
+bool PhysicsWorld::isLocked() const { return _spaceHandle->isLocked(); }
+
+// --- bodies ---------------------------------------------------------------------
+
+void PhysicsWorld::addBody(NodePhysicsBody* nodeBody) {
+    auto* body = static_cast<PhysicsBody*>(nodeBody);
+    if (!body || body->getWorld() == this) return;
+    if (body->getWorld()) body->removeFromWorld();
+    requestAddBody(body);
+    _bodyLists->bodies.pushBack(body);
+    body->setWorld(this);
+}
+
+void PhysicsWorld::removeBody(PhysicsBody* body) {
+    if (!body || body->getWorld() != this) return;
+    std::vector<PhysicsJoint*> joints = body->getJoints();
+    for (PhysicsJoint* joint : joints) {
+        removeJoint(joint, false);
+        if (PhysicsBody* other = joint->otherBody(body)) other->forgetJoint(joint);
+        body->forgetJoint(joint);
+        finishDestroyedJoint(joint);
+    }
+    requestRemoveBody(body);
+    // The release below may destroy the body: its link goes first.
+    body->setWorld(nullptr);
+    _bodyLists->bodies.eraseObject(body);
+}
+
+void PhysicsWorld::removeBody(int tag) {
+    if (PhysicsBody* body = getBody(tag)) removeBody(body);
+}
+
+void PhysicsWorld::removeAllBodies() {
+    while (!_bodyLists->bodies.empty()) removeBody(_bodyLists->bodies.front());
+}
+
+void PhysicsWorld::requestAddBody(PhysicsBody* body) {
+    if (_bodyLists->delayRemove.contains(body)) {
+        _bodyLists->delayRemove.eraseObject(body);
+        return;
+    }
+    if (isLocked()) {
+        if (!_bodyLists->delayAdd.contains(body)) _bodyLists->delayAdd.pushBack(body);
+        _delayDirty = true;
+        return;
+    }
+    addBodyNow(body);
+}
+
+void PhysicsWorld::requestRemoveBody(PhysicsBody* body) {
+    if (_bodyLists->delayAdd.contains(body)) {
+        _bodyLists->delayAdd.eraseObject(body);
+        return;
+    }
+    if (!isLocked()) {
+        removeBodyNow(body);
+        return;
+    }
+    if (!_bodyLists->delayRemove.contains(body)) _bodyLists->delayRemove.pushBack(body);
+    _delayDirty = true;
+}
+
+void PhysicsWorld::addBodyNow(PhysicsBody* body) {
+    if (!body->isEnabled() || _bodiesInSpace.count(body)) return;
+    _bodiesInSpace.insert(body);
+    if (!body->isGravityEnabled()) body->applyForce(-_gravity * body->getMass());
+    if (body->isDynamic()) _spaceHandle->addBody(body->getLibraryBody());
+    for (PhysicsShape* shape : body->getShapes()) addShape(shape);
+}
+
+void PhysicsWorld::removeBodyNow(PhysicsBody* body) {
+    // Only a body that entered carries the compensation: one added while
+    // disabled never got it.
+    if (_bodiesInSpace.erase(body) && !body->isGravityEnabled()) {
+        body->applyForce(_gravity * body->getMass());
+    }
+    for (PhysicsShape* shape : body->getShapes()) removeShape(shape);
+    _spaceHandle->removeBody(body->getLibraryBody());
+}
+
+void PhysicsWorld::flushPendingBodies() {
+    if (isLocked()) return;
+    Vector<PhysicsBody*> adding;
+    std::swap(adding, _bodyLists->delayAdd);
+    for (PhysicsBody* body : adding) addBodyNow(body);
+    Vector<PhysicsBody*> removing;
+    std::swap(removing, _bodyLists->delayRemove);
+    for (PhysicsBody* body : removing) removeBodyNow(body);
+}
+
+// --- shapes ---------------------------------------------------------------------
+
+void PhysicsWorld::addShape(PhysicsShape* shape) {
+    if (!shape) return;
+    if (isLocked()) {
+        shape->retain();
+        runWhenUnlocked([this, shape] {
+            addShape(shape);
+            shape->release();
+        });
+        return;
+    }
+    _spaceHandle->addShape(shape->getShapeHandle());
+}
+
+void PhysicsWorld::removeShape(PhysicsShape* shape) {
+    if (!shape) return;
+    if (isLocked()) {
+        shape->retain();
+        runWhenUnlocked([this, shape] {
+            removeShape(shape);
+            shape->release();
+        });
+        return;
+    }
+    _spaceHandle->removeShape(shape->getShapeHandle());
+}
+
+void PhysicsWorld::runWhenUnlocked(std::function<void()> change) {
+    _delayChanges.push_back(std::move(change));
+    _delayDirty = true;
+}
+
+// --- joints ---------------------------------------------------------------------
+
+void PhysicsWorld::addJoint(PhysicsJoint* joint) {
+    if (!joint || joint->getWorld() == this) return;
+    if (joint->getWorld()) joint->removeFormWorld();
+    requestAddJoint(joint);
+    _joints.push_back(joint);
+    joint->setWorld(this);
+}
+
+void PhysicsWorld::removeJoint(PhysicsJoint* joint, bool destroy) {
+    if (!joint || joint->getWorld() != this) return;
+    requestRemoveJoint(joint);
+    _joints.remove(joint);
+    joint->setWorld(nullptr);
+    if (!destroy) return;
+    if (PhysicsBody* a = joint->getBodyA()) a->forgetJoint(joint);
+    if (PhysicsBody* b = joint->getBodyB()) b->forgetJoint(joint);
+    finishDestroyedJoint(joint);
+}
+
+void PhysicsWorld::removeAllJoints(bool destroy) {
+    std::list<PhysicsJoint*> joints;
+    joints.swap(_joints);
+    for (PhysicsJoint* joint : joints) {
+        _joints.push_back(joint);
+        removeJoint(joint, destroy);
+    }
+}
+
+void PhysicsWorld::finishDestroyedJoint(PhysicsJoint* joint) {
+    if (std::find(_delayRemoveJoints.begin(), _delayRemoveJoints.end(), joint) != _delayRemoveJoints.end()) {
+        joint->setDestroyMark(true);
+    } else {
+        delete joint;
+    }
+}
+
+void PhysicsWorld::requestAddJoint(PhysicsJoint* joint) {
+    if (eraseFrom(_delayRemoveJoints, joint)) return;
+    if (!isLocked()) {
+        addJointNow(joint);
+        return;
+    }
+    appendOnce(_delayAddJoints, joint);
+    _delayDirty = true;
+}
+
+void PhysicsWorld::requestRemoveJoint(PhysicsJoint* joint) {
+    if (eraseFrom(_delayAddJoints, joint)) return;
+    if (isLocked()) {
+        appendOnce(_delayRemoveJoints, joint);
+        _delayDirty = true;
+        return;
+    }
+    removeJointNow(joint);
+}
+
+void PhysicsWorld::addJointNow(PhysicsJoint* joint) {
+    if (!joint || !joint->getJointHandle()) return;
+    // The library's solver cannot move either body: its debug build ends
+    // the program on such a constraint.
+    if (isImmovable(joint->getBodyA()) && isImmovable(joint->getBodyB())) {
+        log("PhysicsWorld: a joint between two bodies that cannot move stays out of the simulation");
+        return;
+    }
+    _spaceHandle->addJoint(joint->getJointHandle());
+}
+
+void PhysicsWorld::removeJointNow(PhysicsJoint* joint) { _spaceHandle->removeJoint(joint->getJointHandle()); }
+
+void PhysicsWorld::flushPendingJoints() {
+    if (isLocked()) return;
+    std::vector<PhysicsJoint*> adding;
+    adding.swap(_delayAddJoints);
+    for (PhysicsJoint* joint : adding) addJointNow(joint);
+    std::vector<PhysicsJoint*> removing;
+    removing.swap(_delayRemoveJoints);
+    for (PhysicsJoint* joint : removing) {
+        removeJointNow(joint);
+        if (joint->isDestroyMarked()) delete joint;
+    }
+}
+
+// --- stepping -------------------------------------------------------------------
+
+bool PhysicsWorld::hasPendingChanges() const {
+    return !_bodyLists->delayAdd.empty() || !_bodyLists->delayRemove.empty() || !_delayAddJoints.empty() ||
+           !_delayRemoveJoints.empty() || !_delayChanges.empty();
+}
+
+void PhysicsWorld::runPendingChanges() {
+    std::vector<std::function<void()>> changes;
+    changes.swap(_delayChanges);
+    for (auto& change : changes) change();
+}
+
+void PhysicsWorld::flushPendingChanges() {
+    while (_delayDirty && !isLocked()) {
+        flushPendingJoints();
+        flushPendingBodies();
+        runPendingChanges();
+        _delayDirty = hasPendingChanges();
+    }
+}
+
+void PhysicsWorld::update(float delta) {
+    flushPendingChanges();
+    _updateTime += delta;
+    ++_updateRateCount;
+    if (_updateRateCount >= _updateRate) {
+        stepSpace();
+        _updateRateCount = 0;
+        _updateTime = 0.0f;
+    }
+    if (_debugDrawMask != DEBUGDRAW_NONE) drawDebug();
+}
+
+void PhysicsWorld::stepSpace() {
+    float seconds = _updateTime * _speed;
+    if (!std::isfinite(seconds)) {
+        log("PhysicsWorld: a frame time that is not finite is ignored");
+        return;
+    }
+    _spaceHandle->step(seconds);
+    // A body's update can end in a listener that removes bodies: walk a copy.
+    Vector<PhysicsBody*> bodies = _bodyLists->bodies;
+    for (PhysicsBody* body : bodies) body->update(seconds);
+}
+
+// --- contacts -------------------------------------------------------------------
+
+bool PhysicsWorld::jointHasOwner(const PhysicsJoint* joint) const {
+    return std::find(_joints.begin(), _joints.end(), joint) != _joints.end();
+}
+
+void PhysicsWorld::dispatchContact(PhysicsContact& contact, int eventCode) {
+    if (_destroying || !_scene) return;
+    contact.setEventCode(static_cast<PhysicsContact::EventCode>(eventCode));
+    contact.setWorld(this);
+    _scene->getEventDispatcher()->dispatchEvent(&contact);
+}
+
+bool PhysicsWorld::handleContactBegin(PhysicsContact& contact) {
+    PhysicsShape* shapeA = contact.getShapeA();
+    PhysicsShape* shapeB = contact.getShapeB();
+    PhysicsBody* bodyA = shapeA->getBody();
+    PhysicsBody* bodyB = shapeB->getBody();
+    if (bodyA) {
+        std::vector<PhysicsJoint*> joints = bodyA->getJoints();
+        for (PhysicsJoint* joint : joints) {
+            if (joint->isCollisionEnabled() || !jointHasOwner(joint)) continue;
+            if (joint->otherBody(bodyA) == bodyB) {
+                contact.setNotificationEnable(false);
+                return false;
+            }
+        }
+    }
+    if ((shapeA->getCategoryBitmask() & shapeB->getContactTestBitmask()) == 0 ||
+        (shapeA->getContactTestBitmask() & shapeB->getCategoryBitmask()) == 0) {
+        contact.setNotificationEnable(false);
+    }
+    bool collide;
+    if (shapeA->getGroup() != 0 && shapeA->getGroup() == shapeB->getGroup()) {
+        collide = shapeA->getGroup() > 0;
+    } else {
+        collide = (shapeA->getCategoryBitmask() & shapeB->getCollisionBitmask()) != 0 &&
+                  (shapeB->getCategoryBitmask() & shapeA->getCollisionBitmask()) != 0;
+    }
+    if (contact.isNotificationEnabled()) dispatchContact(contact, 1);
+    if (!collide) return false;
+    return contact.resetResult();
+}
+
+bool PhysicsWorld::handleContactPreSolve(PhysicsContact& contact) {
+    if (!contact.isNotificationEnabled()) return true;
+    dispatchContact(contact, 2);
+    return contact.resetResult();
+}
+
+void PhysicsWorld::handleContactPostSolve(PhysicsContact& contact) {
+    if (contact.isNotificationEnabled()) dispatchContact(contact, 3);
+}
+
+void PhysicsWorld::handleContactSeparate(PhysicsContact& contact) {
+    if (contact.isNotificationEnabled()) dispatchContact(contact, 4);
+}
+
+// --- queries ----------------------------------------------------------------------
+
+namespace {
+
+// One record per running query, so a query started from another's callback
+// keeps its own "go on" flag.
+template <typename Callback>
+struct QueryState {
+    PhysicsWorld& world;
+    const Callback& callback;
+    void* data;
+    bool goOn = true;
+    Vec2 start;
+    Vec2 end;
+};
+
+using ShapeQuery = QueryState<PhysicsQueryPointCallbackFunc>;
+
+void reportShape(cpShape* libraryShape, ShapeQuery& query) {
+    if (!query.goOn) return;
+    if (PhysicsShape* shape = PhysicsShapeHandle::findShape(libraryShape)) {
+        query.goOn = query.callback(query.world, *shape, query.data);
+    }
+}
+
+void pointQueryHit(cpShape* shape, cpVect, cpFloat, cpVect, void* data) {
+    reportShape(shape, *static_cast<ShapeQuery*>(data));
+}
+
+void boxQueryHit(cpShape* shape, void* data) { reportShape(shape, *static_cast<ShapeQuery*>(data)); }
+
+void collectShape(cpShape* libraryShape, cpVect, cpFloat, cpVect, void* data) {
+    if (PhysicsShape* shape = PhysicsShapeHandle::findShape(libraryShape)) {
+        static_cast<Vector<PhysicsShape*>*>(data)->pushBack(shape);
+    }
+}
+
+void rayHit(cpShape* libraryShape, cpVect point, cpVect normal, cpFloat alpha, void* data) {
+    (void)point;
+    auto& query = *static_cast<QueryState<PhysicsRayCastCallbackFunc>*>(data);
+    if (!query.goOn) return;
+    PhysicsShape* shape = PhysicsShapeHandle::findShape(libraryShape);
+    if (!shape) return;
+    PhysicsRayCastInfo info;
+    info.shape = shape;
+    info.start = query.start;
+    info.end = query.end;
+    auto t = static_cast<float>(alpha);
+    info.contact = query.start + (query.end - query.start) * t;
+    info.normal = physics::toVec2(normal);
+    info.fraction = t;
+    query.goOn = query.callback(query.world, info, query.data);
+}
+
+bool refuseQuery(const char* what, std::initializer_list<float> values) {
+    if (physics::allFinite(values)) return false;
+    log("PhysicsWorld: a %s query with values that are not finite is ignored", what);
+    return true;
+}
+
+}  // namespace
+
+PhysicsShape* PhysicsWorld::getShape(const Vec2& point) const {
+    if (refuseQuery("point", {point.x, point.y})) return nullptr;
+    cpShape* shape = cpSpacePointQueryNearest(_spaceHandle->getSpace(), physics::toCp(point), 0,
+                                              CP_SHAPE_FILTER_ALL, nullptr);
+    return shape ? PhysicsShapeHandle::findShape(shape) : nullptr;
+}
+
+Vector<PhysicsShape*> PhysicsWorld::getShapes(const Vec2& point) const {
+    Vector<PhysicsShape*> shapes;
+    if (refuseQuery("point", {point.x, point.y})) return shapes;
+    cpSpacePointQuery(_spaceHandle->getSpace(), physics::toCp(point), 0, CP_SHAPE_FILTER_ALL, &collectShape,
+                      &shapes);
+    return shapes;
+}
+
+void PhysicsWorld::queryPoint(const PhysicsQueryPointCallbackFunc& callback, const Vec2& point, void* data) {
+    if (!callback || refuseQuery("point", {point.x, point.y})) return;
+    ShapeQuery query{*this, callback, data};
+    cpSpacePointQuery(_spaceHandle->getSpace(), physics::toCp(point), 0, CP_SHAPE_FILTER_ALL, &pointQueryHit,
+                      &query);
+}
+
+void PhysicsWorld::queryRect(const PhysicsQueryRectCallbackFunc& callback, const Rect& rect, void* data) {
+    if (!callback || refuseQuery("rectangle", {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height})) {
+        return;
+    }
+    ShapeQuery query{*this, callback, data};
+    cpSpaceBBQuery(_spaceHandle->getSpace(), physics::toCp(rect), CP_SHAPE_FILTER_ALL, &boxQueryHit, &query);
+}
+
+void PhysicsWorld::rayCast(const PhysicsRayCastCallbackFunc& callback, const Vec2& point1, const Vec2& point2,
+                           void* data) {
+    if (!callback || refuseQuery("ray", {point1.x, point1.y, point2.x, point2.y})) return;
+    QueryState<PhysicsRayCastCallbackFunc> query{*this, callback, data, true, point1, point2};
+    cpSpaceSegmentQuery(_spaceHandle->getSpace(), physics::toCp(point1), physics::toCp(point2), 0,
+                        CP_SHAPE_FILTER_ALL, &rayHit, &query);
+}
+
+// --- debug drawing ------------------------------------------------------------------
+
+void PhysicsWorld::drawDebug() {
+    if (!_debugDraw) _debugDraw = new PhysicsDebugDraw(*this);
+    if (_bodyLists->bodies.empty() || !_debugDraw->begin()) return;
+    if (_debugDrawMask & DEBUGDRAW_SHAPE) {
+        for (PhysicsBody* body : _bodyLists->bodies) {
+            if (!body->isEnabled()) continue;
+            for (PhysicsShape* shape : body->getShapes()) _debugDraw->drawShape(*shape);
+        }
+    }
+    if (_debugDrawMask & DEBUGDRAW_JOINT) {
+        for (PhysicsJoint* joint : _joints) _debugDraw->drawJoint(*joint);
+    }
+    _debugDraw->end();
+}
+
+}  // namespace brim
