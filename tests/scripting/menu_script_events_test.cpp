@@ -9,29 +9,21 @@
 #include <cstdint>
 #include <string>
 
-#include "../events/running_scene.h"
 #include "2d/Menu.h"
 #include "2d/MenuItem.h"
-#include "LuaTestSupport.h"
+#include "LuaRunningScene.h"
 #include "scripting/lua/LuaEngine.h"
 #include "scripting/lua/ScriptHandlerMgr.h"
 
 namespace brim {
 namespace {
 
-class MenuScriptEventsTest : public testing::RunningSceneTest {
+class MenuScriptEventsTest : public testing::LuaRunningSceneTest {
 protected:
     void SetUp() override
     {
-        // Installed first: nodes take their script type when they are made.
-        engine = LuaEngine::getInstance();
-        ScriptEngineManager::getInstance()->setScriptEngine(engine);
-        RunningSceneTest::SetUp();
-        director->setProjection(Director::Projection::_2D);
-        brimtest::registerTestClasses(L());
+        LuaRunningSceneTest::SetUp();
         brimtest::registerExtraTestClass(L(), "MenuItem", "cc.MenuItem", "cc.Node");
-        run("calls = {}");
-
         item = MenuItem::create();
         item->setContentSize(Size(100, 40));
         item->setTag(5);
@@ -44,29 +36,6 @@ protected:
             "end, " + std::to_string(int(ScriptHandlerMgr::HandlerType::MENU_CLICKED)) + ")");
     }
 
-    void TearDown() override
-    {
-        RunningSceneTest::TearDown();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        ScriptEngineManager::getInstance()->removeScriptEngine();
-    }
-
-    lua_State* L() const { return engine->getLuaStack()->getLuaState(); }
-
-    void run(const std::string& code)
-    {
-        ASSERT_EQ(luaL_dostring(L(), code.c_str()), 0) << lua_tostring(L(), -1);
-        lua_settop(L(), 0);
-    }
-
-    std::string calls()
-    {
-        luaL_dostring(L(), "local text = table.concat(calls, ';'); calls = {}; return text");
-        std::string text = lua_tostring(L(), -1);
-        lua_settop(L(), 0);
-        return text;
-    }
-
     // A press and lift at the centre of the 960 x 640 window, where the item sits.
     void tapCentre()
     {
@@ -77,7 +46,6 @@ protected:
         view->handleTouchesEnd(1, ids, xs, ys);
     }
 
-    LuaEngine* engine = nullptr;
     MenuItem* item = nullptr;
     Menu* menu = nullptr;
 };

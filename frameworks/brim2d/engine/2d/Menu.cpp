@@ -190,7 +190,11 @@ void Menu::onTouchMoved(Touch* touch, Event* /*event*/)
     }
 }
 
-void Menu::onTouchEnded(Touch* /*touch*/, Event* /*event*/)
+void Menu::onTouchEnded(Touch* /*touch*/, Event* /*event*/) { endTracking(true); }
+
+void Menu::onTouchCancelled(Touch* /*touch*/, Event* /*event*/) { endTracking(false); }
+
+void Menu::endTracking(bool activate)
 {
     // The item's callback may take the menu, the item or both out of the
     // scene; both stay alive until the activation has returned.
@@ -198,19 +202,9 @@ void Menu::onTouchEnded(Touch* /*touch*/, Event* /*event*/)
     if (MenuItem* item = _selectedItem) {
         item->retain();
         item->unselected();
-        item->activate();
-        item->release();
-    }
-    _state = State::WAITING;
-    release();
-}
-
-void Menu::onTouchCancelled(Touch* /*touch*/, Event* /*event*/)
-{
-    retain();
-    if (MenuItem* item = _selectedItem) {
-        item->retain();
-        item->unselected();
+        if (activate) {
+            item->activate();
+        }
         item->release();
     }
     _state = State::WAITING;
@@ -221,17 +215,14 @@ void Menu::onTouchCancelled(Touch* /*touch*/, Event* /*event*/)
 
 void Menu::alignItemsVertically() { alignItemsVerticallyWithPadding(kDefaultPadding); }
 
+// A column is a row read from the top: the same centres, negated (exactly,
+// in floats).
 void Menu::alignItemsVerticallyWithPadding(float padding)
 {
-    float height = -padding;
-    for (Node* child : _children) {
-        height += child->getContentSize().height * child->getScaleY() + padding;
-    }
-    float y = height * 0.5f;
-    for (Node* child : _children) {
-        const float extent = child->getContentSize().height * child->getScaleY();
-        child->setPosition(0, y - extent * 0.5f);
-        y -= extent + padding;
+    const std::vector<float> centres =
+        centresEndToEnd(padding, [](const Node* child) { return child->getContentSize().height * child->getScaleY(); });
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        _children.at(i)->setPosition(0, -centres[i]);
     }
 }
 
@@ -239,16 +230,27 @@ void Menu::alignItemsHorizontally() { alignItemsHorizontallyWithPadding(kDefault
 
 void Menu::alignItemsHorizontallyWithPadding(float padding)
 {
-    float width = -padding;
-    for (Node* child : _children) {
-        width += child->getContentSize().width * child->getScaleX() + padding;
+    const std::vector<float> centres =
+        centresEndToEnd(padding, [](const Node* child) { return child->getContentSize().width * child->getScaleX(); });
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        _children.at(i)->setPosition(centres[i], 0);
     }
-    float x = width * -0.5f;
+}
+
+std::vector<float> Menu::centresEndToEnd(float padding, float (*extent)(const Node*)) const
+{
+    float length = -padding;
     for (Node* child : _children) {
-        const float extent = child->getContentSize().width * child->getScaleX();
-        child->setPosition(x + extent * 0.5f, 0);
-        x += extent + padding;
+        length += extent(child) + padding;
     }
+    std::vector<float> centres;
+    float edge = length * -0.5f;
+    for (Node* child : _children) {
+        const float size = extent(child);
+        centres.push_back(edge + size * 0.5f);
+        edge += size + padding;
+    }
+    return centres;
 }
 
 void Menu::alignItemsInColumns(int columns, ...)

@@ -86,6 +86,10 @@ protected:
     /** The enabled, visible item under the touch, the one drawn last winning; or null. */
     MenuItem* getItemForTouch(Touch* touch);
     bool isShownWithAncestors() const;
+    /** Unselects the tracked item, activating it when asked, and waits for the next touch. */
+    void endTracking(bool activate);
+    /** The centres of the children laid end to end, `padding` apart, the whole centred on 0. */
+    std::vector<float> centresEndToEnd(float padding, float (*extent)(const Node*)) const;
     /** The counts as integers when each is positive and they add up to the children; logs otherwise. */
     bool readGridCounts(const ValueVector& counts, const char* layout, std::vector<int>& out) const;
 
