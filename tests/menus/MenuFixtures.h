@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,18 @@ public:
     {
         MenuItem::unselected();
         note("unselected");
+        if (onUnselected) {
+            onUnselected();
+        }
     }
     void activate() override
     {
         note("activate");
         MenuItem::activate();
     }
+
+    // Runs after each unselection, as a subclass's own work would.
+    std::function<void()> onUnselected;
 
 private:
     explicit JournalItem(std::vector<std::string>* journal) : _journal(journal) {}

@@ -265,6 +265,20 @@ TEST_F(MenuTest, ACallbackThatRemovesItsMenuLeavesEverythingAliveUntilTheActivat
                             "a:deleted"));
 }
 
+// The item leaves its menu between its unselection and its activation; the
+// menu's own reference keeps it alive for the activation.
+TEST_F(MenuTest, AnItemThatLeavesOnUnselectionIsStillActivatedAlive)
+{
+    Menu* menu = menuWith({Vec2(0, 0)});
+    JournalItem* a = item(menu, "a");
+    a->onUnselected = [a] { a->removeFromParent(); };
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    press(0, 0);
+    lift(0, 0);
+    EXPECT_THAT(journal, ElementsAre("a:selected", "a:unselected", "a:activate", "a:deleted"));
+    EXPECT_EQ(menu->getChildrenCount(), 0u);
+}
+
 // Layouts ---------------------------------------------------------------------------------
 
 class MenuLayoutTest : public MenuTest {
