@@ -8,9 +8,8 @@
 
 #include <string>
 
-#include "../events/running_scene.h"
 #include "2d/Layer.h"
-#include "LuaTestSupport.h"
+#include "LuaRunningScene.h"
 #include "director/EventAcceleration.h"
 #include "director/EventKeyboard.h"
 #include "director/EventTouch.h"
@@ -24,39 +23,16 @@ namespace {
 using Code = EventTouch::EventCode;
 using Key = EventKeyboard::KeyCode;
 
-class LayerScriptEventsTest : public testing::RunningSceneTest {
+class LayerScriptEventsTest : public testing::LuaRunningSceneTest {
 protected:
     void SetUp() override
     {
-        // Installed first: the layer takes its script type when it is made.
-        engine = LuaEngine::getInstance();
-        ScriptEngineManager::getInstance()->setScriptEngine(engine);
-        RunningSceneTest::SetUp();
-        // The flat projection maps view points onto GL points exactly.
-        director->setProjection(Director::Projection::_2D);
-        brimtest::registerTestClasses(L());
+        LuaRunningSceneTest::SetUp();
         brimtest::registerExtraTestClass(L(), "Layer", "cc.Layer", "cc.Node");
-        run(brimtest::kLuaCallRecorder);
-
         layer = Layer::create();
         scene->addChild(layer);
         engine->getLuaStack()->pushObject(layer, "cc.Layer");
         lua_setglobal(L(), "layer");
-    }
-
-    void TearDown() override
-    {
-        RunningSceneTest::TearDown();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        ScriptEngineManager::getInstance()->removeScriptEngine();
-    }
-
-    lua_State* L() const { return engine->getLuaStack()->getLuaState(); }
-
-    void run(const std::string& code)
-    {
-        ASSERT_EQ(luaL_dostring(L(), code.c_str()), 0) << lua_tostring(L(), -1);
-        lua_settop(L(), 0);
     }
 
     // The way scripts bind a layer's handler: through the global registry class.
@@ -64,14 +40,6 @@ protected:
     {
         run("ScriptHandlerMgr:getInstance():registerScriptHandler(layer, recorder(nil, " + std::string(result) + "), " +
             std::to_string(int(kind)) + ")");
-    }
-
-    std::string calls()
-    {
-        luaL_dostring(L(), "local text = table.concat(calls, ';'); calls = {}; return text");
-        std::string text = lua_tostring(L(), -1);
-        lua_settop(L(), 0);
-        return text;
     }
 
     void touch(Code code, std::initializer_list<Touch*> touches)
@@ -87,7 +55,6 @@ protected:
     // A point of the 960 x 640 view (y down); Lua sees GL y = 640 - view y.
     static void place(Touch& t, int id, float x, float y) { t.setTouchInfo(id, x, y); }
 
-    LuaEngine* engine = nullptr;
     Layer* layer = nullptr;
     Touch first;
     Touch second;
