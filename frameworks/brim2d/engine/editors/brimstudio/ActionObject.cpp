@@ -58,8 +58,7 @@ void ActionObject::removeActionNode(ActionNode* node)
 void ActionObject::play()
 {
     stop();
-    updateToFrameByTime(0.0f);
-    for (ActionNode* node : _actionNodeList) node->playAction();
+    startNodes();
     _playing = true;
     if (_scheduler) _scheduler->schedule(kCheck, this, 0.0f, REPEAT_FOREVER, 0.0f, false);
 }
@@ -103,12 +102,21 @@ void ActionObject::simulationActionUpdate(float)
     retain();
     if (_callback) _callback->execute();
     if (_loop && _playing) {
-        play();
+        // Restarted in place: the check stays scheduled as it is, rather than
+        // being taken off and put back while the scheduler runs it.
+        stopNodes();
+        startNodes();
     } else {
         unscheduleCheck();
         _playing = false;
     }
     release();
+}
+
+void ActionObject::startNodes()
+{
+    updateToFrameByTime(0.0f);
+    for (ActionNode* node : _actionNodeList) node->playAction();
 }
 
 void ActionObject::stopNodes()

@@ -62,6 +62,8 @@ public:
     void loadFromBinary(const StudioBinaryReader& reader, const StudioBinaryNode* node, Ref* root);
 
 private:
+    /** Poses every widget at time 0 and runs the node actions. */
+    void startNodes();
     void stopNodes();
     void unscheduleCheck();
     /** Appends a node read by the caller and widens the total time by its span. */
