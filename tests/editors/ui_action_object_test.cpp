@@ -110,6 +110,30 @@ TEST_F(ActionManagerExTest, AnimationWithoutActionListStoresNone)
     EXPECT_EQ(manager()->getActionByName("empty.json", ""), nullptr);
 }
 
+TEST_F(ActionManagerExTest, BinaryMembersOfTheWrongKindReadAsAbsent)
+{
+    const auto image = binary(R"({"actionlist": [
+        {"name": "odd", "unittime": "fast", "actionnodelist": "none"},
+        {"name": "kinds", "actionnodelist": [
+            {"ActionTag": "1x", "actionframelist": 3},
+            {"ActionTag": 2, "actionframelist": [{"frameid": "abc", "tweenParameter": 2, "opacity": "99999999999"}]}]}]})");
+    manager()->loadActionsFromBinary("odd.csb", root, image->reader, image->root());
+    ActionObject* odd = manager()->getActionByName("odd.csb", "odd");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_FLOAT_EQ(odd->getUnitTime(), 0.0f);
+    ActionObject* kinds = manager()->getActionByName("odd.csb", "kinds");
+    ASSERT_NE(kinds, nullptr);
+    EXPECT_FLOAT_EQ(kinds->getTotalTime(), 0.0f);
+    // An opacity beyond int saturates (its low byte is 255); one frame at
+    // index 0 poses the widget and runs nothing, so the action ends at once.
+    widget(2)->setOpacity(10);
+    int calls = 0;
+    kinds->play(counting(&calls));
+    EXPECT_EQ(widget(2)->getOpacity(), 255);
+    ticks(3);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(ActionManagerExTest, PlayPosesRunsAndSeesTheEnd)
 {
     load("main.json", root);

@@ -1,6 +1,7 @@
 #include "editors/brimstudio/ActionFrame.h"
 
 #include <array>
+#include <climits>
 
 #include "2d/actions/AppearanceActions.h"
 #include "2d/actions/EaseActions.h"
@@ -98,7 +99,12 @@ ActionInterval* ActionTintFrame::getAction(float duration)
     return wrapWithEasing(TintTo::create(duration, _color.r, _color.g, _color.b));
 }
 
-int ActionFadeFrame::getOpacity() const { return truncateToInt(_opacity); }
+int ActionFadeFrame::getOpacity() const
+{
+    // INT_MAX stored as a float rounds up past int's range: saturate back to it.
+    if (_opacity >= float(INT_MAX)) return INT_MAX;
+    return truncateToInt(_opacity);
+}
 
 ActionInterval* ActionFadeFrame::getAction(float duration)
 {
