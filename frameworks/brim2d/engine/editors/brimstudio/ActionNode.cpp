@@ -220,46 +220,57 @@ void ActionNode::loadFromJson(const rapidjson::Value& object, Ref* root)
     const JsonValueAccess* json = JsonValueAccess::getInstance();
     _actionTag = json->getIntValue(object, "ActionTag", 0);
     const int frameCount = json->getArrayCount(object, "actionframelist", 0);
-    for (int i = 0; i < frameCount; ++i) {
-        const rapidjson::Value& f = json->getSubObjectAt(object, "actionframelist", i);
-        const int index = json->getIntValue(f, "frameid", 0);
-        const int easing = json->getIntValue(f, "tweenType", 0);
-        std::vector<float> parameters;
-        const int parameterCount = json->getArrayCount(f, "tweenParameter", 0);
-        for (int j = 0; j < parameterCount; ++j) parameters.push_back(json->getFloatValueAt(f, "tweenParameter", j, 0.0f));
-
-        // One frame object carries any of the five properties, each a frame of its own.
-        if (json->hasMember(f, "positionx")) {
-            auto* frame = new ActionMoveFrame();
-            frame->setPosition(Vec2(json->getFloatValue(f, "positionx", 0.0f), json->getFloatValue(f, "positiony", 0.0f)));
-            appendFrame(frame, index, easing, parameters);
-        }
-        if (json->hasMember(f, "scalex")) {
-            auto* frame = new ActionScaleFrame();
-            frame->setScaleX(json->getFloatValue(f, "scalex", 0.0f));
-            frame->setScaleY(json->getFloatValue(f, "scaley", 0.0f));
-            appendFrame(frame, index, easing, parameters);
-        }
-        if (json->hasMember(f, "rotation")) {
-            auto* frame = new ActionRotationFrame();
-            frame->setRotation(json->getFloatValue(f, "rotation", 0.0f));
-            appendFrame(frame, index, easing, parameters);
-        }
-        if (json->hasMember(f, "opacity")) {
-            auto* frame = new ActionFadeFrame();
-            frame->setOpacity(json->getIntValue(f, "opacity", 0));
-            appendFrame(frame, index, easing, parameters);
-        }
-        if (json->hasMember(f, "colorr")) {
-            auto* frame = new ActionTintFrame();
-            frame->setColor(Color3B(std::uint8_t(json->getIntValue(f, "colorr", 0)),
-                                    std::uint8_t(json->getIntValue(f, "colorg", 0)),
-                                    std::uint8_t(json->getIntValue(f, "colorb", 0))));
-            appendFrame(frame, index, easing, parameters);
-        }
-    }
+    for (int i = 0; i < frameCount; ++i) readJsonFrame(json->getSubObjectAt(object, "actionframelist", i));
     bindTargetFromRoot(root);
 }
+
+// One frame object carries any of the five properties, each a frame of its own.
+void ActionNode::readJsonFrame(const rapidjson::Value& f)
+{
+    const JsonValueAccess* json = JsonValueAccess::getInstance();
+    const int index = json->getIntValue(f, "frameid", 0);
+    const int easing = json->getIntValue(f, "tweenType", 0);
+    std::vector<float> parameters;
+    const int parameterCount = json->getArrayCount(f, "tweenParameter", 0);
+    for (int j = 0; j < parameterCount; ++j) parameters.push_back(json->getFloatValueAt(f, "tweenParameter", j, 0.0f));
+
+    if (json->hasMember(f, "positionx")) {
+        auto* frame = new ActionMoveFrame();
+        frame->setPosition(Vec2(json->getFloatValue(f, "positionx", 0.0f), json->getFloatValue(f, "positiony", 0.0f)));
+        appendFrame(frame, index, easing, parameters);
+    }
+    if (json->hasMember(f, "scalex")) {
+        auto* frame = new ActionScaleFrame();
+        frame->setScaleX(json->getFloatValue(f, "scalex", 0.0f));
+        frame->setScaleY(json->getFloatValue(f, "scaley", 0.0f));
+        appendFrame(frame, index, easing, parameters);
+    }
+    if (json->hasMember(f, "rotation")) {
+        auto* frame = new ActionRotationFrame();
+        frame->setRotation(json->getFloatValue(f, "rotation", 0.0f));
+        appendFrame(frame, index, easing, parameters);
+    }
+    if (json->hasMember(f, "opacity")) {
+        auto* frame = new ActionFadeFrame();
+        frame->setOpacity(json->getIntValue(f, "opacity", 0));
+        appendFrame(frame, index, easing, parameters);
+    }
+    if (json->hasMember(f, "colorr")) {
+        auto* frame = new ActionTintFrame();
+        frame->setColor(Color3B(std::uint8_t(json->getIntValue(f, "colorr", 0)),
+                                std::uint8_t(json->getIntValue(f, "colorg", 0)),
+                                std::uint8_t(json->getIntValue(f, "colorb", 0))));
+        appendFrame(frame, index, easing, parameters);
+    }
+}
+
+// What a binary frame inherits from the frames before it.
+struct ActionNode::CarriedFrameValues {
+    int index = 0;
+    int easing = 0;
+    float positionX = 0.0f;
+    float scaleX = 0.0f;
+};
 
 void ActionNode::loadFromBinary(const StudioBinaryReader& reader, const StudioBinaryNode* node, Ref* root)
 {
@@ -272,63 +283,66 @@ void ActionNode::loadFromBinary(const StudioBinaryReader& reader, const StudioBi
         }
     }
     if (frameList) {
-        // Index, easing and the x values carry over from frame to frame when
-        // a frame lacks them; a frame is made at its last value key, with
-        // whatever was read before it, so the key order decides what it holds.
-        int index = 0;
-        int easing = 0;
-        float positionX = 0.0f;
-        float scaleX = 0.0f;
-        for (const StudioBinaryNode& f : studiobinary::childrenOf(reader, frameList)) {
-            std::vector<float> parameters;
-            int green = 255;
-            int blue = 255;
-            for (const StudioBinaryNode& key : studiobinary::childrenOf(reader, &f)) {
-                const char* name = key.getName(reader);
-                const char* value = key.getValue(reader);
-                if (std::strcmp(name, "frameid") == 0) {
-                    index = studiobinary::toInt(value);
-                } else if (std::strcmp(name, "tweenType") == 0) {
-                    easing = studiobinary::toInt(value);
-                } else if (std::strcmp(name, "tweenParameter") == 0) {
-                    for (const StudioBinaryNode& parameter : studiobinary::childrenOf(reader, &key)) {
-                        parameters.push_back(studiobinary::toFloat(parameter.getValue(reader)));
-                    }
-                } else if (std::strcmp(name, "positionx") == 0) {
-                    positionX = studiobinary::toFloat(value);
-                } else if (std::strcmp(name, "positiony") == 0) {
-                    auto* frame = new ActionMoveFrame();
-                    frame->setPosition(Vec2(positionX, studiobinary::toFloat(value)));
-                    appendFrame(frame, index, easing, parameters);
-                } else if (std::strcmp(name, "scalex") == 0) {
-                    scaleX = studiobinary::toFloat(value);
-                } else if (std::strcmp(name, "scaley") == 0) {
-                    auto* frame = new ActionScaleFrame();
-                    frame->setScaleX(scaleX);
-                    frame->setScaleY(studiobinary::toFloat(value));
-                    appendFrame(frame, index, easing, parameters);
-                } else if (std::strcmp(name, "rotation") == 0) {
-                    auto* frame = new ActionRotationFrame();
-                    frame->setRotation(studiobinary::toFloat(value));
-                    appendFrame(frame, index, easing, parameters);
-                } else if (std::strcmp(name, "opacity") == 0) {
-                    auto* frame = new ActionFadeFrame();
-                    frame->setOpacity(studiobinary::toInt(value));
-                    appendFrame(frame, index, easing, parameters);
-                } else if (std::strcmp(name, "colorb") == 0) {
-                    blue = studiobinary::toInt(value);
-                } else if (std::strcmp(name, "colorg") == 0) {
-                    green = studiobinary::toInt(value);
-                } else if (std::strcmp(name, "colorr") == 0) {
-                    auto* frame = new ActionTintFrame();
-                    frame->setColor(Color3B(std::uint8_t(studiobinary::toInt(value)), std::uint8_t(green),
-                                            std::uint8_t(blue)));
-                    appendFrame(frame, index, easing, parameters);
-                }
-            }
+        CarriedFrameValues carried;
+        for (const StudioBinaryNode& frame : studiobinary::childrenOf(reader, frameList)) {
+            readBinaryFrame(reader, frame, &carried);
         }
     }
     bindTargetFromRoot(root);
+}
+
+// A frame is made at its last value key, with whatever was read before it,
+// so the key order decides what it holds.
+void ActionNode::readBinaryFrame(const StudioBinaryReader& reader, const StudioBinaryNode& frameNode,
+                                 CarriedFrameValues* carried)
+{
+    std::vector<float> parameters;
+    int green = 255;
+    int blue = 255;
+    for (const StudioBinaryNode& key : studiobinary::childrenOf(reader, &frameNode)) {
+        const char* name = key.getName(reader);
+        const char* value = key.getValue(reader);
+        ActionFrame* made = nullptr;
+        if (std::strcmp(name, "frameid") == 0) {
+            carried->index = studiobinary::toInt(value);
+        } else if (std::strcmp(name, "tweenType") == 0) {
+            carried->easing = studiobinary::toInt(value);
+        } else if (std::strcmp(name, "tweenParameter") == 0) {
+            for (const StudioBinaryNode& parameter : studiobinary::childrenOf(reader, &key)) {
+                parameters.push_back(studiobinary::toFloat(parameter.getValue(reader)));
+            }
+        } else if (std::strcmp(name, "positionx") == 0) {
+            carried->positionX = studiobinary::toFloat(value);
+        } else if (std::strcmp(name, "positiony") == 0) {
+            auto* frame = new ActionMoveFrame();
+            frame->setPosition(Vec2(carried->positionX, studiobinary::toFloat(value)));
+            made = frame;
+        } else if (std::strcmp(name, "scalex") == 0) {
+            carried->scaleX = studiobinary::toFloat(value);
+        } else if (std::strcmp(name, "scaley") == 0) {
+            auto* frame = new ActionScaleFrame();
+            frame->setScaleX(carried->scaleX);
+            frame->setScaleY(studiobinary::toFloat(value));
+            made = frame;
+        } else if (std::strcmp(name, "rotation") == 0) {
+            auto* frame = new ActionRotationFrame();
+            frame->setRotation(studiobinary::toFloat(value));
+            made = frame;
+        } else if (std::strcmp(name, "opacity") == 0) {
+            auto* frame = new ActionFadeFrame();
+            frame->setOpacity(studiobinary::toInt(value));
+            made = frame;
+        } else if (std::strcmp(name, "colorb") == 0) {
+            blue = studiobinary::toInt(value);
+        } else if (std::strcmp(name, "colorg") == 0) {
+            green = studiobinary::toInt(value);
+        } else if (std::strcmp(name, "colorr") == 0) {
+            auto* frame = new ActionTintFrame();
+            frame->setColor(Color3B(std::uint8_t(studiobinary::toInt(value)), std::uint8_t(green), std::uint8_t(blue)));
+            made = frame;
+        }
+        if (made) appendFrame(made, carried->index, carried->easing, parameters);
+    }
 }
 
 }  // namespace brim::brimstudio

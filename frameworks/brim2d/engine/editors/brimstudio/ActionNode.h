@@ -89,13 +89,18 @@ protected:
 
 private:
     friend class ActionTargetWatch;
+    struct CarriedFrameValues;
 
     /** Called by the watch as the widget dies. */
     void forgetDestroyedTarget();
     Vector<ActionFrame*>* listFor(const ActionFrame* frame);
     /** The result when the list stopped at a frame, or -1 when the time lies beyond it. */
     int applyListAt(const Vector<ActionFrame*>& frames, float seconds);
+    /** Takes over the new frame's reference. */
     void appendFrame(ActionFrame* frame, int index, int easing, const std::vector<float>& parameters);
+    void readJsonFrame(const rapidjson::Value& frameObject);
+    void readBinaryFrame(const StudioBinaryReader& reader, const StudioBinaryNode& frameNode,
+                         CarriedFrameValues* carried);
 
     float _unitTime = 0.1f;
     int _actionTag = 0;
