@@ -266,6 +266,29 @@ TEST_F(ActionManagerExTest, ASecondLoadReplacesTheActionsOfTheFreedLayout)
     root = second;
 }
 
+TEST_F(ActionManagerExTest, WhatTheCallbackDoesToItsActionHolds)
+{
+    load("main.json", root);
+    ActionObject* slide = manager()->getActionByName("main.json", "slide");
+    ActionObject* spin = manager()->getActionByName("main.json", "spin");
+    int replays = 0;
+    // A one-shot action replayed once from its callback keeps playing...
+    slide->play(CallFunc::create([slide, &replays] {
+        if (replays++ == 0) slide->play();
+    }));
+    // ...and a looping one paused from its callback stays paused.
+    spin->play(CallFunc::create([spin] { spin->pause(); }));
+    ticks(5);
+    EXPECT_EQ(replays, 1);
+    EXPECT_TRUE(slide->isPlaying());
+    EXPECT_TRUE(spin->isPaused());
+    const float rotation = widget(2)->getRotation();
+    ticks(5);
+    EXPECT_EQ(replays, 2);
+    EXPECT_FALSE(slide->isPlaying());
+    EXPECT_FLOAT_EQ(widget(2)->getRotation(), rotation);
+}
+
 TEST_F(ActionManagerExTest, ACallbackMayReleaseAllActions)
 {
     load("main.json", root);

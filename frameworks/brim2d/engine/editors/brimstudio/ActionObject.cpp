@@ -60,6 +60,7 @@ void ActionObject::play()
     stop();
     startNodes();
     _playing = true;
+    ++_controlCount;
     if (_scheduler) _scheduler->schedule(kCheck, this, 0.0f, REPEAT_FOREVER, 0.0f, false);
 }
 
@@ -75,6 +76,7 @@ void ActionObject::stop()
     unscheduleCheck();
     _pause = false;
     _playing = false;
+    ++_controlCount;
 }
 
 void ActionObject::pause()
@@ -85,6 +87,7 @@ void ActionObject::pause()
     stopNodes();
     unscheduleCheck();
     _pause = true;
+    ++_controlCount;
 }
 
 void ActionObject::updateToFrameByTime(float seconds)
@@ -100,8 +103,11 @@ void ActionObject::simulationActionUpdate(float)
     if (!allDone) return;
     // The callback may release this action (a script dropping its layout's actions, say).
     retain();
+    const unsigned int controlCount = _controlCount;
     if (_callback) _callback->execute();
-    if (_loop && _playing) {
+    if (controlCount != _controlCount) {
+        // The callback played, paused or stopped this action itself: that holds.
+    } else if (_loop) {
         // Restarted in place: the check stays scheduled as it is, rather than
         // being taken off and put back while the scheduler runs it.
         stopNodes();

@@ -79,6 +79,8 @@ private:
     Scheduler* _scheduler = nullptr;  // retained
     CallFunc* _callback = nullptr;    // retained
     float _totalTime = 0.0f;
+    /** Counts plays, pauses and stops, so the completion check sees one made by its callback. */
+    unsigned int _controlCount = 0;
 };
 
 }  // namespace brimstudio
