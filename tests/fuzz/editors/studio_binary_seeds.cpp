@@ -33,6 +33,13 @@ std::vector<std::pair<std::string, CsbNode>> seedTrees()
         {"many", csbObject("Root", {csbMember("list", csbArray(many))})},
         {"nested", nested},
         {"empty", csbObject("", {})},
+        {"animation", csbTreeFromJson(R"({"actionlist": [{"name": "a", "loop": 1, "unittime": 0.1,
+            "actionnodelist": [{"ActionTag": 1, "actionframelist": [
+                {"frameid": 0, "tweenType": -1, "tweenParameter": [0.25, 0.1, 0.25, 1], "positionx": 0,
+                 "positiony": 0, "scalex": 1, "scaley": 1, "rotation": 0, "opacity": 255, "colorb": 0,
+                 "colorg": 0, "colorr": 0},
+                {"frameid": 10, "tweenType": 22, "positiony": 50, "rotation": 90, "opacity": 300,
+                 "colorr": 255}]}]}]})")},
     };
 }
 
