@@ -101,7 +101,7 @@ bool Sprite3D::loadFromObj(const std::string& path) {
     const std::string folder = folderOf(fullPath);
     const std::string error = ObjLoader::loadObj(&shapes, fullPath, folder);
     if (!error.empty()) {
-        log("Sprite3D: %s", error.c_str());
+        log("Sprite3D: %s", error.substr(0, error.find_last_not_of('\n') + 1).c_str());
         return false;
     }
     std::vector<uint16_t> indices;
