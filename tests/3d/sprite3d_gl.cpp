@@ -23,6 +23,7 @@
 #include "../sprites/sprite_test_context.h"
 #include "../support/LogCapture.h"
 #include "BundleWriter.h"
+#include "ModelCaches.h"
 
 namespace {
 
@@ -92,8 +93,6 @@ class Sprite3DGL : public brim::testing::SpriteTestContext {
 protected:
     void SetUp() override {
         SpriteTestContext::SetUp();
-        _savedSearchPaths = brim::FileUtils::getInstance()->getSearchPaths();
-        brim::FileUtils::getInstance()->setSearchPaths({folder.path()});
         savePng(folder.path() + "halves.png", 4, 1,
                 {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255});
         savePng(folder.path() + "green.png", 2, 2, solid(2, 2, rgba(kGreen)));
@@ -102,14 +101,9 @@ protected:
         folder.write("cube.obj", kCubeObj);
     }
     void TearDown() override {
-        brim::MeshCache::destroyInstance();
-        brim::Sprite3DMaterialCache::destroyInstance();
-        brim::MeshSkinDataCache::destroyInstance();
-        brim::Animation3DCache::destroyInstance();
-        brim::Bundle3D::destroyInstance();
+        destroyModelCaches();
         SpriteTestContext::TearDown();
         Director::getInstance()->getTextureCache()->removeAllTextures();
-        brim::FileUtils::getInstance()->setSearchPaths(_savedSearchPaths);
     }
 
     void drawAlone(Sprite3D* sprite) {
@@ -128,10 +122,8 @@ protected:
         return "";
     }
 
+    ScopedSearchPath searchPath{folder.path()};
     brim::testing::LogCapture logs;
-
-private:
-    std::vector<std::string> _savedSearchPaths;
 };
 
 TEST_F(Sprite3DGL, TexturedCubeShowsItsFrontFace) {

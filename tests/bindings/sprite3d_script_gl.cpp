@@ -3,14 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "3d/Animation3D.h"
-#include "3d/Bundle3D.h"
-#include "3d/MeshCache.h"
-#include "3d/MeshSkin.h"
-#include "3d/Sprite3D.h"
-#include "platform/FileUtils.h"
-
 #include "../3d/BundleWriter.h"
+#include "../3d/ModelCaches.h"
 #include "../platform/TempFolder.h"
 #include "../renderer/gl_test_context.h"
 #include "BindingTestSupport.h"
@@ -19,23 +13,9 @@ namespace {
 
 class Sprite3DScript : public brim::testing::GLTestContext {
 protected:
-    void SetUp() override {
-        GLTestContext::SetUp();
-        _savedSearchPaths = brim::FileUtils::getInstance()->getSearchPaths();
-        brim::FileUtils::getInstance()->setSearchPaths({folder.path()});
-    }
-    void TearDown() override {
-        brim::MeshCache::destroyInstance();
-        brim::Sprite3DMaterialCache::destroyInstance();
-        brim::MeshSkinDataCache::destroyInstance();
-        brim::Animation3DCache::destroyInstance();
-        brim::Bundle3D::destroyInstance();
-        brim::FileUtils::getInstance()->setSearchPaths(_savedSearchPaths);
-    }
+    void TearDown() override { bundletest::destroyModelCaches(); }
     TempFolder folder;
-
-private:
-    std::vector<std::string> _savedSearchPaths;
+    bundletest::ScopedSearchPath searchPath{folder.path()};
 };
 
 TEST_F(Sprite3DScript, ScriptsShowModelsAndPlayTheirAnimations) {
