@@ -1,5 +1,7 @@
 #include "3d/Bone3D.h"
 
+#include <algorithm>
+
 namespace brim {
 
 namespace {
@@ -45,10 +47,9 @@ void Bone3D::updateWorldMat() {
 
 void Bone3D::setAnimationValue(const float* translation, const float* rotation, const float* scale,
                                const void* tag, float weight) {
-    BoneBlendState* state = nullptr;
-    for (BoneBlendState& existing : _blendStates) {
-        if (existing.tag == tag) state = &existing;
-    }
+    auto found = std::find_if(_blendStates.begin(), _blendStates.end(),
+                              [tag](const BoneBlendState& existing) { return existing.tag == tag; });
+    BoneBlendState* state = found == _blendStates.end() ? nullptr : &*found;
     if (!state) {
         _blendStates.emplace_back();
         state = &_blendStates.back();
