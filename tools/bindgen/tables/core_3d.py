@@ -1,4 +1,5 @@
-"""Meshes of the 3D library (method notation as in core_director.py).
+"""Meshes, 3D sprites and skeletal animations of the 3D library (method
+notation as in core_director.py).
 
 "-> meshattrib" pushes a mesh vertex attribute as a table of "size",
 "type", "vertexAttrib" and "attribSizeBytes"."""
@@ -20,6 +21,35 @@ CLASSES = [
             ("getVertexSizeInBytes", "-> num"),
             ("hasVertexAttrib", "int -> bool"),
             ("restore", ""),
+        ],
+    },
+    {
+        "lua": "cc.Sprite3D", "native": "brim::Sprite3D", "header": "3d/Sprite3D.h",
+        "includes": ["3d/Mesh.h", "renderer/Texture2D.h"],
+        "methods": [
+            ("create", "static str -> obj:cc.Sprite3D | str str -> obj:cc.Sprite3D"),
+            ("getBlendFunc", "-> blend"),
+            ("getMesh", "-> obj:cc.Mesh"),
+            ("setBlendFunc", "blend"),
+            ("setTexture", "str | obj:cc.Texture2D"),
+        ],
+    },
+    {
+        "lua": "cc.Animation3D", "native": "brim::Animation3D", "header": "3d/Animation3D.h",
+        "methods": [
+            ("create", "static str -> obj:cc.Animation3D | str str -> obj:cc.Animation3D"),
+            ("getDuration", "-> num"),
+        ],
+    },
+    {
+        "lua": "cc.Animate3D", "native": "brim::Animate3D", "header": "3d/Animate3D.h",
+        "methods": [
+            ("create", "static obj!:cc.Animation3D -> obj:cc.Animate3D"
+                       " | obj!:cc.Animation3D float float -> obj:cc.Animate3D"),
+            ("getSpeed", "-> num"),
+            ("getWeight", "-> num"),
+            ("setSpeed", "float"),
+            ("setWeight", "float"),
         ],
     },
 ]

@@ -88,11 +88,20 @@ void MeshCommand::preBatchDraw()
 void MeshCommand::setUniformsOfThisCommand()
 {
     _glProgramState->setUniformVec4("u_color", _displayColor);
-    if (_matrixPaletteSize != 0 && _matrixPalette) {
-        // Sent directly: the palette changes every frame and is large.
-        _glProgramState->setUniformCallback("u_matrixPalette", [this](GLProgram*, Uniform* uniform) {
-            glUniform4fv(uniform->location, _matrixPaletteSize, _matrixPalette);
-        });
+}
+
+void MeshCommand::uploadMatrixPalette()
+{
+    // Sent straight from the palette at every draw, once the program is in
+    // use: the program state is shared by every sprite of the program, so
+    // nothing that names this command may stay behind in it.
+    if (_matrixPaletteSize == 0 || !_matrixPalette) {
+        return;
+    }
+    GLProgram* program = _glProgramState->getGLProgram();
+    Uniform* uniform = program ? program->getUniform("u_matrixPalette") : nullptr;
+    if (uniform) {
+        glUniform4fv(uniform->location, _matrixPaletteSize, _matrixPalette);
     }
 }
 
@@ -112,6 +121,7 @@ void MeshCommand::batchDraw()
     setUniformsOfThisCommand();
     _glProgramState->applyGLProgram(_mv);
     _glProgramState->applyUniforms();
+    uploadMatrixPalette();
     drawElements();
 }
 
@@ -133,6 +143,7 @@ void MeshCommand::execute()
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     setUniformsOfThisCommand();
     _glProgramState->apply(_mv);
+    uploadMatrixPalette();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     drawElements();
     restoreRenderState();

@@ -48,6 +48,7 @@ protected:
     void applyRenderState();
     void restoreRenderState();
     void setUniformsOfThisCommand();
+    void uploadMatrixPalette();
     void drawElements();
 
     unsigned int _textureID = 0;
