@@ -271,7 +271,7 @@ TEST_F(Registration, TheEventFileImageAudioAndSettingsClassesAreAllBound) {
 }
 
 // The classes listed after the "# Actions" line of the method list.
-TEST_F(Registration, OfTheActionGridAndTransitionClassesOnlyAnimate3DWaits) {
+TEST_F(Registration, EveryActionGridAndTransitionClassIsBound) {
     std::ifstream in(BRIM_BINDINGS_DATA "/cc_methods.txt");
     std::set<std::string> classes;
     bool inSection = false;
@@ -284,7 +284,7 @@ TEST_F(Registration, OfTheActionGridAndTransitionClassesOnlyAnimate3DWaits) {
     for (const auto& fields : readWords(BRIM_BINDINGS_MANIFEST)) {
         if (classes.count(fields.at(0))) unbound.insert(fields[0]);
     }
-    EXPECT_EQ(unbound, std::set<std::string>{"cc.Animate3D"});
+    EXPECT_EQ(unbound, std::set<std::string>{});
 }
 
 TEST_F(Registration, BoundClassesOfferTheirListedMethodsAndNoOthers) {
