@@ -82,8 +82,9 @@ void Layout::copySpecialProperties(Widget* widget) {
     setBackGroundColorOpacity(model->_colorOpacity);
     setBackGroundColorVector(model->_alongVector);
     setLayoutType(model->_layoutType);
-    setClippingEnabled(model->_clippingEnabled);
+    // The type first: a scissor clone never makes a stencil it would drop at once.
     setClippingType(model->_clippingType);
+    setClippingEnabled(model->_clippingEnabled);
     _loopFocus = model->_loopFocus;
     _passFocusToChild = model->_passFocusToChild;
 }
