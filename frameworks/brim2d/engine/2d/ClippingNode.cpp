@@ -138,32 +138,19 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     director->pushMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
     director->loadMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW, _modelViewTransform);
 
-    _groupCommand.init(_globalZOrder);
-    renderer->addCommand(&_groupCommand);
-    renderer->pushGroup(_groupCommand.getRenderQueueID());
+    _stencilClipping.queue(
+        renderer, _globalZOrder, _inverted,
+        [&] {
+            if (!_stencil) {
+                return;
+            }
+            if (_alphaThreshold < 1.0f) {
+                applyAlphaTest();
+            }
+            _stencil->visit(renderer, _modelViewTransform, flags);
+        },
+        [&] { visitContent(renderer, flags); });
 
-    _beforeVisitCommand.init(_globalZOrder);
-    _beforeVisitCommand.func = [this] { _stencilClipping.begin(_inverted); };
-    renderer->addCommand(&_beforeVisitCommand);
-
-    if (_stencil) {
-        if (_alphaThreshold < 1.0f) {
-            applyAlphaTest();
-        }
-        _stencil->visit(renderer, _modelViewTransform, flags);
-    }
-
-    _afterDrawStencilCommand.init(_globalZOrder);
-    _afterDrawStencilCommand.func = [this] { _stencilClipping.endStencil(); };
-    renderer->addCommand(&_afterDrawStencilCommand);
-
-    visitContent(renderer, flags);
-
-    _afterVisitCommand.init(_globalZOrder);
-    _afterVisitCommand.func = [this] { _stencilClipping.end(); };
-    renderer->addCommand(&_afterVisitCommand);
-
-    renderer->popGroup();
     director->popMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
     _visiting = false;
 }

@@ -2,8 +2,6 @@
 
 #include "2d/Node.h"
 #include "2d/StencilClipping.h"
-#include "renderer/CustomCommand.h"
-#include "renderer/GroupCommand.h"
 
 #include <cstdint>
 
@@ -65,10 +63,6 @@ private:
     bool _inverted = false;
     StencilClipping _stencilClipping;
     bool _visiting = false;
-    GroupCommand _groupCommand;
-    CustomCommand _beforeVisitCommand;
-    CustomCommand _afterDrawStencilCommand;
-    CustomCommand _afterVisitCommand;
 };
 
 }  // namespace brim

@@ -3,6 +3,7 @@
 #include "2d/DrawPrimitives.h"
 #include "director/Director.h"
 #include "foundation/Log.h"
+#include "renderer/Renderer.h"
 
 #include <GL/glew.h>
 
@@ -36,6 +37,29 @@ void drawFullScreenQuad()
 }
 
 }  // namespace
+
+void StencilClipping::queue(Renderer* renderer, float globalZOrder, bool inverted,
+                            const std::function<void()>& stencil, const std::function<void()>& content)
+{
+    _groupCommand.init(globalZOrder);
+    renderer->addCommand(&_groupCommand);
+    renderer->pushGroup(_groupCommand.getRenderQueueID());
+
+    _beginCommand.init(globalZOrder);
+    _beginCommand.func = [this, inverted] { begin(inverted); };
+    renderer->addCommand(&_beginCommand);
+    stencil();
+    _endStencilCommand.init(globalZOrder);
+    _endStencilCommand.func = [this] { endStencil(); };
+    renderer->addCommand(&_endStencilCommand);
+
+    content();
+
+    _endCommand.init(globalZOrder);
+    _endCommand.func = [this] { end(); };
+    renderer->addCommand(&_endCommand);
+    renderer->popGroup();
+}
 
 int StencilClipping::currentLayer()
 {

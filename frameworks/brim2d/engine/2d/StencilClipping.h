@@ -1,6 +1,13 @@
 #pragma once
 
+#include <functional>
+
+#include "renderer/CustomCommand.h"
+#include "renderer/GroupCommand.h"
+
 namespace brim {
+
+class Renderer;
 
 /**
  * One nesting level of stencil clipping. Every node kind that clips by the
@@ -11,13 +18,22 @@ namespace brim {
  *
  * The three steps run from render commands, in nesting order: begin before
  * the stencil shape draws, endStencil after it, end after the content.
- * Whatever GL state begin changes, end puts back.
+ * Whatever GL state begin changes, end puts back. queue adds them around
+ * what a clipping node visits.
  *
  * When the stencil buffer has no bit for a level, the level logs once and
  * lets its content draw unclipped; the stencil shape still never shows.
  */
 class StencilClipping {
 public:
+    /**
+     * Queues one clipped subtree as a group of its own (so that the
+     * renderer's sort cannot move any of its commands outside the steps):
+     * the steps around what `stencil` and `content` visit.
+     */
+    void queue(Renderer* renderer, float globalZOrder, bool inverted, const std::function<void()>& stencil,
+               const std::function<void()>& content);
+
     /**
      * Enters the next level: saves the stencil and depth-write state, clears
      * the level's bit over the whole screen (sets it, inverted) and makes
@@ -48,6 +64,10 @@ private:
 
     void save();
 
+    GroupCommand _groupCommand;
+    CustomCommand _beginCommand;
+    CustomCommand _endStencilCommand;
+    CustomCommand _endCommand;
     SavedState _saved;
     int _layerMask = 0;
     // Set by begin when the level has no stencil bit.

@@ -214,30 +214,14 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     director->pushMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
     director->loadMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW, _modelViewTransform);
 
-    // One group, so that the renderer's sort cannot move any of the clipped
-    // subtree's commands outside the stencil steps.
-    _groupCommand.init(_globalZOrder);
-    renderer->addCommand(&_groupCommand);
-    renderer->pushGroup(_groupCommand.getRenderQueueID());
-
-    _beforeVisitCmdStencil.init(_globalZOrder);
-    _beforeVisitCmdStencil.func = [this] { _stencilClipping.begin(false); };
-    renderer->addCommand(&_beforeVisitCmdStencil);
-    _clippingStencil->visit(renderer, _modelViewTransform, flags);
-    _afterDrawStencilCmd.init(_globalZOrder);
-    _afterDrawStencilCmd.func = [this] { _stencilClipping.endStencil(); };
-    renderer->addCommand(&_afterDrawStencilCmd);
-
-    sortAllChildren();
-    sortAllProtectedChildren();
-    walkInDrawOrder([&](Node* child) { child->visit(renderer, _modelViewTransform, flags); },
-                    [&] { draw(renderer, _modelViewTransform, flags); });
-
-    _afterVisitCmdStencil.init(_globalZOrder);
-    _afterVisitCmdStencil.func = [this] { _stencilClipping.end(); };
-    renderer->addCommand(&_afterVisitCmdStencil);
-
-    renderer->popGroup();
+    _stencilClipping.queue(
+        renderer, _globalZOrder, false, [&] { _clippingStencil->visit(renderer, _modelViewTransform, flags); },
+        [&] {
+            sortAllChildren();
+            sortAllProtectedChildren();
+            walkInDrawOrder([&](Node* child) { child->visit(renderer, _modelViewTransform, flags); },
+                            [&] { draw(renderer, _modelViewTransform, flags); });
+        });
     director->popMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
 }
 

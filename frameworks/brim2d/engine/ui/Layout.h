@@ -6,7 +6,6 @@
 
 #include "2d/StencilClipping.h"
 #include "renderer/CustomCommand.h"
-#include "renderer/GroupCommand.h"
 #include "ui/Widget.h"
 
 namespace brim {
@@ -200,10 +199,6 @@ private:
     uint8_t _backGroundImageOpacity = 255;
 
     StencilClipping _stencilClipping;
-    GroupCommand _groupCommand;
-    CustomCommand _beforeVisitCmdStencil;
-    CustomCommand _afterDrawStencilCmd;
-    CustomCommand _afterVisitCmdStencil;
     CustomCommand _beforeVisitCmdScissor;
     CustomCommand _afterVisitCmdScissor;
     // The scissor box that enclosed this layout, put back after it.

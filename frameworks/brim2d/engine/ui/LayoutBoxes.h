@@ -5,36 +5,48 @@
 namespace brim {
 namespace ui {
 
-/** A layout that is always a row, left to right. */
-class HBox : public Layout {
+/** A layout whose type is fixed: `Box` is the box class itself. */
+template <typename Box, Layout::Type kType>
+class LayoutBox : public Layout {
 public:
-    HBox() = default;
-    static HBox* create();
-    /** A row of that content size. */
-    static HBox* create(const Size& size);
-    bool init() override;
-    virtual bool initWithSize(const Size& size);
+    /** A new autoreleased box, or null when init fails. */
+    static Box* create() {
+        return created(new Box(), [](Box* box) { return box->init(); });
+    }
+    /** A box of that content size. */
+    static Box* create(const Size& size) {
+        return created(new Box(), [&](Box* box) { return box->initWithSize(size); });
+    }
+
+    bool init() override {
+        if (!Layout::init()) return false;
+        setLayoutType(kType);
+        return true;
+    }
+    virtual bool initWithSize(const Size& size) {
+        if (!init()) return false;
+        setContentSize(size);
+        return true;
+    }
+
+private:
+    template <typename Init>
+    static Box* created(Box* box, Init init) {
+        if (!init(box)) {
+            delete box;
+            return nullptr;
+        }
+        box->autorelease();
+        return box;
+    }
 };
 
-/** A layout that is always a column, top down. */
-class VBox : public Layout {
-public:
-    VBox() = default;
-    static VBox* create();
-    static VBox* create(const Size& size);
-    bool init() override;
-    virtual bool initWithSize(const Size& size);
-};
-
-/** A layout that always places its children relative to it and to one another. */
-class RelativeBox : public Layout {
-public:
-    RelativeBox() = default;
-    static RelativeBox* create();
-    static RelativeBox* create(const Size& size);
-    bool init() override;
-    virtual bool initWithSize(const Size& size);
-};
+/** Always a row, left to right. */
+class HBox : public LayoutBox<HBox, Layout::Type::HORIZONTAL> {};
+/** Always a column, top down. */
+class VBox : public LayoutBox<VBox, Layout::Type::VERTICAL> {};
+/** Always places its children relative to it and to one another. */
+class RelativeBox : public LayoutBox<RelativeBox, Layout::Type::RELATIVE> {};
 
 }  // namespace ui
 }  // namespace brim

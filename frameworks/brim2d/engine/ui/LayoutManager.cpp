@@ -25,6 +25,32 @@ Widget* placedBy(Node* child, Parameter*& parameter) {
 using Gravity = LinearLayoutParameter::LinearGravity;
 using Align = RelativeLayoutParameter::RelativeAlign;
 
+// The margin that pushes a widget away from what it is set against, per axis.
+enum class Push { NONE, LEFT_MARGIN, RIGHT_MARGIN, TOP_MARGIN, BOTTOM_MARGIN };
+
+struct MarginRule {
+    Push x;
+    Push y;
+};
+
+constexpr int kAlignCount = 22;
+
+// By align: against the layout's edges (0 to 9, the centre keeps no
+// margin), then above, left of, right of and below the sibling (10 to 21).
+constexpr MarginRule kMarginRules[kAlignCount] = {
+    {Push::LEFT_MARGIN, Push::TOP_MARGIN},     {Push::LEFT_MARGIN, Push::TOP_MARGIN},
+    {Push::NONE, Push::TOP_MARGIN},            {Push::RIGHT_MARGIN, Push::TOP_MARGIN},
+    {Push::LEFT_MARGIN, Push::NONE},           {Push::NONE, Push::NONE},
+    {Push::RIGHT_MARGIN, Push::NONE},          {Push::LEFT_MARGIN, Push::BOTTOM_MARGIN},
+    {Push::NONE, Push::BOTTOM_MARGIN},         {Push::RIGHT_MARGIN, Push::BOTTOM_MARGIN},
+    {Push::LEFT_MARGIN, Push::BOTTOM_MARGIN},  {Push::NONE, Push::BOTTOM_MARGIN},
+    {Push::RIGHT_MARGIN, Push::BOTTOM_MARGIN}, {Push::RIGHT_MARGIN, Push::TOP_MARGIN},
+    {Push::RIGHT_MARGIN, Push::NONE},          {Push::RIGHT_MARGIN, Push::BOTTOM_MARGIN},
+    {Push::LEFT_MARGIN, Push::TOP_MARGIN},     {Push::LEFT_MARGIN, Push::NONE},
+    {Push::LEFT_MARGIN, Push::BOTTOM_MARGIN},  {Push::LEFT_MARGIN, Push::TOP_MARGIN},
+    {Push::NONE, Push::TOP_MARGIN},            {Push::RIGHT_MARGIN, Push::TOP_MARGIN},
+};
+
 }  // namespace
 
 // --- vertical -----------------------------------------------------------------------
@@ -200,61 +226,25 @@ bool RelativeLayoutManager::calculateFinalPositionWithRelativeWidget(LayoutProto
 
 void RelativeLayoutManager::calculateFinalPositionWithRelativeAlign() {
     auto* parameter = static_cast<RelativeLayoutParameter*>(_widget->getLayoutParameter());
+    const int align = static_cast<int>(parameter->getAlign());
+    if (align < 0 || align >= kAlignCount) return;
     const Margin& m = parameter->getMargin();
-    // Which margins push the widget, per align: away from the edges it is set against.
-    switch (parameter->getAlign()) {
-    case Align::NONE:
-    case Align::PARENT_TOP_LEFT:
-    case Align::LOCATION_RIGHT_OF_TOPALIGN:
-        _finalPositionX += m.left;
-        _finalPositionY -= m.top;
-        break;
-    case Align::PARENT_TOP_CENTER_HORIZONTAL:
-    case Align::LOCATION_BELOW_CENTER:
-        _finalPositionY -= m.top;
-        break;
-    case Align::PARENT_TOP_RIGHT:
-    case Align::LOCATION_LEFT_OF_TOPALIGN:
-        _finalPositionX -= m.right;
-        _finalPositionY -= m.top;
-        break;
-    case Align::PARENT_LEFT_CENTER_VERTICAL:
-    case Align::LOCATION_RIGHT_OF_CENTER:
+    switch (kMarginRules[align].x) {
+    case Push::LEFT_MARGIN:
         _finalPositionX += m.left;
         break;
-    case Align::PARENT_RIGHT_CENTER_VERTICAL:
-    case Align::LOCATION_LEFT_OF_CENTER:
+    case Push::RIGHT_MARGIN:
         _finalPositionX -= m.right;
         break;
-    case Align::PARENT_LEFT_BOTTOM:
-    case Align::LOCATION_RIGHT_OF_BOTTOMALIGN:
-        _finalPositionX += m.left;
-        _finalPositionY += m.bottom;
+    default:
         break;
-    case Align::PARENT_BOTTOM_CENTER_HORIZONTAL:
-    case Align::LOCATION_ABOVE_CENTER:
-        _finalPositionY += m.bottom;
-        break;
-    case Align::PARENT_RIGHT_BOTTOM:
-    case Align::LOCATION_LEFT_OF_BOTTOMALIGN:
-        _finalPositionX -= m.right;
-        _finalPositionY += m.bottom;
-        break;
-    case Align::LOCATION_ABOVE_LEFTALIGN:
-        _finalPositionY += m.bottom;
-        _finalPositionX += m.left;
-        break;
-    case Align::LOCATION_ABOVE_RIGHTALIGN:
-        _finalPositionY += m.bottom;
-        _finalPositionX -= m.right;
-        break;
-    case Align::LOCATION_BELOW_LEFTALIGN:
+    }
+    switch (kMarginRules[align].y) {
+    case Push::TOP_MARGIN:
         _finalPositionY -= m.top;
-        _finalPositionX += m.left;
         break;
-    case Align::LOCATION_BELOW_RIGHTALIGN:
-        _finalPositionY -= m.top;
-        _finalPositionX -= m.right;
+    case Push::BOTTOM_MARGIN:
+        _finalPositionY += m.bottom;
         break;
     default:
         break;
