@@ -22,6 +22,15 @@ Widget* placedBy(Node* child, Parameter*& parameter) {
     return parameter ? widget : nullptr;
 }
 
+// Calls place(widget, parameter) for each child placed by a linear parameter, in child order.
+template <typename Place>
+void forEachLinearChild(LayoutProtocol* layout, Place place) {
+    for (Node* child : layout->getLayoutElements()) {
+        LinearLayoutParameter* parameter = nullptr;
+        if (Widget* widget = placedBy(child, parameter)) place(widget, parameter);
+    }
+}
+
 using Gravity = LinearLayoutParameter::LinearGravity;
 using Align = RelativeLayoutParameter::RelativeAlign;
 
@@ -62,10 +71,7 @@ LinearVerticalLayoutManager* LinearVerticalLayoutManager::create() {
 void LinearVerticalLayoutManager::doLayout(LayoutProtocol* layout) {
     const Size layoutSize = layout->getLayoutContentSize();
     float top = layoutSize.height;
-    for (Node* child : layout->getLayoutElements()) {
-        LinearLayoutParameter* parameter = nullptr;
-        Widget* widget = placedBy(child, parameter);
-        if (!widget) continue;
+    forEachLinearChild(layout, [&](Widget* widget, LinearLayoutParameter* parameter) {
         const Vec2 ap = widget->getAnchorPoint();
         const Size cs = widget->getContentSize();
         float x = ap.x * cs.width;
@@ -83,7 +89,7 @@ void LinearVerticalLayoutManager::doLayout(LayoutProtocol* layout) {
         const Margin& margin = parameter->getMargin();
         widget->setPosition(Vec2(x + margin.left, y - margin.top));
         top = widget->getPosition().y - ap.y * cs.height - margin.bottom;
-    }
+    });
 }
 
 // --- horizontal -----------------------------------------------------------------------
@@ -95,10 +101,7 @@ LinearHorizontalLayoutManager* LinearHorizontalLayoutManager::create() {
 void LinearHorizontalLayoutManager::doLayout(LayoutProtocol* layout) {
     const Size layoutSize = layout->getLayoutContentSize();
     float left = 0.0f;
-    for (Node* child : layout->getLayoutElements()) {
-        LinearLayoutParameter* parameter = nullptr;
-        Widget* widget = placedBy(child, parameter);
-        if (!widget) continue;
+    forEachLinearChild(layout, [&](Widget* widget, LinearLayoutParameter* parameter) {
         const Vec2 ap = widget->getAnchorPoint();
         const Size cs = widget->getContentSize();
         const float x = left + ap.x * cs.width;
@@ -116,7 +119,7 @@ void LinearHorizontalLayoutManager::doLayout(LayoutProtocol* layout) {
         const Margin& margin = parameter->getMargin();
         widget->setPosition(Vec2(x + margin.left, y - margin.top));
         left = widget->getRightBoundary() + margin.right;
-    }
+    });
 }
 
 // --- relative -----------------------------------------------------------------------------
