@@ -164,6 +164,20 @@ void Layout::doLayout() {
     _doLayoutDirty = false;
 }
 
+// --- focus -------------------------------------------------------------------------------
+
+Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current) {
+    if (onNextFocusedWidget) {
+        if (Widget* next = onNextFocusedWidget(direction)) {
+            dispatchFocusEvent(this, next);
+            return next;
+        }
+    }
+    // No search among the children yet: the focus stays. (The widget
+    // behaviour would hand a layout back to itself without end.)
+    return current;
+}
+
 // --- size and scene -----------------------------------------------------------------------
 
 void Layout::onSizeChanged() {
@@ -253,7 +267,8 @@ void Layout::onBeforeVisitScissor() {
 
 void Layout::onAfterVisitScissor() {
     GLView* view = Director::getInstance()->getOpenGLView();
-    if (_scissorRestored && view) {
+    if (!view) return;
+    if (_scissorRestored) {
         view->setScissorInPoints(_parentScissorRect.origin.x, _parentScissorRect.origin.y,
                                  _parentScissorRect.size.width, _parentScissorRect.size.height);
     } else {

@@ -136,6 +136,8 @@ public:
     bool isLoopFocus() const { return _loopFocus; }
     void setPassFocusToChild(bool pass) { _passFocusToChild = pass; }
     bool isPassFocusToChild() const { return _passFocusToChild; }
+    /** onNextFocusedWidget decides; otherwise the focus stays on `current`. */
+    Widget* findNextFocusedWidget(FocusDirection direction, Widget* current) override;
     /** Chooses the child that gets the focus passed into this layout; unset means none. */
     std::function<int(FocusDirection, Widget*)> onPassFocusToChild;
 
