@@ -1,8 +1,7 @@
 #pragma once
 
 #include "2d/Node.h"
-#include "renderer/CustomCommand.h"
-#include "renderer/GroupCommand.h"
+#include "2d/StencilClipping.h"
 
 #include <cstdint>
 
@@ -56,37 +55,14 @@ protected:
     ClippingNode() = default;
 
 private:
-    struct SavedStencilState {
-        bool enabled = false;
-        int writeMask = ~0;
-        int function = 0x0207;  // GL_ALWAYS
-        int reference = 0;
-        int valueMask = ~0;
-        int fail = 0x1E00;  // GL_KEEP
-        int depthFail = 0x1E00;
-        int depthPass = 0x1E00;
-        bool depthWriteMask = true;
-        bool colorWriteMask[4] = {true, true, true, true};
-    };
-
     bool acceptsStencil(Node* stencil) const;
     void applyAlphaTest();
-    void onBeforeVisit();
-    void onAfterDrawStencil();
-    void onAfterVisit();
 
     Node* _stencil = nullptr;
     float _alphaThreshold = 0.0f;
     bool _inverted = false;
-    SavedStencilState _saved;
-    int _layerMask = 0;
-    // Set by the before-visit step when the layer has no stencil bit.
-    bool _unclipped = false;
+    StencilClipping _stencilClipping;
     bool _visiting = false;
-    GroupCommand _groupCommand;
-    CustomCommand _beforeVisitCommand;
-    CustomCommand _afterDrawStencilCommand;
-    CustomCommand _afterVisitCommand;
 };
 
 }  // namespace brim

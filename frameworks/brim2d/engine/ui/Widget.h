@@ -42,6 +42,8 @@ public:
     enum class BrightStyle : int32_t { NONE = -1, NORMAL = 0, HIGHLIGHT = 1 };
     enum class TouchEventType : int32_t { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELED = 3 };
     enum class FocusDirection : int32_t { LEFT = 0, RIGHT = 1, UP = 2, DOWN = 3 };
+    /** How an image name is resolved: a file through the texture cache, or a sprite-frame name. */
+    enum class TextureResType : int32_t { LOCAL = 0, PLIST = 1 };
 
     /** (the widget itself, what happened to the touch). */
     using TouchCallback = std::function<void(Ref*, TouchEventType)>;

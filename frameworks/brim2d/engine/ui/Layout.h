@@ -1,0 +1,215 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "2d/StencilClipping.h"
+#include "renderer/CustomCommand.h"
+#include "ui/Widget.h"
+
+namespace brim {
+
+class DrawNode;
+class LayerColor;
+class LayerGradient;
+
+namespace ui {
+
+class LayoutManager;
+
+/** What a layout manager reads of the layout it places. */
+class LayoutProtocol {
+public:
+    virtual ~LayoutProtocol() = default;
+    /** A new autoreleased manager for one layout pass, or null (absolute placement). */
+    virtual LayoutManager* createLayoutManager() = 0;
+    virtual Size getLayoutContentSize() const = 0;
+    /** The children to place. */
+    virtual const Vector<Node*>& getLayoutElements() const = 0;
+    virtual void doLayout() = 0;
+};
+
+/**
+ * The container widget. It places its child widgets in columns, rows or
+ * relative to one another (by their layout parameters), draws an optional
+ * background (a solid colour or a gradient, and an image, plain or
+ * nine-slice) and may clip its content to its rectangle, by the stencil
+ * buffer or by the scissor box.
+ *
+ * Placement is lazy: any change of children, type or size marks the layout
+ * dirty, and the next visit places the children. Clipping nests: an inner
+ * clipping layout draws only where every enclosing one lets it.
+ */
+class Layout : public Widget, public LayoutProtocol {
+public:
+    enum class Type : int32_t { ABSOLUTE = 0, VERTICAL = 1, HORIZONTAL = 2, RELATIVE = 3 };
+    enum class ClippingType : int32_t { STENCIL = 0, SCISSOR = 1 };
+    enum class BackGroundColorType : int32_t { NONE = 0, SOLID = 1, GRADIENT = 2 };
+
+    /** A new autoreleased zero-size absolute layout anchored at (0, 0), or null. */
+    static Layout* create();
+    /** The object factory's entry. */
+    static Ref* createInstance();
+
+    ~Layout() override;
+
+    bool init() override;
+    /** "Layout". */
+    std::string getDescription() const override;
+
+    // --- children and placement --------------------------------------------------------
+
+    using Widget::addChild;
+    /** A child widget first gets the layout parameter this layout's type needs. */
+    void addChild(Node* child, int localZOrder, int tag) override;
+    void addChild(Node* child, int localZOrder, const std::string& name) override;
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildren() override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+
+    /** Also gives every child widget the parameter the type needs. */
+    virtual void setLayoutType(Type type);
+    virtual Type getLayoutType() const { return _layoutType; }
+    /** The children are placed again at the next visit. */
+    void requestDoLayout() { _doLayoutDirty = true; }
+
+    LayoutManager* createLayoutManager() override;
+    Size getLayoutContentSize() const override { return getContentSize(); }
+    const Vector<Node*>& getLayoutElements() const override { return getChildren(); }
+    /** Places the children when the layout is dirty. */
+    void doLayout() override;
+
+    // --- clipping ----------------------------------------------------------------------------
+
+    virtual void setClippingEnabled(bool enabled);
+    virtual bool isClippingEnabled() const { return _clippingEnabled; }
+    /** Keeps clipping on or off while it changes the means. */
+    void setClippingType(ClippingType type);
+    ClippingType getClippingType() const { return _clippingType; }
+    /**
+     * The scissor rectangle in world space: the layout's rectangle cut to the
+     * nearest clipping layout above it. Recomputed whenever the layout's
+     * world transform or the enclosing rectangle has changed.
+     */
+    const Rect& getClippingRect();
+    /** The stencil shape while stencil clipping is on, else null. */
+    DrawNode* getClippingStencil() const { return _clippingStencil; }
+
+    // --- background -----------------------------------------------------------------------
+
+    /** An empty name changes nothing. */
+    void setBackGroundImage(const std::string& fileName, TextureResType texType = TextureResType::LOCAL);
+    void removeBackGroundImage();
+    /** Swaps the image renderer for a nine-slice or a plain sprite of the same image. */
+    void setBackGroundImageScale9Enabled(bool enabled);
+    bool isBackGroundImageScale9Enabled() const { return _backGroundScale9Enabled; }
+    void setBackGroundImageCapInsets(const Rect& capInsets);
+    const Rect& getBackGroundImageCapInsets() const { return _backGroundImageCapInsets; }
+    void setBackGroundImageColor(const Color3B& color);
+    const Color3B& getBackGroundImageColor() const { return _backGroundImageColor; }
+    void setBackGroundImageOpacity(uint8_t opacity);
+    uint8_t getBackGroundImageOpacity() const { return _backGroundImageOpacity; }
+    /** The image renderer's size after its last load. */
+    const Size& getBackGroundImageTextureSize() const { return _backGroundImageTextureSize; }
+    /** The image renderer (a Sprite or a Scale9Sprite), or null. */
+    Node* getBackGroundImageRenderer() const { return _backGroundImage; }
+
+    void setBackGroundColorType(BackGroundColorType type);
+    BackGroundColorType getBackGroundColorType() const { return _colorType; }
+    void setBackGroundColor(const Color3B& color);
+    void setBackGroundColor(const Color3B& startColor, const Color3B& endColor);
+    const Color3B& getBackGroundColor() const { return _color; }
+    const Color3B& getBackGroundStartColor() const { return _startColor; }
+    const Color3B& getBackGroundEndColor() const { return _endColor; }
+    void setBackGroundColorOpacity(uint8_t opacity);
+    uint8_t getBackGroundColorOpacity() const { return _colorOpacity; }
+    void setBackGroundColorVector(const Vec2& vector);
+    const Vec2& getBackGroundColorVector() const { return _alongVector; }
+    /** The colour renderers, or null. */
+    LayerColor* getColorRenderer() const { return _colorRender; }
+    LayerGradient* getGradientRenderer() const { return _gradientRender; }
+
+    // --- focus --------------------------------------------------------------------------------
+
+    void setLoopFocus(bool loop) { _loopFocus = loop; }
+    bool isLoopFocus() const { return _loopFocus; }
+    void setPassFocusToChild(bool pass) { _passFocusToChild = pass; }
+    bool isPassFocusToChild() const { return _passFocusToChild; }
+    /** onNextFocusedWidget decides; otherwise the focus stays on `current`. */
+    Widget* findNextFocusedWidget(FocusDirection direction, Widget* current) override;
+    /** Chooses the child that gets the focus passed into this layout; unset means none. */
+    std::function<int(FocusDirection, Widget*)> onPassFocusToChild;
+
+    void onEnter() override;
+    void onExit() override;
+    using Widget::visit;
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+
+protected:
+    Layout() = default;
+
+    void onSizeChanged() override;
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
+    bool isLayout() const override { return true; }
+    bool isClippingLayout() const override { return _clippingEnabled; }
+
+private:
+    /** Gives a child widget the parameter kind this layout's type needs, when it has none. */
+    void supplyLayoutParameter(Node* child);
+    /** The nearest layout above, through layouts only, that clips. */
+    Layout* findClippingParent() const;
+
+    void stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    void scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    void onBeforeVisitScissor();
+    void onAfterVisitScissor();
+    /** Redraws the stencil shape for the content size, when stencil clipping is on. */
+    void setStencilClippingSize();
+
+    void addBackGroundImage();
+    void loadBackGroundImage();
+    void removeBackGroundColorRenderers();
+
+    bool _clippingEnabled = false;
+    bool _backGroundScale9Enabled = false;
+    Node* _backGroundImage = nullptr;  // a protected child
+    std::string _backGroundImageFileName;
+    Rect _backGroundImageCapInsets;
+    BackGroundColorType _colorType = BackGroundColorType::NONE;
+    TextureResType _bgImageTexType = TextureResType::LOCAL;
+    LayerColor* _colorRender = nullptr;        // a protected child
+    LayerGradient* _gradientRender = nullptr;  // a protected child
+    Color3B _color = Color3B::WHITE;
+    Color3B _startColor = Color3B::WHITE;
+    Color3B _endColor = Color3B::WHITE;
+    Vec2 _alongVector{0.0f, -1.0f};
+    uint8_t _colorOpacity = 255;
+    Size _backGroundImageTextureSize;
+    Type _layoutType = Type::ABSOLUTE;
+    ClippingType _clippingType = ClippingType::STENCIL;
+    DrawNode* _clippingStencil = nullptr;  // retained while stencil clipping is on
+    Rect _clippingRect;
+    Layout* _clippingParent = nullptr;
+    bool _doLayoutDirty = true;
+    bool _clippingRectDirty = true;
+    // What the cached clipping rectangle was computed from.
+    AffineTransform _clippingRectTransform;
+    Rect _clippingParentRect;
+    Color3B _backGroundImageColor = Color3B::WHITE;
+    uint8_t _backGroundImageOpacity = 255;
+
+    StencilClipping _stencilClipping;
+    CustomCommand _beforeVisitCmdScissor;
+    CustomCommand _afterVisitCmdScissor;
+    // The scissor box that enclosed this layout, put back after it.
+    bool _scissorRestored = false;
+    Rect _parentScissorRect;
+
+    bool _loopFocus = false;
+    bool _passFocusToChild = true;
+};
+
+}  // namespace ui
+}  // namespace brim
