@@ -138,10 +138,10 @@ const JointCase kJointCases[] = {
     // The pivot's two anchors meet at the world point between the bodies.
     {"pin", [](PhysicsBody* a, PhysicsBody* b) { return PhysicsJointPin::construct(a, b, Vec2(32, 32)); }, kNone,
      kJointPoint, kNone},
-    // The groove runs along body A from its centre to body B, which slides on it.
     // Fixing moves both bodies to the pivot between them.
     {"fixed", [](PhysicsBody* a, PhysicsBody* b) { return PhysicsJointFixed::construct(a, b, Vec2(32, 32)); },
      kNone, kJointPoint, kNone},
+    // The groove runs along body A from its centre to body B, which slides on it.
     {"groove",
      [](PhysicsBody* a, PhysicsBody* b) { return PhysicsJointGroove::construct(a, b, {}, Vec2(32, 0), {}); },
      kJointLine, kJointLine, kJointPoint},
