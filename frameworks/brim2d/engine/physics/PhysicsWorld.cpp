@@ -242,29 +242,24 @@ void PhysicsWorld::flushPendingBodies() {
 // --- shapes ---------------------------------------------------------------------
 
 void PhysicsWorld::addShape(PhysicsShape* shape) {
-    if (!shape) return;
-    if (isLocked()) {
-        shape->retain();
-        runWhenUnlocked([this, shape] {
-            addShape(shape);
-            shape->release();
-        });
-        return;
-    }
+    if (!shape || retryShapeWhenUnlocked(&PhysicsWorld::addShape, shape)) return;
     _spaceHandle->addShape(shape->getShapeHandle());
 }
 
 void PhysicsWorld::removeShape(PhysicsShape* shape) {
-    if (!shape) return;
-    if (isLocked()) {
-        shape->retain();
-        runWhenUnlocked([this, shape] {
-            removeShape(shape);
-            shape->release();
-        });
-        return;
-    }
+    if (!shape || retryShapeWhenUnlocked(&PhysicsWorld::removeShape, shape)) return;
     _spaceHandle->removeShape(shape->getShapeHandle());
+}
+
+bool PhysicsWorld::retryShapeWhenUnlocked(void (PhysicsWorld::*change)(PhysicsShape*), PhysicsShape* shape) {
+    if (!isLocked()) return false;
+    // The shape may lose its last other owner before the next update.
+    shape->retain();
+    runWhenUnlocked([this, change, shape] {
+        (this->*change)(shape);
+        shape->release();
+    });
+    return true;
 }
 
 void PhysicsWorld::runWhenUnlocked(std::function<void()> change) {

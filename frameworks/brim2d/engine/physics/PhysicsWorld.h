@@ -153,6 +153,8 @@ private:
     struct ContactCallbacks;
 
     bool isLocked() const;
+    /** While the space is locked, queues `change` (shape) for the next update and says so. */
+    bool retryShapeWhenUnlocked(void (PhysicsWorld::*change)(PhysicsShape*), PhysicsShape* shape);
     void flushPendingChanges();
     void runPendingChanges();
     void stepSpace();
