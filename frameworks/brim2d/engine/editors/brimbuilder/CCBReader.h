@@ -76,6 +76,13 @@ public:
     /** The body shared by top-level reads and embedded documents. */
     Node* readFileWithCleanUp(bool cleanUp, std::shared_ptr<CCBAnimationManagerMap> animationManagers);
 
+    /**
+     * Points the cursor at the first byte of the data, for reading fields
+     * one by one. A problem then throws CCBReadStop (CCBReadStop.h), which
+     * only the read operations above catch.
+     */
+    void startCursor(std::shared_ptr<Data> data);
+
     // The steps of a read, also used by the property parsers. A problem in
     // the file stops the whole read (see the class comment).
     bool readHeader();
@@ -157,7 +164,6 @@ private:
     Node* readTopLevel(std::shared_ptr<Data> data, Ref* owner, const Size& parentSize, const std::string& name);
     void clearDocumentState(bool keepActionManager);
     void setOwner(Ref* owner);
-    void startCursor(std::shared_ptr<Data> data);
     Node* readNodeGraphGuarded(Node* parent);
     void readAnimatedProperties(Node* node);
     void placeEmbeddedRoot(Node*& node);
