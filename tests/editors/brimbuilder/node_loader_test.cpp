@@ -393,6 +393,40 @@ TEST_F(EmbeddedDocumentTest, DocumentsThatEmbedThemselvesStopTheRead)
     EXPECT_TRUE(logged(logs.take(), "embedded documents nest deeper than 32"));
 }
 
+TEST_F(EmbeddedDocumentTest, ACorruptEmbeddedDocumentStopsTheWholeRead)
+{
+    CcbiDocument sub;
+    sub.root.children = {CcbiNode{}};
+    const std::string whole = writeCcbi(sub);
+    folder.write("cut.ccbi", whole.substr(0, whole.size() - 2));
+    CcbiNode root;
+    root.children = {embedding("cut")};
+    EXPECT_EQ(nullptr, readFromFolder(root));
+    EXPECT_TRUE(logged(logs.take(), "cut.ccbi\": the file ends inside"));
+}
+
+TEST_F(EmbeddedDocumentTest, ScriptControlledOutletsOfAnOwnerlessEmbeddedDocumentJoinTheParents)
+{
+    CcbiDocument sub;
+    sub.jsControlled = true;
+    sub.root.memberTarget = 2;
+    sub.root.memberName = "inner";
+    sub.root.properties = {ccbiProperty(kType(CCBPropertyType::Block), "block", ccbiBlock("onInner", 2))};
+    folder.write("inner.ccbi", writeCcbi(sub));
+
+    CcbiDocument document;
+    document.jsControlled = true;
+    document.root.children = {embedding("inner")};
+    reader = newReader();
+    reader->setCCBRootPath(folder.path().c_str());
+    Node* top = read(document);
+    ASSERT_NE(nullptr, top);
+    EXPECT_EQ(ValueVector{Value("inner")}, reader->getOwnerOutletNames());
+    EXPECT_EQ(top->getChildren().at(0), reader->getOwnerOutletNodes().at(0));
+    EXPECT_EQ(ValueVector{Value("onInner")}, reader->getOwnerCallbackNames());
+    EXPECT_EQ(2u, reader->getNodesWithAnimationManagers().size()) << "both documents' roots";
+}
+
 }  // namespace
 }  // namespace testing
 }  // namespace brim
