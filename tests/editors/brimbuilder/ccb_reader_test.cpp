@@ -211,7 +211,7 @@ TEST_F(CcbReaderTest, MembersGoToTheirTargetsAndCustomPropertiesToTheNode)
                         ccbiProperty(kType(CCBPropertyType::String), "label", ccbiStrings({"go"}))};
     document.root.children = {child};
 
-    RecordingOwner owner;
+    auto& owner = *static_cast<RecordingOwner*>((new RecordingOwner())->autorelease());
     auto* root = dynamic_cast<AssignableNode*>(read(document, &owner));
     ASSERT_NE(nullptr, root);
     EXPECT_EQ(std::vector<std::string>{"self"}, root->members) << "the root assigns itself";
@@ -231,22 +231,26 @@ TEST_F(CcbReaderTest, ScriptControlledDocumentsListWhatTheyName)
     document.sequences = {CcbiSequence{1.0f, "play", 0, -1, {{0.5f, "onPlay", 1}, {0.7f, "onHit", 2}}}};
     document.root.className = "TestNode";
     document.root.controllerName = "MenuController";
-    document.root.memberTarget = 1;
-    document.root.memberName = "self";
     CcbiNode child;
     child.className = "TestNode";
     child.memberTarget = 2;
     child.memberName = "button";
     child.properties = {ccbiProperty(kType(CCBPropertyType::Block), "block", ccbiBlock("onTap", 2)),
                         ccbiProperty(kType(CCBPropertyType::Block), "block", ccbiBlock("ignored", 0)),
-                        ccbiProperty(kType(CCBPropertyType::BlockControl), "ccControl", ccbiBlock("onDrag", 1, 32)),
                         ccbiProperty(kType(CCBPropertyType::Integer), "score", ccbiSigned(1))};
-    document.root.children = {child};
+    // Listed in the document's manager. (Not the root itself: the root holds
+    // its manager, which retains the nodes it lists.)
+    CcbiNode slider;
+    slider.memberTarget = 1;
+    slider.memberName = "slider";
+    slider.properties = {ccbiProperty(kType(CCBPropertyType::BlockControl), "ccControl", ccbiBlock("onDrag", 1, 32))};
+    document.root.children = {child, slider};
 
-    RecordingOwner owner;
+    auto& owner = *static_cast<RecordingOwner*>((new RecordingOwner())->autorelease());
     auto* root = dynamic_cast<AssignableNode*>(read(document, &owner));
     ASSERT_NE(nullptr, root);
     Node* button = root->getChildren().at(0);
+    Node* sliderNode = root->getChildren().at(1);
     EXPECT_TRUE(owner.members.empty());
     EXPECT_TRUE(root->members.empty());
     EXPECT_TRUE(static_cast<AssignableNode*>(button)->custom.empty());
@@ -254,15 +258,15 @@ TEST_F(CcbReaderTest, ScriptControlledDocumentsListWhatTheyName)
     CCBAnimationManager* manager = reader->getActionManager();
     EXPECT_EQ("MenuController", manager->getDocumentControllerName());
     EXPECT_EQ((ValueVector{Value("1:onPlay"), Value("2:onHit")}), manager->getKeyframeCallbacks());
-    EXPECT_EQ(ValueVector{Value("self")}, manager->getDocumentOutletNames());
-    EXPECT_EQ(root, manager->getDocumentOutletNodes().at(0));
+    EXPECT_EQ(ValueVector{Value("slider")}, manager->getDocumentOutletNames());
+    EXPECT_EQ(sliderNode, manager->getDocumentOutletNodes().at(0));
     EXPECT_EQ(ValueVector{Value("button")}, reader->getOwnerOutletNames());
     EXPECT_EQ(button, reader->getOwnerOutletNodes().at(0));
     EXPECT_EQ(ValueVector{Value("onTap")}, reader->getOwnerCallbackNames());
     EXPECT_EQ(ValueVector{Value(1)}, reader->getOwnerCallbackControlEvents());
     EXPECT_EQ(ValueVector{Value("onDrag")}, manager->getDocumentCallbackNames());
     EXPECT_EQ(ValueVector{Value(32)}, manager->getDocumentCallbackControlEvents());
-    EXPECT_EQ(button, manager->getDocumentCallbackNodes().at(0));
+    EXPECT_EQ(sliderNode, manager->getDocumentCallbackNodes().at(0));
     ASSERT_EQ(1u, reader->getNodesWithAnimationManagers().size());
     EXPECT_EQ(root, reader->getNodesWithAnimationManagers().at(0));
     EXPECT_EQ(manager, reader->getAnimationManagersForNodes().at(0));

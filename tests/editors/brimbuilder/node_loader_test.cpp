@@ -244,7 +244,7 @@ TEST_F(NodeLoaderTest, BlocksResolveThroughTheOwner)
         ccbiProperty(kType(CCBPropertyType::BlockControl), "ignored", ccbiBlock("onNothing", 2, 4)),
         ccbiProperty(kType(CCBPropertyType::BlockControl), "drag", ccbiBlock("onDrag", 2, 8)),
     };
-    Resolver owner;
+    auto& owner = *static_cast<Resolver*>((new Resolver())->autorelease());
     ASSERT_NE(nullptr, read(CcbiDocument{root}, &owner));
     EXPECT_EQ((std::vector<std::pair<std::string, bool>>{{"tap", true}, {"unknown", false}, {"none", false}}),
               loader->blocks);
