@@ -10,7 +10,9 @@ const Value kNoValue;
 
 void releaseAll(std::unordered_map<std::string, Ref*>& objects)
 {
-    for (auto& entry : objects) entry.second->release();
+    for (auto& entry : objects) {
+        if (entry.second) entry.second->release();
+    }
     objects.clear();
 }
 

@@ -29,7 +29,8 @@ void CCBReader::startCursor(std::shared_ptr<Data> data)
 
 void CCBReader::stopReading(const std::string& problem) const
 {
-    log("CCBReader: cannot read \"%s\": %s", _fileName.c_str(), problem.c_str());
+    const char* name = _fileName.empty() ? "ccbi data" : _fileName.c_str();
+    log("CCBReader: cannot read \"%s\": %s", name, problem.c_str());
     throw CCBReadStop();
 }
 

@@ -124,7 +124,8 @@ void NodeLoader::parseProperties(Node* node, Node* parent, CCBReader* reader)
     const int regularCount = reader->readCount();
     const int extraCount = reader->readCount();
     Node* target = node;
-    for (int i = 0; i < regularCount + extraCount; ++i) {
+    const long propertyCount = long(regularCount) + extraCount;
+    for (long i = 0; i < propertyCount; ++i) {
         const bool isExtra = i >= regularCount;
         const int type = reader->readInt(false);
         const std::string name = reader->readCachedString();
