@@ -228,43 +228,44 @@ bool CCBReader::readSequences()
 
 bool CCBReader::readCallbackKeyframesForSeq(CCBSequence* sequence)
 {
-    const int count = readCount();
-    if (count == 0) return true;
-    CCBSequenceProperty* channel = CCBSequenceProperty::create();
-    for (int i = 0; i < count; ++i) {
+    sequence->setCallbackChannel(readChannel([this] {
         const float time = readFloat();
         const std::string name = readCachedString();
         const int targetType = readInt(false);
-        CCBKeyframe* keyframe = CCBKeyframe::create();
-        keyframe->setTime(time);
-        keyframe->setValue(Value(ValueVector{Value(name), Value(targetType)}));
-        channel->getKeyframes().pushBack(keyframe);
         if (_jsControlled) {
             _animationManager->getKeyframeCallbacks().emplace_back(std::to_string(targetType) + ":" + name);
         }
-    }
-    sequence->setCallbackChannel(channel);
+        return std::make_pair(time, Value(ValueVector{Value(name), Value(targetType)}));
+    }));
     return true;
 }
 
 bool CCBReader::readSoundKeyframesForSeq(CCBSequence* sequence)
 {
-    const int count = readCount();
-    if (count == 0) return true;
-    CCBSequenceProperty* channel = CCBSequenceProperty::create();
-    for (int i = 0; i < count; ++i) {
+    sequence->setSoundChannel(readChannel([this] {
         const float time = readFloat();
         const std::string soundFile = readCachedString();
         const float pitch = readFloat();
         const float pan = readFloat();
         const float gain = readFloat();
+        return std::make_pair(time, Value(ValueVector{Value(soundFile), Value(pitch), Value(pan), Value(gain)}));
+    }));
+    return true;
+}
+
+CCBSequenceProperty* CCBReader::readChannel(const std::function<std::pair<float, Value>()>& readKeyframeValue)
+{
+    const int count = readCount();
+    if (count == 0) return nullptr;
+    CCBSequenceProperty* channel = CCBSequenceProperty::create();
+    for (int i = 0; i < count; ++i) {
+        const auto [time, value] = readKeyframeValue();
         CCBKeyframe* keyframe = CCBKeyframe::create();
         keyframe->setTime(time);
-        keyframe->setValue(Value(ValueVector{Value(soundFile), Value(pitch), Value(pan), Value(gain)}));
+        keyframe->setValue(value);
         channel->getKeyframes().pushBack(keyframe);
     }
-    sequence->setSoundChannel(channel);
-    return true;
+    return channel;
 }
 
 CCBKeyframe* CCBReader::readKeyframe(int propertyType)

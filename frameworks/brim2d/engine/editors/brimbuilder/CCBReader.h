@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@ class CCBKeyframe;
 class CCBMemberVariableAssigner;
 class CCBSelectorResolver;
 class CCBSequence;
+class CCBSequenceProperty;
 class Node;
 class NodeLoaderLibrary;
 class NodeLoaderListener;
@@ -165,6 +167,8 @@ private:
     void clearDocumentState(bool keepActionManager);
     void setOwner(Ref* owner);
     Node* readNodeGraphGuarded(Node* parent);
+    // A callback or sound track: null when it has no keyframes.
+    CCBSequenceProperty* readChannel(const std::function<std::pair<float, Value>()>& readKeyframeValue);
     void readAnimatedProperties(Node* node);
     void placeEmbeddedRoot(Node*& node);
     void assignMemberVariable(Node* node, int targetType, const std::string& name);
