@@ -1,0 +1,121 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "2d/Node.h"
+#include "editors/brimbuilder/CCBSequence.h"
+#include "foundation/Map.h"
+#include "foundation/Ref.h"
+#include "foundation/Value.h"
+#include "foundation/Vector.h"
+#include "foundation/math/Geometry.h"
+
+namespace brim {
+
+class Node;
+
+/** A node's keyframed properties of one sequence, by property name. */
+using CCBSequenceProperties = Map<std::string, CCBSequenceProperty*>;
+/** A node's keyframed properties, by sequence id. */
+using CCBNodeSequences = std::unordered_map<int, CCBSequenceProperties>;
+
+/**
+ * What one ".ccbi" document says about its timelines: the sequences, the
+ * keyframes of every node, the values animated properties had in the file
+ * (base values and objects), and the named nodes and callbacks a
+ * script-controlled document lists. Nodes are keys only, never retained:
+ * the document's tree owns them.
+ */
+class CCBAnimationManager : public Ref {
+public:
+    CCBAnimationManager();
+    ~CCBAnimationManager() override;
+    virtual bool init() { return true; }
+
+    bool isJSControlled() const { return _jsControlled; }
+    void setJSControlled(bool jsControlled) { _jsControlled = jsControlled; }
+    /** Not retained. */
+    Ref* getOwner() const { return _owner; }
+    void setOwner(Ref* owner) { _owner = owner; }
+
+    Vector<CCBSequence*>& getSequences() { return _sequences; }
+    void setSequences(const Vector<CCBSequence*>& sequences) { _sequences = sequences; }
+    /** The first sequence with the id, or null. */
+    CCBSequence* getSequence(int sequenceId) const;
+    /** The id of the first sequence with the name, or -1. */
+    int getSequenceId(const std::string& sequenceName) const;
+    /** 0 when no sequence has the name. */
+    float getSequenceDuration(const std::string& sequenceName) const;
+    int getAutoPlaySequenceId() const { return _autoPlaySequenceId; }
+    void setAutoPlaySequenceId(int sequenceId) { _autoPlaySequenceId = sequenceId; }
+
+    /** Not retained. */
+    Node* getRootNode() const { return _rootNode; }
+    void setRootNode(Node* rootNode) { _rootNode = rootNode; }
+    const Size& getRootContainerSize() const { return _rootContainerSize; }
+    void setRootContainerSize(const Size& size) { _rootContainerSize = size; }
+    /** The node's content size, or the root container size for no node. */
+    Size getContainerSize(Node* node) const;
+
+    /**
+     * Makes the sequence the running one; an unknown id changes nothing.
+     * Turning keyframes into actions is not built yet: nothing moves.
+     */
+    void runAnimationsForSequenceIdTweenDuration(int sequenceId, float tweenDuration);
+    /** The running sequence's name, or null when none runs. */
+    const char* getRunningSequenceName() const;
+    const std::string& getLastCompletedSequenceName() const { return _lastCompletedSequenceName; }
+
+    /** Replaces whatever keyframes the node had. */
+    void addNode(Node* node, CCBNodeSequences sequences);
+    /** The node's keyframed properties, or null when it has none. */
+    const CCBNodeSequences* getNodeSequences(Node* node) const;
+    void setBaseValue(const Value& value, Node* node, const std::string& propertyName);
+    /** None when nothing was recorded. */
+    const Value& getBaseValue(Node* node, const std::string& propertyName) const;
+    /** Retains the object, releasing what was stored under the name. */
+    void setObject(Ref* object, Node* node, const std::string& propertyName);
+    Ref* getObject(Node* node, const std::string& propertyName) const;
+    /** The base values, objects and keyframes of one node become another's. */
+    void moveAnimationsFromNode(Node* fromNode, Node* toNode);
+
+    void addDocumentOutletName(const std::string& name) { _documentOutletNames.emplace_back(name); }
+    void addDocumentOutletNode(Node* node);
+    void addDocumentCallbackName(const std::string& name) { _documentCallbackNames.emplace_back(name); }
+    void addDocumentCallbackNode(Node* node);
+    void addDocumentCallbackControlEvents(int controlEvents) { _documentCallbackControlEvents.emplace_back(controlEvents); }
+    const ValueVector& getDocumentOutletNames() const { return _documentOutletNames; }
+    Vector<Node*>& getDocumentOutletNodes() { return _documentOutletNodes; }
+    const ValueVector& getDocumentCallbackNames() const { return _documentCallbackNames; }
+    Vector<Node*>& getDocumentCallbackNodes() { return _documentCallbackNodes; }
+    const ValueVector& getDocumentCallbackControlEvents() const { return _documentCallbackControlEvents; }
+    /** "target type:name" of every callback keyframe of a script-controlled document. */
+    ValueVector& getKeyframeCallbacks() { return _keyframeCallbacks; }
+    const std::string& getDocumentControllerName() const { return _documentControllerName; }
+    void setDocumentControllerName(const std::string& name) { _documentControllerName = name; }
+
+private:
+    using NodeObjects = std::unordered_map<std::string, Ref*>;
+
+    bool _jsControlled = false;
+    Ref* _owner = nullptr;
+    Vector<CCBSequence*> _sequences;
+    std::unordered_map<Node*, CCBNodeSequences> _nodeSequences;
+    std::unordered_map<Node*, ValueMap> _baseValues;
+    std::unordered_map<Node*, NodeObjects> _objects;  // each object retained
+    int _autoPlaySequenceId = 0;
+    Node* _rootNode = nullptr;
+    Size _rootContainerSize;
+    CCBSequence* _runningSequence = nullptr;
+    ValueVector _documentOutletNames;
+    Vector<Node*> _documentOutletNodes;
+    ValueVector _documentCallbackNames;
+    Vector<Node*> _documentCallbackNodes;
+    ValueVector _documentCallbackControlEvents;
+    ValueVector _keyframeCallbacks;
+    std::string _documentControllerName;
+    std::string _lastCompletedSequenceName;
+};
+
+}  // namespace brim
