@@ -45,3 +45,8 @@ assert(boxed:initWithString("Hi", "DejaVu Sans", 20, {width = 64, height = 32}, 
 assert(boxed:getContentSize().width == 64 and boxed:getContentSize().height == 32)
 assert(count(cc.Texture2D:new():initWithString("Hi", 20)) == 0, "a number is no font definition")
 assert(cc.Texture2D:new():initWithString("", "DejaVu Sans", 20) == false)
+-- Sizes no image can hold are refused before anything is rendered.
+assert(cc.Texture2D:new():initWithString("Hi", "DejaVu Sans", 1e9) == false)
+assert(cc.Texture2D:new():initWithString("Hi", "DejaVu Sans", 0 / 0) == false)
+assert(cc.Texture2D:new():initWithString("Hi", "DejaVu Sans", 20, {width = 40000, height = 8}) == false)
+assert(cc.Texture2D:new():initWithString("Hi", {fontName = "DejaVu Sans", fontSize = -5}) == false)
