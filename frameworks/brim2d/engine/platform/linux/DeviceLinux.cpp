@@ -57,9 +57,10 @@ Data Device::getTextureDataForText(const char* text, const FontDefinition& fontD
     if (!text) {
         return Data();
     }
-    // Image sizes travel as 16-bit values; a larger font could not fit one glyph.
+    // Image sizes travel as 16-bit values; a larger font (a negative size is its
+    // magnitude) could not fit one glyph.
     constexpr int kLargest = std::numeric_limits<int16_t>::max();
-    if (fontDefinition.fontSize < 0 || fontDefinition.fontSize > kLargest) {
+    if (fontDefinition.fontSize < -kLargest || fontDefinition.fontSize > kLargest) {
         log("Device: a font size of %d pixels cannot be rendered", fontDefinition.fontSize);
         return Data();
     }
