@@ -336,4 +336,23 @@ TEST_F(Registration, ApiListNamesWhatScriptsCanCall) {
     }
 }
 
+// The method counts of the label, menu, particle and tile-map classes as
+// their tables give them; a base method shadowed by the class counts as its own.
+TEST_F(Registration, LabelMenuParticleAndTileMapClassesHaveTheirMethodCounts) {
+    const std::pair<const char*, size_t> counts[] = {
+        {"cc.Label", 47}, {"cc.LabelAtlas", 5}, {"cc.Menu", 6}, {"cc.MenuItem", 7}, {"cc.MenuItemLabel", 5},
+        {"cc.MenuItemAtlasFont", 0}, {"cc.MenuItemFont", 8}, {"cc.MenuItemSprite", 9}, {"cc.MenuItemImage", 3},
+        {"cc.MenuItemToggle", 5}, {"cc.ParticleSystem", 100}, {"cc.ParticleSystemQuad", 5},
+        {"cc.ParticleBatchNode", 10}, {"cc.ParticleExplosion", 2}, {"cc.ParticleSun", 2}, {"cc.TMXTiledMap", 15},
+        {"cc.TMXLayer", 22}, {"cc.TMXObjectGroup", 11}, {"cc.TMXMapInfo", 35}, {"cc.TMXLayerInfo", 3},
+        {"cc.TMXTilesetInfo", 2}, {"cc.TileMapAtlas", 6},
+    };
+    for (const auto& [luaName, expected] : counts) EXPECT_EQ(ownMethods(luaName).size(), expected) << luaName;
+    // Registered without a base: the Ref methods are not reachable on it.
+    pushClass("cc.TMXMapInfo");
+    lua_getfield(L, -1, "retain");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 2);
+}
+
 }  // namespace

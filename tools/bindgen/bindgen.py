@@ -45,11 +45,16 @@ SCALAR_FORMS = {
     "strvec": "std::vector<std::string>",
     "vmap": "brim::ValueMap",
     "vvec": "brim::ValueVector",
+    "vec4": "brim::Vec4",
+    "imap": "brim::ValueMapIntKey",
+    "ttf": "brim::TTFConfig",
+    "fontdef": "brim::FontDefinition",
 }
 
 # Result forms pushed by brim::bind::push.
 TABLE_RESULTS = {"bool", "str", "vec2", "vec3", "size", "rect", "c3b", "c4b", "c4f", "mat4",
-                 "affine", "blend", "strvec", "vmap", "vvec", "meshattrib"}
+                 "affine", "blend", "strvec", "vmap", "vvec", "meshattrib", "vec4", "imap", "ttf",
+                 "value"}
 
 
 class TableError(Exception):
@@ -85,7 +90,7 @@ class Overload:
         for token in self.args:
             if token.startswith("=") or token in ("cb", "cstr", "texname") or token in SCALAR_FORMS:
                 continue
-            if token.split(":", 1)[0] in ("obj", "obj!", "objs", "enum", "nil") and ":" in token:
+            if token.split(":", 1)[0] in ("obj", "obj!", "objs", "objs!", "enum", "nil") and ":" in token:
                 continue
             raise TableError("%s: unknown argument form %r" % (self.where, token))
         kind = self.result.split(":", 1)[0]
@@ -194,6 +199,12 @@ class Generator:
             return ("%s* %s = nullptr;" % (native, name),
                     "brim::bind::readObject(L, %d, %s, &%s) && %s"
                     % (lua_index, self.class_key(target), name, name), name)
+        if kind == "objs!":
+            # A list the engine keeps whole: one element of another class
+            # fails the call instead of being dropped.
+            return ("brim::Vector<%s*> %s;" % (native, name),
+                    "brim::bind::readObjectsStrict(L, %d, %s, &%s)" % (lua_index, self.class_key(target), name),
+                    name)
         return ("brim::Vector<%s*> %s;" % (native, name),
                 "brim::bind::readObjects(L, %d, %s, &%s)" % (lua_index, self.class_key(target), name),
                 name)

@@ -268,6 +268,7 @@ OPAQUE = [
 NATIVE_ONLY = {
     "cc.PointArray": ("brim::PointArray", "2d/actions/SplineActions.h"),
     "cc.TextureAtlas": ("brim::TextureAtlas", "renderer/TextureAtlas.h"),
+    "cc.FontAtlas": ("brim::FontAtlas", "renderer/FontAtlas.h"),
     "cc.Mat4": ("brim::Mat4", "foundation/math/Mat4.h"),
     "cc.Renderer": ("brim::Renderer", "renderer/Renderer.h"),
 }

@@ -11,7 +11,11 @@ string for a C-string parameter and "texname" a texture object for a GL
 texture name parameter; "obj!:cc.X" is an object that must not be nil, for
 engine operations that cannot take a null pointer; "targeted" before an
 action's instance method refuses the call while the action has no target;
-the result "=false" answers false without calling the engine.
+the result "=false" answers false without calling the engine; "objs!:cc.X"
+is an object array whose every element must be of the class (a list the
+engine replaces whole); "vec4", "imap" (a map with integer keys, pushed as
+their decimal text), "ttf" and "fontdef" are the table forms of those
+engine types and "value" the result form of one engine value.
 A method marked
 "pending" waits for its engine operation and is not registered yet."""
 

@@ -39,7 +39,7 @@ CLASSES = [
     },
     {
         "lua": "cc.GLProgramState", "native": "brim::GLProgramState", "header": "renderer/GLProgramState.h",
-        "includes": ["renderer/GLProgram.h", "renderer/Texture2D.h"],
+        "includes": ["foundation/math/Vec4.h", "renderer/GLProgram.h", "renderer/Texture2D.h"],
         "methods": [
             ("apply", "mat4"),
             ("applyAttributes", " | bool"),
@@ -62,12 +62,12 @@ CLASSES = [
             ("setUniformTexture", "str uint | str texname | int texname | int uint"),
             ("setUniformVec2", "int vec2 | str vec2"),
             ("setUniformVec3", "int vec3 | str vec3"),
-            ("setUniformVec4", "pending"),
+            ("setUniformVec4", "int vec4 | str vec4"),
         ],
     },
     {
         "lua": "cc.Texture2D", "native": "brim::Texture2D", "header": "renderer/Texture2D.h",
-        "includes": ["platform/Image.h", "renderer/GLProgram.h"],
+        "includes": ["platform/Image.h", "renderer/FontDefinition.h", "renderer/GLProgram.h"],
         "methods": [
             ("drawAtPoint", "vec2"),
             ("drawInRect", "rect"),
@@ -88,7 +88,12 @@ CLASSES = [
             ("hasMipmaps", "-> bool"),
             ("hasPremultipliedAlpha", "-> bool"),
             ("initWithImage", "obj:cc.Image -> bool | obj:cc.Image enum:brim::PixelFormat -> bool"),
-            ("initWithString", "pending"),
+            ("initWithString", "cstr fontdef -> bool"
+                               " | cstr str float =brim::Size::ZERO =brim::TextHAlignment::CENTER"
+                               " =brim::TextVAlignment::TOP -> bool"
+                               " | cstr str float size =brim::TextHAlignment::CENTER =brim::TextVAlignment::TOP -> bool"
+                               " | cstr str float size enum:brim::TextHAlignment =brim::TextVAlignment::TOP -> bool"
+                               " | cstr str float size enum:brim::TextHAlignment enum:brim::TextVAlignment -> bool"),
             ("new", "new"),
             ("PVRImagesHavePremultipliedAlpha", "static bool"),
             ("releaseGLTexture", ""),

@@ -12,6 +12,7 @@
 
 namespace brim {
 
+class EventCustom;
 class SpriteFrame;
 
 /**
@@ -57,6 +58,10 @@ public:
      */
     void setTotalParticles(int totalParticles) override;
     void setBatchNode(ParticleBatchNode* batchNode) override;
+    /** Called when the renderer's GL context was made anew. The quads live in
+     *  client memory and are handed to the renderer each frame, so nothing
+     *  of the system needs rebuilding. */
+    void listenRendererRecreated(EventCustom* /*event*/) {}
 
     /** The quad array while the system draws itself, else null. */
     const V3F_C4B_T2F_Quad* getQuads() const { return _quads.get(); }

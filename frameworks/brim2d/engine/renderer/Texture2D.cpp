@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "director/Director.h"
 #include "foundation/Log.h"
@@ -309,6 +310,13 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& fontDefin
 bool Texture2D::initWithString(const char* text, const std::string& fontName, float fontSize,
                                const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
+    // Checked before the conversion: NaN or a size past what an int holds has no
+    // integer value (a negative size renders at its magnitude).
+    const float largest = float(std::numeric_limits<int16_t>::max());
+    if (!(fontSize >= -largest && fontSize <= largest)) {
+        log("Texture2D: a text at font size %g cannot be rendered", double(fontSize));
+        return false;
+    }
     FontDefinition font;
     font.fontName = fontName;
     font.fontSize = static_cast<int>(fontSize);

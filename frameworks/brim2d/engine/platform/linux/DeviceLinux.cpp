@@ -57,6 +57,13 @@ Data Device::getTextureDataForText(const char* text, const FontDefinition& fontD
     if (!text) {
         return Data();
     }
+    // Image sizes travel as 16-bit values; a larger font (a negative size is its
+    // magnitude) could not fit one glyph.
+    constexpr int kLargest = std::numeric_limits<int16_t>::max();
+    if (fontDefinition.fontSize < -kLargest || fontDefinition.fontSize > kLargest) {
+        log("Device: a font size of %d pixels cannot be rendered", fontDefinition.fontSize);
+        return Data();
+    }
     SystemFontRenderer& renderer = SystemFontRenderer::shared();
     if (!renderer.setFont(fontDefinition.fontName, fontDefinition.fontSize)) {
         log("Can't found font(%s), use system default", fontDefinition.fontName.c_str());
@@ -66,8 +73,6 @@ Data Device::getTextureDataForText(const char* text, const FontDefinition& fontD
                            static_cast<int>(fontDefinition.dimensions.height), align, pixels)) {
         return Data();
     }
-    // Image sizes travel as 16-bit values.
-    constexpr int kLargest = std::numeric_limits<int16_t>::max();
     if (pixels.width > kLargest || pixels.height > kLargest) {
         log("Device: text image of %d x %d pixels is too large", pixels.width, pixels.height);
         return Data();

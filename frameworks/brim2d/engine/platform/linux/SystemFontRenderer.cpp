@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <limits>
 
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
@@ -365,6 +366,13 @@ bool SystemFontRenderer::drawText(const std::string& text, int width, int height
         // A box lower than the text cuts it at the bottom.
     }
     if (width <= 0 || height <= 0) {
+        return false;
+    }
+    // Refused before the coverage is allocated: a text or box past what an
+    // image can hold would otherwise take gigabytes only to be dropped.
+    constexpr int kLargestSide = std::numeric_limits<int16_t>::max();
+    if (width > kLargestSide || height > kLargestSide) {
+        log("SystemFontRenderer: a text image of %d x %d pixels is too large", width, height);
         return false;
     }
 

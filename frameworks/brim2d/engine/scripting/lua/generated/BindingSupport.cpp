@@ -73,6 +73,10 @@ bool readArg(lua_State* L, int index, std::vector<std::string>* out) {
 }
 bool readArg(lua_State* L, int index, ValueMap* out) { return readValueMapFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, ValueVector* out) { return readValueVectorFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, Vec4* out) { return readVec4FromLua(L, index, out); }
+bool readArg(lua_State* L, int index, ValueMapIntKey* out) { return readValueMapIntKeyFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, TTFConfig* out) { return readTTFConfigFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, FontDefinition* out) { return readFontDefinitionFromLua(L, index, out); }
 
 void push(lua_State* L, bool value) { lua_pushboolean(L, value); }
 void push(lua_State* L, const std::string& value) { lua_pushlstring(L, value.data(), value.size()); }
@@ -99,6 +103,10 @@ void push(lua_State* L, const std::vector<std::string>& value) { pushStringVecto
 void push(lua_State* L, const ValueMap& value) { pushValueMapToLua(L, value); }
 void push(lua_State* L, const ValueVector& value) { pushValueVectorToLua(L, value); }
 void push(lua_State* L, const MeshVertexAttrib& value) { pushMeshVertexAttribToLua(L, value); }
+void push(lua_State* L, const Vec4& value) { pushVec4ToLua(L, value); }
+void push(lua_State* L, const ValueMapIntKey& value) { pushValueMapIntKeyToLua(L, value); }
+void push(lua_State* L, const TTFConfig& value) { pushTTFConfigToLua(L, value); }
+void push(lua_State* L, const Value& value) { pushValueToLua(L, value); }
 
 bool holdsEngineObject(lua_State* L, int index) {
     index = lua::absoluteIndex(L, index);

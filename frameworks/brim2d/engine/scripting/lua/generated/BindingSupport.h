@@ -27,7 +27,10 @@
 
 namespace brim {
 
+class Vec4;
+struct FontDefinition;
 struct MeshVertexAttrib;
+struct TTFConfig;
 
 namespace bind {
 
@@ -108,6 +111,12 @@ bool readArg(lua_State* L, int index, BlendFunc* out);
 bool readArg(lua_State* L, int index, std::vector<std::string>* out);
 bool readArg(lua_State* L, int index, ValueMap* out);
 bool readArg(lua_State* L, int index, ValueVector* out);
+bool readArg(lua_State* L, int index, Vec4* out);
+/** Keys are read back from their decimal text; other keys are skipped. */
+bool readArg(lua_State* L, int index, ValueMapIntKey* out);
+/** Missing or mistyped fields take the configuration's defaults. */
+bool readArg(lua_State* L, int index, TTFConfig* out);
+bool readArg(lua_State* L, int index, FontDefinition* out);
 
 void push(lua_State* L, bool value);
 void push(lua_State* L, const std::string& value);
@@ -127,6 +136,12 @@ void push(lua_State* L, const std::vector<std::string>& value);
 void push(lua_State* L, const ValueMap& value);
 void push(lua_State* L, const ValueVector& value);
 void push(lua_State* L, const MeshVertexAttrib& value);
+void push(lua_State* L, const Vec4& value);
+/** Keys as their decimal text, so that scripts index them like any table. */
+void push(lua_State* L, const ValueMapIntKey& value);
+void push(lua_State* L, const TTFConfig& value);
+/** A number, boolean or string, or a table for a vector or map; nil for none. */
+void push(lua_State* L, const Value& value);
 
 template <class T>
 void pushNumber(lua_State* L, T value) {
@@ -191,6 +206,25 @@ bool readObjects(lua_State* L, int index, ClassKey type, Vector<T*>* out) {
     for (Ref* object : objects) {
         if (T* typed = dynamic_cast<T*>(object)) out->pushBack(typed);
     }
+    return true;
+}
+
+/** An object array whose every element 1..#t is a live object of the class
+ *  (or a derived one): one stray element fails the whole read, so a setter
+ *  that replaces a list never takes part of it. */
+template <class T>
+bool readObjectsStrict(lua_State* L, int index, ClassKey type, Vector<T*>* out) {
+    static_assert(std::is_base_of_v<Ref, T>, "object arrays hold engine objects");
+    std::vector<Ref*> objects;
+    if (!readEngineObjects(L, index, type, &objects)) return false;
+    if (objects.size() != lua_objlen(L, index)) return false;
+    Vector<T*> typed;
+    for (Ref* object : objects) {
+        auto* element = dynamic_cast<T*>(object);
+        if (!element) return false;
+        typed.pushBack(element);
+    }
+    *out = std::move(typed);
     return true;
 }
 
