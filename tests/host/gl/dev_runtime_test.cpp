@@ -103,7 +103,7 @@ TEST_F(DevRuntime, TheSwitchStartsTheServerOnLoopbackAndUploadsLandBelowTheRoot)
                 << c.label;
         }
         // The server's threads end with the game.
-        EXPECT_EQ(closeAndWait(pid), 0) << c.label;
+        EXPECT_EQ(closeAndWait(pid), 0) << c.label << ": " << game_.output(outputName);
         fs::remove(game_.marker());
     }
 }
