@@ -16,6 +16,8 @@ namespace {
 
 std::string s_entryScriptPath;
 int s_engineStartCount = 0;
+std::function<void(lua_State*)> s_luaStateOpenedHook;
+std::function<void()> s_firstStartOverride;
 
 const luaL_Reg kPreloadModules[] = {
     {"lpack", openLpackModule},
@@ -49,6 +51,13 @@ int startLuaEngine() {
     stack->setXXTEAKeyAndSign(key.c_str(), static_cast<int>(key.size()), sign.c_str(),
                               static_cast<int>(sign.size()));
     registerPreloadModules(stack->getLuaState());
+    if (s_luaStateOpenedHook) {
+        s_luaStateOpenedHook(stack->getLuaState());
+    }
+    if (s_engineStartCount == 1 && s_firstStartOverride) {
+        s_firstStartOverride();
+        return 0;
+    }
     return engine->executeScriptFile(s_entryScriptPath.c_str());
 }
 
@@ -62,6 +71,14 @@ int getEngineStartCount() {
 
 const std::string& getEntryScriptPath() {
     return s_entryScriptPath;
+}
+
+void setLuaStateOpenedHook(std::function<void(lua_State*)> hook) {
+    s_luaStateOpenedHook = std::move(hook);
+}
+
+void setFirstStartOverride(std::function<void()> action) {
+    s_firstStartOverride = std::move(action);
 }
 
 void registerPreloadModules(lua_State* L) {

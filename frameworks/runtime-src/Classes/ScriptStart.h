@@ -2,6 +2,7 @@
 // Starting the game's scripts, and starting them again in a fresh Lua state
 // when they ask for it.
 
+#include <functional>
 #include <string>
 
 struct lua_State;
@@ -22,6 +23,13 @@ void requestScriptRestart();
 int getEngineStartCount();
 
 const std::string& getEntryScriptPath();
+
+// Called with every fresh Lua state, restarts included, once the preload
+// table is filled and before the entry script runs.
+void setLuaStateOpenedHook(std::function<void(lua_State*)> hook);
+// When set, the first start prepares the Lua state and runs this instead of
+// the entry script; restarts run the entry as usual.
+void setFirstStartOverride(std::function<void()> action);
 
 // Makes "lpack", "helper" and "ai" loadable with require and registers the
 // module of the game's native classes.

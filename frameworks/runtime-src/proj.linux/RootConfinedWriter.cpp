@@ -128,18 +128,18 @@ bool RootConfinedWriter::openRoot(const std::string& root)
     return true;
 }
 
-int RootConfinedWriter::openParentFolder(const std::string& relativePath) const
+int RootConfinedWriter::openParentFolder(const std::string& relativePath, bool create) const
 {
     Descriptor folder(::dup(_rootFd));
     if (folder.get() < 0) {
         return -errno;
     }
     int failure = 0;
-    const bool walked = eachComponent(relativePath, [&folder, &failure](const std::string& component, bool last) {
+    const bool walked = eachComponent(relativePath, [&folder, &failure, create](const std::string& component, bool last) {
         if (last || component.empty()) {
             return true;  // "a//b" names the folder "a"; the file is opened by the caller
         }
-        if (::mkdirat(folder.get(), component.c_str(), kFolderMode) != 0 && errno != EEXIST) {
+        if (create && ::mkdirat(folder.get(), component.c_str(), kFolderMode) != 0 && errno != EEXIST) {
             failure = errno;
             return false;
         }
@@ -195,6 +195,34 @@ RootConfinedWriter::Result RootConfinedWriter::write(const std::string& relative
         return {Stage::Write, errno};
     }
     return {};
+}
+
+RootConfinedWriter::Removal RootConfinedWriter::remove(const std::string& relativePath) const
+{
+    if (_rootFd < 0 || !isAcceptedRelativePath(relativePath)) {
+        return Removal::Missing;
+    }
+    const int parent = openParentFolder(relativePath, false);
+    if (parent < 0) {
+        return -parent == ENOENT ? Removal::Missing : Removal::Failed;
+    }
+    Descriptor folder(parent);
+    const std::size_t slash = relativePath.rfind('/');
+    const std::string name = slash == std::string::npos ? relativePath : relativePath.substr(slash + 1);
+    if (name.empty()) {
+        return Removal::Missing;
+    }
+    struct stat status{};
+    if (::fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? Removal::Missing : Removal::Failed;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return Removal::Failed;
+    }
+    if (::unlinkat(folder.get(), name.c_str(), 0) != 0) {
+        return errno == ENOENT ? Removal::Missing : Removal::Failed;
+    }
+    return Removal::Removed;
 }
 
 }  // namespace runtime

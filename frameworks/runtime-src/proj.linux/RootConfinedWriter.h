@@ -41,11 +41,18 @@ public:
     // created; a short write or a failed close fails at the write stage.
     Result write(const std::string& relativePath, Mode mode, const std::string& content) const;
 
+    enum class Removal { Removed, Missing, Failed };
+    // Deletes the regular file at the path. The existence test and the
+    // removal both act on the one folder reached below the root without
+    // following links; a refused path, a link, a folder or anything else
+    // that is not a regular file is Missing or Failed, never removed.
+    Removal remove(const std::string& relativePath) const;
+
 private:
     // The descriptor of the folder that holds the path's last component,
-    // made on the way; minus the errno when a folder cannot be made or is
-    // not a real folder.
-    int openParentFolder(const std::string& relativePath) const;
+    // made on the way when create is set; minus the errno when a folder
+    // cannot be made (or is missing) or is not a real folder.
+    int openParentFolder(const std::string& relativePath, bool create = true) const;
 
     int _rootFd = -1;
     std::string _canonicalRoot;

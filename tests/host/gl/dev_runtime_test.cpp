@@ -103,7 +103,7 @@ TEST_F(DevRuntime, TheSwitchStartsTheServerOnLoopbackAndUploadsLandBelowTheRoot)
                 << c.label;
         }
         // The server's threads end with the game.
-        EXPECT_EQ(closeAndWait(pid), 0) << c.label;
+        EXPECT_EQ(closeAndWait(pid), 0) << c.label << ": " << game_.output(outputName);
         fs::remove(game_.marker());
     }
 }
@@ -126,6 +126,115 @@ TEST_F(DevRuntime, ARootThatIsNotAFolderKeepsItOffAndTheGameRuns)
     EXPECT_FALSE(game_.markerLines().empty()) << "the entry script never ran";
     EXPECT_NE(game_.output().find("cannot be used"), std::string::npos) << game_.output();
     EXPECT_EQ(closeAndWait(pid), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace gameprocess;
+
+// A console client of the game's debug console.
+class ConsoleClient {
+public:
+    explicit ConsoleClient(int port)
+    {
+        waitUntil([&] {
+            _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+                return true;
+            }
+            ::close(_fd);
+            _fd = -1;
+            return false;
+        });
+    }
+    ~ConsoleClient()
+    {
+        if (_fd >= 0) ::close(_fd);
+    }
+    bool connected() const { return _fd >= 0; }
+
+    // Sends the request and reads until an answer holding the text arrives.
+    std::string request(const std::string& json, const std::string& awaited)
+    {
+        const std::string line = "sendrequest " + json + "\n";
+        if (::send(_fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) return {};
+        waitUntil([&] {
+            char buffer[1024];
+            const ssize_t got = ::recv(_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0) _received.append(buffer, static_cast<size_t>(got));
+            return _received.find(awaited) != std::string::npos;
+        });
+        return _received;
+    }
+
+private:
+    int _fd = -1;
+    std::string _received;
+};
+
+int freeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(DevRuntime, TheToolDrivesTheWaitingGameThroughTheConsole)
+{
+    const int consolePort = freeLoopbackPort();
+    game_.write("config.json", R"({"init_cfg": {"consolePort": )" + std::to_string(consolePort) + "}}");
+    game_.write("debugger.lua", R"(
+return function(cfg, root)
+    local f = io.open(os.getenv("HOST_TEST_MARKER"), "a")
+    f:write("debugger " .. cfg.host .. " " .. root .. "\n")
+    f:close()
+end
+)");
+    const pid_t pid = game_.start(nullptr, "output.txt", {}, {uploadRoot().string(), "--dev-runtime", "--dev-runtime-port=0"});
+    const int uploadPort = waitForPort();
+    ASSERT_GT(uploadPort, 0) << game_.output();
+
+    ConsoleClient console(consolePort);
+    ASSERT_TRUE(console.connected()) << game_.output();
+    const std::string version = R"({"cmd":"getversion","seq":7,"body":{"version":"1.3"},"code":0})";
+    EXPECT_NE(console.request(R"({"cmd":"getversion","seq":7})", version).find("\x01" "62:" + std::string(version)),
+              std::string::npos);
+    // The waiting screen runs instead of the entry script.
+    EXPECT_TRUE(game_.markerLines().empty());
+
+    {
+        uploadtest::Client client(uploadPort);
+        ASSERT_TRUE(client.send(uploadtest::frameOf(uploadtest::Part{"src/up.lua", 1, "x"})));
+        int protocol = 0;
+        runtime::FileSendComplete reply;
+        ASSERT_TRUE(client.receiveReply(&protocol, &reply));
+    }
+    EXPECT_NE(console.request(R"({"cmd":"getfileinfo"})", R"("src/up.lua":")").find(R"("src/up.lua":")"),
+              std::string::npos);
+
+    console.request(R"({"cmd":"start-logic","debugcfg":"{host='127.0.0.1'}"})", R"({"cmd":"start-logic","code":0})");
+    EXPECT_TRUE(waitUntil([&] { return game_.markerLines().size() == 2; })) << game_.output();
+    const std::vector<std::string> lines = game_.markerLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "debugger 127.0.0.1 " + uploadRoot().string());
+    EXPECT_EQ(lines[1], "started");
+
+    console.request(R"({"cmd":"shutdownapp"})", R"({"cmd":"shutdownapp"})");
+    EXPECT_EQ(waitForExit(pid), 0) << game_.output();
+    // The records are saved as the game ends.
+    EXPECT_NE(readFile(uploadRoot() / "fileinfo_debug.json").find(R"("src/up.lua":")"), std::string::npos);
 }
 
 }  // namespace

@@ -348,6 +348,11 @@ void Director::purge()
         _runningScene->release();
     }
     _runningScene = nullptr;
+    // A scene handed over but never shown still holds its actions, which
+    // hold it in turn: it is cleaned up like the running one.
+    if (_nextScene && !_nextScene->isRunning()) {
+        _nextScene->cleanup();
+    }
     _nextScene = nullptr;
 
     for (Scene* scene : _sceneStack) {

@@ -1,6 +1,18 @@
 #include "RuntimeLaunch.h"
 
+#include "ConfigReader.h"
+#include "ConnectWaitLayer.h"
+#include "ConsoleCustomCommand.h"
+#include "FileInfoRecords.h"
+#include "ScriptStart.h"
+#include "SimulatorShell.h"
+#include "2d/Scene.h"
+#include "director/Director.h"
+#include "director/Scheduler.h"
 #include "foundation/Log.h"
+#include "platform/GLView.h"
+
+#include <memory>
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,9 +29,74 @@ constexpr char kSwitchVariable[] = "TUNEBRIM_DEV_RUNTIME";
 constexpr char kPortVariable[] = "TUNEBRIM_DEV_RUNTIME_PORT";
 constexpr char kAddressVariable[] = "TUNEBRIM_DEV_RUNTIME_ADDRESS";
 
+constexpr float kRecordsWriteInterval = 5.0f;
+constexpr char kRecordsWriteKey[] = "fileinfo";
+
 // Set when the process-wide server was asked to listen, so an exit without
 // the runtime makes no server at all.
 bool runtimeStarted = false;
+
+// What runs beside the file server once the game has launched: the
+// console's "sendrequest", the upload records and their 5-second save.
+struct DebugSession {
+    RootConfinedWriter writer;
+    FileInfoRecords records;
+    std::unique_ptr<ConsoleCustomCommand> command;
+};
+
+DebugSession* debugSession()
+{
+    static DebugSession* const session = new DebugSession();
+    return session;
+}
+
+DebugHost makeDebugHost(const std::string& root, DebugSession* session)
+{
+    DebugHost host;
+    host.root = root;
+    host.writer = &session->writer;
+    host.records = &session->records;
+    host.entryFile = [] { return ConfigReader::getInstance()->getEntryFile(); };
+    host.localAddress = [] { return getLocalIPAddress(); };
+    host.closeWindow = [] {
+        simulator::SimulatorShell* shell = simulator::SimulatorShell::getInstance();
+        if (shell->view()) {
+            shell->dispatch(simulator::kExit);
+        }
+    };
+    return host;
+}
+
+// Every start: the hooks in the fresh Lua state, and the records' save,
+// which a restart's clearing of the timers would otherwise end.
+void onLuaStateOpened(lua_State* L)
+{
+    installSearchPathHooks(L);
+    DebugSession* session = debugSession();
+    brim::Director::getInstance()->getScheduler()->schedule(
+        [session](float) { session->records.write(); }, session, kRecordsWriteInterval, false, kRecordsWriteKey);
+}
+
+// The first start, in place of the entry script: the console and the
+// records, then the waiting screen.
+void beginDebugSession(const std::string& root)
+{
+    DebugSession* session = debugSession();
+    session->writer.openRoot(root);
+    session->records.load(root);
+    session->command = std::make_unique<ConsoleCustomCommand>(makeDebugHost(root, session));
+    brim::Director* director = brim::Director::getInstance();
+    if (!session->command->install(director->getConsole(), ConfigReader::getInstance()->getConsolePort())) {
+        brim::log("runtime: the debug console does not listen; \"sendrequest\" cannot be reached");
+    }
+    brim::Scene* scene = brim::Scene::create();
+    scene->addChild(ConnectWaitLayer::create(session->command->host()));
+    if (director->getRunningScene()) {
+        director->replaceScene(scene);
+    } else {
+        director->runWithScene(scene);
+    }
+}
 
 bool startsWith(const std::string& text, const char* prefix)
 {
@@ -89,13 +166,24 @@ bool startDevelopmentRuntime(const RuntimeLaunchOptions& options, const std::str
     FileServerSettings settings = options.fileServer;
     settings.root = root;
     runtimeStarted = true;
-    return FileServer::getInstance()->listenOnTCP(settings);
+    FileServer* server = FileServer::getInstance();
+    FileInfoRecords* records = &debugSession()->records;
+    server->setFirstPartHook([records](const std::string& path, std::uint64_t stamp) { records->set(path, stamp); });
+    if (!server->listenOnTCP(settings)) {
+        return false;
+    }
+    setLuaStateOpenedHook(onLuaStateOpened);
+    setFirstStartOverride([root] { beginDebugSession(root); });
+    return true;
 }
 
 void stopDevelopmentRuntime()
 {
     if (runtimeStarted) {
         FileServer::getInstance()->stop();
+        // The last uploads' records, which the 5-second save may not have
+        // caught yet.
+        debugSession()->records.write();
     }
 }
 

@@ -1,0 +1,106 @@
+// "fileinfo_debug.json": what a load keeps of the file, how records change,
+// and the compact text written back.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "FileInfoRecords.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using runtime::FileInfoRecords;
+
+class FileInfoRecordsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/file-info-XXXXXX";
+        _root = mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(_root); }
+
+    fs::path file() const { return _root / FileInfoRecords::kFileName; }
+    std::string fileText() const
+    {
+        std::ifstream in(file(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    fs::path _root;
+};
+
+TEST_F(FileInfoRecordsTest, LoadKeepsStringRecordsOfAnObjectOnly)
+{
+    const struct {
+        const char* file;
+        const char* records;
+    } cases[] = {
+        {R"({"a.lua":"12", "b/c.png":"34"})", R"({"a.lua":"12","b/c.png":"34"})"},
+        {R"({"a.lua":12, "b.lua":"5", "c":{}})", R"({"b.lua":"5"})"},
+        {R"(["a.lua","12"])", "{}"},
+        {"\"text\"", "{}"},
+        {"{\"a\":", "{}"},
+        {"", "{}"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(file()) << c.file;
+        FileInfoRecords records;
+        records.load(_root.string());
+        EXPECT_EQ(records.toJson(), c.records) << c.file;
+    }
+}
+
+TEST_F(FileInfoRecordsTest, RecordsChangeInMemoryAndAreWrittenCompactly)
+{
+    FileInfoRecords records;
+    records.set("early.lua", 1);  // an upload before the load survives it
+    std::ofstream(file()) << R"({ "old.lua" : "7", "early.lua": "0" })";
+    records.load(_root.string());
+    records.set("src/main.lua", 18446744073709551615ull);
+    records.set("old.lua", 8);  // replaced, and moved to the end
+    records.remove("missing.lua");
+    records.remove("early.lua");
+    ASSERT_TRUE(records.write());
+    EXPECT_EQ(fileText(), R"({"src/main.lua":"18446744073709551615","old.lua":"8"})");
+
+    FileInfoRecords reread;
+    reread.load(_root.string());
+    EXPECT_EQ(reread.toJson(), fileText());
+}
+
+TEST_F(FileInfoRecordsTest, WithoutARootNothingIsWritten)
+{
+    FileInfoRecords records;
+    records.load("");
+    records.set("a.lua", 1);
+    EXPECT_FALSE(records.write());
+    EXPECT_EQ(records.toJson(), R"({"a.lua":"1"})");
+}
+
+TEST_F(FileInfoRecordsTest, UploadThreadAndMainThreadShareTheRecords)
+{
+    FileInfoRecords records;
+    records.load(_root.string());
+    std::thread uploads([&records] {
+        for (int i = 0; i < 2000; ++i) {
+            records.set("f" + std::to_string(i % 50), static_cast<std::uint64_t>(i));
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        records.write();
+        records.remove("f" + std::to_string(i % 50));
+        records.forEachRecord([](const std::string&, const std::string&) {});
+    }
+    uploads.join();
+    EXPECT_TRUE(records.write());
+}
+
+}  // namespace
