@@ -17,6 +17,7 @@
 #include "director/EventListenerTouch.h"
 #include "director/EventMouse.h"
 #include "foundation/ScriptSupport.h"
+#include "scripting/lua/LuaConversionSupport.h"
 #include "scripting/lua/LuaEngine.h"
 #include "scripting/lua/LuaEventData.h"
 #include "scripting/lua/manual/CoreManual.h"
@@ -201,7 +202,7 @@ int registerScriptHandler(lua_State* L) {
     auto* self = readListener<Traits>(L);
     if (!self || argumentCount(L) != 2) return 0;
     // nil counts as 0; the number is truncated toward zero.
-    const Kind kind = Kind(int(lua_tonumber(L, 3)));
+    const Kind kind = Kind(lua::truncateToInt32(lua_tonumber(L, 3)));
     // Checked before the id is made, so that an ignored kind leaks no id.
     if (!isKindOf<Traits>(kind)) return 0;
     const int handler = makeHandler(L, 2);
@@ -266,7 +267,7 @@ int createAccelerationListener(lua_State* L) {
 /** event name, function: a name that is neither string nor number listens for "". */
 int createCustomListener(lua_State* L) {
     if (!L || argumentCount(L) != 2) return 0;
-    const char* name = lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER ? lua_tostring(L, 2) : "";
+    const std::string name = lua::textAt(L, 2);
     auto self = std::make_shared<EventListenerCustom*>(nullptr);
     auto* listener = EventListenerCustom::create(name, [self](EventCustom* event) {
         forward(*self, Kind::EVENT_CUSTOM, event);

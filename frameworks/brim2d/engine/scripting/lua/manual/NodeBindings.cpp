@@ -192,7 +192,7 @@ int layerRegisterScriptTouchHandler(lua_State* L) {
     const int argc = layer ? argumentCount(L) : 0;
     if (argc < 1 || argc > 4) return 0;
     bool multipleTouches = false;
-    double priority = 0;
+    int priority = 0;
     bool swallow = true;
     if (argc >= 2 && !bind::readArg(L, 3, &multipleTouches)) return 0;
     if (argc >= 3 && !bind::readArg(L, 4, &priority)) return 0;
@@ -200,7 +200,7 @@ int layerRegisterScriptTouchHandler(lua_State* L) {
     __Dictionary* settings = settingsToChange(layer, "registerScriptTouchHandler");
     if (!settings) return 0;
     changeTouchSetting(layer, settings, kTouchMode, multipleTouches ? 0 : 1);
-    changeTouchSetting(layer, settings, kPriority, int(priority));
+    changeTouchSetting(layer, settings, kPriority, priority);
     changeTouchSetting(layer, settings, kSwallowTouches, swallow ? 1 : 0);
     bindHandler(L, 2, layer, Kind::TOUCHES);
     return 0;
@@ -253,10 +253,10 @@ int layerSetTouchEnabled(lua_State* L) {
 }
 
 int layerSetTouchMode(lua_State* L) {
-    double mode = 0;
+    int mode = 0;
     Layer* layer = readLayerSetter(L, &mode);
     __Dictionary* settings = layer ? settingsToChange(layer, "setTouchMode") : nullptr;
-    if (settings) changeTouchSetting(layer, settings, kTouchMode, int(mode));
+    if (settings) changeTouchSetting(layer, settings, kTouchMode, mode);
     return 0;
 }
 
