@@ -159,9 +159,8 @@ struct Focus {
     static bool setCallback(Listener* listener, Kind kind, int handler) {
         if (kind != Kind::EVENT_FOCUS) return false;
         listener->onFocusChanged = [handler](ui::Widget* lost, ui::Widget* gained) {
-            LuaEngine* engine = LuaEngine::existingInstance();
-            if (!engine) return;
-            lua_State* L = engine->getLuaStack()->getLuaState();
+            lua_State* L = handlerState();
+            if (!L) return;
             pushObjectToLua(L, "ccui.Widget", lost);
             pushObjectToLua(L, "ccui.Widget", gained);
             callCapturedHandler(handler, 2);

@@ -34,6 +34,11 @@ void releaseHandler(int handler) {
     }
 }
 
+lua_State* handlerState() {
+    LuaEngine* engine = LuaEngine::existingInstance();
+    return engine ? engine->getLuaStack()->getLuaState() : nullptr;
+}
+
 int callCapturedHandler(int handler, int numArgs) {
     LuaEngine* engine = LuaEngine::existingInstance();
     if (!engine) return 0;

@@ -44,6 +44,10 @@ void bindHandler(lua_State* L, int index, void* object, ScriptHandlerMgr::Handle
 /** Releases a handler id (its function leaves the registry). */
 void releaseHandler(int handler);
 
+/** The state the script engine calls handlers in (a script may call a binding
+ *  from a coroutine of its own); null without a Lua engine. */
+lua_State* handlerState();
+
 /** Calls the function of a captured handler id with the numArgs values the
  *  caller has just pushed; its first result as an integer. The stack is empty
  *  afterwards. */

@@ -460,8 +460,10 @@ int nodeEnumerateChildren(lua_State* L) {
     const int handler = makeHandler(L, 3);
     // The stack is emptied by every call into Lua, and nothing here needs it.
     lua_settop(L, 0);
-    node->enumerateChildren(name, [L, handler](Node* child) {
-        pushObjectToLua(L, "cc.Node", child);
+    node->enumerateChildren(name, [handler](Node* child) {
+        lua_State* state = handlerState();
+        if (!state) return true;
+        pushObjectToLua(state, "cc.Node", child);
         return callCapturedHandler(handler, 1) != 0;
     });
     releaseHandler(handler);
