@@ -8,6 +8,7 @@
 #include "2d/MenuItem.h"
 #include "HandlerBridgeScene.h"
 #include "deprecated/DeprecatedDictionary.h"
+#include "director/EventAcceleration.h"
 #include "director/EventKeyboard.h"
 #include "director/EventListenerTouch.h"
 #include "director/Scheduler.h"
@@ -166,6 +167,25 @@ TEST_F(NodeLayerBindingsTest, TheKeypadHandlerHearsReleasedBackAndMenuKeys)
 
     run("layer:setKeyboardEnabled(false)");
     key(Code::KEY_BACKSPACE, false);
+    EXPECT_EQ(calls(), "");
+}
+
+TEST_F(NodeLayerBindingsTest, TheAccelerateHandlerGetsTheSamplesWhileEnabled)
+{
+    run("layer:registerScriptAccelerateHandler(recorder('acc'))\n"
+        "layer:setAccelerometerEnabled(true)");
+    EXPECT_EQ(eval("layer:isAccelerometerEnabled()"), "true");
+    Acceleration sample;
+    sample.x = 0.5;
+    sample.y = -0.25;
+    sample.z = 1;
+    sample.timestamp = 3;
+    EventAcceleration event(sample);
+    dispatcher->dispatchEvent(&event);
+    EXPECT_EQ(calls(), "acc 0.5 -0.25 1 3");
+
+    run("layer:unregisterScriptAccelerateHandler()");
+    dispatcher->dispatchEvent(&event);
     EXPECT_EQ(calls(), "");
 }
 
