@@ -169,6 +169,14 @@ TEST_F(EnumerateChildrenTest, StopsAtTheFirstTrueAcrossLevels) {
     EXPECT_EQ((std::vector<std::string>{"b1", "b2"}), visit("a./b.", "b2"));
 }
 
+// Compiling one would overflow the stack.
+TEST_F(EnumerateChildrenTest, AVeryLongPatternSearchesNothing) {
+    EXPECT_TRUE(visit(std::string(65536, 'a')).empty());
+    std::string longest = "a1";
+    while (longest.size() + 3 <= 1024) longest += "|zz";
+    EXPECT_EQ(visit(longest), std::vector<std::string>{"a1"}) << "patterns up to 1024 characters still search";
+}
+
 TEST_F(EnumerateChildrenTest, InvalidPatternIsReportedNotThrown) {
     EXPECT_NO_THROW(visit("a1/(unclosed"));
     EXPECT_TRUE(visit("[").empty());

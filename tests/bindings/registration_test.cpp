@@ -139,6 +139,16 @@ protected:
         return names;
     }
 
+    /** The class's own methods less its hand-written ones, which the
+     *  generator's lists do not name. */
+    std::set<std::string> generatedMethods(const std::string& luaName) {
+        std::set<std::string> names = ownMethods(luaName);
+        for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/manual_methods.txt")) {
+            if (fields.at(0) == luaName) names.erase(fields.at(2));
+        }
+        return names;
+    }
+
     bindtest::ScopedCoreState core;
     lua_State* L = core.state();
 };
@@ -300,7 +310,7 @@ TEST_F(Registration, BoundClassesOfferTheirListedMethodsAndNoOthers) {
         const std::string& luaName = fields.at(0);
         SCOPED_TRACE(luaName);
         const std::set<std::string> listed(fields.begin() + 1, fields.end());
-        const std::set<std::string> own = ownMethods(luaName);
+        const std::set<std::string> own = generatedMethods(luaName);
         if (unbound.count(luaName)) {
             EXPECT_TRUE(own.empty()) << "a class without engine side has no methods yet";
             continue;
@@ -332,7 +342,19 @@ TEST_F(Registration, ApiListNamesWhatScriptsCanCall) {
         pushClass(entry.first);
         EXPECT_TRUE(lua_istable(L, -1)) << entry.first;
         lua_pop(L, 1);
-        EXPECT_EQ(ownMethods(entry.first), entry.second) << entry.first;
+        EXPECT_EQ(generatedMethods(entry.first), entry.second) << entry.first;
+    }
+}
+
+// The list of hand-written methods (which the hostile walk also calls) names
+// only methods the classes really have, with their classes' bases.
+TEST_F(Registration, HandWrittenMethodsAreTheirClassesOwn) {
+    std::map<std::string, std::string> bases;
+    for (const ClassLine& line : expectedClasses()) bases[line.lua] = line.base;
+    for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/manual_methods.txt")) {
+        ASSERT_EQ(fields.size(), 5u);
+        EXPECT_EQ(bases[fields[0]], fields[1]) << fields[0];
+        EXPECT_TRUE(ownMethods(fields[0]).count(fields[2])) << fields[0] << " " << fields[2];
     }
 }
 

@@ -4,6 +4,7 @@
 -- binding generator's listing, so new bindings are called as they land.
 --
 -- HOSTILE_METHODS  the listing (class base method kind argument-counts)
+-- HOSTILE_MANUAL_METHODS  the hand-written methods, listed the same way
 -- HOSTILE_PROGRESS a file that gets "class.method" before each method's
 --                  calls and "done" at the end: a crash names its method
 -- HOSTILE_SKIP     "class.method" names (comma-separated) not to call again
@@ -26,7 +27,11 @@ for name in string.gmatch(os.getenv("HOSTILE_SKIP") or "", "[^,]+") do
 end
 
 local classes, order = {}, {}
-for line in io.lines(os.getenv("HOSTILE_METHODS")) do
+local lines = {}
+for _, listing in ipairs({os.getenv("HOSTILE_METHODS"), os.getenv("HOSTILE_MANUAL_METHODS")}) do
+  for line in io.lines(listing) do lines[#lines + 1] = line end
+end
+for _, line in ipairs(lines) do
   local class, base, method, kind, counts = line:match("^(%S+) (%S+) (%S+) (%S+) (%S+)$")
   if class then
     if not classes[class] then

@@ -414,6 +414,14 @@ void Node::setName(const std::string& name) {
 
 void Node::enumerateChildren(const std::string& name,
                              const std::function<bool(Node*)>& callback) const {
+    // The regular expression compiler recurses once per character: a very
+    // long name from a script would overflow the stack, not just fail.
+    constexpr std::size_t kLongestPattern = 1024;
+    if (name.length() > kLongestPattern) {
+        log("enumerateChildren: a name pattern of %zu characters is longer than %zu; nothing is searched",
+            name.length(), kLongestPattern);
+        return;
+    }
     std::size_t start = 0;
     std::size_t length = name.length();
     const bool recursive = length > 2 && name.compare(0, 2, "//") == 0;

@@ -1,0 +1,106 @@
+#pragma once
+
+// What the hand-written bindings share: adding methods to a class table the
+// generated module registered, reading `self` cheaply, making handler ids,
+// and the two readers that turn Lua values into engine lists. A hand-written
+// binding answers a wrong call (argument count, conversion, null self) with
+// no results and no Lua error.
+
+#include <lua.hpp>
+
+#include "foundation/Ref.h"
+#include "foundation/Vector.h"
+#include "scripting/lua/LuaBasicConversions.h"
+#include "scripting/lua/ScriptHandlerMgr.h"
+#include "scripting/lua/generated/BindingSupport.h"
+
+namespace brim {
+namespace manual {
+
+/**
+ * Adds the methods (ending with {nullptr, nullptr}) to the class table of
+ * the Lua class; a later method of the same name replaces an earlier one.
+ * A class that is not registered is left alone.
+ */
+void extendClass(lua_State* L, const char* luaName, const luaL_Reg* methods);
+
+/** The key of a class of the module "cc", looked up once per call site. */
+#define BRIM_MANUAL_CLASS_KEY(luaName)                                      \
+    ([]() -> const ::brim::bind::ClassKey& {                                \
+        static const ::brim::bind::ClassKey key = ::brim::bind::coreClassKey(luaName); \
+        return key;                                                         \
+    }())
+
+/** The arguments after self (or after the class table of a static creator). */
+inline int argumentCount(lua_State* L) { return lua_gettop(L) - 1; }
+
+/** The handler id of the value at index: 0 for anything but a function. */
+int makeHandler(lua_State* L, int index);
+
+/** Binds a new handler id of the value at index to the object under the kind,
+ *  releasing the object's earlier one. */
+void bindHandler(lua_State* L, int index, void* object, ScriptHandlerMgr::HandlerType kind);
+
+/** Releases a handler id (its function leaves the registry). */
+void releaseHandler(int handler);
+
+/** The state the script engine calls handlers in (a script may call a binding
+ *  from a coroutine of its own); null without a Lua engine. */
+lua_State* handlerState();
+
+/** Calls the function of a captured handler id with the numArgs values the
+ *  caller has just pushed; its first result as an integer. The stack is empty
+ *  afterwards. */
+int callCapturedHandler(int handler, int numArgs);
+
+/** Binds the handler the source has under the kind, as a new id of the same
+ *  function, to the copy; the new id, or 0 when the source has none. */
+int copyHandler(Ref* source, Ref* copy, ScriptHandlerMgr::HandlerType kind);
+
+/** Whether the userdata at index is a live "cc.Ref" or of a class derived from it. */
+bool isEngineObject(lua_State* L, int index);
+
+/**
+ * The engine objects of the array table at index, in order, into out (which
+ * retains them). Elements that are not userdata, hold no object or hold
+ * one of another class are skipped; false when L or out is missing or the value is not a table.
+ */
+template <class T>
+bool readTableToVector(lua_State* L, int index, Vector<T*>* out) {
+    if (!L || !out || !lua_istable(L, index)) return false;
+    const int length = int(lua_objlen(L, index));
+    for (int i = 1; i <= length; ++i) {
+        lua_rawgeti(L, index, i);
+        // Checked, unlike a bare cast: a userdata of a plain type holds no object.
+        if (lua_isuserdata(L, -1) && isEngineObject(L, -1)) {
+            if (auto* object = dynamic_cast<T*>(static_cast<Ref*>(luaUserTypePointer(L, -1)))) {
+                out->pushBack(object);
+            }
+        }
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+/**
+ * The count arguments from index 2 into out (which retains them): values that
+ * are not userdata are skipped, and one userdata that is no engine object
+ * fails the whole read. False too for a missing L or a count of 0.
+ */
+template <class T>
+bool readVarargsToVector(lua_State* L, int count, Vector<T*>* out) {
+    if (!L || !out || count <= 0) return false;
+    Vector<T*> read;
+    for (int index = 2; index <= count + 1; ++index) {
+        if (!lua_isuserdata(L, index)) continue;
+        if (!isEngineObject(L, index)) return false;
+        if (auto* object = dynamic_cast<T*>(static_cast<Ref*>(luaUserTypePointer(L, index)))) {
+            read.pushBack(object);
+        }
+    }
+    for (T* object : read) out->pushBack(object);
+    return true;
+}
+
+}  // namespace manual
+}  // namespace brim
