@@ -359,7 +359,8 @@ TEST_F(Registration, HandWrittenMethodsAreTheirClassesOwn) {
 }
 
 // The method counts of the label, menu, particle and tile-map classes as
-// their tables give them; a base method shadowed by the class counts as its own.
+// their tables give them; a base method shadowed by the class counts as its
+// own, the hand-written additions (a menu item's tap handler) do not.
 TEST_F(Registration, LabelMenuParticleAndTileMapClassesHaveTheirMethodCounts) {
     const std::pair<const char*, size_t> counts[] = {
         {"cc.Label", 47}, {"cc.LabelAtlas", 5}, {"cc.Menu", 6}, {"cc.MenuItem", 7}, {"cc.MenuItemLabel", 5},
@@ -369,7 +370,7 @@ TEST_F(Registration, LabelMenuParticleAndTileMapClassesHaveTheirMethodCounts) {
         {"cc.TMXLayer", 22}, {"cc.TMXObjectGroup", 11}, {"cc.TMXMapInfo", 35}, {"cc.TMXLayerInfo", 3},
         {"cc.TMXTilesetInfo", 2}, {"cc.TileMapAtlas", 6},
     };
-    for (const auto& [luaName, expected] : counts) EXPECT_EQ(ownMethods(luaName).size(), expected) << luaName;
+    for (const auto& [luaName, expected] : counts) EXPECT_EQ(generatedMethods(luaName).size(), expected) << luaName;
     // Registered without a base: the Ref methods are not reachable on it.
     pushClass("cc.TMXMapInfo");
     lua_getfield(L, -1, "retain");
