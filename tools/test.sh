@@ -16,7 +16,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   CONFIGURE=(-DBRIM_SANITIZE=ON -DBRIM_LUA=lua51 -DBRIM_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
   # The first error ends the test, undefined behaviour included. Leaks in
   # the system's GL, X and font libraries are theirs (see tools/lsan.supp).
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:strict_init_order=1}"
+  # An allocation too large for the machine fails as it does without the
+  # sanitizer (null from malloc and nothrow new), which the engine answers
+  # itself: a script asking for two billion particles gets no system.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:strict_init_order=1:allocator_may_return_null=1}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
   export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/tools/lsan.supp:print_suppressions=0}"
   TIMEOUT=900
