@@ -19,6 +19,14 @@ bool validTrack(int trackIndex)
     return trackIndex >= 0 && trackIndex < kTrackLimit;
 }
 
+std::unique_ptr<TrackEntry> newEntry(const Animation* animation, bool loop)
+{
+    auto entry = std::make_unique<TrackEntry>();
+    entry->animation = animation;
+    entry->loop = loop;
+    return entry;
+}
+
 } // namespace
 
 bool AnimationStateData::setMix(const std::string& fromName, const std::string& toName, float duration)
@@ -65,9 +73,7 @@ TrackEntry* AnimationState::setAnimation(int trackIndex, const Animation* animat
     if (!animation || !validTrack(trackIndex)) {
         return nullptr;
     }
-    auto entry = std::make_unique<TrackEntry>();
-    entry->animation = animation;
-    entry->loop = loop;
+    auto entry = newEntry(animation, loop);
     TrackEntry* made = entry.get();
     setCurrent(trackIndex, std::move(entry));
     deliver();
@@ -79,9 +85,7 @@ TrackEntry* AnimationState::addAnimation(int trackIndex, const Animation* animat
     if (!animation || !validTrack(trackIndex)) {
         return nullptr;
     }
-    auto entry = std::make_unique<TrackEntry>();
-    entry->animation = animation;
-    entry->loop = loop;
+    auto entry = newEntry(animation, loop);
     TrackEntry* made = entry.get();
     TrackEntry* last = getCurrent(trackIndex);
     if (!last) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "NamedRecords.h"
 #include "RuntimeHooks.h"
 
 namespace spine {
@@ -250,12 +251,7 @@ Atlas::~Atlas()
 
 const AtlasRegion* Atlas::findRegion(const std::string& name) const
 {
-    for (const auto& region : regions) {
-        if (region->name == name) {
-            return region.get();
-        }
-    }
-    return nullptr;
+    return findByName(regions, name);
 }
 
 } // namespace runtime

@@ -5,6 +5,7 @@
 
 #include "Animation.h"
 #include "Atlas.h"
+#include "NamedRecords.h"
 #include "Skeleton.h"
 
 namespace spine {
@@ -13,17 +14,6 @@ namespace runtime {
 namespace {
 
 constexpr float kRadiansPerDegree = 3.14159265358979323846f / 180.0f;
-
-template <typename Record>
-const Record* findByName(const std::vector<std::unique_ptr<Record>>& records, const std::string& name)
-{
-    for (const auto& record : records) {
-        if (record->name == name) {
-            return record.get();
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -88,12 +78,7 @@ const EventData* SkeletonData::findEvent(const std::string& name) const { return
 
 const Animation* SkeletonData::findAnimation(const std::string& name) const
 {
-    for (const auto& animation : animations) {
-        if (animation->name == name) {
-            return animation.get();
-        }
-    }
-    return nullptr;
+    return findByName(animations, name);
 }
 
 } // namespace runtime

@@ -94,14 +94,21 @@ private:
         return value;
     }
 
-    float number(const Json& object, const char* key, float fallback, const std::string& where) const
+    /** The member when it is there; anything there but a number is an error. */
+    const Json* numeric(const Json& object, const char* key, const std::string& where) const
     {
         const Json* value = optionalMember(object, key);
+        if (value && !value->IsNumber()) {
+            fail(std::string("\"") + key + "\" of " + where + " is no number");
+        }
+        return value;
+    }
+
+    float number(const Json& object, const char* key, float fallback, const std::string& where) const
+    {
+        const Json* value = numeric(object, key, where);
         if (!value) {
             return fallback;
-        }
-        if (!value->IsNumber()) {
-            fail(std::string("\"") + key + "\" of " + where + " is no number");
         }
         const float result = float(value->GetDouble());
         if (!std::isfinite(result)) {
@@ -122,12 +129,9 @@ private:
     /** A whole number, saturated to the int range. */
     int integer(const Json& object, const char* key, int fallback, const std::string& where) const
     {
-        const Json* value = optionalMember(object, key);
+        const Json* value = numeric(object, key, where);
         if (!value) {
             return fallback;
-        }
-        if (!value->IsNumber()) {
-            fail(std::string("\"") + key + "\" of " + where + " is no number");
         }
         const double limit = double(std::numeric_limits<int>::max());
         return int(std::clamp(value->GetDouble(), -limit, limit));
