@@ -472,6 +472,14 @@ TEST_F(ExtensionScrollViewTest, ANewContainerReplacesTheOldOneAndTheSameOneSurvi
     EXPECT_EQ(replacement->getChildrenCount(), 1u);
     view->setContainer(nullptr);
     EXPECT_EQ(view->getContainer(), replacement);
+
+    // Taken out by other code, the container stays usable until the view goes.
+    view->setContentOffset(Vec2(-5, -5), true);
+    view->removeAllChildren();
+    EXPECT_EQ(replacement->getParent(), nullptr);
+    EXPECT_EQ(view->getContentSize(), Size(50, 60));
+    view->removeFromParent();
+    PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ ScrollView::~ScrollView()
             _container->stopAction(scroll);
         }
     }
+    assignRetained(_container, static_cast<Node*>(nullptr));
 }
 
 bool ScrollView::init()
@@ -97,12 +98,12 @@ bool ScrollView::initWithViewSize(const Size& size, Node* container)
     if (!Layer::init()) {
         return false;
     }
-    _container = container;
-    if (!_container) {
-        _container = Layer::create();
-        _container->ignoreAnchorPointForPosition(false);
-        _container->setAnchorPoint(Vec2::ZERO);
+    if (!container) {
+        container = Layer::create();
+        container->ignoreAnchorPointForPosition(false);
+        container->setAnchorPoint(Vec2::ZERO);
     }
+    assignRetained(_container, container);
     setViewSize(size);
     setTouchEnabled(true);
     _touches.reserve(kTouchCapacity);
@@ -124,14 +125,12 @@ void ScrollView::setContainer(Node* container)
     if (!container) {
         return;
     }
-    // Held across the removal: the new container may be the current one.
-    container->retain();
+    // The held reference keeps the node alive across the removal when it is the current container.
+    assignRetained(_container, container);
     removeAllChildrenWithCleanup(true);
-    _container = container;
     _container->ignoreAnchorPointForPosition(false);
     _container->setAnchorPoint(Vec2::ZERO);
     addChild(_container);
-    container->release();
     setViewSize(_viewSize);
 }
 

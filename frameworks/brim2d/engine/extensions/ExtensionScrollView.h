@@ -139,7 +139,8 @@ protected:
     ScrollViewDelegate* _delegate = nullptr;
     Direction _direction = Direction::BOTH;
     bool _dragging = false;
-    Node* _container = nullptr;  // a child of this view, kept by the child list
+    // Retained, so that it outlives its removal from the children by other code.
+    Node* _container = nullptr;
     bool _touchMoved = false;
     Vec2 _maxInset;
     Vec2 _minInset;
