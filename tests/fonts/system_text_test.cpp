@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -248,6 +249,39 @@ TEST_F(SystemTextTest, ScreenDensityComesFromTheMonitor)
                                      : 96;
     EXPECT_EQ(Device::getDPI(), expected);
     EXPECT_EQ(Device::getDPI(), expected);
+}
+
+// Test hook before setting before screen; a setting that is no density is reported once and ignored.
+TEST_F(SystemTextTest, ScreenDensityCanBeFixedByASettingOrATestHook)
+{
+    ::unsetenv("BRIM_DPI");
+    const int screen = Device::getDPI();
+    struct Case {
+        const char* setting;
+        int override;
+        int expected;
+    };
+    const Case cases[] = {
+        {"160", 0, 160}, {"160", 240, 240}, {nullptr, 320, 320}, {"", 0, screen}, {"0", 0, screen},
+        {"-5", 0, screen}, {"12abc", 0, screen}, {"99999999999", 0, screen}, {"480", -1, 480},
+    };
+    LogCapture logged;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(unset)");
+        if (c.setting) {
+            ::setenv("BRIM_DPI", c.setting, 1);
+        } else {
+            ::unsetenv("BRIM_DPI");
+        }
+        Device::setDPIOverride(c.override);
+        EXPECT_EQ(Device::getDPI(), c.expected);
+    }
+    const std::vector<std::string> lines = logged.take();
+    ASSERT_EQ(lines.size(), 1u) << "one report, not one per call";
+    EXPECT_NE(lines[0].find("BRIM_DPI=\"0\""), std::string::npos) << lines[0];
+    ::unsetenv("BRIM_DPI");
+    Device::setDPIOverride(0);
+    EXPECT_EQ(Device::getDPI(), screen);
 }
 
 }  // namespace

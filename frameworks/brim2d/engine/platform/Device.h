@@ -15,8 +15,14 @@ class Device {
 public:
     Device() = delete;
 
-    /** Dots per inch of the primary screen, measured once; 96 while it cannot be told. */
+    /**
+     * Dots per inch of the primary screen, measured once; 96 while it cannot
+     * be told. A positive override wins, then a positive whole number in the
+     * environment variable BRIM_DPI (for a screen that reports a wrong size).
+     */
     static int getDPI();
+    /** Fixes the density for tests; 0 or less goes back to the setting or the screen. */
+    static void setDPIOverride(int dpi);
     static void setAccelerometerEnabled(bool enabled);
     static void setAccelerometerInterval(float interval);
 

@@ -16,6 +16,30 @@ namespace brim {
 namespace {
 
 constexpr int kUnknownDPI = 96;
+// A density beyond any screen's is a typing mistake in the setting.
+constexpr long kLargestDPI = 10000;
+
+int s_dpiOverride = 0;
+
+/** The density the BRIM_DPI setting asks for; 0 when it is unset or unusable. */
+int settingDPI()
+{
+    const char* text = std::getenv("BRIM_DPI");
+    if (!text || !*text) {
+        return 0;
+    }
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value <= 0 || value > kLargestDPI) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            log("Device: BRIM_DPI=\"%s\" is not a density from 1 to %ld; the screen's is used", text, kLargestDPI);
+        }
+        return 0;
+    }
+    return static_cast<int>(value);
+}
 
 /** -1 while the screen cannot be measured. */
 int measureDPI()
@@ -36,12 +60,23 @@ int measureDPI()
 
 int Device::getDPI()
 {
+    if (s_dpiOverride > 0) {
+        return s_dpiOverride;
+    }
+    if (const int setting = settingDPI()) {
+        return setting;
+    }
     static int dpi = -1;
     if (dpi < 0) {
         // Before GLFW is up there is no screen to ask: try again next time.
         dpi = measureDPI();
     }
     return dpi < 0 ? kUnknownDPI : dpi;
+}
+
+void Device::setDPIOverride(int dpi)
+{
+    s_dpiOverride = dpi > 0 ? dpi : 0;
 }
 
 void Device::setAccelerometerEnabled(bool /*enabled*/)
