@@ -63,6 +63,9 @@ bool Layout::init() {
     ignoreContentAdaptWithSize(false);
     setContentSize(Size::ZERO);
     setAnchorPoint(Vec2::ZERO);
+    onPassFocusToChild = [this](FocusDirection direction, Widget* base) {
+        return findNearestChildWidgetIndex(direction, base);
+    };
     return true;
 }
 
@@ -162,20 +165,6 @@ void Layout::doLayout() {
     sortAllChildren();
     if (LayoutManager* manager = createLayoutManager()) manager->doLayout(this);
     _doLayoutDirty = false;
-}
-
-// --- focus -------------------------------------------------------------------------------
-
-Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current) {
-    if (onNextFocusedWidget) {
-        if (Widget* next = onNextFocusedWidget(direction)) {
-            dispatchFocusEvent(this, next);
-            return next;
-        }
-    }
-    // No search among the children yet: the focus stays. (The widget
-    // behaviour would hand a layout back to itself without end.)
-    return current;
 }
 
 // --- size and scene -----------------------------------------------------------------------
