@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "foundation/math/Geometry.h"
+#include "ui/Widget.h"
+
+namespace brim {
+
+class Node;
+
+namespace ui {
+
+// What the leaf widgets (buttons, texts, images, check boxes, bars) share
+// about the renderer nodes they keep as protected children: how an image is
+// loaded into a plain or a nine-slice renderer, how a renderer is flipped,
+// and the one rule that fits it to the widget's content size before drawing.
+
+/**
+ * Fits a renderer to the widget's content size:
+ * - a widget that ignores its custom size shows a plain renderer at scale 1
+ *   and leaves a nine-slice one as it is;
+ * - otherwise a nine-slice renderer is stretched to the content size, and a
+ *   plain one is scaled by content size / texture size on each axis; a
+ *   texture without extent keeps scale 1 and its place, and the fit ends;
+ * - the renderer is centred on the content box.
+ * Returns the scale the fit gave the renderer, or nothing when it set none
+ * (a nine-slice renderer left alone, a texture without extent).
+ */
+std::optional<Vec2> fitRenderer(Node* renderer, const Size& textureSize, const Widget& widget, bool nineSlice);
+
+/**
+ * Loads an image into a renderer: a Sprite, or a Scale9Sprite cut by
+ * `capInsets`. A file goes through the texture cache, a sprite-frame name
+ * through the sprite-frame cache; another kind loads nothing.
+ */
+void loadRendererImage(Node* renderer, bool nineSlice, const std::string& name, Widget::TextureResType type,
+                       const Rect& capInsets);
+
+/** A nine-slice renderer is mirrored by a negative scale, a sprite by its own flag. */
+void flipRendererX(Node* renderer, bool nineSlice, bool flipped);
+void flipRendererY(Node* renderer, bool nineSlice, bool flipped);
+
+/**
+ * A label dimension from a widget extent: whole points, 0 for a negative
+ * extent or one that is not a number, and the largest dimension for one
+ * beyond it (a plain conversion of those would be undefined).
+ */
+unsigned int toLabelDimension(float extent);
+
+}  // namespace ui
+}  // namespace brim
