@@ -1,0 +1,201 @@
+#include "ui/Text.h"
+
+#include "platform/FileUtils.h"
+#include "renderer/Label.h"
+#include "ui/RendererFit.h"
+
+namespace brim {
+namespace ui {
+
+namespace {
+constexpr int kLabelZ = -1;
+constexpr int kRendererTag = -1;
+}  // namespace
+
+Text::Text() = default;
+
+Text::~Text() = default;
+
+Text* Text::create() {
+    auto* text = new Text();
+    if (!text->init()) {
+        delete text;
+        return nullptr;
+    }
+    text->autorelease();
+    return text;
+}
+
+Text* Text::create(const std::string& textContent, const std::string& fontName, int fontSize) {
+    auto* text = new Text();
+    if (!text->init(textContent, fontName, fontSize)) {
+        delete text;
+        return nullptr;
+    }
+    text->autorelease();
+    return text;
+}
+
+Ref* Text::createInstance() { return create(); }
+
+bool Text::init() { return Widget::init(); }
+
+bool Text::init(const std::string& textContent, const std::string& fontName, int fontSize) {
+    if (!Widget::init()) return false;
+    setString(textContent);
+    setFontName(fontName);
+    setFontSize(fontSize);
+    return true;
+}
+
+std::string Text::getDescription() const { return "Label"; }
+
+Widget* Text::createCloneInstance() { return create(); }
+
+void Text::initRenderer() {
+    _labelRenderer = Label::create();
+    addProtectedChild(_labelRenderer, kLabelZ, kRendererTag);
+}
+
+Node* Text::getVirtualRenderer() { return _labelRenderer; }
+
+Size Text::getVirtualRendererSize() const { return _labelRenderer->getContentSize(); }
+
+void Text::labelChanged() {
+    adaptContentSizeToRenderer(_labelRenderer->getContentSize());
+    _labelFitPending = true;
+}
+
+// --- text and font ------------------------------------------------------------------------
+
+void Text::setString(const std::string& text) {
+    _labelRenderer->setString(text);
+    labelChanged();
+}
+
+const std::string& Text::getString() const { return _labelRenderer->getString(); }
+
+int Text::getStringLength() const { return _labelRenderer->getStringLength(); }
+
+void Text::applyTTF(const std::string& fontFile, int size) {
+    TTFConfig config = _labelRenderer->getTTFConfig();
+    config.fontFilePath = fontFile;
+    config.fontSize = size;
+    _labelRenderer->setTTFConfig(config);
+}
+
+void Text::setFontName(const std::string& name) {
+    if (FileUtils::getInstance()->isFileExist(name)) {
+        applyTTF(name, _fontSize);
+        _type = Type::TTF;
+    } else {
+        _labelRenderer->setSystemFontName(name);
+        _type = Type::SYSTEM;
+    }
+    _fontName = name;
+    labelChanged();
+}
+
+void Text::setFontSize(int size) {
+    if (_type == Type::TTF) {
+        applyTTF(_labelRenderer->getTTFConfig().fontFilePath, size);
+    } else {
+        _labelRenderer->setSystemFontSize(float(size));
+    }
+    _fontSize = size;
+    labelChanged();
+}
+
+void Text::setTextAreaSize(const Size& size) {
+    _labelRenderer->setDimensions(toLabelDimension(size.width), toLabelDimension(size.height));
+    labelChanged();
+}
+
+const Size& Text::getTextAreaSize() const { return _labelRenderer->getDimensions(); }
+
+void Text::setTextHorizontalAlignment(TextHAlignment alignment) {
+    _labelRenderer->setAlignment(alignment, _labelRenderer->getVerticalAlignment());
+    labelChanged();
+}
+
+TextHAlignment Text::getTextHorizontalAlignment() const { return _labelRenderer->getHorizontalAlignment(); }
+
+void Text::setTextVerticalAlignment(TextVAlignment alignment) {
+    _labelRenderer->setAlignment(_labelRenderer->getHorizontalAlignment(), alignment);
+    labelChanged();
+}
+
+TextVAlignment Text::getTextVerticalAlignment() const { return _labelRenderer->getVerticalAlignment(); }
+
+// --- effects --------------------------------------------------------------------------------
+
+void Text::enableShadow(const Color4B& shadowColor, const Size& offset, int blurRadius) {
+    _labelRenderer->enableShadow(shadowColor, offset, blurRadius);
+}
+
+void Text::enableOutline(const Color4B& outlineColor, int outlineSize) {
+    _labelRenderer->enableOutline(outlineColor, outlineSize);
+}
+
+void Text::enableGlow(const Color4B& glowColor) {
+    if (_type == Type::TTF) _labelRenderer->enableGlow(glowColor);
+}
+
+void Text::disableEffect() { _labelRenderer->disableEffect(); }
+
+// --- fitting and states ------------------------------------------------------------------------
+
+void Text::onSizeChanged() {
+    Widget::onSizeChanged();
+    _labelFitPending = true;
+}
+
+void Text::adaptRenderers() {
+    if (!_labelFitPending) return;
+    fitLabel();
+    _labelFitPending = false;
+}
+
+// A text of fixed size lays its text out in the widget's box, so that it
+// wraps at the widget's width, before it is scaled to fill the box.
+void Text::fitLabel() {
+    if (!_ignoreSize) {
+        _labelRenderer->setDimensions(toLabelDimension(_contentSize.width), toLabelDimension(_contentSize.height));
+    }
+    if (auto scale = fitRenderer(_labelRenderer, _labelRenderer->getContentSize(), *this, false)) {
+        _normalScale = *scale;
+    }
+}
+
+void Text::onPressStateChangedToNormal() {
+    if (!_touchScaleChangeEnabled) return;
+    _labelRenderer->setScaleX(_normalScale.x);
+    _labelRenderer->setScaleY(_normalScale.y);
+}
+
+void Text::onPressStateChangedToPressed() {
+    if (!_touchScaleChangeEnabled) return;
+    _labelRenderer->setScaleX(_normalScale.x + kPressedScaleOffset);
+    _labelRenderer->setScaleY(_normalScale.y + kPressedScaleOffset);
+}
+
+void Text::updateFlippedX() { _labelRenderer->setScaleX(_flippedX ? -1.0f : 1.0f); }
+
+void Text::updateFlippedY() { _labelRenderer->setScaleY(_flippedY ? -1.0f : 1.0f); }
+
+// --- cloning ----------------------------------------------------------------------------------------
+
+void Text::copySpecialProperties(Widget* widget) {
+    auto* model = dynamic_cast<Text*>(widget);
+    if (!model) return;
+    setFontName(model->_fontName);
+    setFontSize(model->_fontSize);
+    setString(model->getString());
+    _touchScaleChangeEnabled = model->_touchScaleChangeEnabled;
+    setTextHorizontalAlignment(model->getTextHorizontalAlignment());
+    setTextVerticalAlignment(model->getTextVerticalAlignment());
+    setTextAreaSize(model->getTextAreaSize());
+}
+
+}  // namespace ui
+}  // namespace brim
