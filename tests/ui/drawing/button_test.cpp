@@ -300,6 +300,30 @@ TEST_F(ButtonTest, SwitchingNineSliceReloadsTheImagesAndRestoresTheIgnoreSizeSet
     }
 }
 
+TEST_F(ButtonTest, FlippingMirrorsSpritesByTheirFlagNineSliceImagesAndTheTitleByTheirScale) {
+    for (const bool nineSlice : {false, true}) {
+        SCOPED_TRACE(nineSlice);
+        Button* button = threeStateButton();
+        button->setScale9Enabled(nineSlice);
+        button->setFlippedX(true);
+        button->setFlippedY(true);
+        EXPECT_EQ(scaleOf(button->getTitleRenderer()), Vec2(-1, -1));
+        for (Node* image : {button->getNormalRenderer(), button->getPressedRenderer(), button->getDisabledRenderer()}) {
+            if (nineSlice) {
+                EXPECT_EQ(scaleOf(image), Vec2(-1, -1));
+            } else {
+                EXPECT_TRUE(static_cast<Sprite*>(image)->isFlippedX());
+                EXPECT_TRUE(static_cast<Sprite*>(image)->isFlippedY());
+            }
+        }
+        // A reload keeps the flip.
+        button->loadTextureNormal(folder.path() + "pressed.png");
+        if (!nineSlice) EXPECT_TRUE(static_cast<Sprite*>(button->getNormalRenderer())->isFlippedX());
+        button->setFlippedX(false);
+        EXPECT_EQ(button->getTitleRenderer()->getScaleX(), 1.0f);
+    }
+}
+
 // --- title --------------------------------------------------------------------------------------------
 
 TEST_F(ButtonTest, ATitleFontNameThatIsAFileSwitchesToTrueTypeAndSizesAreWholePoints) {
