@@ -9,6 +9,7 @@
 
 #include "director/Director.h"
 #include "foundation/AutoreleasePool.h"
+#include "widget_creation.h"
 
 namespace brim {
 namespace ui {
@@ -36,12 +37,6 @@ Widget* disabled(Widget* widget) {
 // A layout whose search steps the tests can call one by one.
 class SearchableLayout : public Layout {
 public:
-    static SearchableLayout* create() {
-        auto* layout = new SearchableLayout();
-        EXPECT_TRUE(layout->init());
-        layout->autorelease();
-        return layout;
-    }
     using Layout::calculateFarthestDistance;
     using Layout::calculateNearestDistance;
     using Layout::getChildWidgetByIndex;
@@ -50,7 +45,7 @@ public:
 };
 
 SearchableLayout* box(Type type, std::initializer_list<Node*> children) {
-    SearchableLayout* layout = SearchableLayout::create();
+    auto* layout = testing::createInitialised<SearchableLayout>();
     layout->setLayoutType(type);
     for (Node* child : children) layout->addChild(child);
     return layout;
@@ -161,7 +156,9 @@ TEST(LayoutFocusTest, TheSearchMovesThroughRowsColumnsAndNestedLayouts) {
         EXPECT_EQ(next->getName(), c.expected);
         EXPECT_EQ(Widget::getCurrentFocusedWidget(), next);
         EXPECT_TRUE(next->isFocused());
-        if (next != focused) EXPECT_FALSE(focused->isFocused());
+        if (next != focused) {
+            EXPECT_FALSE(focused->isFocused());
+        }
     }
     EXPECT_EQ(Widget::getCurrentFocusedWidget(), nullptr) << "the focused widget went with its tree";
 }

@@ -9,6 +9,7 @@
 
 #include "../../effects/effects_test_context.h"
 #include "../../fonts/FontFixtures.h"
+#include "../widget_creation.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
 #include "2d/actions/ActionManager.h"
@@ -34,12 +35,6 @@ const Vec2 kNoScale(1, 1);
 // A button whose cloning step can be called with any model.
 class CopyableButton : public Button {
 public:
-    static CopyableButton* create() {
-        auto* button = new CopyableButton();
-        EXPECT_TRUE(button->init());
-        button->autorelease();
-        return button;
-    }
     using Button::copySpecialProperties;
 };
 
@@ -116,7 +111,9 @@ TEST_F(ButtonTest, TheFitScalesPlainRenderersStretchesNineSliceOnesAndCentresThe
         EXPECT_EQ(fitRenderer(renderer, c.texture, *widget, c.nineSlice), c.result);
         EXPECT_EQ(scaleOf(renderer), c.scale);
         EXPECT_EQ(renderer->getPosition(), c.position);
-        if (c.nineSlice && !c.ignoreSize) EXPECT_EQ(renderer->getContentSize(), Size(40, 40));
+        if (c.nineSlice && !c.ignoreSize) {
+            EXPECT_EQ(renderer->getContentSize(), Size(40, 40));
+        }
     }
 }
 
@@ -318,7 +315,9 @@ TEST_F(ButtonTest, FlippingMirrorsSpritesByTheirFlagNineSliceImagesAndTheTitleBy
         }
         // A reload keeps the flip.
         button->loadTextureNormal(folder.path() + "pressed.png");
-        if (!nineSlice) EXPECT_TRUE(static_cast<Sprite*>(button->getNormalRenderer())->isFlippedX());
+        if (!nineSlice) {
+            EXPECT_TRUE(static_cast<Sprite*>(button->getNormalRenderer())->isFlippedX());
+        }
         button->setFlippedX(false);
         EXPECT_EQ(button->getTitleRenderer()->getScaleX(), 1.0f);
     }
@@ -358,7 +357,7 @@ TEST_F(ButtonTest, CopyingTakesAButtonsPropertiesAndIgnoresOtherWidgets) {
     model->setTitleFontSize(18);
     model->setPressedActionEnabled(true);
 
-    CopyableButton* copy = CopyableButton::create();
+    auto* copy = testing::createInitialised<CopyableButton>();
     copy->copySpecialProperties(Widget::create());
     copy->copySpecialProperties(Layout::create());
     EXPECT_FALSE(copy->isScale9Enabled());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../../labels/LabelFixtures.h"
+#include "../widget_creation.h"
 #include "renderer/Label.h"
 #include "ui/TextAtlas.h"
 #include "ui/TextBMFont.h"
@@ -19,12 +20,6 @@ using testing::dejaVuSans;
 // A text whose cloning step can be called with any model.
 class CopyableText : public Text {
 public:
-    static CopyableText* create() {
-        auto* text = new CopyableText();
-        EXPECT_TRUE(text->init());
-        text->autorelease();
-        return text;
-    }
     using Text::copySpecialProperties;
 };
 
@@ -123,7 +118,7 @@ TEST_F(TextWidgetTest, CopyingTakesATextsPropertiesAndIgnoresOtherWidgets) {
     model->setTextVerticalAlignment(TextVAlignment::BOTTOM);
     model->setTextAreaSize(Size(80, 30));
 
-    CopyableText* copy = CopyableText::create();
+    auto* copy = testing::createInitialised<CopyableText>();
     copy->copySpecialProperties(Widget::create());
     EXPECT_EQ(copy->getString(), "");
     EXPECT_EQ(copy->getFontName(), "Thonburi");

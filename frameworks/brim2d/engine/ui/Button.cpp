@@ -3,8 +3,8 @@
 #include "2d/Sprite.h"
 #include "2d/actions/TransformActions.h"
 #include "extensions/Scale9Sprite.h"
-#include "platform/FileUtils.h"
 #include "renderer/Label.h"
+#include "2d/actions/ActionSupport.h"
 #include "ui/RendererFit.h"
 
 namespace brim {
@@ -17,7 +17,6 @@ namespace {
 // The state images lie under the title.
 constexpr int kImageZ = -2;
 constexpr int kTitleZ = -1;
-constexpr int kRendererTag = -1;
 // A nine-slice button without a pressed image darkens its normal image.
 const Color3B kPressedGrey(166, 166, 166);
 
@@ -35,29 +34,19 @@ void setScalePair(Node* node, const Vec2& scale) {
 
 // --- creation ---------------------------------------------------------------------------
 
-Button::Button() { setTouchEnabled(true); }
+Button::Button() : _titleFontName(kDefaultWidgetFontName) { setTouchEnabled(true); }
 
 Button::~Button() = default;
 
 Button* Button::create() {
     auto* button = new Button();
-    if (!button->init()) {
-        delete button;
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return autoreleaseIfInitialised(button, button->init());
 }
 
 Button* Button::create(const std::string& normalImage, const std::string& pressedImage,
                        const std::string& disabledImage, TextureResType texType) {
     auto* button = new Button();
-    if (!button->init(normalImage, pressedImage, disabledImage, texType)) {
-        delete button;
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return autoreleaseIfInitialised(button, button->init(normalImage, pressedImage, disabledImage, texType));
 }
 
 Ref* Button::createInstance() { return create(); }
@@ -298,32 +287,14 @@ void Button::setTitleColor(const Color3B& color) { _titleRenderer->setColor(colo
 
 const Color3B& Button::getTitleColor() const { return _titleRenderer->getColor(); }
 
-void Button::applyTitleTTF(const std::string& fontFile, int size) {
-    TTFConfig config = _titleRenderer->getTTFConfig();
-    config.fontFilePath = fontFile;
-    config.fontSize = size;
-    _titleRenderer->setTTFConfig(config);
-}
-
 void Button::setTitleFontName(const std::string& fontName) {
-    if (FileUtils::getInstance()->isFileExist(fontName)) {
-        applyTitleTTF(fontName, _titleFontSize);
-        _titleFontKind = 1;
-    } else {
-        _titleRenderer->setSystemFontName(fontName);
-        _titleFontKind = 0;
-    }
+    _titleFontIsTTF = setLabelFontName(_titleRenderer, fontName, _titleFontSize);
     _titleFontName = fontName;
 }
 
 void Button::setTitleFontSize(float size) {
-    const int points = int(size);
-    if (_titleFontKind == 1) {
-        applyTitleTTF(_titleRenderer->getTTFConfig().fontFilePath, points);
-    } else {
-        _titleRenderer->setSystemFontSize(size);
-    }
-    _titleFontSize = points;
+    setLabelFontSize(_titleRenderer, _titleFontIsTTF, size);
+    _titleFontSize = int(size);
 }
 
 // --- cloning ---------------------------------------------------------------------------------------------

@@ -138,8 +138,6 @@ private:
     void showStates(bool normal, bool pressed, bool disabled);
     /** Stops the zoom on the normal and pressed images, then zooms `renderer` to `scale`. */
     void zoom(Node* renderer, const Vec2& scale);
-    /** The title label's TrueType setting with another file and size. */
-    void applyTitleTTF(const std::string& fontFile, int size);
 
     static constexpr float kZoomDuration = 0.05f;
     // How much a press enlarges an image, on each axis.
@@ -155,10 +153,9 @@ private:
     Vec2 _normalScale{1.0f, 1.0f};
     Vec2 _pressedScale{1.0f, 1.0f};
     bool _pressedTextureLoaded = false;
-    std::string _titleFontName = "Thonburi";
+    std::string _titleFontName;  // the default widget font at first
     int _titleFontSize = 10;
-    // 0 a system font, 1 a TrueType font file.
-    int _titleFontKind = 0;
+    bool _titleFontIsTTF = false;  // else a system font
 };
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"
 #include "ui/LayoutManager.h"
+#include "ui/RendererFit.h"
 
 #include <GL/glew.h>
 
@@ -25,7 +26,6 @@ namespace {
 // Renderers the layout keeps below its content: colours under the image.
 constexpr int kColorRendererZ = -2;
 constexpr int kBackGroundImageZ = -1;
-constexpr int kRendererTag = -1;
 
 bool sameTransform(const AffineTransform& a, const AffineTransform& b) {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;

@@ -272,6 +272,7 @@ private:
     bool canTakeFocus(Node* child);
     bool hasChildThatCanTakeFocus();
     int findChildWidgetIndex(Widget* base, bool nearest);
+    float distanceInside(Widget* base, bool nearest);
 };
 
 }  // namespace ui

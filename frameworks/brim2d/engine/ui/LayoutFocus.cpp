@@ -269,37 +269,25 @@ int Layout::findChildWidgetIndex(Widget* base, bool nearest) {
     return found;
 }
 
-float Layout::calculateNearestDistance(Widget* base) {
-    const Vec2 from = getWorldCenterPoint(base);
-    float best = FLT_MAX;
-    for (Node* child : getChildren()) {
-        float distance;
-        if (Layout* layout = asLayout(child)) {
-            distance = layout->calculateNearestDistance(base);
-        } else if (isFocusEnabledWidget(child)) {
-            distance = (getWorldCenterPoint(asWidget(child)) - from).length();
-        } else {
-            continue;
-        }
-        // Whole points; truncated as a float, so that "none inside" stays the largest float.
-        best = std::min(best, std::trunc(distance));
-    }
-    return best;
-}
+float Layout::calculateNearestDistance(Widget* base) { return distanceInside(base, true); }
 
-float Layout::calculateFarthestDistance(Widget* base) {
+float Layout::calculateFarthestDistance(Widget* base) { return distanceInside(base, false); }
+
+float Layout::distanceInside(Widget* base, bool nearest) {
     const Vec2 from = getWorldCenterPoint(base);
-    float best = -FLT_MAX;
+    float best = nearest ? FLT_MAX : -FLT_MAX;
     for (Node* child : getChildren()) {
         float distance;
         if (Layout* layout = asLayout(child)) {
-            distance = layout->calculateFarthestDistance(base);
+            distance = layout->distanceInside(base, nearest);
         } else if (isFocusEnabledWidget(child)) {
             distance = (getWorldCenterPoint(asWidget(child)) - from).length();
         } else {
             continue;
         }
-        best = std::max(best, std::trunc(distance));
+        // Whole points; truncated as a float, so that "none inside" keeps its start value.
+        distance = std::trunc(distance);
+        best = nearest ? std::min(best, distance) : std::max(best, distance);
     }
     return best;
 }

@@ -5,6 +5,8 @@
 
 #include "2d/Sprite.h"
 #include "extensions/Scale9Sprite.h"
+#include "platform/FileUtils.h"
+#include "renderer/Label.h"
 
 namespace brim {
 namespace ui {
@@ -70,6 +72,34 @@ void flipRendererY(Node* renderer, bool nineSlice, bool flipped) {
         renderer->setScaleY(flipped ? -1.0f : 1.0f);
     } else {
         static_cast<Sprite*>(renderer)->setFlippedY(flipped);
+    }
+}
+
+namespace {
+
+void setLabelTTF(Label* label, const std::string& fontFile, int size) {
+    TTFConfig config = label->getTTFConfig();
+    config.fontFilePath = fontFile;
+    config.fontSize = size;
+    label->setTTFConfig(config);
+}
+
+}  // namespace
+
+bool setLabelFontName(Label* label, const std::string& name, int size) {
+    if (FileUtils::getInstance()->isFileExist(name)) {
+        setLabelTTF(label, name, size);
+        return true;
+    }
+    label->setSystemFontName(name);
+    return false;
+}
+
+void setLabelFontSize(Label* label, bool trueType, float size) {
+    if (trueType) {
+        setLabelTTF(label, label->getTTFConfig().fontFilePath, int(size));
+    } else {
+        label->setSystemFontSize(size);
     }
 }
 

@@ -8,6 +8,7 @@
 
 namespace brim {
 
+class Label;
 class Node;
 
 namespace ui {
@@ -16,6 +17,11 @@ namespace ui {
 // about the renderer nodes they keep as protected children: how an image is
 // loaded into a plain or a nine-slice renderer, how a renderer is flipped,
 // and the one rule that fits it to the widget's content size before drawing.
+
+/** The tag of every renderer a widget adds as a protected child. */
+constexpr int kRendererTag = -1;
+/** The z-order of a widget's single renderer (a label, an image). */
+constexpr int kSingleRendererZ = -1;
 
 /**
  * Fits a renderer to the widget's content size:
@@ -41,6 +47,18 @@ void loadRendererImage(Node* renderer, bool nineSlice, const std::string& name, 
 /** A nine-slice renderer is mirrored by a negative scale, a sprite by its own flag. */
 void flipRendererX(Node* renderer, bool nineSlice, bool flipped);
 void flipRendererY(Node* renderer, bool nineSlice, bool flipped);
+
+/** The font a widget's text uses until it is given another. */
+inline const std::string kDefaultWidgetFontName = "Thonburi";
+
+/**
+ * Gives a label the font a widget font name names: the name of an existing
+ * file is a TrueType font file, used at `size`; any other name is a system
+ * font. True for a TrueType font.
+ */
+bool setLabelFontName(Label* label, const std::string& name, int size);
+/** Resizes the label's TrueType font (to whole points) or its system font. */
+void setLabelFontSize(Label* label, bool trueType, float size);
 
 /**
  * A label dimension from a widget extent: whole points, 0 for a negative

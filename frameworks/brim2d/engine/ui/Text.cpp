@@ -1,39 +1,24 @@
 #include "ui/Text.h"
 
-#include "platform/FileUtils.h"
 #include "renderer/Label.h"
+#include "2d/actions/ActionSupport.h"
 #include "ui/RendererFit.h"
 
 namespace brim {
 namespace ui {
 
-namespace {
-constexpr int kLabelZ = -1;
-constexpr int kRendererTag = -1;
-}  // namespace
-
-Text::Text() = default;
+Text::Text() : _fontName(kDefaultWidgetFontName) {}
 
 Text::~Text() = default;
 
 Text* Text::create() {
     auto* text = new Text();
-    if (!text->init()) {
-        delete text;
-        return nullptr;
-    }
-    text->autorelease();
-    return text;
+    return autoreleaseIfInitialised(text, text->init());
 }
 
 Text* Text::create(const std::string& textContent, const std::string& fontName, int fontSize) {
     auto* text = new Text();
-    if (!text->init(textContent, fontName, fontSize)) {
-        delete text;
-        return nullptr;
-    }
-    text->autorelease();
-    return text;
+    return autoreleaseIfInitialised(text, text->init(textContent, fontName, fontSize));
 }
 
 Ref* Text::createInstance() { return create(); }
@@ -54,7 +39,7 @@ Widget* Text::createCloneInstance() { return create(); }
 
 void Text::initRenderer() {
     _labelRenderer = Label::create();
-    addProtectedChild(_labelRenderer, kLabelZ, kRendererTag);
+    addProtectedChild(_labelRenderer, kSingleRendererZ, kRendererTag);
 }
 
 Node* Text::getVirtualRenderer() { return _labelRenderer; }
@@ -77,31 +62,14 @@ const std::string& Text::getString() const { return _labelRenderer->getString();
 
 int Text::getStringLength() const { return _labelRenderer->getStringLength(); }
 
-void Text::applyTTF(const std::string& fontFile, int size) {
-    TTFConfig config = _labelRenderer->getTTFConfig();
-    config.fontFilePath = fontFile;
-    config.fontSize = size;
-    _labelRenderer->setTTFConfig(config);
-}
-
 void Text::setFontName(const std::string& name) {
-    if (FileUtils::getInstance()->isFileExist(name)) {
-        applyTTF(name, _fontSize);
-        _type = Type::TTF;
-    } else {
-        _labelRenderer->setSystemFontName(name);
-        _type = Type::SYSTEM;
-    }
+    _type = setLabelFontName(_labelRenderer, name, _fontSize) ? Type::TTF : Type::SYSTEM;
     _fontName = name;
     labelChanged();
 }
 
 void Text::setFontSize(int size) {
-    if (_type == Type::TTF) {
-        applyTTF(_labelRenderer->getTTFConfig().fontFilePath, size);
-    } else {
-        _labelRenderer->setSystemFontSize(float(size));
-    }
+    setLabelFontSize(_labelRenderer, _type == Type::TTF, float(size));
     _fontSize = size;
     labelChanged();
 }

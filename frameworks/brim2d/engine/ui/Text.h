@@ -89,7 +89,6 @@ protected:
 private:
     /** After any change of the text or its font: the size follows, the fit is due. */
     void labelChanged();
-    void applyTTF(const std::string& fontFile, int size);
     void fitLabel();
 
     // How much a press enlarges the text, on each axis.
@@ -97,7 +96,7 @@ private:
 
     bool _touchScaleChangeEnabled = false;
     Vec2 _normalScale{1.0f, 1.0f};
-    std::string _fontName = "Thonburi";
+    std::string _fontName;  // the default widget font at first
     int _fontSize = 10;
     Label* _labelRenderer = nullptr;  // a protected child
     bool _labelFitPending = true;

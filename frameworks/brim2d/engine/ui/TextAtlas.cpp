@@ -3,15 +3,11 @@
 #include <cstdint>
 
 #include "renderer/Label.h"
+#include "2d/actions/ActionSupport.h"
 #include "ui/RendererFit.h"
 
 namespace brim {
 namespace ui {
-
-namespace {
-constexpr int kLabelZ = -1;
-constexpr int kRendererTag = -1;
-}  // namespace
 
 TextAtlas::TextAtlas() = default;
 
@@ -19,12 +15,7 @@ TextAtlas::~TextAtlas() = default;
 
 TextAtlas* TextAtlas::create() {
     auto* atlas = new TextAtlas();
-    if (!atlas->init()) {
-        delete atlas;
-        return nullptr;
-    }
-    atlas->autorelease();
-    return atlas;
+    return autoreleaseIfInitialised(atlas, atlas->init());
 }
 
 TextAtlas* TextAtlas::create(const std::string& stringValue, const std::string& charMapFile, int itemWidth,
@@ -43,7 +34,7 @@ Widget* TextAtlas::createCloneInstance() { return create(); }
 void TextAtlas::initRenderer() {
     _labelAtlasRenderer = Label::create();
     _labelAtlasRenderer->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    addProtectedChild(_labelAtlasRenderer, kLabelZ, kRendererTag);
+    addProtectedChild(_labelAtlasRenderer, kSingleRendererZ, kRendererTag);
 }
 
 Node* TextAtlas::getVirtualRenderer() { return _labelAtlasRenderer; }

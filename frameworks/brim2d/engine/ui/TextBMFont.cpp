@@ -1,15 +1,11 @@
 #include "ui/TextBMFont.h"
 
 #include "renderer/Label.h"
+#include "2d/actions/ActionSupport.h"
 #include "ui/RendererFit.h"
 
 namespace brim {
 namespace ui {
-
-namespace {
-constexpr int kLabelZ = -1;
-constexpr int kRendererTag = -1;
-}  // namespace
 
 TextBMFont::TextBMFont() = default;
 
@@ -17,12 +13,7 @@ TextBMFont::~TextBMFont() = default;
 
 TextBMFont* TextBMFont::create() {
     auto* text = new TextBMFont();
-    if (!text->init()) {
-        delete text;
-        return nullptr;
-    }
-    text->autorelease();
-    return text;
+    return autoreleaseIfInitialised(text, text->init());
 }
 
 TextBMFont* TextBMFont::create(const std::string& text, const std::string& fntFile) {
@@ -41,7 +32,7 @@ Widget* TextBMFont::createCloneInstance() { return create(); }
 
 void TextBMFont::initRenderer() {
     _labelBMFontRenderer = Label::create();
-    addProtectedChild(_labelBMFontRenderer, kLabelZ, kRendererTag);
+    addProtectedChild(_labelBMFontRenderer, kSingleRendererZ, kRendererTag);
 }
 
 Node* TextBMFont::getVirtualRenderer() { return _labelBMFontRenderer; }
