@@ -16,7 +16,8 @@ namespace ui {
 // What the leaf widgets (buttons, texts, images, check boxes, bars) share
 // about the renderer nodes they keep as protected children: how an image is
 // loaded into a plain or a nine-slice renderer, how a renderer is flipped,
-// and the one rule that fits it to the widget's content size before drawing.
+// the one rule that fits it to the widget's content size before drawing,
+// and how a label renderer takes a widget font name and a widget's size.
 
 /** The tag of every renderer a widget adds as a protected child. */
 constexpr int kRendererTag = -1;
