@@ -311,22 +311,6 @@ TEST_F(LayoutTest, BoxesHaveTheirFixedTypeAndTheSizeTheyAreCreatedWith) {
     EXPECT_EQ(RelativeBox::create(Size(5, 6))->getContentSize(), Size(5, 6));
 }
 
-TEST_F(LayoutTest, AFocusedLayoutKeepsTheFocusUnlessItsCallbackNamesAnother) {
-    Layout* outer = Layout::create();
-    Layout* inner = Layout::create();
-    outer->addChild(inner);
-    inner->setFocused(true);
-    EXPECT_EQ(inner->findNextFocusedWidget(Widget::FocusDirection::RIGHT, inner), inner);
-    EXPECT_EQ(outer->findNextFocusedWidget(Widget::FocusDirection::LEFT, inner), inner);
-
-    Widget* next = sizedWidget(5, 5);
-    outer->addChild(next);
-    inner->onNextFocusedWidget = [next](Widget::FocusDirection) { return next; };
-    EXPECT_EQ(inner->findNextFocusedWidget(Widget::FocusDirection::DOWN, inner), next);
-    EXPECT_TRUE(next->isFocused());
-    EXPECT_FALSE(inner->isFocused());
-}
-
 // --- touches through a clipping layout ----------------------------------------------------------
 
 class ClippedTouchTest : public testing::RunningSceneTest {

@@ -12,6 +12,7 @@
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"
 #include "ui/LayoutManager.h"
+#include "ui/RendererFit.h"
 
 #include <GL/glew.h>
 
@@ -25,7 +26,6 @@ namespace {
 // Renderers the layout keeps below its content: colours under the image.
 constexpr int kColorRendererZ = -2;
 constexpr int kBackGroundImageZ = -1;
-constexpr int kRendererTag = -1;
 
 bool sameTransform(const AffineTransform& a, const AffineTransform& b) {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
@@ -63,6 +63,9 @@ bool Layout::init() {
     ignoreContentAdaptWithSize(false);
     setContentSize(Size::ZERO);
     setAnchorPoint(Vec2::ZERO);
+    onPassFocusToChild = [this](FocusDirection direction, Widget* base) {
+        return findNearestChildWidgetIndex(direction, base);
+    };
     return true;
 }
 
@@ -162,20 +165,6 @@ void Layout::doLayout() {
     sortAllChildren();
     if (LayoutManager* manager = createLayoutManager()) manager->doLayout(this);
     _doLayoutDirty = false;
-}
-
-// --- focus -------------------------------------------------------------------------------
-
-Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current) {
-    if (onNextFocusedWidget) {
-        if (Widget* next = onNextFocusedWidget(direction)) {
-            dispatchFocusEvent(this, next);
-            return next;
-        }
-    }
-    // No search among the children yet: the focus stays. (The widget
-    // behaviour would hand a layout back to itself without end.)
-    return current;
 }
 
 // --- size and scene -----------------------------------------------------------------------

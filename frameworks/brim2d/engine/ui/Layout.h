@@ -136,9 +136,19 @@ public:
     bool isLoopFocus() const { return _loopFocus; }
     void setPassFocusToChild(bool pass) { _passFocusToChild = pass; }
     bool isPassFocusToChild() const { return _passFocusToChild; }
-    /** onNextFocusedWidget decides; otherwise the focus stays on `current`. */
+    /**
+     * Moves the focus along the children in the order of a linear layout
+     * (wrapping with loop focus), climbs to the layouts above at the end of
+     * a row or column, and hands a focus entering the layout to the child
+     * nearest to (or farthest from) the widget that had it. Absolute and
+     * relative layouts leave the focus where it is.
+     */
     Widget* findNextFocusedWidget(FocusDirection direction, Widget* current) override;
-    /** Chooses the child that gets the focus passed into this layout; unset means none. */
+    /**
+     * (direction, the widget that had the focus) -> the index of the child
+     * that gets the focus passed into this layout. init installs the
+     * nearest-child search; each entry picks nearest or farthest anew.
+     */
     std::function<int(FocusDirection, Widget*)> onPassFocusToChild;
 
     void onEnter() override;
@@ -154,6 +164,42 @@ protected:
     void copySpecialProperties(Widget* model) override;
     bool isLayout() const override { return true; }
     bool isClippingLayout() const override { return _clippingEnabled; }
+
+    // --- focus search (LayoutFocus.cpp) ---------------------------------------------------------
+
+    /** Hands a focus entering this layout to a child; this layout when none can take it. */
+    Widget* passFocusToChild(FocusDirection direction, Widget* current);
+    /** The next focus-enabled child after `current`, or what lies past the end. */
+    Widget* getNextFocusedWidget(FocusDirection direction, Widget* current);
+    /** The focus-enabled child before `current`, or what lies before the start. */
+    Widget* getPreviousFocusedWidget(FocusDirection direction, Widget* current);
+    /** Whether the widget ends its row or column in the direction, in every layout above it. */
+    bool isLastWidgetInContainer(Widget* widget, FocusDirection direction) const;
+    /** Whether a layout above the widget wraps the focus around in the direction. */
+    bool isWidgetAncestorSupportLoopFocus(Widget* widget, FocusDirection direction) const;
+    /** Sets onPassFocusToChild to the nearest or the farthest search, by where `base` lies. */
+    void findProperSearchingFunctor(FocusDirection direction, Widget* base);
+    int findNearestChildWidgetIndex(FocusDirection direction, Widget* base);
+    int findFarthestChildWidgetIndex(FocusDirection direction, Widget* base);
+    /**
+     * The least (greatest) distance, truncated to whole points, from `base`
+     * to a focus-enabled widget inside this layout; the largest (most
+     * negative) float when there is none.
+     */
+    float calculateNearestDistance(Widget* base);
+    float calculateFarthestDistance(Widget* base);
+    /** The world centre of the widget; a layout's by its accumulated size. */
+    Vec2 getWorldCenterPoint(Widget* widget) const;
+    /** The size the children take along the layout's direction, margins halved. */
+    Size getLayoutAccumulatedSize() const;
+    /** Depth first, the first child widget that is not a layout; null when none. */
+    Widget* findFirstNonLayoutWidget();
+    /** The index of the first focus-enabled child that can take the focus; 0 when none. */
+    int findFirstFocusEnabledWidgetIndex();
+    /** The first widget child at index or after it, then from the start; null when none. */
+    Widget* getChildWidgetByIndex(ssize_t index) const;
+    /** Whether some child is a focus-enabled widget. */
+    bool checkFocusEnabledChild() const;
 
 private:
     /** Gives a child widget the parameter kind this layout's type needs, when it has none. */
@@ -209,6 +255,24 @@ private:
 
     bool _loopFocus = false;
     bool _passFocusToChild = true;
+    // Set just before a search is handed into or up to this layout.
+    bool _isFocusPassing = false;
+
+    /** The first widget child at index or before it, then from the end; null when none. */
+    Widget* getChildWidgetBackFrom(ssize_t index) const;
+    /** Gives the focus to a found child; a layout child searches itself. */
+    Widget* takeFocusedChild(FocusDirection direction, Widget* current, Widget* child);
+    /** Asks the parent layout to search on from this layout. */
+    Widget* handFocusUp(Layout* parent, FocusDirection direction);
+    /** Across a linear layout's direction: the layouts above decide. */
+    Widget* crossFocus(FocusDirection direction, Widget* current);
+    /** Where the focus stays when nothing lies past the end. */
+    static Widget* keptFocus(Widget* current);
+    /** A focus-enabled child that can take the focus in the search under way. */
+    bool canTakeFocus(Node* child);
+    bool hasChildThatCanTakeFocus();
+    int findChildWidgetIndex(Widget* base, bool nearest);
+    float distanceInside(Widget* base, bool nearest);
 };
 
 }  // namespace ui
