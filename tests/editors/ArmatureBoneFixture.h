@@ -62,6 +62,21 @@ protected:
         made->release();
     }
 
+    // A texture record with its pivot and one contour, as an export would give the data manager.
+    static void addTextureData(const std::string& name, const Vec2& pivot, const std::vector<Vec2>& contour)
+    {
+        auto* texture = new brimstudio::TextureData();
+        texture->_name = name;
+        texture->_pivotX = pivot.x;
+        texture->_pivotY = pivot.y;
+        auto* outline = new brimstudio::ContourData();
+        outline->_vertices = contour;
+        texture->addContourData(outline);
+        outline->release();
+        brimstudio::ArmatureDataManager::getInstance()->addTextureData(name, texture);
+        texture->release();
+    }
+
     static brimstudio::SpriteDisplayData* spriteDisplay(const std::string& name)
     {
         auto* data = new brimstudio::SpriteDisplayData();

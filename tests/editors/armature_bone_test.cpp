@@ -123,16 +123,7 @@ TEST_F(ArmatureBoneTest, RemovingAChildBoneTakesItsSubtreeOnlyWithRecursion)
 TEST_F(ArmatureBoneTest, ADisplayNameWithAnotherExtensionFindsThePngFrameAndTheBareTextureRecord)
 {
     addFrame("a/b.png", 8, 4, rgba({0, 255, 0, 255}));
-    auto* texture = new TextureData();
-    texture->_name = "a/b";
-    texture->_pivotX = 0.25f;
-    texture->_pivotY = 0.75f;
-    auto* contour = new ContourData();
-    contour->_vertices = {Vec2(0, 0), Vec2(8, 0), Vec2(8, 4), Vec2(0, 4)};
-    texture->addContourData(contour);
-    contour->release();
-    ArmatureDataManager::getInstance()->addTextureData("a/b", texture);
-    texture->release();
+    addTextureData("a/b", Vec2(0.25f, 0.75f), {Vec2(0, 0), Vec2(8, 0), Vec2(8, 4), Vec2(0, 4)});
 
     Armature* owner = armature();
     Bone* bone = addBone(owner, "arm");
@@ -302,15 +293,7 @@ TEST_F(ArmatureBoneTest, ContoursFollowTheSelectedDisplayIntoTheArmatureParentsS
 TEST_F(ArmatureBoneTest, ASelectedSkinsContoursAreActiveAndPlacedByBoneAndArmature)
 {
     addFrame("box.png", 4, 4, rgba({255, 255, 255, 255}));
-    auto* texture = new TextureData();
-    texture->_pivotX = 0;
-    texture->_pivotY = 0;
-    auto* contour = new ContourData();
-    contour->_vertices = {Vec2(0, 0), Vec2(4, 0), Vec2(4, 4), Vec2(0, 4)};
-    texture->addContourData(contour);
-    contour->release();
-    ArmatureDataManager::getInstance()->addTextureData("box", texture);
-    texture->release();
+    addTextureData("box", Vec2::ZERO, {Vec2(0, 0), Vec2(4, 0), Vec2(4, 4), Vec2(0, 4)});
 
     Armature* owner = armature();
     owner->setPosition(100, 0);
