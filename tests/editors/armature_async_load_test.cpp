@@ -8,6 +8,7 @@
 
 #include "../sprites/sprite_test_context.h"
 #include "../support/LogCapture.h"
+#include "../support/StudioBinaryWriter.h"
 #include "director/Scheduler.h"
 #include "editors/brimstudio/ArmatureDataManager.h"
 #include "editors/brimstudio/DataReaderHelper.h"
@@ -276,15 +277,35 @@ TEST_F(ArmatureAsyncLoadTest, EveryExportKindLoadsInTheBackground)
         <animations><animation name="x"><mov name="m"><b name="root"><f dr="2"/></b></mov></animation></animations>
         </skeleton>)");
     writeExport("j.ExportJson", "j");
+    // A compressed container: bytes that text reading would spoil.
+    folder.write("c.csb", brimtest::writeCsb(brimtest::csbTreeFromJson(R"({"armature_data": [
+        {"__type": "", "version": 1.1, "name": "c", "bone_data": [{"name": "root", "x": 3}]}]})"),
+                                             true));
     ProgressListener* listener = makeListener();
-    manager()->addArmatureFileInfoAsync("x.xml", listener, ProgressListener::callback());
-    manager()->addArmatureFileInfoAsync("j.ExportJson", listener, ProgressListener::callback());
+    for (const char* path : {"x.xml", "j.ExportJson", "c.csb"}) {
+        manager()->addArmatureFileInfoAsync(path, listener, ProgressListener::callback());
+    }
     ASSERT_TRUE(runFramesUntilDone());
-    EXPECT_EQ(listener->_progress.size(), 2u);
+    EXPECT_EQ(listener->_progress.size(), 3u);
     ASSERT_NE(manager()->getAnimationData("x"), nullptr);
     EXPECT_NE(manager()->getAnimationData("x")->getMovement("m")->getMovementBoneData("root"), nullptr)
         << "the animation found the armature of its own file";
     EXPECT_NE(manager()->getArmatureData("j"), nullptr);
+    ASSERT_NE(manager()->getArmatureData("c"), nullptr);
+    EXPECT_EQ(manager()->getArmatureData("c")->getBoneData("root")->_x, 3.0f);
+}
+
+TEST_F(ArmatureAsyncLoadTest, AnXmlAnimationFindsTheArmatureOfAnEarlierUnfinishedLoad)
+{
+    folder.write("body.xml", R"(<skeleton><armatures><armature name="hero"><b name="arm"/></armature></armatures>
+        </skeleton>)");
+    folder.write("moves.xml", R"(<skeleton><animations><animation name="hero"><mov name="wave"><b name="arm"><f/></b>
+        </mov></animation></animations></skeleton>)");
+    manager()->addArmatureFileInfoAsync("body.xml", nullptr, nullptr);
+    manager()->addArmatureFileInfoAsync("moves.xml", nullptr, nullptr);
+    ASSERT_TRUE(runFramesUntilDone());
+    ASSERT_NE(manager()->getAnimationData("hero"), nullptr);
+    EXPECT_NE(manager()->getAnimationData("hero")->getMovement("wave")->getMovementBoneData("arm"), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "../sprites/sprite_test_context.h"
 #include "../support/LogCapture.h"
+#include "../support/StudioBinaryWriter.h"
 #include "editors/brimstudio/ArmatureDataManager.h"
 #include "editors/brimstudio/DataReaderHelper.h"
 
@@ -133,6 +134,23 @@ TEST_F(ArmatureDataManagerTest, OnlyTheExactJsonExtensionsLoad)
     EXPECT_TRUE(DataReaderHelper::getInstance()->loadFile("hero.ExportJson"));
     EXPECT_NE(manager()->getArmatureData("exported"), nullptr);
     EXPECT_EQ(capture.take().size(), 4u);
+}
+
+TEST_F(ArmatureDataManagerTest, XmlAndBinaryExportsLoadByTheirExtensions)
+{
+    folder.write("anim/hero.xml", R"(<skeleton><armatures><armature name="hero"/></armatures></skeleton>)");
+    // A compressed container: bytes that text reading would spoil.
+    folder.write("anim/boss.csb", brimtest::writeCsb(brimtest::csbTreeFromJson(R"({"armature_data": [
+        {"__type": "", "version": 1.1, "name": "boss"}], "config_file_path": ["sheets/boss.png"]})"),
+                                                     true));
+    writeSheet("anim/sheets/boss", "boss1");
+    manager()->addArmatureFileInfo("anim/hero.xml");
+    manager()->addArmatureFileInfo("anim/boss.csb");
+    EXPECT_NE(manager()->getArmatureData("hero"), nullptr);
+    EXPECT_NE(manager()->getArmatureData("boss"), nullptr);
+    EXPECT_TRUE(hasFrame("boss1")) << "a binary export's sheets load beside it";
+    EXPECT_EQ(manager()->getConfigFileRecord("anim/boss.csb")->_plistFiles,
+              std::vector<std::string>{"anim/sheets/boss.plist"});
 }
 
 TEST_F(ArmatureDataManagerTest, AFileThatCannotBeReadIsLoggedAndTriedAgain)

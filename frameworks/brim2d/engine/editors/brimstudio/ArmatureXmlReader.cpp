@@ -132,7 +132,7 @@ private:
     }
 
     // The same file's armatures first (a background load has not added them
-    // to the manager yet), then the manager's.
+    // to the manager yet), then those loaded before.
     const BoneParents* findArmature(const std::string& name)
     {
         const auto inFile = _fileArmatures.find(name);
@@ -140,7 +140,9 @@ private:
             return &inFile->second;
         }
         BoneParents loaded;
-        if (!ArmatureDataManager::getInstance()->copyBoneParents(name, loaded)) {
+        const bool found = _context._loader ? _context._loader->copyBoneParents(name, loaded)
+                                            : ArmatureDataManager::getInstance()->copyBoneParents(name, loaded);
+        if (!found) {
             return nullptr;
         }
         return &(_fileArmatures[name] = std::move(loaded));

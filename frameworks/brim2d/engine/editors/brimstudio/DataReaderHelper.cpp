@@ -287,6 +287,7 @@ void DataReaderHelper::workerLoop()
         context->_autoLoadSpriteSheets = request->_autoLoadSpriteSheets;
         context->_queueSpriteSheets = true;
         context->_holdRecords = true;
+        context->_loader = this;
         decode(request->_kind, request->_content, *context);
         request->_content = std::string();
         context->_request = std::move(request);
@@ -330,10 +331,9 @@ bool DataReaderHelper::finishOneLoad()
         }
         context = std::move(_results.front());
         _results.pop_front();
+        // Records first: a callback that builds an armature finds them.
+        context->addHeldRecords();
     }
-
-    // Records first: a callback that builds an armature finds them.
-    context->addHeldRecords();
     const AsyncLoadRequest& request = *context->_request;
     if (!request._imagePath.empty() && !request._plistPath.empty()) {
         loadSheet(request._plistPath, request._imagePath, context->_fileName);
@@ -348,6 +348,23 @@ bool DataReaderHelper::finishOneLoad()
         (request._target.get()->*request._callback)(progress());
     }
     return true;
+}
+
+bool DataReaderHelper::copyBoneParents(const std::string& armatureName, BoneParents& parents) const
+{
+    std::lock_guard<std::mutex> lock(_resultMutex);
+    for (auto result = _results.rbegin(); result != _results.rend(); ++result) {
+        const Vector<ArmatureData*>& armatures = (*result)->_records._armatures;
+        for (auto armature = armatures.rbegin(); armature != armatures.rend(); ++armature) {
+            if ((*armature)->_name == armatureName) {
+                for (const auto& bone : (*armature)->_bones) {
+                    parents[bone.first] = bone.second->_parentName;
+                }
+                return true;
+            }
+        }
+    }
+    return ArmatureDataManager::getInstance()->copyBoneParents(armatureName, parents);
 }
 
 float DataReaderHelper::progress() const

@@ -7,12 +7,15 @@
 #include <string>
 #include <thread>
 
+#include "editors/brimstudio/ArmatureDataManager.h"
 #include "editors/brimstudio/ArmatureDatas.h"
 #include "foundation/Ref.h"
 #include "foundation/Vector.h"
 
 namespace brim {
 namespace brimstudio {
+
+class DataReaderHelper;
 
 /** Releases a retained object; the request's hold on its target. */
 struct ReleaseRef {
@@ -45,6 +48,8 @@ struct DecodedRecords {
 
 /** The state the readers share while decoding one armature file. */
 struct LoadContext {
+    /** Set for a background load: the decoding runs on its worker. */
+    const DataReaderHelper* _loader = nullptr;
     /** The path as given: the key of the manager's file records. */
     std::string _fileName;
     /** The path up to and including its last "/", or empty. */
@@ -133,6 +138,13 @@ public:
     /** The main-thread step: finishes at most one decoded file. */
     void finishAsyncLoad(float dt);
 
+    /**
+     * The bones of an armature loaded before, as the worker may see them:
+     * the newest decoded and not yet finished, else the manager's. False
+     * when neither has the name.
+     */
+    bool copyBoneParents(const std::string& armatureName, BoneParents& parents) const;
+
     /** Background loads requested and not finished yet. */
     unsigned getPendingCount() const { return _pendingCount; }
 
@@ -154,7 +166,10 @@ private:
     std::deque<std::unique_ptr<AsyncLoadRequest>> _requests;
     bool _quit = false;
 
-    std::mutex _resultMutex;
+    // Guards the result queue. The main thread adds a result's records to
+    // the manager before it lets go of the lock, so that the worker finds an
+    // armature in one or the other.
+    mutable std::mutex _resultMutex;
     std::deque<std::unique_ptr<LoadContext>> _results;
 
     std::thread _worker;
