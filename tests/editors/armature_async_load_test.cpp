@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "../sprites/sprite_test_context.h"
 #include "../support/LogCapture.h"
 #include "../support/StudioBinaryWriter.h"
+#include "ArmatureFileTest.h"
 #include "director/Scheduler.h"
 #include "editors/brimstudio/ArmatureDataManager.h"
 #include "editors/brimstudio/DataReaderHelper.h"
@@ -41,26 +41,14 @@ public:
 int ProgressListener::s_frame = 0;
 
 // Frames are run by hand; the worker's pace is waited for, never timed.
-class ArmatureAsyncLoadTest : public brim::testing::SpriteTestContext {
+class ArmatureAsyncLoadTest : public brim::testing::ArmatureFileTest {
 protected:
     void SetUp() override
     {
-        SpriteTestContext::SetUp();
-        _searchPaths = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->setSearchPaths({folder.path()});
-        FileUtils::getInstance()->purgeCachedEntries();
+        ArmatureFileTest::SetUp();
         ProgressListener::s_frame = 0;
     }
 
-    void TearDown() override
-    {
-        ArmatureDataManager::destroyInstance();
-        FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        FileUtils::getInstance()->purgeCachedEntries();
-        SpriteTestContext::TearDown();
-    }
-
-    static ArmatureDataManager* manager() { return ArmatureDataManager::getInstance(); }
     static DataReaderHelper* loader() { return DataReaderHelper::getInstance(); }
     static Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
 
@@ -89,37 +77,14 @@ protected:
         return true;
     }
 
-    void writeExport(const std::string& path, const std::string& name, const std::string& sheets = "[]")
-    {
-        folder.write(path, R"({"armature_data": [{"name": ")" + name + R"(", "version": 1.1}],
-            "animation_data": [{"name": ")" + name + R"("}], "config_file_path": )" + sheets + "}");
-    }
-
-    void writeSheet(const std::string& base, const std::string& frameName)
-    {
-        savePng(folder.path() + base + ".png", 16, 16, solid(16, 16, {1, 2, 3, 255}));
-        savePlist(folder.path() + base + ".plist",
-                  ValueMap{{"frames", Value(ValueMap{{frameName, Value(ValueMap{{"x", Value(0)},
-                                                                               {"y", Value(0)},
-                                                                               {"width", Value(8)},
-                                                                               {"height", Value(8)}})}})}});
-    }
-
-    static bool hasFrame(const std::string& name)
-    {
-        return SpriteFrameCache::getInstance()->getSpriteFrame(name) != nullptr;
-    }
-
-    // Released by the fixture's end; a test checks counts against this hold.
-    ProgressListener* makeListener()
+    // Held by the autorelease pool, which the fixture empties at the end;
+    // a test checks the count against that one hold.
+    static ProgressListener* makeListener()
     {
         auto* listener = new ProgressListener();
         listener->autorelease();
         return listener;
     }
-
-private:
-    std::vector<std::string> _searchPaths;
 };
 
 TEST_F(ArmatureAsyncLoadTest, ABatchReportsOneFilePerFrameThenStartsAfresh)

@@ -7,11 +7,14 @@
 
 #include "../support/LogCapture.h"
 #include "../support/StudioBinaryWriter.h"
+#include "ArmatureExportText.h"
 #include "editors/brimstudio/ArmatureDataManager.h"
 #include "editors/brimstudio/DataReaderHelper.h"
 
 using namespace brim;
 using namespace brim::brimstudio;
+using brim::testing::armatureExportWithFrames;
+using brim::testing::loadedArmTrack;
 using brimtest::CsbNode;
 using brimtest::csbTreeFromJson;
 using brimtest::writeCsb;
@@ -59,24 +62,6 @@ protected:
         return DataReaderHelper::readBinaryExport(containerOf(json), _context);
     }
 
-    // One armature of the version with one bone, and a movement "walk" with
-    // one track "arm" of the frames given.
-    static std::string withFrames(const std::string& version, const std::string& frames)
-    {
-        return R"({"armature_data": [{"__type": "ArmatureData", "version": )" + version +
-               R"(, "name": "hero", "bone_data": [{"name": "arm"}]}],
-                   "animation_data": [{"name": "hero", "mov_data": [{"name": "walk", "dr": 10,
-                       "mov_bone_data": [{"name": "arm", "frame_data": [)" +
-               frames + "]}]}]}]}";
-    }
-
-    static MovementBoneData* track()
-    {
-        AnimationData* animation = manager()->getAnimationData("hero");
-        MovementData* movement = animation ? animation->getMovement("walk") : nullptr;
-        return movement ? movement->getMovementBoneData("arm") : nullptr;
-    }
-
     static BoneData* bone(const std::string& name)
     {
         ArmatureData* armature = manager()->getArmatureData("hero");
@@ -88,8 +73,8 @@ protected:
 
 TEST_F(ArmatureBinaryReaderTest, OldVersionsPlaceFramesByDurationsAndCloseTheTrack)
 {
-    ASSERT_TRUE(decodeCsb(withFrames("0.2", R"({"x": 1, "dr": 2, "fi": 7, "kX": 3.0}, {"x": 2, "dr": 3, "kX": -3.0})")));
-    MovementBoneData* frames = track();
+    ASSERT_TRUE(decodeCsb(armatureExportWithFrames("0.2", R"({"x": 1, "dr": 2, "fi": 7, "kX": 3.0}, {"x": 2, "dr": 3, "kX": -3.0})")));
+    MovementBoneData* frames = loadedArmTrack();
     ASSERT_NE(frames, nullptr);
     ASSERT_EQ(frames->_frames.size(), 3u);
     std::vector<int> indexes;
@@ -106,9 +91,9 @@ TEST_F(ArmatureBinaryReaderTest, OldVersionsPlaceFramesByDurationsAndCloseTheTra
 
 TEST_F(ArmatureBinaryReaderTest, NewerVersionsReadFrameIndexesAndColourMembers)
 {
-    ASSERT_TRUE(decodeCsb(withFrames("1.2", R"({"x": 1, "dr": 4, "fi": 7, "kX": 3.0,
+    ASSERT_TRUE(decodeCsb(armatureExportWithFrames("1.2", R"({"x": 1, "dr": 4, "fi": 7, "kX": 3.0,
         "color": {"a": 10, "r": 20, "g": 30, "b": 40}}, {"x": 2, "fi": 9, "kX": -3.0, "color": {"a": 1}})")));
-    MovementBoneData* frames = track();
+    MovementBoneData* frames = loadedArmTrack();
     ASSERT_NE(frames, nullptr);
     ASSERT_EQ(frames->_frames.size(), 2u);
     FrameData* first = frames->getFrameData(0);
@@ -151,22 +136,22 @@ TEST_F(ArmatureBinaryReaderTest, FlagsAreSetByTheTextOneAlone)
                               c.text + "}]}]}]}]}"));
         MovementData* movement = manager()->getAnimationData("hero")->getMovement("walk");
         EXPECT_EQ(movement->_loop, c.set) << c.text;
-        EXPECT_EQ(track()->getFrameData(0)->_isTween, c.set) << c.text;
+        EXPECT_EQ(loadedArmTrack()->getFrameData(0)->_isTween, c.set) << c.text;
     }
 }
 
 TEST_F(ArmatureBinaryReaderTest, FrameMembersAbsentKeepTheRecordDefaults)
 {
-    ASSERT_TRUE(decodeCsb(withFrames("0.5", R"({"fi": 0, "bd_dst": 1, "twE": -1, "dI": 2, "evt": "hit",
+    ASSERT_TRUE(decodeCsb(armatureExportWithFrames("0.5", R"({"fi": 0, "bd_dst": 1, "twE": -1, "dI": 2, "evt": "hit",
         "twEP": [0.25, 0.5]}, {"fi": 3, "twEP": []})")));
-    FrameData* frame = track()->getFrameData(0);
+    FrameData* frame = loadedArmTrack()->getFrameData(0);
     EXPECT_EQ(frame->_blendFunc, BlendFunc(770, 1));
     EXPECT_EQ(frame->_tweenEasing, -1);
     EXPECT_EQ(frame->_displayIndex, 2);
     EXPECT_EQ(frame->_eventName, "hit");
     ASSERT_EQ(frame->getEasingParamCount(), 2);
     EXPECT_EQ(frame->getEasingParams()[1], 0.5f);
-    EXPECT_EQ(track()->getFrameData(1)->getEasingParamCount(), 0);
+    EXPECT_EQ(loadedArmTrack()->getFrameData(1)->getEasingParamCount(), 0);
     EXPECT_EQ(manager()->getAnimationData("hero")->getMovement("walk")->_scale, 1.0f);
 }
 
