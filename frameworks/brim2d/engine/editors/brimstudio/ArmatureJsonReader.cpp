@@ -1,5 +1,5 @@
 // The JSON armature export (".json", ".ExportJson"): armatures, animations
-// and sub-image descriptions, added to the armature data manager as each is
+// and sub-image descriptions, handed to the load context as each is
 // finished, and the sprite sheets the file lists.
 #include <rapidjson/document.h>
 

@@ -7,6 +7,7 @@
 #include "director/Director.h"
 #include "director/Scheduler.h"
 #include "editors/brimstudio/ArmatureDataManager.h"
+#include "editors/brimstudio/JsonValueAccess.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 
@@ -251,6 +252,10 @@ void DataReaderHelper::loadFileAsync(const std::string& imagePath, const std::st
     }
 
     if (!_worker.joinable()) {
+        // The singletons the worker reaches exist before it starts, so it
+        // never races the main thread to create one.
+        JsonValueAccess::getInstance();
+        ArmatureDataManager::getInstance();
         _worker = std::thread(&DataReaderHelper::workerLoop, this);
     }
     if (_pendingCount == 0) {
