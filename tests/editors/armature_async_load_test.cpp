@@ -1,3 +1,9 @@
+// The background loader's tests. They also pass under ThreadSanitizer,
+// outside CI: configure build-asan/ (one sanitizer build at a time) with
+// -DBRIM_LUA=lua51 -DBRIM_BUILD_BENCHMARKS=OFF
+// -DCMAKE_CXX_FLAGS="-fsanitize=thread -g1" -DCMAKE_C_FLAGS="-fsanitize=thread -g1"
+// -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread, build this target and run it
+// through ctest.
 #include <gtest/gtest.h>
 
 #include <chrono>
