@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "../sprites/sprite_test_context.h"
 #include "../support/LogCapture.h"
+#include "ArmatureFileTest.h"
+#include "../support/StudioBinaryWriter.h"
 #include "editors/brimstudio/ArmatureDataManager.h"
 #include "editors/brimstudio/DataReaderHelper.h"
 
@@ -13,55 +14,7 @@ using namespace brim::brimstudio;
 
 namespace {
 
-// Armature files and sprite sheets in a temporary folder that is the only
-// search path, so that files go by the relative names a game uses.
-class ArmatureDataManagerTest : public brim::testing::SpriteTestContext {
-protected:
-    void SetUp() override
-    {
-        SpriteTestContext::SetUp();
-        _searchPaths = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->setSearchPaths({folder.path()});
-        FileUtils::getInstance()->purgeCachedEntries();
-    }
-
-    void TearDown() override
-    {
-        ArmatureDataManager::destroyInstance();
-        FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        FileUtils::getInstance()->purgeCachedEntries();
-        SpriteTestContext::TearDown();
-    }
-
-    static ArmatureDataManager* manager() { return ArmatureDataManager::getInstance(); }
-
-    // An export with one armature (and its animation and texture) of the name.
-    void writeExport(const std::string& path, const std::string& name, const std::string& sheets = "[]")
-    {
-        folder.write(path, R"({"armature_data": [{"name": ")" + name + R"(", "version": 1.1}],
-            "animation_data": [{"name": ")" + name + R"("}], "texture_data": [{"name": ")" + name +
-                               R"("}], "config_file_path": )" + sheets + "}");
-    }
-
-    // A sheet base + ".plist" / ".png" with one 8 x 8 frame.
-    void writeSheet(const std::string& base, const std::string& frameName)
-    {
-        savePng(folder.path() + base + ".png", 16, 16, solid(16, 16, {1, 2, 3, 255}));
-        savePlist(folder.path() + base + ".plist",
-                  ValueMap{{"frames", Value(ValueMap{{frameName, Value(ValueMap{{"x", Value(0)},
-                                                                               {"y", Value(0)},
-                                                                               {"width", Value(8)},
-                                                                               {"height", Value(8)}})}})}});
-    }
-
-    static bool hasFrame(const std::string& name)
-    {
-        return SpriteFrameCache::getInstance()->getSpriteFrame(name) != nullptr;
-    }
-
-private:
-    std::vector<std::string> _searchPaths;
-};
+using ArmatureDataManagerTest = brim::testing::ArmatureFileTest;
 
 TEST_F(ArmatureDataManagerTest, ReplacedRecordIsReleasedAndBothFilesListTheName)
 {
@@ -133,6 +86,23 @@ TEST_F(ArmatureDataManagerTest, OnlyTheExactJsonExtensionsLoad)
     EXPECT_TRUE(DataReaderHelper::getInstance()->loadFile("hero.ExportJson"));
     EXPECT_NE(manager()->getArmatureData("exported"), nullptr);
     EXPECT_EQ(capture.take().size(), 4u);
+}
+
+TEST_F(ArmatureDataManagerTest, XmlAndBinaryExportsLoadByTheirExtensions)
+{
+    folder.write("anim/hero.xml", R"(<skeleton><armatures><armature name="hero"/></armatures></skeleton>)");
+    // A compressed container: bytes that text reading would spoil.
+    folder.write("anim/boss.csb", brimtest::writeCsb(brimtest::csbTreeFromJson(R"({"armature_data": [
+        {"__type": "", "version": 1.1, "name": "boss"}], "config_file_path": ["sheets/boss.png"]})"),
+                                                     true));
+    writeSheet("anim/sheets/boss", "boss1");
+    manager()->addArmatureFileInfo("anim/hero.xml");
+    manager()->addArmatureFileInfo("anim/boss.csb");
+    EXPECT_NE(manager()->getArmatureData("hero"), nullptr);
+    EXPECT_NE(manager()->getArmatureData("boss"), nullptr);
+    EXPECT_TRUE(hasFrame("boss1")) << "a binary export's sheets load beside it";
+    EXPECT_EQ(manager()->getConfigFileRecord("anim/boss.csb")->_plistFiles,
+              std::vector<std::string>{"anim/sheets/boss.plist"});
 }
 
 TEST_F(ArmatureDataManagerTest, AFileThatCannotBeReadIsLoggedAndTriedAgain)

@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "../support/LogCapture.h"
+#include "ArmatureExportText.h"
 #include "editors/brimstudio/ArmatureDataManager.h"
 #include "editors/brimstudio/DataReaderHelper.h"
 
 using namespace brim;
 using namespace brim::brimstudio;
+using brim::testing::armatureExportWithFrames;
+using brim::testing::loadedArmTrack;
 
 namespace {
 
@@ -25,24 +28,6 @@ protected:
         _context._fileName = fileName;
         _context._basePath = fileName.substr(0, fileName.rfind('/') + 1);
         return DataReaderHelper::readJsonExport(json, _context);
-    }
-
-    // One armature of the given version with one bone, and one movement with
-    // one track whose frames are given.
-    static std::string withFrames(const std::string& version, const std::string& frames)
-    {
-        return R"({"armature_data": [{"name": "hero", "version": )" + version +
-               R"(, "bone_data": [{"name": "arm"}]}],
-                   "animation_data": [{"name": "hero", "mov_data": [{"name": "walk", "dr": 10,
-                       "mov_bone_data": [{"name": "arm", "frame_data": [)" +
-               frames + "]}]}]}]}";
-    }
-
-    static MovementBoneData* track()
-    {
-        AnimationData* animation = manager()->getAnimationData("hero");
-        MovementData* movement = animation ? animation->getMovement("walk") : nullptr;
-        return movement ? movement->getMovementBoneData("arm") : nullptr;
     }
 
     LoadContext _context;
@@ -112,9 +97,9 @@ TEST_F(ArmatureJsonReaderTest, DataVersionChoosesBetweenDurationsAndFrameIndexes
     };
     for (const Case& c : cases) {
         ArmatureDataManager::destroyInstance();
-        ASSERT_TRUE(decode(withFrames(c.version, c.frame)));
-        ASSERT_NE(track(), nullptr);
-        FrameData* frame = track()->getFrameData(0);
+        ASSERT_TRUE(decode(armatureExportWithFrames(c.version, c.frame)));
+        ASSERT_NE(loadedArmTrack(), nullptr);
+        FrameData* frame = loadedArmTrack()->getFrameData(0);
         EXPECT_EQ(frame->_frameIndex, c.frameIndex) << c.version << " " << c.frame;
         EXPECT_EQ(frame->_duration, c.duration) << c.version << " " << c.frame;
     }
@@ -122,8 +107,8 @@ TEST_F(ArmatureJsonReaderTest, DataVersionChoosesBetweenDurationsAndFrameIndexes
 
 TEST_F(ArmatureJsonReaderTest, OldFramesArePlacedByTheirDurationsAndClosedByACopy)
 {
-    ASSERT_TRUE(decode(withFrames("0.2", R"({"dr": 2, "x": 1}, {"dr": 2, "x": 2}, {"dr": 3, "x": 3, "evt": "end"})")));
-    MovementBoneData* frames = track();
+    ASSERT_TRUE(decode(armatureExportWithFrames("0.2", R"({"dr": 2, "x": 1}, {"dr": 2, "x": 2}, {"dr": 3, "x": 3, "evt": "end"})")));
+    MovementBoneData* frames = loadedArmTrack();
     ASSERT_NE(frames, nullptr);
     ASSERT_EQ(frames->_frames.size(), 4u);
     std::vector<int> indexes;
@@ -138,29 +123,29 @@ TEST_F(ArmatureJsonReaderTest, OldFramesArePlacedByTheirDurationsAndClosedByACop
 
     // From 0.3 on the file places its frames and the track has no closing copy.
     ArmatureDataManager::destroyInstance();
-    ASSERT_TRUE(decode(withFrames("0.3", R"({"fi": 0}, {"fi": 5})")));
-    EXPECT_EQ(track()->_frames.size(), 2u);
-    EXPECT_EQ(track()->_duration, 0.0f);
+    ASSERT_TRUE(decode(armatureExportWithFrames("0.3", R"({"fi": 0}, {"fi": 5})")));
+    EXPECT_EQ(loadedArmTrack()->_frames.size(), 2u);
+    EXPECT_EQ(loadedArmTrack()->_duration, 0.0f);
 }
 
 TEST_F(ArmatureJsonReaderTest, SkewsBefore1Point0AreUnwrappedTowardsTheNextFrame)
 {
     const std::string frames = R"({"fi": 0, "kX": 3.0, "kY": -3.0}, {"fi": 5, "kX": -3.0, "kY": 3.0})";
-    ASSERT_TRUE(decode(withFrames("0.5", frames)));
-    EXPECT_NEAR(track()->getFrameData(0)->_skewX, 3.0 - 2 * kPi, 1e-5);
-    EXPECT_NEAR(track()->getFrameData(0)->_skewY, -3.0 + 2 * kPi, 1e-5);
-    EXPECT_EQ(track()->getFrameData(1)->_skewX, -3.0f);
+    ASSERT_TRUE(decode(armatureExportWithFrames("0.5", frames)));
+    EXPECT_NEAR(loadedArmTrack()->getFrameData(0)->_skewX, 3.0 - 2 * kPi, 1e-5);
+    EXPECT_NEAR(loadedArmTrack()->getFrameData(0)->_skewY, -3.0 + 2 * kPi, 1e-5);
+    EXPECT_EQ(loadedArmTrack()->getFrameData(1)->_skewX, -3.0f);
 
     ArmatureDataManager::destroyInstance();
-    ASSERT_TRUE(decode(withFrames("1.0", frames)));
-    EXPECT_EQ(track()->getFrameData(0)->_skewX, 3.0f);
+    ASSERT_TRUE(decode(armatureExportWithFrames("1.0", frames)));
+    EXPECT_EQ(loadedArmTrack()->getFrameData(0)->_skewX, 3.0f);
 }
 
 TEST_F(ArmatureJsonReaderTest, FrameMembersAndEasingParametersReachTheRecord)
 {
-    ASSERT_TRUE(decode(withFrames("1.1", R"({"fi": 0, "twE": -1, "dI": 2, "bd_src": 1, "bd_dst": 1,
+    ASSERT_TRUE(decode(armatureExportWithFrames("1.1", R"({"fi": 0, "twE": -1, "dI": 2, "bd_src": 1, "bd_dst": 1,
         "tweenFrame": false, "twEP": [0.1, 0.2, "x", 0.4], "color": {"r": 10, "a": 128}}, {"fi": 4})")));
-    FrameData* frame = track()->getFrameData(0);
+    FrameData* frame = loadedArmTrack()->getFrameData(0);
     EXPECT_EQ(frame->_tweenEasing, -1);
     EXPECT_EQ(frame->_displayIndex, 2);
     EXPECT_EQ(frame->_blendFunc, BlendFunc(1, 1));
@@ -171,7 +156,7 @@ TEST_F(ArmatureJsonReaderTest, FrameMembersAndEasingParametersReachTheRecord)
     EXPECT_TRUE(frame->_hasColor);
     EXPECT_EQ((std::vector<int>{frame->_r, frame->_g, frame->_b, frame->_a}), (std::vector<int>{10, 255, 255, 128}));
 
-    FrameData* plain = track()->getFrameData(1);
+    FrameData* plain = loadedArmTrack()->getFrameData(1);
     EXPECT_EQ(plain->_blendFunc, BlendFunc(770, 771));
     EXPECT_TRUE(plain->_isTween);
     EXPECT_EQ(plain->getEasingParamCount(), 0);
@@ -220,10 +205,10 @@ TEST_F(ArmatureJsonReaderTest, AnimationsWithoutArmatureReadTheOldestLayout)
 {
     ASSERT_TRUE(decode(R"({"animation_data": [{"name": "hero", "mov_data": [{"name": "walk",
         "mov_bone_data": [{"name": "arm", "dl": 0.5, "frame_data": [{"dr": 5, "fi": 3}]}]}]}]})"));
-    ASSERT_NE(track(), nullptr);
-    EXPECT_EQ(track()->_delay, 0.5f);
-    EXPECT_EQ(track()->_duration, 5.0f);
-    EXPECT_EQ(track()->_frames.size(), 2u);
+    ASSERT_NE(loadedArmTrack(), nullptr);
+    EXPECT_EQ(loadedArmTrack()->_delay, 0.5f);
+    EXPECT_EQ(loadedArmTrack()->_duration, 5.0f);
+    EXPECT_EQ(loadedArmTrack()->_frames.size(), 2u);
 }
 
 TEST_F(ArmatureJsonReaderTest, TexturesTakeZeroPivotsAndReversedVertices)

@@ -74,8 +74,10 @@ ArmatureDataManager* ArmatureDataManager::getInstance()
 
 void ArmatureDataManager::destroyInstance()
 {
-    ArmatureFrameCacheLoader::purge();
+    // The loader first: the background loads it finishes load sheets
+    // through the frame cache loader.
     DataReaderHelper::purge();
+    ArmatureFrameCacheLoader::purge();
     if (s_sharedManager) {
         s_sharedManager->release();
         s_sharedManager = nullptr;
@@ -96,7 +98,10 @@ bool ArmatureDataManager::init()
 
 void ArmatureDataManager::clearRecords()
 {
-    _armatures.clear();
+    {
+        std::lock_guard<std::mutex> lock(_armaturesMutex);
+        _armatures.clear();
+    }
     _animations.clear();
     _textures.clear();
     _armatureSources.clear();
@@ -108,12 +113,27 @@ void ArmatureDataManager::addArmatureData(const std::string& id, ArmatureData* a
                                           const std::string& filePath)
 {
     recordOf(filePath)._armatureNames.push_back(id);
+    std::lock_guard<std::mutex> lock(_armaturesMutex);
     storeRecord(_armatures, _armatureSources, id, armatureData, filePath);
 }
 
 void ArmatureDataManager::removeArmatureData(const std::string& id)
 {
+    std::lock_guard<std::mutex> lock(_armaturesMutex);
     removeRecord(_armatures, _armatureSources, id);
+}
+
+bool ArmatureDataManager::copyBoneParents(const std::string& id, BoneParents& parents) const
+{
+    std::lock_guard<std::mutex> lock(_armaturesMutex);
+    const ArmatureData* armature = _armatures.at(id);
+    if (!armature) {
+        return false;
+    }
+    for (const auto& bone : armature->_bones) {
+        parents[bone.first] = bone.second->_parentName;
+    }
+    return true;
 }
 
 void ArmatureDataManager::addAnimationData(const std::string& id, AnimationData* animationData,
@@ -156,6 +176,22 @@ void ArmatureDataManager::addArmatureFileInfo(const std::string& imagePath, cons
     addSpriteFrameFromFile(plistPath, imagePath);
 }
 
+void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& filePath, Ref* target, SEL_SCHEDULE callback)
+{
+    recordOf(filePath);
+    _autoLoadSpriteFile = true;
+    DataReaderHelper::getInstance()->loadFileAsync("", "", filePath, target, callback);
+}
+
+void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& imagePath, const std::string& plistPath,
+                                                   const std::string& filePath, Ref* target, SEL_SCHEDULE callback)
+{
+    recordOf(filePath);
+    _autoLoadSpriteFile = false;
+    DataReaderHelper::getInstance()->loadFileAsync(imagePath, plistPath, filePath, target, callback);
+    addSpriteFrameFromFile(plistPath, imagePath);
+}
+
 void ArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
                                                  const std::string& filePath)
 {
@@ -169,7 +205,10 @@ void ArmatureDataManager::removeArmatureFileInfo(const std::string& filePath)
     if (found != _fileRecords.end()) {
         const ConfigFileRecord record = std::move(found->second);
         _fileRecords.erase(found);
-        removeRecordsOf(_armatures, _armatureSources, record._armatureNames, filePath);
+        {
+            std::lock_guard<std::mutex> lock(_armaturesMutex);
+            removeRecordsOf(_armatures, _armatureSources, record._armatureNames, filePath);
+        }
         removeRecordsOf(_animations, _animationSources, record._animationNames, filePath);
         removeRecordsOf(_textures, _textureSources, record._textureNames, filePath);
         for (const std::string& plist : record._plistFiles) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,10 +32,14 @@ private:
     ArmatureFrameCacheLoader() = default;
 };
 
+/** Bone name to parent name (empty at the top): what a reader needs of an armature loaded before. */
+using BoneParents = std::unordered_map<std::string, std::string>;
+
 /**
  * The store of loaded armature data: armature, animation and texture records
- * by name, and per loaded file what it brought. Main thread only, except the
- * additions a background load makes under the loader's add-data lock.
+ * by name, and per loaded file what it brought. Main thread only, except
+ * copyBoneParents, which the background loader calls: the main thread's
+ * changes to the armature map take the lock it reads under.
  */
 class ArmatureDataManager : public Ref {
 public:
@@ -50,6 +55,8 @@ public:
     void addArmatureData(const std::string& id, ArmatureData* armatureData, const std::string& filePath = "");
     ArmatureData* getArmatureData(const std::string& id) const { return _armatures.at(id); }
     void removeArmatureData(const std::string& id);
+    /** False when no armature has the name. Any thread. */
+    bool copyBoneParents(const std::string& id, BoneParents& parents) const;
 
     void addAnimationData(const std::string& id, AnimationData* animationData, const std::string& filePath = "");
     AnimationData* getAnimationData(const std::string& id) const { return _animations.at(id); }
@@ -70,6 +77,15 @@ public:
     void addArmatureFileInfo(const std::string& filePath);
     /** Loads the file and only the sheet given, which stays when the file is removed. */
     void addArmatureFileInfo(const std::string& imagePath, const std::string& plistPath, const std::string& filePath);
+    /**
+     * The background forms: the callback on the target gets the progress of
+     * the batch, 0 to 1, on the main thread. The five-argument form loads
+     * the given sheet at once (kept when the file is removed) and again with
+     * the file (listed in its record).
+     */
+    void addArmatureFileInfoAsync(const std::string& filePath, Ref* target, SEL_SCHEDULE callback);
+    void addArmatureFileInfoAsync(const std::string& imagePath, const std::string& plistPath,
+                                  const std::string& filePath, Ref* target, SEL_SCHEDULE callback);
 
     /** Lists the plist in the file's record and loads the sheet. */
     void addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
@@ -91,6 +107,9 @@ private:
     ConfigFileRecord& recordOf(const std::string& filePath) { return _fileRecords[filePath]; }
     void clearRecords();
 
+    // Held by the main thread while it changes _armatures, and by the
+    // background loader while it reads it.
+    mutable std::mutex _armaturesMutex;
     Map<std::string, ArmatureData*> _armatures;
     Map<std::string, AnimationData*> _animations;
     Map<std::string, TextureData*> _textures;

@@ -1,12 +1,11 @@
 // The JSON armature export (".json", ".ExportJson"): armatures, animations
-// and sub-image descriptions, added to the armature data manager as each is
+// and sub-image descriptions, handed to the load context as each is
 // finished, and the sprite sheets the file lists.
 #include <rapidjson/document.h>
 
-#include <cmath>
 #include <vector>
 
-#include "editors/brimstudio/ArmatureDataManager.h"
+#include "editors/brimstudio/ArmatureReaderSupport.h"
 #include "editors/brimstudio/DataReaderHelper.h"
 #include "editors/brimstudio/JsonValueAccess.h"
 
@@ -15,33 +14,7 @@ namespace brimstudio {
 
 namespace {
 
-// Data versions at which the layout of an export changed.
-constexpr float kVersionFrameIndexes = 0.3f;    // frames carry "fi" instead of "dr"
-constexpr float kVersionUnwrappedSkews = 1.0f;  // skews no longer need unwrapping
-constexpr float kVersionColorMember = 1.1f;     // colour under "color"
-
-constexpr double kPi = 3.14159265358979323846;
-
 using rapidjson::Value;
-
-// The reader's own reference to a record it made, released once a container
-// or the manager holds the record.
-template <class T>
-struct Made {
-    explicit Made(T* made = new T()) : record(made) {}
-    Made(Made&& other) noexcept : record(other.record) { other.record = nullptr; }
-    ~Made()
-    {
-        if (record) {
-            record->release();
-        }
-    }
-    Made(const Made&) = delete;
-    Made& operator=(const Made&) = delete;
-    Made& operator=(Made&&) = delete;
-    T* operator->() const { return record; }
-    T* record;
-};
 
 class JsonExportDecoder {
 public:
@@ -78,17 +51,6 @@ private:
         }
     }
 
-    template <class Add>
-    void addUnderLock(Add add) const
-    {
-        if (_context._addDataMutex) {
-            std::lock_guard<std::mutex> lock(*_context._addDataMutex);
-            add();
-        } else {
-            add();
-        }
-    }
-
     void addArmature(const Value& json)
     {
         Made<ArmatureData> armature;
@@ -96,10 +58,7 @@ private:
         armature->_dataVersion = _json.getFloatValue(json, "version", ArmatureData::kDefaultDataVersion);
         _context._dataVersion = armature->_dataVersion;
         forEachElement(json, "bone_data", [&](const Value& bone) { armature->addBoneData(decodeBone(bone).record); });
-        addUnderLock([&] {
-            ArmatureDataManager::getInstance()->addArmatureData(armature->_name, armature.record,
-                                                                _context._fileName);
-        });
+        _context.addArmatureData(armature.record);
     }
 
     void addAnimation(const Value& json)
@@ -109,10 +68,7 @@ private:
         forEachElement(json, "mov_data", [&](const Value& movement) {
             animation->addMovement(decodeMovement(movement).record);
         });
-        addUnderLock([&] {
-            ArmatureDataManager::getInstance()->addAnimationData(animation->_name, animation.record,
-                                                                 _context._fileName);
-        });
+        _context.addAnimationData(animation.record);
     }
 
     void addTexture(const Value& json)
@@ -126,9 +82,7 @@ private:
         forEachElement(json, "contour_data", [&](const Value& contour) {
             texture->addContourData(decodeContour(contour).record);
         });
-        addUnderLock([&] {
-            ArmatureDataManager::getInstance()->addTextureData(texture->_name, texture.record, _context._fileName);
-        });
+        _context.addTextureData(texture.record);
     }
 
     void loadSpriteSheets(const Value& root)
@@ -138,14 +92,7 @@ private:
             if (!path) {
                 break;
             }
-            const std::string sheet = DisplayData::changeDisplayToTexture(path);
-            if (_context._queueSpriteSheets) {
-                _context._spriteSheetQueue.push_back(sheet);
-            } else {
-                const std::string base = _context._basePath + sheet;
-                ArmatureDataManager::getInstance()->addSpriteFrameFromFile(base + ".plist", base + ".png",
-                                                                           _context._fileName);
-            }
+            _context.addSpriteSheet(path);
         }
     }
 
@@ -257,43 +204,10 @@ private:
         Made<MovementBoneData> track;
         readName(json, "name", track->_name);
         track->_delay = _json.getFloatValue(json, "dl");
-        const bool countsFrames = _context._dataVersion < kVersionFrameIndexes;
-        forEachElement(json, "frame_data", [&](const Value& frameJson) {
-            Made<FrameData> frame = decodeFrame(frameJson);
-            if (countsFrames) {
-                frame->_frameIndex = int(track->_duration);
-                track->_duration += float(frame->_duration);
-            }
-            track->addFrameData(frame.record);
-        });
-        if (_context._dataVersion < kVersionUnwrappedSkews) {
-            unwrapSkews(*track.record);
-        }
-        if (countsFrames && !track->_frames.empty()) {
-            Made<FrameData> closing;
-            closing->copy(track->_frames.back());
-            closing->_frameIndex = int(track->_duration);
-            track->addFrameData(closing.record);
-        }
+        forEachElement(json, "frame_data",
+                       [&](const Value& frameJson) { track->addFrameData(decodeFrame(frameJson).record); });
+        finishVersionedTrack(*track.record, _context._dataVersion);
         return track;
-    }
-
-    // Moves each earlier skew by a turn towards the next frame's, so that a
-    // tween between them takes the short way.
-    static void unwrapSkews(MovementBoneData& track)
-    {
-        for (size_t j = track._frames.size(); j-- > 1;) {
-            unwrapTowards(track._frames.at(j - 1)->_skewX, track._frames.at(j)->_skewX);
-            unwrapTowards(track._frames.at(j - 1)->_skewY, track._frames.at(j)->_skewY);
-        }
-    }
-
-    static void unwrapTowards(float& earlier, float later)
-    {
-        const float difference = later - earlier;
-        if (difference < -kPi || difference > kPi) {
-            earlier = float(earlier + (difference < 0 ? -2 * kPi : 2 * kPi));
-        }
     }
 
     Made<FrameData> decodeFrame(const Value& json) const

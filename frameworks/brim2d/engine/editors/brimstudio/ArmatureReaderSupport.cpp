@@ -1,0 +1,64 @@
+#include "editors/brimstudio/ArmatureReaderSupport.h"
+
+namespace brim {
+namespace brimstudio {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void unwrapTowards(float& earlier, float later)
+{
+    const float difference = later - earlier;
+    if (difference < -kPi || difference > kPi) {
+        earlier = float(earlier + (difference < 0 ? -2 * kPi : 2 * kPi));
+    }
+}
+
+}  // namespace
+
+void placeFramesByDuration(MovementBoneData& track)
+{
+    float total = 0.0f;
+    for (FrameData* frame : track._frames) {
+        frame->_frameIndex = int(total);
+        total += float(frame->_duration);
+    }
+    track._duration = total;
+}
+
+void unwrapSkews(MovementBoneData& track)
+{
+    for (size_t j = track._frames.size(); j-- > 1;) {
+        unwrapTowards(track._frames.at(j - 1)->_skewX, track._frames.at(j)->_skewX);
+        unwrapTowards(track._frames.at(j - 1)->_skewY, track._frames.at(j)->_skewY);
+    }
+}
+
+void appendClosingFrame(MovementBoneData& track)
+{
+    if (track._frames.empty()) {
+        return;
+    }
+    Made<FrameData> closing;
+    closing->copy(track._frames.back());
+    closing->_frameIndex = int(track._duration);
+    track.addFrameData(closing.record);
+}
+
+void finishVersionedTrack(MovementBoneData& track, float dataVersion)
+{
+    const bool countsFrames = dataVersion < kVersionFrameIndexes;
+    if (countsFrames) {
+        placeFramesByDuration(track);
+    }
+    if (dataVersion < kVersionUnwrappedSkews) {
+        unwrapSkews(track);
+    }
+    if (countsFrames) {
+        appendClosingFrame(track);
+    }
+}
+
+}  // namespace brimstudio
+}  // namespace brim
