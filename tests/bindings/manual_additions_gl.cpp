@@ -22,7 +22,9 @@
 #include "../transitions/transition_test_context.h"
 #include "director/Console.h"
 #include "platform/Image.h"
+#include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
+#include "renderer/GLStateCache.h"
 #include "renderer/TextureCache.h"
 #include "scripting/lua/LuaBasicConversions.h"
 #include "scripting/lua/LuaEngine.h"
@@ -47,7 +49,7 @@ protected:
         lua_register(L, "pixel", &ManualAdditions::pixel);
         lua_register(L, "onMainThread", &ManualAdditions::onMainThread);
         lua_register(L, "uniformValues", &ManualAdditions::uniformValues);
-        lua_register(L, "attribFlags", &ManualAdditions::attribFlags);
+        lua_register(L, "appliedAttribute", &ManualAdditions::appliedAttribute);
         // A 16 x 8 image: red on the left half, blue on the right.
         folderPath = folder.path().substr(0, folder.path().size() - 1);
         imagePath = folderPath + "/cells.png";
@@ -127,11 +129,21 @@ protected:
         return n;
     }
 
-    /** attribFlags(state): the bits of the attributes the program state feeds. */
-    static int attribFlags(lua_State* L) {
+    /** appliedAttribute(state, name, n): the first n floats GL reads for the attribute once the
+     *  state is applied; nothing when the state does not feed it. */
+    static int appliedAttribute(lua_State* L) {
         auto* programState = static_cast<brim::GLProgramState*>(static_cast<brim::Ref*>(brim::luaUserTypePointer(L, 1)));
-        lua_pushnumber(L, programState ? programState->getVertexAttribsFlags() : 0);
-        return 1;
+        brim::VertexAttribValue* attribute = programState ? programState->getVertexAttribValue(luaL_checkstring(L, 2)) : nullptr;
+        if (!attribute || !attribute->isEnabled()) return 0;
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        programState->applyAttributes();
+        brim::GL::invalidateStateCache();
+        void* pointer = nullptr;
+        glGetVertexAttribPointerv(GLuint(attribute->getVertexAttrib()->index), GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        if (!pointer) return 0;
+        const int n = int(luaL_checkinteger(L, 3));
+        for (int i = 0; i < n; ++i) lua_pushnumber(L, static_cast<const float*>(pointer)[i]);
+        return n;
     }
 
     brim::LuaEngine* engine = nullptr;

@@ -40,6 +40,7 @@ void main() {
 }
 ]]
 local program = cc.GLProgram:createWithByteArrays(vertex, fragment)
+program:retain()  -- the frames below drain the pool
 local name = program:getProgram()
 assert(type(name) == "number" and name > 0)
 local pair = program:getUniform("u_pair")
@@ -65,15 +66,6 @@ local m1 = {uniformValues(name, "u_mats[1]", 4, "float")}
 assert(m1[1] == 5 and m1[2] == 6 and m1[3] == 0 and m1[4] == 0, "fields past the table read as 0")
 program:setUniformLocationWith2iv(ints.location, {9, 9}, 2 ^ 31)
 assert(uniformValues(name, "u_ints[0]", 1, "int") == 1, "a count no shader holds sets nothing")
-
--- Attribute pointers from a table: only a table of the given length is taken.
-local state = cc.GLProgramState:create(program)
-state:setVertexAttribPointer("a_position", 2, 5126, false, 0, {0, 0, 1, 0, 1, 1}, 5)
-assert(attribFlags(state) == 0, "a length that differs sets nothing")
-state:setVertexAttribPointer("a_position", 2, 5126, false, 0, {0, 0, 1, 0, 1, 1}, 6)
-assert(attribFlags(state) ~= 0)
-collectgarbage()
-state:apply({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})
 
 -- Texture parameters take the four GL numbers.
 local texture = cc.Director:getInstance():getTextureCache():addImage(imagePath)
@@ -149,3 +141,15 @@ local camera = cc.OrbitCamera:create(1, 10, 0, 0, 90, 0, 0)
 camera:startWithTarget(cc.Node:create())
 assert(count(camera:sphericalRadius(0, 0, 0)) == 3)
 assert(count(camera:sphericalRadius()) == 0)
+
+-- Attribute pointers from a table (last: reading them back leaves GL's
+-- attribute state to the test): only a table of the given length is
+-- taken, and the state keeps the values for as long as it draws with them.
+local state = cc.GLProgramState:create(program)
+state:setVertexAttribPointer("a_position", 2, 5126, false, 0, {0, 0, 1, 0, 1, 1}, 5)
+assert(count(appliedAttribute(state, "a_position", 6)) == 0, "a length that differs sets nothing")
+state:setVertexAttribPointer("a_position", 2, 5126, false, 0, {0, 0.5, 1, 0, 1, 1}, 6)
+collectgarbage()
+local applied = {appliedAttribute(state, "a_position", 6)}
+assert(#applied == 6 and applied[2] == 0.5 and applied[6] == 1, table.concat(applied, ","))
+program:release()
