@@ -132,14 +132,17 @@ protected:
     /** appliedAttribute(state, name, n): the first n floats GL reads for the attribute once the
      *  state is applied; nothing when the state does not feed it. */
     static int appliedAttribute(lua_State* L) {
-        auto* programState = static_cast<brim::GLProgramState*>(static_cast<brim::Ref*>(brim::luaUserTypePointer(L, 1)));
-        brim::VertexAttribValue* attribute = programState ? programState->getVertexAttribValue(luaL_checkstring(L, 2)) : nullptr;
+        auto* programState =
+            static_cast<brim::GLProgramState*>(static_cast<brim::Ref*>(brim::luaUserTypePointer(L, 1)));
+        brim::VertexAttribValue* attribute =
+            programState ? programState->getVertexAttribValue(luaL_checkstring(L, 2)) : nullptr;
         if (!attribute || !attribute->isEnabled()) return 0;
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         programState->applyAttributes();
         brim::GL::invalidateStateCache();
         void* pointer = nullptr;
-        glGetVertexAttribPointerv(GLuint(attribute->getVertexAttrib()->index), GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        const auto index = GLuint(attribute->getVertexAttrib()->index);
+        glGetVertexAttribPointerv(index, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
         if (!pointer) return 0;
         const int n = int(luaL_checkinteger(L, 3));
         for (int i = 0; i < n; ++i) lua_pushnumber(L, static_cast<const float*>(pointer)[i]);

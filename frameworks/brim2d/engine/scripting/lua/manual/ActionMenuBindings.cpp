@@ -339,54 +339,34 @@ int labelCreateWithTTF(lua_State* L) {
 
 // --- registration -----------------------------------------------------------------------------
 
-const luaL_Reg kSequenceMethods[] = {{"create", sequenceCreate}, {nullptr, nullptr}};
-const luaL_Reg kSpawnMethods[] = {{"create", spawnCreate}, {nullptr, nullptr}};
 const luaL_Reg kMenuMethods[] = {
     {"create", menuCreate},
     {"alignItemsInColumns", menuAlignItemsInColumns},
     {"alignItemsInRows", menuAlignItemsInRows},
     {nullptr, nullptr},
 };
-const luaL_Reg kMenuItemToggleMethods[] = {{"create", menuItemToggleCreate}, {nullptr, nullptr}};
-const luaL_Reg kMenuItemFontMethods[] = {{"create", menuItemFontCreate}, {nullptr, nullptr}};
-const luaL_Reg kMenuItemImageMethods[] = {{"create", menuItemImageCreate}, {nullptr, nullptr}};
-const luaL_Reg kMenuItemLabelMethods[] = {{"create", menuItemLabelCreate}, {nullptr, nullptr}};
-const luaL_Reg kMenuItemSpriteMethods[] = {{"create", menuItemSpriteCreate}, {nullptr, nullptr}};
-const luaL_Reg kLayerMultiplexMethods[] = {{"create", layerMultiplexCreate}, {nullptr, nullptr}};
-const luaL_Reg kCallFuncMethods[] = {{"create", callFuncCreate}, {nullptr, nullptr}};
-const luaL_Reg kBezierByMethods[] = {{"create", bezierByCreate}, {nullptr, nullptr}};
-const luaL_Reg kBezierToMethods[] = {{"create", bezierToCreate}, {nullptr, nullptr}};
-const luaL_Reg kCardinalSplineByMethods[] = {{"create", cardinalSplineByCreate}, {nullptr, nullptr}};
-const luaL_Reg kCatmullRomByMethods[] = {{"create", catmullRomByCreate}, {nullptr, nullptr}};
-const luaL_Reg kCatmullRomToMethods[] = {{"create", catmullRomToCreate}, {nullptr, nullptr}};
-const luaL_Reg kActionCameraMethods[] = {
-    {"reverse", reverseAs<ActionCamera, &kActionCameraName>},
-    {nullptr, nullptr},
-};
-const luaL_Reg kGridActionMethods[] = {{"reverse", reverseAs<GridAction, &kGridActionName>}, {nullptr, nullptr}};
-const luaL_Reg kLabelMethods[] = {{"createWithTTF", labelCreateWithTTF}, {nullptr, nullptr}};
 
 }  // namespace
 
 void extendActionsMenusAndLabels(lua_State* L) {
-    extendClass(L, "cc.Sequence", kSequenceMethods);
-    extendClass(L, "cc.Spawn", kSpawnMethods);
+    addMethod(L, "cc.Sequence", "create", sequenceCreate);
+    addMethod(L, "cc.Spawn", "create", spawnCreate);
     extendClass(L, "cc.Menu", kMenuMethods);
-    extendClass(L, "cc.MenuItemToggle", kMenuItemToggleMethods);
-    extendClass(L, "cc.MenuItemFont", kMenuItemFontMethods);
-    extendClass(L, "cc.MenuItemImage", kMenuItemImageMethods);
-    extendClass(L, "cc.MenuItemLabel", kMenuItemLabelMethods);
-    extendClass(L, "cc.MenuItemSprite", kMenuItemSpriteMethods);
-    extendClass(L, "cc.LayerMultiplex", kLayerMultiplexMethods);
-    extendClass(L, "cc.CallFunc", kCallFuncMethods);
-    extendClass(L, "cc.BezierBy", kBezierByMethods);
-    extendClass(L, "cc.BezierTo", kBezierToMethods);
-    extendClass(L, "cc.CardinalSplineBy", kCardinalSplineByMethods);
-    extendClass(L, "cc.CatmullRomBy", kCatmullRomByMethods);
-    extendClass(L, "cc.CatmullRomTo", kCatmullRomToMethods);
-    extendClass(L, "cc.ActionCamera", kActionCameraMethods);
-    extendClass(L, "cc.GridAction", kGridActionMethods);
-    extendClass(L, "cc.Label", kLabelMethods);
+    addMethod(L, "cc.MenuItemToggle", "create", menuItemToggleCreate);
+    addMethod(L, "cc.MenuItemFont", "create", menuItemFontCreate);
+    addMethod(L, "cc.MenuItemImage", "create", menuItemImageCreate);
+    addMethod(L, "cc.MenuItemLabel", "create", menuItemLabelCreate);
+    addMethod(L, "cc.MenuItemSprite", "create", menuItemSpriteCreate);
+    addMethod(L, "cc.LayerMultiplex", "create", layerMultiplexCreate);
+    addMethod(L, "cc.CallFunc", "create", callFuncCreate);
+    addMethod(L, "cc.BezierBy", "create", bezierByCreate);
+    addMethod(L, "cc.BezierTo", "create", bezierToCreate);
+    addMethod(L, "cc.CardinalSplineBy", "create", cardinalSplineByCreate);
+    addMethod(L, "cc.CatmullRomBy", "create", catmullRomByCreate);
+    addMethod(L, "cc.CatmullRomTo", "create", catmullRomToCreate);
+    addMethod(L, "cc.ActionCamera", "reverse", reverseAs<ActionCamera, &kActionCameraName>);
+    addMethod(L, "cc.GridAction", "reverse", reverseAs<GridAction, &kGridActionName>);
+    addMethod(L, "cc.Label", "createWithTTF", labelCreateWithTTF);
 }
 
 }  // namespace manual

@@ -72,8 +72,7 @@ const char* const kSpriteBatchNode = "cc.SpriteBatchNode";
 
 template <class T, const char* const* kLuaName>
 void addSetBlendFunc(lua_State* L) {
-    const luaL_Reg methods[] = {{"setBlendFunc", setBlendFunc<T, kLuaName>}, {nullptr, nullptr}};
-    extendClass(L, *kLuaName, methods);
+    addMethod(L, *kLuaName, "setBlendFunc", setBlendFunc<T, kLuaName>);
 }
 
 // --- programs and their uniforms --------------------------------------------------------------
@@ -347,18 +346,11 @@ const luaL_Reg kProgramMethods[] = {
     {"setUniformLocationWithMatrix4fv", programSetUniformArray<float, 16, &GLProgram::setUniformLocationWithMatrix4fv>},
     {nullptr, nullptr},
 };
-const luaL_Reg kProgramStateMethods[] = {{"setVertexAttribPointer", programStateSetVertexAttribPointer}, {nullptr, nullptr}};
-const luaL_Reg kTextureMethods[] = {{"setTexParameters", textureSetTexParameters}, {nullptr, nullptr}};
-const luaL_Reg kTextureCacheMethods[] = {{"addImageAsync", textureCacheAddImageAsync}, {nullptr, nullptr}};
-const luaL_Reg kDrawNodeMethods[] = {{"drawPolygon", drawNodeDrawPolygon}, {nullptr, nullptr}};
-const luaL_Reg kSpriteBatchNodeMethods[] = {{"getDescendants", spriteBatchNodeGetDescendants}, {nullptr, nullptr}};
 const luaL_Reg kTileLayerMethods[] = {
     {"getTileGIDAt", tileLayerGetTileGIDAt},
     {"setTiles", tileLayerSetTiles},
     {nullptr, nullptr},
 };
-const luaL_Reg kTiledMapMethods[] = {{"getPropertiesForGID", tiledMapGetPropertiesForGID}, {nullptr, nullptr}};
-const luaL_Reg kOrbitCameraMethods[] = {{"sphericalRadius", orbitCameraSphericalRadius}, {nullptr, nullptr}};
 
 }  // namespace
 
@@ -372,14 +364,14 @@ void extendRenderingClasses(lua_State* L) {
     addSetBlendFunc<Sprite, &kSprite>(L);
     addSetBlendFunc<SpriteBatchNode, &kSpriteBatchNode>(L);
     extendClass(L, "cc.GLProgram", kProgramMethods);
-    extendClass(L, "cc.GLProgramState", kProgramStateMethods);
-    extendClass(L, "cc.Texture2D", kTextureMethods);
-    extendClass(L, "cc.TextureCache", kTextureCacheMethods);
-    extendClass(L, "cc.DrawNode", kDrawNodeMethods);
-    extendClass(L, "cc.SpriteBatchNode", kSpriteBatchNodeMethods);
+    addMethod(L, "cc.GLProgramState", "setVertexAttribPointer", programStateSetVertexAttribPointer);
+    addMethod(L, "cc.Texture2D", "setTexParameters", textureSetTexParameters);
+    addMethod(L, "cc.TextureCache", "addImageAsync", textureCacheAddImageAsync);
+    addMethod(L, "cc.DrawNode", "drawPolygon", drawNodeDrawPolygon);
+    addMethod(L, "cc.SpriteBatchNode", "getDescendants", spriteBatchNodeGetDescendants);
     extendClass(L, "cc.TMXLayer", kTileLayerMethods);
-    extendClass(L, "cc.TMXTiledMap", kTiledMapMethods);
-    extendClass(L, "cc.OrbitCamera", kOrbitCameraMethods);
+    addMethod(L, "cc.TMXTiledMap", "getPropertiesForGID", tiledMapGetPropertiesForGID);
+    addMethod(L, "cc.OrbitCamera", "sphericalRadius", orbitCameraSphericalRadius);
 }
 
 }  // namespace manual

@@ -139,15 +139,13 @@ const luaL_Reg kConsoleMethods[] = {
     {"wait", consoleWait},
     {nullptr, nullptr},
 };
-const luaL_Reg kUserDefaultMethods[] = {{"getInstance", userDefaultGetInstance}, {nullptr, nullptr}};
-const luaL_Reg kApplicationMethods[] = {{"isIOS64bit", applicationIsIOS64bit}, {nullptr, nullptr}};
 
 }  // namespace
 
 void extendConsoleAndSingletons(lua_State* L) {
     extendClass(L, "cc.Console", kConsoleMethods);
-    extendClass(L, "cc.UserDefault", kUserDefaultMethods);
-    extendClass(L, "cc.Application", kApplicationMethods);
+    addMethod(L, "cc.UserDefault", "getInstance", userDefaultGetInstance);
+    addMethod(L, "cc.Application", "isIOS64bit", applicationIsIOS64bit);
 }
 
 }  // namespace manual
