@@ -4,6 +4,7 @@
 // the draw node, a batch node's sprites, tile data and the orbit camera's
 // spherical position.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -182,11 +183,10 @@ int programStateSetVertexAttribPointer(lua_State* L) {
         return 0;
     }
     if (argc == 6) {
-        intptr_t offset = 0;
-        int read = 0;
-        if (!bind::readArg(L, 7, &read)) return 0;
-        offset = read;
-        state->setVertexAttribPointer(name, size, type, normalized, stride, reinterpret_cast<const void*>(offset));
+        int offset = 0;
+        if (!bind::readArg(L, 7, &offset)) return 0;
+        state->setVertexAttribPointer(name, size, type, normalized, stride,
+                                      reinterpret_cast<const void*>(intptr_t(offset)));
         return 0;
     }
     int length = 0;
