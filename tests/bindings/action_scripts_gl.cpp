@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "../transitions/transition_test_context.h"
-#include "ActionNatives.h"
+#include "2d/TiledGrid3D.h"
+#include "2d/actions/Actions.h"
 #include "BindingTestSupport.h"
+#include "scripting/lua/generated/BindingSupport.h"
 
 namespace {
 
@@ -17,8 +19,9 @@ protected:
     void SetUp() override {
         TransitionTestContext::SetUp();
         runOutgoing();
-        bindtest::openActionNatives(core.state());
         lua_register(core.state(), "frames", &ActionScripts::frames);
+        lua_register(core.state(), "sameTiles", &ActionScripts::sameTiles);
+        lua_register(core.state(), "orientation", &ActionScripts::orientation);
         lua_register(core.state(), "pixel", &ActionScripts::pixel);
     }
 
@@ -37,6 +40,39 @@ protected:
         const brim::testing::Colour colour = pixelAt(float(luaL_checknumber(L, 1)), float(luaL_checknumber(L, 2)));
         for (int channel : colour) lua_pushinteger(L, channel);
         return 3;
+    }
+
+    template <class T>
+    static T* objectAt(lua_State* L, int index, const char* type) {
+        void* pointer = nullptr;
+        if (!brim::bind::objectPointer(L, index, brim::bind::coreClassKey(type), &pointer)) return nullptr;
+        return brim::bind::castUserdata<T>(L, index, pointer);
+    }
+
+    /** sameTiles(a, b): whether two tiled effects of one grid size hold the
+     *  same quad on every tile, which no Lua method shows. */
+    static int sameTiles(lua_State* L) {
+        auto* a = objectAt<brim::TiledGrid3DAction>(L, 1, "cc.TiledGrid3DAction");
+        auto* b = objectAt<brim::TiledGrid3DAction>(L, 2, "cc.TiledGrid3DAction");
+        if (!a || !b || !(a->getGridSize() == b->getGridSize())) return 0;
+        bool same = true;
+        for (int x = 0; x < int(a->getGridSize().width); ++x) {
+            for (int y = 0; y < int(a->getGridSize().height); ++y) {
+                const brim::Quad3 qa = a->getTile(brim::Vec2(float(x), float(y)));
+                const brim::Quad3 qb = b->getTile(brim::Vec2(float(x), float(y)));
+                same = same && qa.bl == qb.bl && qa.br == qb.br && qa.tl == qb.tl && qa.tr == qb.tr;
+            }
+        }
+        lua_pushboolean(L, same);
+        return 1;
+    }
+
+    /** orientation(t): the orientation of an oriented transition, which no Lua method shows. */
+    static int orientation(lua_State* L) {
+        auto* transition = objectAt<brim::TransitionSceneOriented>(L, 1, "cc.TransitionSceneOriented");
+        if (!transition) return 0;
+        lua_pushinteger(L, transition->getOrientation());
+        return 1;
     }
 
     bindtest::ScopedCoreState core;

@@ -3,14 +3,18 @@
 
 #include <string>
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
+#include <tolua++.h>
 
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/Label.h"
 #include "renderer/TextureCache.h"
 
 #include "../sprites/sprite_test_context.h"
 #include "BindingTestSupport.h"
-#include "LabelTileNatives.h"
 
 namespace {
 
@@ -34,9 +38,39 @@ protected:
 
     std::string runScript(const std::string& name) {
         bindtest::ScopedCoreState core;
-        bindtest::openLabelTileNatives(core.state());
+        lua_register(core.state(), "shadow", &LabelTileScripts::shadow);
+        lua_register(core.state(), "uniform4", &LabelTileScripts::uniform4);
         return core.run("imagePath = '" + imagePath + "'\nfolder = '" + folder.path() + "'\ndofile('"
                         BRIM_BINDINGS_SCRIPTS "/" + name + "')");
+    }
+
+    template <class T>
+    static T* engineObject(lua_State* L, int index) {
+        return dynamic_cast<T*>(static_cast<brim::Ref*>(tolua_tousertype(L, index, nullptr)));
+    }
+
+    /** shadow(label): r, g, b, a of the effect colour, offset w, h, blur, which no Lua getter shows. */
+    static int shadow(lua_State* L) {
+        auto* label = engineObject<brim::Label>(L, 1);
+        if (!label || !label->isShadowEnabled()) return 0;
+        const brim::Color3B colour = label->getShadowColor();
+        for (double value : {double(colour.r), double(colour.g), double(colour.b), double(label->getShadowOpacity()),
+                             double(label->getShadowOffset().width), double(label->getShadowOffset().height),
+                             double(label->getShadowBlurRadius())}) {
+            lua_pushnumber(L, value);
+        }
+        return 7;
+    }
+
+    /** uniform4(state, name): the four floats GL holds for the uniform. */
+    static int uniform4(lua_State* L) {
+        auto* state = engineObject<brim::GLProgramState>(L, 1);
+        if (!state || !state->getGLProgram()) return 0;
+        const GLuint program = state->getGLProgram()->getProgram();
+        GLfloat values[4] = {};
+        glGetUniformfv(program, glGetUniformLocation(program, luaL_checkstring(L, 2)), values);
+        for (GLfloat value : values) lua_pushnumber(L, value);
+        return 4;
     }
 
     std::string imagePath;

@@ -353,7 +353,8 @@ TEST_F(Registration, HandWrittenMethodsAreTheirClassesOwn) {
     for (const ClassLine& line : expectedClasses()) bases[line.lua] = line.base;
     for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/manual_methods.txt")) {
         ASSERT_EQ(fields.size(), 5u);
-        EXPECT_EQ(bases[fields[0]], fields[1]) << fields[0];
+        // "-" is the listing's word for a class registered without a base.
+        EXPECT_EQ(bases[fields[0]], fields[1] == "-" ? "" : fields[1]) << fields[0];
         EXPECT_TRUE(ownMethods(fields[0]).count(fields[2])) << fields[0] << " " << fields[2];
     }
 }

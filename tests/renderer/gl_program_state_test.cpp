@@ -1,5 +1,7 @@
 #include "gl_test_context.h"
 
+#include <vector>
+
 #include "foundation/math/Vec4.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -103,6 +105,30 @@ TEST_F(GLProgramStateTest, AttributePointersSetTheirBitAndSwitchingProgramForget
     GLfloat tint[4] = {-1, -1, -1, -1};
     glGetUniformfv(other->getProgram(), other->getUniform("u_tint")->location, tint);
     EXPECT_FLOAT_EQ(tint[0], 0.0f) << "the new program's values start at zero";
+    GL::invalidateStateCache();
+}
+
+// Values handed over as an array stay with the state: GL is pointed at the
+// state's copy whenever it applies, long after the caller's array is gone.
+TEST_F(GLProgramStateTest, AttributeValuesGivenAsAnArrayStayWithTheState)
+{
+    GLProgramState* state = GLProgramState::create(program);
+    state->setVertexAttribPointer("a_position", 2, GL_FLOAT, false, 0, std::vector<float>{1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(state->getVertexAttribsFlags(), 1u);
+    const GLuint index = GLuint(program->getVertexAttrib("a_position")->index);
+    const auto appliedValues = [&] {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        state->applyAttributes();
+        void* pointer = nullptr;
+        glGetVertexAttribPointerv(index, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        const auto* values = static_cast<const float*>(pointer);
+        return values ? std::vector<float>(values, values + 6) : std::vector<float>();
+    };
+    EXPECT_EQ(appliedValues(), (std::vector<float>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(appliedValues(), (std::vector<float>{1, 2, 3, 4, 5, 6})) << "and at every later apply";
+
+    state->setVertexAttribPointer("a_position", 2, GL_FLOAT, false, 0, std::vector<float>{7, 8, 9, 10, 11, 12});
+    EXPECT_EQ(appliedValues(), (std::vector<float>{7, 8, 9, 10, 11, 12})) << "set again, the new values";
     GL::invalidateStateCache();
 }
 

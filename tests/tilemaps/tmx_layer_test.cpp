@@ -222,6 +222,34 @@ TEST_F(TMXLayerCells, DescriptionNamesTagAndTileSize)
     EXPECT_EQ(layer->getLayerName(), "ground");
 }
 
+TEST_F(TMXLayerCells, SetTilesReplacesEveryCellAndRebuildsTheQuads)
+{
+    TMXLayer* layer = makeLayer("orthogonal", 3, 2, {1, 2, 3, 4, 1, 2});
+    ASSERT_NE(layer, nullptr);
+    Sprite* tile = layer->getTileAt(Vec2(0, 0));
+    ASSERT_NE(tile, nullptr);
+
+    layer->setTiles({0, 3, 0, 2});  // shorter than the layer: the rest is empty
+    EXPECT_EQ(tile->getParent(), nullptr) << "the sprite of the old cell goes with it";
+    const uint32_t expected[] = {0, 3, 0, 2, 0, 0};
+    for (int cell = 0; cell < 6; ++cell) {
+        EXPECT_EQ(layer->getTileGIDAt(Vec2(float(cell % 3), float(cell / 3))), expected[cell]) << cell;
+    }
+    EXPECT_EQ(layer->getAtlasIndexArray(), (std::vector<int>{1, 3}));
+    expectInStep(layer);
+
+    layer->setTiles({1, 1, 1, 1, 1, 1, 4, 4});  // longer: the gids past the layer are dropped
+    EXPECT_EQ(layer->getAtlasIndexArray().size(), 6u);
+    EXPECT_EQ(layer->getTileGIDAt(Vec2(2, 1)), 1u);
+    expectInStep(layer);
+
+    layer->releaseMap();
+    testing::LogCapture logs;
+    layer->setTiles({1});
+    EXPECT_EQ(logs.take().size(), 1u);
+    EXPECT_EQ(layer->getTileGIDAt(Vec2(0, 0)), 0u);
+}
+
 TEST_F(TMXLayerCells, CellsOutsideTheLayerOrAfterReleaseAreRefused)
 {
     TMXLayer* layer = makeLayer("orthogonal", 2, 2, {1, 2, 3, 4});

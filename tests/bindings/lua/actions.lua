@@ -84,12 +84,12 @@ end
 -- Reverse: null for a JumpTo, and so for a sequence holding one.
 local jump = cc.JumpTo:create(1, {x = 5, y = 5}, 10, 2)
 assert(count(jump:reverse()) == 1 and jump:reverse() == nil)
-assert(actionNatives.sequence(jump, cc.DelayTime:create(1)):reverse() == nil)
+assert(cc.Sequence:create(jump, cc.DelayTime:create(1)):reverse() == nil)
 local moveBack = cc.MoveBy:create(1, {x = 3, y = 4}):reverse()
 assert(tolua.type(moveBack) == "cc.MoveBy")
 
 -- A cloned sequence is a sequence with the interval methods.
-local sequence = actionNatives.sequence(cc.MoveBy:create(1, {x = 1, y = 0}), cc.DelayTime:create(0.5))
+local sequence = cc.Sequence:create(cc.MoveBy:create(1, {x = 1, y = 0}), cc.DelayTime:create(0.5))
 local copy = sequence:clone()
 assert(tolua.type(copy) == "cc.Sequence" and copy ~= sequence)
 assert(copy:getElapsed() == 0 and near(copy:getDuration(), 1.5))
@@ -119,7 +119,8 @@ manager:removeAllActions()
 local spline = cc.CardinalSplineTo:new()
 assert(spline:getPoints() == nil and spline:clone() == nil, "no points yet")
 assert(spline:initWithDuration(1, nil, 0) == false)
-local points = actionNatives.points({x = 0, y = 0}, {x = 40, y = 0}, {x = 40, y = 30})
+-- A point array as a spline creator makes it from a table.
+local points = cc.CardinalSplineBy:create(1, {{x = 0, y = 0}, {x = 40, y = 0}, {x = 40, y = 30}}, 0):getPoints()
 assert(spline:initWithDuration(1, points, 0) == true)
 assert(tolua.type(spline:getPoints()) == "cc.PointArray" and spline:getPoints() == points)
 node = ran(spline)

@@ -34,8 +34,8 @@ end
 local one, two = gridNode(byDefault), gridNode(seeded)
 gridNode(other)
 frames(8)
-assert(actionNatives.sameTiles(byDefault, seeded) == true)
-assert(actionNatives.sameTiles(byDefault, other) == false, "another seed, another order")
+assert(sameTiles(byDefault, seeded) == true)
+assert(sameTiles(byDefault, other) == false, "another seed, another order")
 assert(tolua.type(one:getGrid()) == "cc.TiledGrid3D" and one:getGrid():isActive())
 
 -- The effects' own accessors.

@@ -8,11 +8,11 @@ assert(tolua.type(texture) == "cc.Texture2D")
 -- A shadow with no argument: opaque black, 2 right and 2 down, unblurred.
 local label = cc.Label:create()
 label:enableShadow()
-local r, g, b, a, dx, dy, blur = labelNatives.shadow(label)
+local r, g, b, a, dx, dy, blur = shadow(label)
 assert(r == 0 and g == 0 and b == 0 and a == 1, "opaque black")
 assert(dx == 2 and dy == -2 and blur == 0, "offset (2, -2), no blur")
 label:enableShadow({r = 255, g = 0, b = 0, a = 255}, {width = 4, height = 5}, 3)
-r, g, b, a, dx, dy, blur = labelNatives.shadow(label)
+r, g, b, a, dx, dy, blur = shadow(label)
 assert(r == 255 and dx == 4 and dy == 5 and blur == 0, "the blur radius is not used")
 
 -- One dimension or one alignment set keeps the other.
@@ -71,9 +71,9 @@ assert(cc.LabelAtlas:_create():initWithString("1", folder .. "/missing.png", 8, 
 -- The default font size reaches items made later, not those already made.
 local oldSize = cc.MenuItemFont:getFontSize()
 cc.MenuItemFont:setFontSize(40)
-local early = labelNatives.fontItem("early")
+local early = cc.MenuItemFont:create("early")
 cc.MenuItemFont:setFontSize(20)
-local late = labelNatives.fontItem("late")
+local late = cc.MenuItemFont:create("late")
 assert(early:getFontSizeObj() == 40 and late:getFontSizeObj() == 20)
 early:setFontSizeObj(25)
 assert(early:getFontSizeObj() == 25 and cc.MenuItemFont:getFontSize() == 20)
@@ -81,7 +81,7 @@ cc.MenuItemFont:setFontSize(oldSize)
 assert(tolua.type(early:getLabel()) == "cc.Label", "the label as its own class")
 
 -- Sub-items: a sprite among them fails the call and keeps the old list.
-local toggle = labelNatives.toggle(early)
+local toggle = cc.MenuItemToggle:create(early)
 toggle:setSubItems({late, cc.Sprite:create()})
 assert(toggle:getSelectedItem() == early)
 toggle:setSubItems({late, early})

@@ -13,9 +13,9 @@ assert(count(cc.TransitionFade:create(1, nil)) == 0, "the incoming scene is requ
 -- Flips: two arguments are the default orientation 1.
 local flip = cc.TransitionFlipX:create(1, scene())
 assert(tolua.type(flip) == "cc.TransitionFlipX")
-assert(actionNatives.orientation(flip) == actionNatives.orientation(cc.TransitionFlipX:create(1, scene(), 1)))
-assert(actionNatives.orientation(flip) == 1)
-assert(actionNatives.orientation(cc.TransitionZoomFlipY:create(1, scene(), 0)) == 0)
+assert(orientation(flip) == orientation(cc.TransitionFlipX:create(1, scene(), 1)))
+assert(orientation(flip) == 1)
+assert(orientation(cc.TransitionZoomFlipY:create(1, scene(), 0)) == 0)
 
 -- A slide's action is its own kind's: right slides move left.
 local function movedBy(action)

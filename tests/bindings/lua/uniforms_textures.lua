@@ -14,13 +14,13 @@ void main() { gl_FragColor = u_first + u_second; }
 local program = cc.GLProgram:createWithByteArrays(vertex, fragment)
 assert(tolua.type(program) == "cc.GLProgram")
 local state = cc.GLProgramState:getOrCreateWithGLProgram(program)
-local location = labelNatives.uniformLocation(state, "u_second")
+local location = program:getUniform("u_second").location
 assert(location >= 0)
 state:setUniformVec4("u_first", {x = 1, y = 2, z = 3, w = 4})
 state:setUniformVec4(location, {x = 5, y = 6, z = 7, w = 8})
 state:apply({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})
 local function same(name, expected)
-  local got = {labelNatives.uniform4(state, name)}
+  local got = {uniform4(state, name)}
   for i = 1, 4 do
     assert(got[i] == expected[i], name .. "[" .. i .. "] = " .. tostring(got[i]))
   end

@@ -174,7 +174,12 @@ void TMXLayer::setupTiles()
     _tileSet->_imageSize = texture->getContentSizeInPixels();
     texture->setAliasTexParameters();
     readLayerProperties();
+    _quadsBuilt = true;
+    appendAllTiles();
+}
 
+void TMXLayer::appendAllTiles()
+{
     const int width = int(_layerSize.width);
     for (int y = 0; y < int(_layerSize.height); ++y) {
         for (int x = 0; x < width; ++x) {
@@ -397,6 +402,30 @@ void TMXLayer::removeTileAt(const Vec2& pos)
     }
     _textureAtlas->removeQuadAtIndex(atlasIndex);
     shiftSpriteAtlasIndices(atlasIndex, -1);
+}
+
+void TMXLayer::setTiles(std::vector<uint32_t> gids)
+{
+    if (!_tiles) {
+        log("TMXLayer %s: the cells were released; no tiles to set", _layerName.c_str());
+        return;
+    }
+    gids.resize(std::size_t(_cellCount), 0);
+    auto* tiles = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * std::max<std::size_t>(gids.size(), 1)));
+    if (!tiles) {
+        log("TMXLayer %s: no memory for the new cells", _layerName.c_str());
+        return;
+    }
+    std::copy(gids.begin(), gids.end(), tiles);
+    std::free(_tiles);
+    _tiles = tiles;
+    if (!_quadsBuilt) {
+        return;
+    }
+    // The quads follow the cells: the tile sprites and quads of the old ones go.
+    SpriteBatchNode::removeAllChildrenWithCleanup(true);
+    _atlasIndexArray.clear();
+    appendAllTiles();
 }
 
 void TMXLayer::releaseMap()

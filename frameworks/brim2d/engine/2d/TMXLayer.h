@@ -59,6 +59,15 @@ public:
     Value getProperty(const std::string& propertyName) const;
     /** Frees the cells; the cell operations are refused afterwards. */
     void releaseMap();
+    /**
+     * Replaces every cell, row by row from the top: gids past the layer's
+     * cells are dropped, cells past the gids become empty. The old cells are
+     * freed, and a layer already set up rebuilds its quads (its tile sprites
+     * go). Refused after releaseMap.
+     */
+    void setTiles(std::vector<uint32_t> gids);
+    /** Width x height: the number of cells. */
+    std::size_t getCellCount() const { return std::size_t(_cellCount); }
 
     std::string getDescription() const override;
     using SpriteBatchNode::addChild;
@@ -94,6 +103,8 @@ protected:
     /** The cell index, or -1 (logged) outside the layer or after releaseMap. */
     int cellIndexAt(const Vec2& tileCoordinate, const char* operation) const;
     bool appendTile(uint32_t gid, const Vec2& tileCoordinate);
+    /** A quad for every cell that has a tile, in cell order. */
+    void appendAllTiles();
     void insertTile(uint32_t gid, const Vec2& tileCoordinate);
     void updateTile(uint32_t gid, const Vec2& tileCoordinate);
     void setupTileSprite(Sprite* sprite, const Vec2& tileCoordinate, uint32_t gid);
@@ -120,6 +131,7 @@ protected:
     Size _mapTileSize;
     uint32_t* _tiles = nullptr;  // malloc'd, owned
     int _cellCount = 0;          // entries of _tiles
+    bool _quadsBuilt = false;    // setupTiles has run
     TMXTilesetInfo* _tileSet = nullptr;
     int _layerOrientation = kTMXOrientationOrtho;
     ValueMap _properties;

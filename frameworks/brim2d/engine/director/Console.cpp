@@ -179,6 +179,7 @@ void Console::stop()
 
 void Console::addCommand(const Command& command)
 {
+    std::lock_guard<std::mutex> lock(_commandsMutex);
     _commands[command.name] = command;
 }
 
@@ -402,9 +403,17 @@ bool Console::parseCommand(int fd)
         args += piece;
     }
 
-    const auto found = _commands.find(name);
-    if (found != _commands.end()) {
-        const auto callback = found->second.callback;
+    bool known = false;
+    std::function<void(int, const std::string&)> callback;
+    {
+        std::lock_guard<std::mutex> lock(_commandsMutex);
+        const auto found = _commands.find(name);
+        known = found != _commands.end();
+        if (known) {
+            callback = found->second.callback;
+        }
+    }
+    if (known) {
         if (callback) {
             callback(fd, args);
         }

@@ -143,6 +143,8 @@ private:
     std::atomic<bool> _running{false};
     std::atomic<bool> _endRequested{false};
     std::string _writablePath;
+    // Scripts add commands on the main thread while the console thread runs them.
+    mutable std::mutex _commandsMutex;
     std::map<std::string, Command> _commands;
     std::atomic<bool> _forwardLog{false};
     std::mutex _logMutex;

@@ -128,19 +128,29 @@ void VertexAttribValue::apply()
         }
         return;
     }
+    const void* pointer = _ownedValues ? _ownedValues->data() : _pointer.pointer;
     glVertexAttribPointer(_vertexAttrib->index, _pointer.size, _pointer.type,
-                          _pointer.normalized ? GL_TRUE : GL_FALSE, _pointer.stride, _pointer.pointer);
+                          _pointer.normalized ? GL_TRUE : GL_FALSE, _pointer.stride, pointer);
 }
 
 void VertexAttribValue::setPointer(int size, unsigned int type, bool normalized, int stride, const void* pointer)
 {
     _pointer = Pointer{size, type, normalized, stride, pointer};
+    _ownedValues.reset();
     _useCallback = false;
     _enabled = true;
 }
 
+void VertexAttribValue::setPointer(int size, unsigned int type, bool normalized, int stride, std::vector<float> values)
+{
+    auto owned = std::make_shared<const std::vector<float>>(std::move(values));
+    setPointer(size, type, normalized, stride, owned->data());
+    _ownedValues = std::move(owned);
+}
+
 void VertexAttribValue::setCallback(const Callback& callback)
 {
+    _ownedValues.reset();
     _callback = callback;
     _useCallback = true;
     _enabled = true;
@@ -397,6 +407,15 @@ void GLProgramState::setVertexAttribPointer(const std::string& name, int size, u
 {
     if (VertexAttribValue* attribute = getVertexAttribValue(name)) {
         attribute->setPointer(size, type, normalized, stride, pointer);
+        _vertexAttribsFlags |= 1u << attribute->getVertexAttrib()->index;
+    }
+}
+
+void GLProgramState::setVertexAttribPointer(const std::string& name, int size, unsigned int type, bool normalized,
+                                            int stride, std::vector<float> values)
+{
+    if (VertexAttribValue* attribute = getVertexAttribValue(name)) {
+        attribute->setPointer(size, type, normalized, stride, std::move(values));
         _vertexAttribsFlags |= 1u << attribute->getVertexAttrib()->index;
     }
 }

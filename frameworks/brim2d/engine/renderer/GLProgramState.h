@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace brim {
 
@@ -70,6 +72,9 @@ public:
 
     void apply();
     void setPointer(int size, unsigned int type, bool normalized, int stride, const void* pointer);
+    /** Points the attribute at its own copy of the values, kept until the
+     *  attribute is set again. */
+    void setPointer(int size, unsigned int type, bool normalized, int stride, std::vector<float> values);
     void setCallback(const Callback& callback);
 
     VertexAttrib* getVertexAttrib() const { return _vertexAttrib; }
@@ -88,6 +93,8 @@ private:
         int stride = 0;
         const void* pointer = nullptr;
     } _pointer;
+    // Shared, so that a copy of the value points at data that lives as long as it.
+    std::shared_ptr<const std::vector<float>> _ownedValues;
     Callback _callback;
 };
 
@@ -142,6 +149,9 @@ public:
 
     void setVertexAttribPointer(const std::string& name, int size, unsigned int type, bool normalized, int stride,
                                 const void* pointer);
+    /** The state keeps the values for as long as the attribute uses them. */
+    void setVertexAttribPointer(const std::string& name, int size, unsigned int type, bool normalized, int stride,
+                                std::vector<float> values);
     void setVertexAttribCallback(const std::string& name, const VertexAttribValue::Callback& callback);
     VertexAttribValue* getVertexAttribValue(const std::string& name);
     std::size_t getVertexAttribCount() const { return _attributes.size(); }

@@ -22,6 +22,7 @@ void registerLuaModules(lua_State* L) {
     //   register_deprecated_bindings, register_deprecated_extensions.
     register_core_bindings(L);
     register_core_manual(L);
+    register_utils_module(L);
     registerScriptHandlerMgrLuaClass(L);
     // Last: the classes copy what every module above gave their bases.
     bind::inheritBaseMethods(L);

@@ -20,6 +20,11 @@ void extendClass(lua_State* L, const char* luaName, const luaL_Reg* methods) {
     lua_pop(L, 1);
 }
 
+void addMethod(lua_State* L, const char* luaName, const char* method, lua_CFunction function) {
+    const luaL_Reg methods[] = {{method, function}, {nullptr, nullptr}};
+    extendClass(L, luaName, methods);
+}
+
 int makeHandler(lua_State* L, int index) {
     return toluafixRefFunction(L, index);
 }

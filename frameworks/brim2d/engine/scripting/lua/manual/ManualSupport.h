@@ -24,6 +24,9 @@ namespace manual {
  */
 void extendClass(lua_State* L, const char* luaName, const luaL_Reg* methods);
 
+/** extendClass with one method. */
+void addMethod(lua_State* L, const char* luaName, const char* method, lua_CFunction function);
+
 /** The key of a class of the module "cc", looked up once per call site. */
 #define BRIM_MANUAL_CLASS_KEY(luaName)                                      \
     ([]() -> const ::brim::bind::ClassKey& {                                \
