@@ -142,6 +142,23 @@ TEST_F(ColourPickerTest, RedPutsTheHueHandleLeftOfTheRingAndTheDiscHandleAtTheBo
     EXPECT_NEAR(handle.y, 0, 1e-3);
     EXPECT_EQ(disc->getSlider()->getPosition(), disc->getStartPos() + Vec2(35, 35 + 62));
     EXPECT_EQ(disc->getBackground()->getColor(), Color3B(255, 0, 0));
+
+    // A grey has no hue: its handle rests where hue 0 puts it.
+    picker->setColor(Color3B(128, 128, 128));
+    EXPECT_TRUE(std::isnan(picker->getHSV().h));
+    EXPECT_EQ(hue->getSlider()->getPosition(), handle);
+}
+
+TEST_F(ColourPickerTest, PickersThatOutliveTheColourPickerNoLongerReachIt) {
+    writeSheet();
+    ControlColourPicker* picker = ControlColourPicker::create();
+    ASSERT_NE(picker, nullptr);
+    ControlHuePicker* hue = picker->getHuePicker();
+    hue->retain();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    ASSERT_EQ(hue->getReferenceCount(), 1u) << "the colour picker is gone";
+    hue->sendActionsForControlEvents(Type::VALUE_CHANGED);
+    hue->release();
 }
 
 TEST_F(ColourPickerTest, TheRingTakesTouchesStrictlyBetweenItsRadii) {
@@ -216,10 +233,17 @@ TEST_F(ColourPickerTest, TheDiscHandleStaysOnTheDisc) {
 
 TEST_F(ColourPickerTest, AMissingSheetOrFrameGivesNoPicker) {
     EXPECT_EQ(ControlColourPicker::create(), nullptr);
+    // Only the backgrounds: the handle's frame is missing.
+    Texture2D* image = texture(8, 8, solid(8, 8, testing::rgba(testing::kWhite)));
+    image->autorelease();
+    for (const char* name : {"huePickerBackground.png", "colourPickerBackground.png"}) {
+        SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(image, Rect(0, 0, 8, 8)),
+                                                        name);
+    }
     Node* target = Node::create();
     EXPECT_EQ(ControlHuePicker::create(target, Vec2::ZERO), nullptr);
     EXPECT_EQ(ControlSaturationBrightnessPicker::create(target, Vec2::ZERO), nullptr);
-    EXPECT_EQ(target->getChildrenCount(), 0u);
+    EXPECT_EQ(target->getChildrenCount(), 0u) << "a failed picker takes its sprites out again";
 }
 
 }  // namespace

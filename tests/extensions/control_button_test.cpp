@@ -220,6 +220,33 @@ TEST_F(ControlButtonTest, ItNeedsALabelWithAStringAndABackground) {
     EXPECT_EQ(ControlButton::create(Node::create(), background(testing::kRed)), nullptr);
     EXPECT_EQ(ControlButton::create(FixedLabel::create("Go", Size(20, 10)), nullptr), nullptr);
     EXPECT_NE(ControlButton::create(), nullptr);
+
+    ControlButton* button = ControlButton::create(FixedLabel::create("Go", Size(20, 10)), background(testing::kRed));
+    Node* label = button->getTitleLabel();
+    button->setTitleBMFontForState(folder.path() + "missing.fnt", State::NORMAL);
+    EXPECT_EQ(button->getTitleLabel(), label) << "a font that cannot be loaded changes nothing";
+    EXPECT_EQ(button->getTitleBMFontForState(State::NORMAL), "");
+}
+
+TEST_F(ControlButtonTest, SettingAStatesOwnLabelOrBackgroundAgainKeepsIt) {
+    ControlButton* button = ControlButton::create(FixedLabel::create("Go", Size(20, 10)), background(testing::kRed));
+    button->setTitleLabelForState(FixedLabel::create("Pressed", Size(30, 10)), State::HIGHLIGHTED);
+    button->setBackgroundSpriteForState(background(testing::kGreen), State::HIGHLIGHTED);
+    button->retain();
+    // Not shown yet: the button's table and children hold the only references.
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    Node* label = button->getTitleLabelForState(State::HIGHLIGHTED);
+    Scale9Sprite* sprite = button->getBackgroundSpriteForState(State::HIGHLIGHTED);
+    button->setTitleLabelForState(label, State::HIGHLIGHTED);
+    button->setBackgroundSpriteForState(sprite, State::HIGHLIGHTED);
+    EXPECT_EQ(label->getParent(), button);
+    EXPECT_EQ(sprite->getParent(), button);
+    button->setZoomOnTouchDown(false);
+    button->setHighlighted(true);
+    EXPECT_EQ(button->getTitleLabel(), label);
+    EXPECT_EQ(button->getBackgroundSprite(), sprite);
+    EXPECT_EQ(button->getContentSize(), Size(46, 14));
+    button->release();
 }
 
 }  // namespace

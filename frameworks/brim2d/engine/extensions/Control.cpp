@@ -106,7 +106,7 @@ bool Control::hasVisibleParents() const {
 void Control::sendActionsForControlEvents(EventType events) {
     // An action may remove the control from its parent, which may hold its
     // last reference.
-    retain();
+    KeepAlive keep(this);
     for (int bit = 0; bit < kEventCount; ++bit) {
         const EventType event = eventOfBit(bit);
         if (!hasEvent(events, event)) continue;
@@ -121,7 +121,6 @@ void Control::sendActionsForControlEvents(EventType events) {
             sendScriptEvent(kControlEvent, &data);
         }
     }
-    release();
 }
 
 void Control::addActionForControlEvents(Ref* target, Handler action, EventType events) {

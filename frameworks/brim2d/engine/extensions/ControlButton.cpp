@@ -162,6 +162,8 @@ Node* ControlButton::getTitleLabelForState(State state) {
 }
 
 void ControlButton::setTitleLabelForState(Node* label, State state) {
+    // The label may be the one it replaces, held only by this button.
+    KeepAlive keep(label);
     if (Node* previous = _titleLabelDispatchTable.at(key(state))) {
         removeChild(previous, true);
         _titleLabelDispatchTable.erase(key(state));
@@ -213,6 +215,7 @@ Scale9Sprite* ControlButton::getBackgroundSpriteForState(State state) {
 }
 
 void ControlButton::setBackgroundSpriteForState(Scale9Sprite* sprite, State state) {
+    KeepAlive keep(sprite);
     if (Scale9Sprite* previous = _backgroundSpriteDispatchTable.at(key(state))) {
         removeChild(previous, true);
         _backgroundSpriteDispatchTable.erase(key(state));

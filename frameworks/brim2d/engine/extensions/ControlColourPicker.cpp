@@ -105,6 +105,7 @@ void ControlColourPicker::showColour() {
 }
 
 void ControlColourPicker::hueSliderValueChanged(Ref*, EventType) {
+    if (!_huePicker) return;
     _hsv.h = _huePicker->getHue();
     showColour();
     sendActionsForControlEvents(EventType::VALUE_CHANGED);
@@ -121,11 +122,13 @@ void ControlColourPicker::colourSliderValueChanged(Ref* sender, EventType) {
 }
 
 void ControlColourPicker::updateControlPicker() {
+    if (!_huePicker || !_colourPicker) return;
     _huePicker->setHue(float(_hsv.h));
     _colourPicker->updateWithHSV(_hsv);
 }
 
 void ControlColourPicker::updateHueAndControlPicker() {
+    if (!_huePicker || !_colourPicker) return;
     _huePicker->setHue(float(_hsv.h));
     _colourPicker->updateWithHSV(_hsv);
     _colourPicker->updateDraggerWithHSV(_hsv);

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "foundation/Ref.h"
+
 namespace brim {
 namespace extension {
 
@@ -19,6 +21,22 @@ T* autoreleasedIfInitialised(T* object, Init init) {
     delete object;
     return nullptr;
 }
+
+/** Holds a reference to an object (which may be null) for a scope. */
+class KeepAlive {
+public:
+    explicit KeepAlive(Ref* object) : _object(object) {
+        if (_object) _object->retain();
+    }
+    ~KeepAlive() {
+        if (_object) _object->release();
+    }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    Ref* _object;
+};
 
 }  // namespace extension
 }  // namespace brim
