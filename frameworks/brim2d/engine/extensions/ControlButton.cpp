@@ -13,7 +13,6 @@ namespace extension {
 namespace {
 
 constexpr float kZoomDuration = 0.05f;
-const Color3B kWhite(255, 255, 255);
 
 int key(Control::State state) {
     return int(state);

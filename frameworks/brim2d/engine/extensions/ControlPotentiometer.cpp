@@ -6,6 +6,7 @@
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
 #include "extensions/ControlSupport.h"
+#include "extensions/ControlUtils.h"
 #include "foundation/Log.h"
 #include "foundation/Macros.h"
 
@@ -14,15 +15,7 @@ namespace extension {
 
 namespace {
 
-const Color3B kPressedGrey(166, 166, 166);
-const Color3B kWhite(255, 255, 255);
 constexpr double kPi = 3.14159265358979323846;
-
-Sprite* loadSprite(const std::string& file) {
-    Sprite* sprite = Sprite::create(file);
-    if (!sprite) log("ControlPotentiometer: cannot load the image \"%s\"", file.c_str());
-    return sprite;
-}
 
 }  // namespace
 
@@ -30,10 +23,10 @@ ControlPotentiometer::ControlPotentiometer() = default;
 
 ControlPotentiometer* ControlPotentiometer::create(const std::string& trackFile, const std::string& progressFile,
                                                    const std::string& thumbFile) {
-    Sprite* track = loadSprite(trackFile);
-    Sprite* progress = track ? loadSprite(progressFile) : nullptr;
-    Sprite* thumb = progress ? loadSprite(thumbFile) : nullptr;
-    if (!thumb) return nullptr;
+    Sprite* track = loadControlSprite(trackFile, "ControlPotentiometer");
+    Sprite* progress = loadControlSprite(progressFile, "ControlPotentiometer");
+    Sprite* thumb = loadControlSprite(thumbFile, "ControlPotentiometer");
+    if (!track || !progress || !thumb) return nullptr;
     ProgressTimer* timer = ProgressTimer::create(progress);
     return autoreleasedIfInitialised(new (std::nothrow) ControlPotentiometer(), [&](ControlPotentiometer* p) {
         return p->initWithTrackSprite_ProgressTimer_ThumbSprite(track, timer, thumb);

@@ -11,24 +11,6 @@
 namespace brim {
 namespace extension {
 
-namespace {
-
-const Color3B kPressedGrey(166, 166, 166);
-
-/** The sprite of each file, or none at all (with a log line naming the first missing file). */
-bool loadSprites(std::initializer_list<std::pair<const std::string*, Sprite**>> files) {
-    for (const auto& file : files) {
-        *file.second = Sprite::create(*file.first);
-        if (!*file.second) {
-            log("ControlSlider: cannot load the image \"%s\"", file.first->c_str());
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 ControlSlider::ControlSlider() = default;
 
 ControlSlider* ControlSlider::create(Sprite* background, Sprite* progress, Sprite* thumb, Sprite* selectedThumb) {
@@ -45,22 +27,20 @@ ControlSlider* ControlSlider::create(Sprite* background, Sprite* progress, Sprit
 
 ControlSlider* ControlSlider::create(const std::string& background, const std::string& progress,
                                      const std::string& thumb, const std::string& selectedThumb) {
-    Sprite *backgroundSprite, *progressSprite, *thumbSprite, *selectedSprite;
-    if (!loadSprites({{&background, &backgroundSprite},
-                      {&progress, &progressSprite},
-                      {&thumb, &thumbSprite},
-                      {&selectedThumb, &selectedSprite}})) {
-        return nullptr;
-    }
+    Sprite* backgroundSprite = loadControlSprite(background, "ControlSlider");
+    Sprite* progressSprite = loadControlSprite(progress, "ControlSlider");
+    Sprite* thumbSprite = loadControlSprite(thumb, "ControlSlider");
+    Sprite* selectedSprite = loadControlSprite(selectedThumb, "ControlSlider");
+    if (!backgroundSprite || !progressSprite || !thumbSprite || !selectedSprite) return nullptr;
     return create(backgroundSprite, progressSprite, thumbSprite, selectedSprite);
 }
 
 ControlSlider* ControlSlider::create(const std::string& background, const std::string& progress,
                                      const std::string& thumb) {
-    Sprite *backgroundSprite, *progressSprite, *thumbSprite;
-    if (!loadSprites({{&background, &backgroundSprite}, {&progress, &progressSprite}, {&thumb, &thumbSprite}})) {
-        return nullptr;
-    }
+    Sprite* backgroundSprite = loadControlSprite(background, "ControlSlider");
+    Sprite* progressSprite = loadControlSprite(progress, "ControlSlider");
+    Sprite* thumbSprite = loadControlSprite(thumb, "ControlSlider");
+    if (!backgroundSprite || !progressSprite || !thumbSprite) return nullptr;
     return create(backgroundSprite, progressSprite, thumbSprite);
 }
 

@@ -13,8 +13,6 @@ namespace extension {
 
 namespace {
 
-const Color3B kPressedGrey(166, 166, 166);
-const Color3B kWhite(255, 255, 255);
 // A label's colour at an end it cannot step past, and elsewhere.
 const Color3B kLabelDisabled(147, 147, 147);
 const Color3B kLabelEnabled(55, 55, 55);

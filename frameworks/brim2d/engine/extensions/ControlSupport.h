@@ -3,9 +3,14 @@
 #include <new>
 
 #include "foundation/Ref.h"
+#include "foundation/Types.h"
 
 namespace brim {
 namespace extension {
+
+/** The tint of a part while it is pressed. */
+inline const Color3B kPressedGrey(166, 166, 166);
+inline const Color3B kWhite(255, 255, 255);
 
 /**
  * The two-phase construction every control's creators share: the new

@@ -11,8 +11,6 @@ namespace extension {
 
 namespace {
 
-const Color3B kPressedGrey(166, 166, 166);
-const Color3B kWhite(255, 255, 255);
 constexpr float kSnapDuration = 0.2f;
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "2d/Node.h"
 #include "2d/Sprite.h"
+#include "foundation/Log.h"
 
 namespace brim {
 namespace extension {
@@ -79,6 +80,12 @@ Sprite* ControlUtils::addSpriteToTargetWithPosAndAnchor(const std::string& frame
     sprite->setPosition(pos);
     sprite->setAnchorPoint(anchor);
     target->addChild(sprite);
+    return sprite;
+}
+
+Sprite* loadControlSprite(const std::string& file, const char* control) {
+    Sprite* sprite = Sprite::create(file);
+    if (!sprite) log("%s: cannot load the image \"%s\"", control, file.c_str());
     return sprite;
 }
 

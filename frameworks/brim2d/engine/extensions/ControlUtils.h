@@ -41,6 +41,9 @@ public:
                                                      Vec2 anchor);
 };
 
+/** The image file as a sprite; null, with a log line naming the control and the file, when it cannot be loaded. */
+Sprite* loadControlSprite(const std::string& file, const char* control);
+
 /** Takes the sprites (null ones skipped) out of their parent again, for an initialiser that fails halfway. */
 void removeFromTarget(std::initializer_list<Sprite*> sprites);
 
