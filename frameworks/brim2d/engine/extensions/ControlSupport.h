@@ -1,0 +1,47 @@
+#pragma once
+
+#include <new>
+
+#include "foundation/Ref.h"
+#include "foundation/Types.h"
+
+namespace brim {
+namespace extension {
+
+/** The tint of a part while it is pressed. */
+inline const Color3B kPressedGrey(166, 166, 166);
+inline const Color3B kWhite(255, 255, 255);
+
+/**
+ * The two-phase construction every control's creators share: the new
+ * object comes back autoreleased when its initialiser succeeds, otherwise
+ * it is deleted and the creator returns null.
+ */
+template <typename T, typename Init>
+T* autoreleasedIfInitialised(T* object, Init init) {
+    if (object && init(object)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+/** Holds a reference to an object (which may be null) for a scope. */
+class KeepAlive {
+public:
+    explicit KeepAlive(Ref* object) : _object(object) {
+        if (_object) _object->retain();
+    }
+    ~KeepAlive() {
+        if (_object) _object->release();
+    }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    Ref* _object;
+};
+
+}  // namespace extension
+}  // namespace brim
