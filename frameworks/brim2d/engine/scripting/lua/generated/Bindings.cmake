@@ -17,6 +17,12 @@ foreach(table IN LISTS BINDGEN_GROUPS)
   string(REGEX REPLACE "^core_" "" group ${stem})
   list(APPEND BINDGEN_SOURCES ${BINDGEN_OUT}/lua_cc_${group}.cpp)
 endforeach()
+# The checked functions of the top-level modules ("gl").
+file(GLOB BINDGEN_MODULES CONFIGURE_DEPENDS ${BINDGEN_DIR}/tables/*_module.py)
+foreach(table IN LISTS BINDGEN_MODULES)
+  get_filename_component(stem ${table} NAME_WE)
+  list(APPEND BINDGEN_SOURCES ${BINDGEN_OUT}/lua_${stem}.cpp)
+endforeach()
 
 add_custom_command(
   OUTPUT ${BINDGEN_SOURCES} ${BINDGEN_OUT}/cc_manifest.txt ${BINDGEN_OUT}/cc_api.txt ${BINDGEN_OUT}/cc_methods.txt
@@ -26,6 +32,7 @@ add_custom_command(
   VERBATIM)
 
 target_sources(brim_lua PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/generated/BindingSupport.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/generated/CheckedArguments.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/generated/ClassTables.cpp ${BINDGEN_SOURCES})
 # Where the tests find what the tables list but do not bind yet, and the
 # list of what scripts can call.

@@ -1,0 +1,226 @@
+// The module "cc.DrawPrimitives": each function checks its arguments, raises
+// the argument error naming it when one does not fit, and draws at once
+// through the engine's immediate-mode primitives (inside a GL node's draw
+// handler, while the renderer runs the node's command).
+
+#include <memory>
+#include <vector>
+
+#include <tolua++.h>
+
+#include "2d/DrawPrimitives.h"
+#include "2d/actions/SplineActions.h"
+#include "scripting/lua/LuaTypeConversions.h"
+#include "scripting/lua/LuaValueConversions.h"
+#include "scripting/lua/generated/CheckedArguments.h"
+#include "scripting/lua/manual/GLBindings.h"
+
+namespace brim {
+namespace manual {
+
+namespace {
+
+using checked::requireArguments;
+using checked::toEnum;
+using checked::toFloat;
+
+Vec2 pointAt(lua_State* L, int index) {
+    Vec2 point;
+    readVec2FromLua(L, index, &point);
+    return point;
+}
+
+Color4F colourAt(lua_State* L, int index) {
+    Color4F colour;
+    readColor4FFromLua(L, index, &colour);
+    return colour;
+}
+
+/** An optional number: 1 when absent. */
+float scaleAt(lua_State* L, int index) { return lua_gettop(L) >= index ? toFloat(L, index) : 1.0f; }
+
+/**
+ * Checks that the elements 1..count of the list at index 1 are tables, or
+ * raises the error of the function's text naming the first one that is not
+ * (left on the stack for the message); nothing is allocated yet.
+ */
+void checkPointList(lua_State* L, uint32_t count, const char* errorText) {
+    for (uint32_t k = 1; k <= count; ++k) {
+        lua_rawgeti(L, 1, int(k));
+        tolua_Error error;
+        if (!tolua_istable(L, -1, 0, &error)) checked::raiseArgumentError(L, errorText, &error);
+        lua_pop(L, 1);
+    }
+}
+
+/** The count points of the list at index 1, checked by checkPointList. */
+std::vector<Vec2> readPointList(lua_State* L, uint32_t count) {
+    std::vector<Vec2> points(count);
+    for (uint32_t k = 1; k <= count; ++k) {
+        lua_rawgeti(L, 1, int(k));
+        readVec2FromLua(L, -1, &points[k - 1]);
+        lua_pop(L, 1);
+    }
+    return points;
+}
+
+int drawPoint(lua_State* L) {
+    requireArguments(L, "t", "#ferror in function 'drawPoint'.");
+    DrawPrimitives::drawPoint(pointAt(L, 1));
+    return 0;
+}
+
+/** The count of a counted point list, its elements checked; 0 draws nothing. */
+uint32_t checkedCount(lua_State* L, const char* errorText) {
+    const uint32_t count = toEnum(L, 2);
+    checkPointList(L, count, errorText);
+    return count;
+}
+
+int drawPoints(lua_State* L) {
+    constexpr const char* kErrorText = "#ferror in function 'drawPoints'.";
+    requireArguments(L, "tn", kErrorText);
+    if (const uint32_t count = checkedCount(L, kErrorText)) {
+        DrawPrimitives::drawPoints(readPointList(L, count).data(), count);
+    }
+    return 0;
+}
+
+int drawPoly(lua_State* L) {
+    constexpr const char* kErrorText = "#ferror in function 'ccDrawPoly'.";
+    requireArguments(L, "tnb", kErrorText);
+    if (const uint32_t count = checkedCount(L, kErrorText)) {
+        DrawPrimitives::drawPoly(readPointList(L, count).data(), count, lua_toboolean(L, 3));
+    }
+    return 0;
+}
+
+int drawSolidPoly(lua_State* L) {
+    constexpr const char* kErrorText = "#ferror in function 'drawSolidPoly'.";
+    requireArguments(L, "tnt", kErrorText);
+    if (const uint32_t count = checkedCount(L, kErrorText)) {
+        DrawPrimitives::drawSolidPoly(readPointList(L, count).data(), count, colourAt(L, 3));
+    }
+    return 0;
+}
+
+int drawLine(lua_State* L) {
+    requireArguments(L, "tt", "#ferror in function 'drawLine'.");
+    DrawPrimitives::drawLine(pointAt(L, 1), pointAt(L, 2));
+    return 0;
+}
+
+int drawRect(lua_State* L) {
+    requireArguments(L, "tt", "#ferror in function 'drawRect'.");
+    DrawPrimitives::drawRect(pointAt(L, 1), pointAt(L, 2));
+    return 0;
+}
+
+int drawSolidRect(lua_State* L) {
+    requireArguments(L, "ttt", "#ferror in function 'drawSolidRect'.");
+    DrawPrimitives::drawSolidRect(pointAt(L, 1), pointAt(L, 2), colourAt(L, 3));
+    return 0;
+}
+
+int drawCircle(lua_State* L) {
+    requireArguments(L, "tnnnbNN", "#ferror in function 'drawCircle'.");
+    DrawPrimitives::drawCircle(pointAt(L, 1), toFloat(L, 2), toFloat(L, 3), toEnum(L, 4), lua_toboolean(L, 5),
+                               scaleAt(L, 6), scaleAt(L, 7));
+    return 0;
+}
+
+int drawSolidCircle(lua_State* L) {
+    requireArguments(L, "tnnnNN", "#ferror in function 'drawSolidCircle'.");
+    DrawPrimitives::drawSolidCircle(pointAt(L, 1), toFloat(L, 2), toFloat(L, 3), toEnum(L, 4), scaleAt(L, 5),
+                                    scaleAt(L, 6));
+    return 0;
+}
+
+int drawQuadBezier(lua_State* L) {
+    requireArguments(L, "tttn", "#ferror in function 'drawQuadBezier'.");
+    DrawPrimitives::drawQuadBezier(pointAt(L, 1), pointAt(L, 2), pointAt(L, 3), toEnum(L, 4));
+    return 0;
+}
+
+int drawCubicBezier(lua_State* L) {
+    requireArguments(L, "ttttn", "#ferror in function 'drawCubicBezier'.");
+    DrawPrimitives::drawCubicBezier(pointAt(L, 1), pointAt(L, 2), pointAt(L, 3), pointAt(L, 4), toEnum(L, 5));
+    return 0;
+}
+
+/** The points of the whole list at index 1 as an autoreleased point array;
+ *  null when the list holds no points or an element is no point table. */
+PointArray* splinePoints(lua_State* L) {
+    Vec2* read = nullptr;
+    int count = 0;
+    if (!readVec2ArrayFromLua(L, 1, &read, &count) || count == 0) return nullptr;
+    std::unique_ptr<Vec2[]> points(read);
+    PointArray* array = PointArray::create(count);
+    if (!array) return nullptr;
+    for (int i = 0; i < count; ++i) array->addControlPoint(points[i]);
+    return array;
+}
+
+int drawCatmullRom(lua_State* L) {
+    requireArguments(L, "tn", "#ferror in function 'drawCatmullRom'.");
+    if (PointArray* points = splinePoints(L)) DrawPrimitives::drawCatmullRom(points, toEnum(L, 2));
+    return 0;
+}
+
+int drawCardinalSpline(lua_State* L) {
+    requireArguments(L, "tnn", "#ferror in function 'drawCardinalSpline'.");
+    if (PointArray* points = splinePoints(L)) {
+        DrawPrimitives::drawCardinalSpline(points, toFloat(L, 2), toEnum(L, 3));
+    }
+    return 0;
+}
+
+int drawColor4B(lua_State* L) {
+    requireArguments(L, "nnnn", "#ferror in function 'drawColor4B'.");
+    DrawPrimitives::drawColor4B(uint8_t(toEnum(L, 1)), uint8_t(toEnum(L, 2)), uint8_t(toEnum(L, 3)),
+                                uint8_t(toEnum(L, 4)));
+    return 0;
+}
+
+int drawColor4F(lua_State* L) {
+    requireArguments(L, "nnnn", "#ferror in function 'drawColor4F'.");
+    DrawPrimitives::drawColor4F(toFloat(L, 1), toFloat(L, 2), toFloat(L, 3), toFloat(L, 4));
+    return 0;
+}
+
+int setPointSize(lua_State* L) {
+    requireArguments(L, "n", "#ferror in function 'setPointSize'.");
+    DrawPrimitives::setPointSize(toFloat(L, 1));
+    return 0;
+}
+
+const luaL_Reg kFunctions[] = {
+    {"drawPoint", drawPoint},
+    {"drawPoints", drawPoints},
+    {"drawLine", drawLine},
+    {"drawRect", drawRect},
+    {"drawSolidRect", drawSolidRect},
+    {"drawPoly", drawPoly},
+    {"drawSolidPoly", drawSolidPoly},
+    {"drawCircle", drawCircle},
+    {"drawSolidCircle", drawSolidCircle},
+    {"drawQuadBezier", drawQuadBezier},
+    {"drawCubicBezier", drawCubicBezier},
+    {"drawCatmullRom", drawCatmullRom},
+    {"drawCardinalSpline", drawCardinalSpline},
+    {"drawColor4B", drawColor4B},
+    {"drawColor4F", drawColor4F},
+    {"setPointSize", setPointSize},
+};
+
+}  // namespace
+
+void openDrawPrimitivesModule(lua_State* L) {
+    tolua_module(L, "DrawPrimitives", 0);
+    tolua_beginmodule(L, "DrawPrimitives");
+    for (const luaL_Reg& function : kFunctions) tolua_function(L, function.name, function.func);
+    tolua_endmodule(L);
+}
+
+}  // namespace manual
+}  // namespace brim

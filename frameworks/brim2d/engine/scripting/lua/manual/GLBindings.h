@@ -1,0 +1,37 @@
+#pragma once
+
+// The GL node for scripts and the two modules scripts draw with from its
+// draw handler: "cc.DrawPrimitives" and the top-level "gl". Their functions
+// check every argument and raise a Lua error naming the function (see
+// generated/CheckedArguments.h).
+
+#include <string>
+#include <vector>
+
+struct lua_State;
+
+namespace brim {
+
+/** The class "cc.GLNode" (base "cc.Node") with "create" and
+ *  "setShaderProgram", the module "cc.DrawPrimitives" and the module "gl".
+ *  After register_core_bindings; returns 1. */
+int register_gl_bindings(lua_State* L);
+
+/** Adds "registerScriptDrawHandler" and "unregisterScriptDrawHandler" to the
+ *  "cc.GLNode" that register_gl_bindings made; 0 for a null state, else 1. */
+int register_gl_node_manual(lua_State* L);
+
+namespace manual {
+
+/** The module "DrawPrimitives" inside the current module ("cc"). */
+void openDrawPrimitivesModule(lua_State* L);
+/** The module "gl" inside the current module (the top level). */
+void openGLModule(lua_State* L);
+
+/** The names of an extension text, separated by a space or a comma; the
+ *  character right after a separator never separates, and a separator at
+ *  the very end makes no empty last name. */
+std::vector<std::string> splitExtensionNames(const std::string& text);
+
+}  // namespace manual
+}  // namespace brim
