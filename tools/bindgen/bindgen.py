@@ -11,13 +11,13 @@ their engine type, lua_cc_module.cpp with the module register,
 cc_manifest.txt naming what the tables list but do not bind yet, and
 cc_api.txt, the plain list of the classes and methods scripts can call, and
 cc_methods.txt listing every registered method with its argument counts.
-Each tables/*_module.py gives the checked functions of one top-level module
-(lua_<name>_module.cpp).
+Each tables/checked_*.py gives one register function of the checked form
+(see checked.py): lua_checked_<name>.cpp, and checked_methods.txt lists
+their methods and functions as cc_methods.txt does.
 """
 
 import importlib.util
 import os
-import re
 import sys
 
 # The tables are read at build time; keep the source tree free of bytecode.
@@ -25,6 +25,9 @@ sys.dont_write_bytecode = True
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TABLES = os.path.join(HERE, "tables")
+sys.path.insert(0, HERE)
+
+import checked  # noqa: E402  (found next to this script)
 
 # Argument form -> C++ type read by brim::bind::readArg.
 SCALAR_FORMS = {
@@ -421,118 +424,6 @@ class Generator:
         return "\n".join(out) + "\n"
 
 
-# --- checked free functions of a top-level module ------------------------------
-#
-# The module "gl" raises an argument error naming the entry point instead of
-# answering nothing (see tables/gl_module.py for the notation).
-
-# Form -> (C++ type, reader in brim::checked, tolua check letter).
-MODULE_ARG_FORMS = {
-    "enum": ("GLuint", "toEnum", "n"),
-    "int": ("GLint", "toInt", "n"),
-    "float": ("GLfloat", "toFloat", "n"),
-    "glbool": ("GLboolean", "toGLBoolean", "n"),
-    "bool": ("GLboolean", "toBoolean", "b"),
-    "str": ("char*", "toText", "s"),  # read as "const char*"
-}
-# Array form -> reader in brim::checked.
-MODULE_ARRAY_FORMS = {"floats": "readFloats", "ints": "readInts"}
-MODULE_RESULTS = {
-    "bool": "lua_pushboolean(L, %s != 0);",
-    "uint": "lua_pushnumber(L, lua_Number(GLuint(%s)));",
-    "int": "lua_pushnumber(L, lua_Number(GLint(%s)));",
-}
-
-
-class FreeFunction:
-    def __init__(self, row, where):
-        if len(row) != 3:
-            raise TableError("%s: a row is (Lua name, entry point, forms)" % where)
-        self.lua_name, self.entry, text = row
-        self.where = "%s.%s" % (where, self.lua_name)
-        self.result = None
-        if "->" in text:
-            text, self.result = (part.strip() for part in text.split("->", 1))
-            if self.result not in MODULE_RESULTS:
-                raise TableError("%s: unknown result form %r" % (self.where, self.result))
-        self.args = text.split()
-        for token in self.args:
-            kind = token.split(":", 1)[0]
-            if token.startswith("=") or token in MODULE_ARG_FORMS:
-                continue
-            if kind in MODULE_ARRAY_FORMS and ":" in token:
-                continue
-            raise TableError("%s: unknown argument form %r" % (self.where, token))
-
-    def error_text(self):
-        return "#ferror in function '%s'." % self.entry
-
-    def code(self, function_name):
-        kinds, reads, values = "", [], []
-        error = 'brim::checked::raiseLengthError(L, "%s", %%d)' % self.error_text()
-        lua_index = 1
-        for index, token in enumerate(self.args):
-            name = "a%d" % index
-            if token.startswith("="):
-                values.append(token[1:])
-                continue
-            kind = token.split(":", 1)[0]
-            if kind in MODULE_ARRAY_FORMS:
-                least = re.sub(r"\ba(\d+)\b", r"int64_t(a\1)", token.split(":", 1)[1])
-                length = "length%d" % index
-                reads += ["const int32_t %s = brim::checked::toInt(L, %d);" % (length, lua_index),
-                          "if (!brim::checked::coversAtLeast(%s, %s)) return %s;" % (length, least, error % lua_index),
-                          "const auto %s = brim::checked::%s(L, %d, %s);"
-                          % (name, MODULE_ARRAY_FORMS[kind], lua_index + 1, length),
-                          "if (!%s) return %s;" % (name, error % lua_index)]
-                values.append("%s.get()" % name)
-                kinds += "nt"
-                lua_index += 2
-                continue
-            ctype, reader, letter = MODULE_ARG_FORMS[token]
-            reads.append("const %s %s = brim::checked::%s(L, %d);" % (ctype, name, reader, lua_index))
-            values.append(name)
-            kinds += letter
-            lua_index += 1
-        call = "%s(%s)" % (self.entry, ", ".join(values))
-        out = ["int %s(lua_State* L) {" % function_name,
-               "    tolua_Error error;",
-               '    if (!brim::checked::checkArguments(L, "%s", &error)) {' % kinds,
-               '        return brim::checked::raiseArgumentError(L, "%s", &error);' % self.error_text(),
-               "    }"]
-        out += ["    " + line for line in reads]
-        if self.result:
-            out += ["    " + MODULE_RESULTS[self.result] % call, "    return 1;"]
-        else:
-            out += ["    %s;" % call, "    return 0;"]
-        return out + ["}", ""]
-
-
-def module_file(table):
-    """The checked functions of a top-level module and their register list."""
-    module = table.MODULE
-    functions = [FreeFunction(row, module) for row in table.FUNCTIONS]
-    names = [function.lua_name for function in functions]
-    if len(names) != len(set(names)):
-        raise TableError("module %s lists a function twice" % module)
-    out = ["// Generated by tools/bindgen from the tables; do not edit.", "",
-           '#include "scripting/lua/generated/ModuleBindings.h"', "",
-           "#include <GL/glew.h>", "",
-           '#include "scripting/lua/generated/CheckedArguments.h"', "",
-           "namespace {", ""]
-    for function in functions:
-        out += function.code("lua_%s_%s" % (module, function.lua_name))
-    out += ["}  // namespace", "", "namespace brim {", "namespace bind {", "",
-            "const luaL_Reg k%sModuleFunctions[] = {" % module.capitalize()]
-    out += ['    {"%s", lua_%s_%s},' % (name, module, name) for name in names]
-    out += ["    {nullptr, nullptr},", "};", "", "}  // namespace bind", "}  // namespace brim"]
-    return "\n".join(out) + "\n"
-
-
-def module_tables():
-    return sorted(name for name in os.listdir(TABLES) if name.endswith("_module.py"))
-
-
 def write_if_changed(path, text):
     # Unchanged outputs keep their time stamps, so an edit to one table only
     # recompiles its own group.
@@ -544,8 +435,20 @@ def write_if_changed(path, text):
         out.write(text)
 
 
-def group_tables():
-    return sorted(name for name in os.listdir(TABLES) if name.startswith("core_") and name.endswith(".py"))
+def group_tables(prefix="core_"):
+    return sorted(name for name in os.listdir(TABLES) if name.startswith(prefix) and name.endswith(".py"))
+
+
+def checked_files():
+    """The sources of the checked tables and the listing of what they register."""
+    files, listing = {}, ["# class-or-module base name kind argument-counts (comma-separated)"]
+    for name in group_tables("checked_"):
+        stem = name[len("checked_"):-len(".py")]
+        table = checked.CheckedTable(load(os.path.join(TABLES, name)), stem)
+        files["lua_checked_%s.cpp" % stem] = table.source()
+        listing += table.listing()
+    files["checked_methods.txt"] = "\n".join(listing) + "\n"
+    return files
 
 
 def main(argv):
@@ -565,9 +468,8 @@ def main(argv):
                  "cc_methods.txt": generator.method_listing()}
         for name, group in zip(group_tables(), groups):
             files["lua_cc_%s.cpp" % name[len("core_"):-len(".py")]] = generator.group_file(group)
-        for name in module_tables():
-            files["lua_%s.cpp" % name[:-len(".py")]] = module_file(load(os.path.join(TABLES, name)))
-    except TableError as error:
+        files.update(checked_files())
+    except (TableError, checked.CheckedError) as error:
         sys.stderr.write("bindgen: %s\n" % error)
         return 1
     for name, text in files.items():
