@@ -94,6 +94,10 @@ class Argument:
     def takes_lua_value(self):
         return self.fixed is None
 
+    def width(self):
+        """The Lua values the argument takes."""
+        return 1
+
     def check(self, index):
         optional = 1 if self.optional else 0
         form = self.form
@@ -161,7 +165,7 @@ class Function:
             spec, self.result = (part.strip() for part in spec.split("->", 1))
         tokens = spec.split()
         self.call = tokens.pop(0)[1:] if tokens and tokens[0].startswith("@") else None
-        self.args = [Argument(token, self.where) for token in tokens]
+        self.args = [make_argument(token, self.where) for token in tokens]
         seen_optional = False
         for argument in self.args:
             if argument.takes_lua_value():
@@ -184,8 +188,8 @@ class Function:
     def lua_counts(self):
         """The accepted argument counts after self or the class table."""
         lua_args = [argument for argument in self.args if argument.takes_lua_value()]
-        required = sum(1 for argument in lua_args if not argument.optional)
-        return list(range(required, len(lua_args) + 1))
+        required = sum(argument.width() for argument in lua_args if not argument.optional)
+        return list(range(required, sum(argument.width() for argument in lua_args) + 1))
 
     def code(self, natives, scope):
         name = self.error_name()
@@ -201,7 +205,7 @@ class Function:
             indexes.append(index)
             if argument.takes_lua_value():
                 checks.append(argument.check(index))
-                index += 1
+                index += argument.width()
         checks.append("tolua_isnoobj(L, %d, &error)" % index)
         out = ["int %s(lua_State* L) {" % self.c_name(),
                "    tolua_Error error;",
@@ -218,6 +222,7 @@ class Function:
         values = []
         null_checks = []
         for number, (argument, lua_index) in enumerate(zip(self.args, indexes)):
+            argument.error_name = name
             declaration, value = argument.read("a%d" % number, lua_index, natives)
             if declaration:
                 out.append("    " + declaration)
@@ -272,6 +277,10 @@ class CheckedTable:
             self._unique(entry["lua"], functions)
             self.methods[entry["lua"]] = functions
         self.functions = [Function(function, None, stem) for function in getattr(table, "FUNCTIONS", [])]
+        if getattr(table, "ERRORS_NAME_THE_CALL", False):
+            # The module "gl" names the entry point, not the Lua name, in its errors.
+            for function in self.functions:
+                function.options.setdefault("error", function.call or function.lua_name)
         self._unique(self.module or "(module)", self.functions)
 
     def _unique(self, owner, functions):
@@ -336,3 +345,50 @@ class CheckedTable:
             out.append("%s - %s function %s" % (self.module or "_G", function.lua_name,
                                                 ",".join(map(str, function.lua_counts()))))
         return out
+
+
+# --- array arguments -------------------------------------------------------------
+#
+# "floats:MIN" and "ints:MIN": two Lua values, a length and an array table,
+# passed as a buffer of that many 32-bit floats or integers (entries 1 to
+# length; missing ones 0). MIN is the least length the engine call reads, a
+# C++ expression over the earlier arguments a0, a1, ...: a shorter or
+# negative length raises the function's argument error, so the call never
+# reads past the buffer.
+
+ARRAY_READS = {"floats": "readFloats", "ints": "readInts"}
+
+
+class ArrayArgument(Argument):
+    def __init__(self, token, where):
+        kind, least = token.split(":", 1)
+        self.optional = False
+        self.default = None
+        self.fixed = None
+        self.form = token
+        self.type = None
+        self.reader = ARRAY_READS[kind]
+        self.least = re.sub(r"\ba(\d+)\b", r"int64_t(a\1)", least)
+        if not least:
+            raise CheckedError("%s: an array argument names its least length (%r)" % (where, token))
+
+    def width(self):
+        return 2
+
+    def check(self, index):
+        return "(tolua_isnumber(L, %d, 0, &error) && tolua_istable(L, %d, 0, &error))" % (index, index + 1)
+
+    def read(self, name, index, natives):
+        refuse = 'return brim::checked::raiseLengthError(L, "#ferror in function \'%s\'.", %d);' \
+            % (self.error_name, index)
+        lines = ["const int32_t %s_length = brim::bind::checkedInt(tolua_tonumber(L, %d, 0));" % (name, index),
+                 "if (!brim::checked::coversAtLeast(%s_length, %s)) %s" % (name, self.least, refuse),
+                 "const auto %s = brim::checked::%s(L, %d, %s_length);" % (name, self.reader, index + 1, name),
+                 "if (!%s) %s" % (name, refuse)]
+        return "\n    ".join(lines), "%s.get()" % name
+
+
+def make_argument(token, where):
+    if token.split(":", 1)[0] in ARRAY_READS:
+        return ArrayArgument(token, where)
+    return Argument(token, where)

@@ -34,6 +34,7 @@ add_custom_command(
   VERBATIM)
 
 target_sources(brim_lua PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/generated/BindingSupport.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/generated/CheckedArguments.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/generated/ClassTables.cpp ${BINDGEN_SOURCES})
 # Where the tests find what the tables list but do not bind yet, and the
 # list of what scripts can call.

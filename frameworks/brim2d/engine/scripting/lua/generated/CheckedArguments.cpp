@@ -1,7 +1,5 @@
 #include "scripting/lua/generated/CheckedArguments.h"
 
-#include "scripting/lua/LuaConversionSupport.h"
-
 namespace brim {
 namespace checked {
 
@@ -23,8 +21,6 @@ bool checkOne(lua_State* L, char kind, int index, tolua_Error* error) {
         return false;
     }
 }
-
-uint32_t truncateToUInt32(double value) { return uint32_t(uint64_t(lua::truncateToInt64(value))); }
 
 }  // namespace
 
@@ -55,32 +51,24 @@ int raiseLengthError(lua_State* L, const char* errorText, int index) {
     return raiseArgumentError(L, errorText, &error);
 }
 
-uint32_t toEnum(lua_State* L, int index) { return truncateToUInt32(lua_tonumber(L, index)); }
-int32_t toInt(lua_State* L, int index) { return lua::truncateToInt32(lua_tonumber(L, index)); }
-
-const char* toText(lua_State* L, int index) {
-    const char* text = lua_tostring(L, index);
-    return text ? text : "";
-}
-
 Buffer<float> readFloats(lua_State* L, int index, int32_t length) {
     return readArray<float>(L, index, length, [](double value) { return float(value); });
 }
 
 Buffer<int32_t> readInts(lua_State* L, int index, int32_t length) {
-    return readArray<int32_t>(L, index, length, [](double value) { return lua::truncateToInt32(value); });
+    return readArray<int32_t>(L, index, length, [](double value) { return bind::checkedInt(value); });
 }
 
 Buffer<uint8_t> readBytes(lua_State* L, int index, int32_t length) {
-    return readArray<uint8_t>(L, index, length, [](double value) { return uint8_t(truncateToUInt32(value)); });
+    return readArray<uint8_t>(L, index, length, [](double value) { return uint8_t(bind::checkedUnsigned(value)); });
 }
 
 Buffer<uint16_t> readShorts(lua_State* L, int index, int32_t length) {
-    return readArray<uint16_t>(L, index, length, [](double value) { return uint16_t(truncateToUInt32(value)); });
+    return readArray<uint16_t>(L, index, length, [](double value) { return uint16_t(bind::checkedUnsigned(value)); });
 }
 
 Buffer<uint32_t> readUnsigned(lua_State* L, int index, int32_t length) {
-    return readArray<uint32_t>(L, index, length, truncateToUInt32);
+    return readArray<uint32_t>(L, index, length, [](double value) { return bind::checkedUnsigned(value); });
 }
 
 }  // namespace checked

@@ -1,9 +1,10 @@
 #pragma once
 
-// The checked calling convention of the modules "gl" and "cc.DrawPrimitives"
-// and of the GL node: unlike the rest of the bindings, a call whose
-// arguments do not fit raises a Lua error naming the function, through the
-// binding library's own error function, before anything is changed.
+// What the hand-written functions of the checked form (the modules "gl" and
+// "cc.DrawPrimitives", the GL node) share with the generated ones: a call
+// whose arguments do not fit raises a Lua error naming the function, through
+// the binding library's own error function, before anything is changed; and
+// the buffers of the array arguments, whose lengths must cover what GL reads.
 //
 // The error is a longjmp under the reference VM: raise it only while no
 // object that owns memory is alive in the calling frame.
@@ -14,6 +15,8 @@
 
 #include <lua.hpp>
 #include <tolua++.h>
+
+#include "scripting/lua/generated/CheckedSupport.h"
 
 namespace brim {
 namespace checked {
@@ -38,16 +41,11 @@ int raiseArgumentError(lua_State* L, const char* errorText, tolua_Error* error);
  *  the entry point reads (or is negative), or asks for more than can be had. */
 int raiseLengthError(lua_State* L, const char* errorText, int index);
 
-// Number conversions by the kind of GL parameter they feed; values no
-// 64-bit integer holds (NaN, infinities) give 0.
-uint32_t toEnum(lua_State* L, int index);
-int32_t toInt(lua_State* L, int index);
+// The number at index by the kind of GL parameter it feeds (see CheckedSupport.h).
+inline uint32_t toEnum(lua_State* L, int index) { return bind::checkedUnsigned(lua_tonumber(L, index)); }
+inline int32_t toInt(lua_State* L, int index) { return bind::checkedInt(lua_tonumber(L, index)); }
 inline float toFloat(lua_State* L, int index) { return float(lua_tonumber(L, index)); }
-/** The low byte of the truncated number. */
-inline uint8_t toGLBoolean(lua_State* L, int index) { return uint8_t(toEnum(L, index)); }
 inline uint8_t toBoolean(lua_State* L, int index) { return lua_toboolean(L, index) ? 1 : 0; }
-/** The string's text; nil (which passes the string check) is "". */
-const char* toText(lua_State* L, int index);
 
 /** Whether the length covers the least count the entry point reads. */
 inline bool coversAtLeast(int32_t length, int64_t least) { return length >= 0 && int64_t(length) >= least; }

@@ -21,6 +21,10 @@ int register_gl_bindings(lua_State* L);
  *  "cc.GLNode" that register_gl_bindings made; 0 for a null state, else 1. */
 int register_gl_node_manual(lua_State* L);
 
+/** The functions of the module "gl" that the generator's table gives
+ *  (tables/checked_gl.py), in the module "gl" inside the current one. */
+void register_gl_module_functions(lua_State* L);
+
 namespace manual {
 
 /** The module "DrawPrimitives" inside the current module ("cc"). */

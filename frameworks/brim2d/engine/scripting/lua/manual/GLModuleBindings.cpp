@@ -14,7 +14,6 @@
 
 #include "renderer/GLStateCache.h"
 #include "scripting/lua/generated/CheckedArguments.h"
-#include "scripting/lua/generated/ModuleBindings.h"
 #include "scripting/lua/manual/GLBindings.h"
 
 namespace brim {
@@ -335,7 +334,7 @@ int deleteTexture(lua_State* L) {
 
 int shaderSource(lua_State* L) {
     requireArguments(L, "ns", "#ferror in function 'glShaderSource'.");
-    const char* source = checked::toText(L, 2);
+    const char* source = bind::checkedString(L, 2);
     glShaderSource(toEnum(L, 1), 1, &source, nullptr);
     return 0;
 }
@@ -557,12 +556,6 @@ const luaL_Reg kFunctions[] = {
     {nullptr, nullptr},
 };
 
-void registerFunctions(lua_State* L, const luaL_Reg* functions) {
-    for (const luaL_Reg* function = functions; function->name; ++function) {
-        tolua_function(L, function->name, function->func);
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> splitExtensionNames(const std::string& text) {
@@ -583,10 +576,12 @@ std::vector<std::string> splitExtensionNames(const std::string& text) {
 }
 
 void openGLModule(lua_State* L) {
+    register_gl_module_functions(L);
     tolua_module(L, "gl", 0);
     tolua_beginmodule(L, "gl");
-    registerFunctions(L, bind::kGlModuleFunctions);
-    registerFunctions(L, kFunctions);
+    for (const luaL_Reg* function = kFunctions; function->name; ++function) {
+        tolua_function(L, function->name, function->func);
+    }
     tolua_endmodule(L);
 }
 
