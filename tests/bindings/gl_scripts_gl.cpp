@@ -165,6 +165,7 @@ TEST_F(GLScripts, EveryCheckedFunctionNamesItselfAndTheArgument) {
         {"cc.DrawPrimitives.drawPoly({}, 1)", "error in function 'ccDrawPoly'.", "argument #3"},
         {"cc.DrawPrimitives.drawCircle({}, 1, 0, 8, false, 'x')", "error in function 'drawCircle'.",
          "argument #6"},
+        {"cc.DrawPrimitives.drawCircle({}, 1, 0, -1, false)", "error in function 'drawCircle'.", "argument #4"},
         {"cc.DrawPrimitives.drawColor4B(255, 0, 0)", "error in function 'drawColor4B'.", "argument #4"},
         {"cc.GLNode:create(1)", "error in function 'create'.", "argument #2"},
         {"node:registerScriptDrawHandler(5)", "error in function 'registerScriptDrawHandler'.", "argument #2"},
@@ -179,6 +180,40 @@ TEST_F(GLScripts, EveryCheckedFunctionNamesItselfAndTheArgument) {
         ASSERT_NE(at, std::string::npos) << error;
         EXPECT_EQ(error.substr(at).rfind(c.message, 0), 0u) << error;
         EXPECT_NE(error.find(c.argument), std::string::npos) << error;
+    }
+}
+
+// Every function of both modules called with hostile arguments survives (and,
+// under the sanitizers, reads and writes only its own buffers).
+TEST_F(GLScripts, HostileArgumentsEndInErrorsNotCrashes) {
+    // No attribute array reads engine memory for a stray draw call.
+    brim::GL::enableVertexAttribs(0);
+    EXPECT_EQ(drawWith(R"(
+      local lists = {
+        {}, {0 / 0, 0 / 0, 0 / 0, 0 / 0, 0 / 0, 0 / 0, 0 / 0, 0 / 0, 0 / 0, {}},
+        {-1, -1, -1, -1, -1, -1, -1, -1, -1, {1, 2}}, {2 ^ 31, 2 ^ 31, 2 ^ 31, 2 ^ 31, 2 ^ 31, 2 ^ 31, 2 ^ 31, 2 ^ 31},
+        {'x', 'y', {}, false, nil, true}, {{x = 0 / 0}, {}, {}, {}, 3, 3, 3, 3, 3, {}},
+        {0x0DE1, 0, 0x1908, 64, 64, 0, 0x1908, 0x1401, 16, {}}, {4, 3, 0x1405, 2, {1, 2}},
+        {0, 0, 64, 64, 0x1908, 0x1406, 100}, {1, 1, 1, {}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+      }
+      for _, module in ipairs({gl, cc.DrawPrimitives}) do
+        for name, fn in pairs(module) do
+          if type(fn) == 'function' then
+            for _, args in ipairs(lists) do pcall(fn, unpack(args, 1, 10)) end
+          end
+        end
+      end
+      gl._bindBuffer(0x8892, 0); gl._bindBuffer(0x8893, 0); gl._bindFramebuffer(0x8D40, 0); gl._useProgram(0)
+    )"),
+              "nil");
+    brim::GL::invalidateStateCache();
+    glViewport(0, 0, kWidth, kHeight);
+    glDisable(GL_SCISSOR_TEST);
+    for (GLenum capability : {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_STENCIL_TEST}) glDisable(capability);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    while (glGetError() != GL_NO_ERROR) {
     }
 }
 

@@ -43,12 +43,16 @@ int raiseArgumentError(lua_State* L, const char* errorText, tolua_Error* error) 
     return 0;
 }
 
-int raiseLengthError(lua_State* L, const char* errorText, int index) {
+int raiseArgumentError(lua_State* L, const char* errorText, int index, const char* expected) {
     tolua_Error error;
     error.index = index;
     error.array = 0;
-    error.type = "length covering the data";
+    error.type = expected;
     return raiseArgumentError(L, errorText, &error);
+}
+
+int raiseLengthError(lua_State* L, const char* errorText, int index) {
+    return raiseArgumentError(L, errorText, index, "length covering the data");
 }
 
 Buffer<float> readFloats(lua_State* L, int index, int32_t length) {

@@ -37,6 +37,9 @@ bool requireArguments(lua_State* L, const char* kinds, const char* errorText);
  *  record; errorText has the form "#ferror in function 'glClear'.". */
 int raiseArgumentError(lua_State* L, const char* errorText, tolua_Error* error);
 
+/** Raises the argument error naming the argument at index and what was expected of it. */
+int raiseArgumentError(lua_State* L, const char* errorText, int index, const char* expected);
+
 /** Raises the argument error for a length at index that does not cover what
  *  the entry point reads (or is negative), or asks for more than can be had. */
 int raiseLengthError(lua_State* L, const char* errorText, int index);

@@ -36,6 +36,17 @@ Color4F colourAt(lua_State* L, int index) {
     return colour;
 }
 
+// Far past any visible curve; the engine makes one vertex per segment, and
+// four billion of them (a count of -1) cannot be had.
+constexpr uint32_t kMostSegments = 1u << 20;
+
+/** The segment count at index; more than kMostSegments raises the argument error. */
+uint32_t segmentsAt(lua_State* L, int index, const char* errorText) {
+    const uint32_t segments = toEnum(L, index);
+    if (segments > kMostSegments) checked::raiseArgumentError(L, errorText, index, "segment count up to 1048576");
+    return segments;
+}
+
 /** An optional number: 1 when absent. */
 float scaleAt(lua_State* L, int index) { return lua_gettop(L) >= index ? toFloat(L, index) : 1.0f; }
 
@@ -123,28 +134,36 @@ int drawSolidRect(lua_State* L) {
 }
 
 int drawCircle(lua_State* L) {
-    requireArguments(L, "tnnnbNN", "#ferror in function 'drawCircle'.");
-    DrawPrimitives::drawCircle(pointAt(L, 1), toFloat(L, 2), toFloat(L, 3), toEnum(L, 4), lua_toboolean(L, 5),
+    constexpr const char* kErrorText = "#ferror in function 'drawCircle'.";
+    requireArguments(L, "tnnnbNN", kErrorText);
+    const uint32_t segments = segmentsAt(L, 4, kErrorText);
+    DrawPrimitives::drawCircle(pointAt(L, 1), toFloat(L, 2), toFloat(L, 3), segments, lua_toboolean(L, 5),
                                scaleAt(L, 6), scaleAt(L, 7));
     return 0;
 }
 
 int drawSolidCircle(lua_State* L) {
-    requireArguments(L, "tnnnNN", "#ferror in function 'drawSolidCircle'.");
-    DrawPrimitives::drawSolidCircle(pointAt(L, 1), toFloat(L, 2), toFloat(L, 3), toEnum(L, 4), scaleAt(L, 5),
+    constexpr const char* kErrorText = "#ferror in function 'drawSolidCircle'.";
+    requireArguments(L, "tnnnNN", kErrorText);
+    const uint32_t segments = segmentsAt(L, 4, kErrorText);
+    DrawPrimitives::drawSolidCircle(pointAt(L, 1), toFloat(L, 2), toFloat(L, 3), segments, scaleAt(L, 5),
                                     scaleAt(L, 6));
     return 0;
 }
 
 int drawQuadBezier(lua_State* L) {
-    requireArguments(L, "tttn", "#ferror in function 'drawQuadBezier'.");
-    DrawPrimitives::drawQuadBezier(pointAt(L, 1), pointAt(L, 2), pointAt(L, 3), toEnum(L, 4));
+    constexpr const char* kErrorText = "#ferror in function 'drawQuadBezier'.";
+    requireArguments(L, "tttn", kErrorText);
+    const uint32_t segments = segmentsAt(L, 4, kErrorText);
+    DrawPrimitives::drawQuadBezier(pointAt(L, 1), pointAt(L, 2), pointAt(L, 3), segments);
     return 0;
 }
 
 int drawCubicBezier(lua_State* L) {
-    requireArguments(L, "ttttn", "#ferror in function 'drawCubicBezier'.");
-    DrawPrimitives::drawCubicBezier(pointAt(L, 1), pointAt(L, 2), pointAt(L, 3), pointAt(L, 4), toEnum(L, 5));
+    constexpr const char* kErrorText = "#ferror in function 'drawCubicBezier'.";
+    requireArguments(L, "ttttn", kErrorText);
+    const uint32_t segments = segmentsAt(L, 5, kErrorText);
+    DrawPrimitives::drawCubicBezier(pointAt(L, 1), pointAt(L, 2), pointAt(L, 3), pointAt(L, 4), segments);
     return 0;
 }
 
@@ -162,15 +181,19 @@ PointArray* splinePoints(lua_State* L) {
 }
 
 int drawCatmullRom(lua_State* L) {
-    requireArguments(L, "tn", "#ferror in function 'drawCatmullRom'.");
-    if (PointArray* points = splinePoints(L)) DrawPrimitives::drawCatmullRom(points, toEnum(L, 2));
+    constexpr const char* kErrorText = "#ferror in function 'drawCatmullRom'.";
+    requireArguments(L, "tn", kErrorText);
+    const uint32_t segments = segmentsAt(L, 2, kErrorText);
+    if (PointArray* points = splinePoints(L)) DrawPrimitives::drawCatmullRom(points, segments);
     return 0;
 }
 
 int drawCardinalSpline(lua_State* L) {
-    requireArguments(L, "tnn", "#ferror in function 'drawCardinalSpline'.");
+    constexpr const char* kErrorText = "#ferror in function 'drawCardinalSpline'.";
+    requireArguments(L, "tnn", kErrorText);
+    const uint32_t segments = segmentsAt(L, 3, kErrorText);
     if (PointArray* points = splinePoints(L)) {
-        DrawPrimitives::drawCardinalSpline(points, toFloat(L, 2), toEnum(L, 3));
+        DrawPrimitives::drawCardinalSpline(points, toFloat(L, 2), segments);
     }
     return 0;
 }
