@@ -388,7 +388,33 @@ class ArrayArgument(Argument):
         return "\n    ".join(lines), "%s.get()" % name
 
 
+# --- table values ------------------------------------------------------------------
+#
+# "vec2" (a point table {x, y}) and "c4f" (a colour table {r, g, b, a}):
+# a table, whose missing fields read as 0.
+
+TABLE_VALUE_READS = {"vec2": ("brim::Vec2", "pointAt"), "c4f": ("brim::Color4F", "colourAt")}
+
+
+class TableValueArgument(Argument):
+    def __init__(self, token, where):
+        self.optional = False
+        self.default = None
+        self.fixed = None
+        self.form = token
+        self.type = None
+
+    def check(self, index):
+        return "tolua_istable(L, %d, 0, &error)" % index
+
+    def read(self, name, index, natives):
+        ctype, reader = TABLE_VALUE_READS[self.form]
+        return "const %s %s = brim::checked::%s(L, %d);" % (ctype, name, reader, index), name
+
+
 def make_argument(token, where):
     if token.split(":", 1)[0] in ARRAY_READS:
         return ArrayArgument(token, where)
+    if token in TABLE_VALUE_READS:
+        return TableValueArgument(token, where)
     return Argument(token, where)

@@ -1,5 +1,7 @@
 #include "scripting/lua/generated/CheckedArguments.h"
 
+#include "scripting/lua/LuaTypeConversions.h"
+
 namespace brim {
 namespace checked {
 
@@ -53,6 +55,18 @@ int raiseArgumentError(lua_State* L, const char* errorText, int index, const cha
 
 int raiseLengthError(lua_State* L, const char* errorText, int index) {
     return raiseArgumentError(L, errorText, index, "length covering the data");
+}
+
+Vec2 pointAt(lua_State* L, int index) {
+    Vec2 point;
+    readVec2FromLua(L, index, &point);
+    return point;
+}
+
+Color4F colourAt(lua_State* L, int index) {
+    Color4F colour;
+    readColor4FFromLua(L, index, &colour);
+    return colour;
 }
 
 Buffer<float> readFloats(lua_State* L, int index, int32_t length) {

@@ -16,6 +16,8 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include "foundation/Types.h"
+#include "foundation/math/Vec2.h"
 #include "scripting/lua/generated/CheckedSupport.h"
 
 namespace brim {
@@ -49,6 +51,11 @@ inline uint32_t toEnum(lua_State* L, int index) { return bind::checkedUnsigned(l
 inline int32_t toInt(lua_State* L, int index) { return bind::checkedInt(lua_tonumber(L, index)); }
 inline float toFloat(lua_State* L, int index) { return float(lua_tonumber(L, index)); }
 inline uint8_t toBoolean(lua_State* L, int index) { return lua_toboolean(L, index) ? 1 : 0; }
+
+/** The point table at index ({x, y}, missing fields 0). */
+Vec2 pointAt(lua_State* L, int index);
+/** The colour table at index ({r, g, b, a}, missing fields 0). */
+Color4F colourAt(lua_State* L, int index);
 
 /** Whether the length covers the least count the entry point reads. */
 inline bool coversAtLeast(int32_t length, int64_t least) { return length >= 0 && int64_t(length) >= least; }

@@ -1,7 +1,9 @@
-// The module "cc.DrawPrimitives": each function checks its arguments, raises
-// the argument error naming it when one does not fit, and draws at once
-// through the engine's immediate-mode primitives (inside a GL node's draw
-// handler, while the renderer runs the node's command).
+// The functions of the module "cc.DrawPrimitives" with point lists or
+// segment counts (tools/bindgen/tables/checked_draw_primitives.py gives the
+// rest): each checks its arguments, raises the argument error naming it when
+// one does not fit, and draws at once through the engine's immediate-mode
+// primitives (inside a GL node's draw handler, while the renderer runs the
+// node's command).
 
 #include <memory>
 #include <vector>
@@ -20,21 +22,11 @@ namespace manual {
 
 namespace {
 
+using checked::colourAt;
+using checked::pointAt;
 using checked::requireArguments;
 using checked::toEnum;
 using checked::toFloat;
-
-Vec2 pointAt(lua_State* L, int index) {
-    Vec2 point;
-    readVec2FromLua(L, index, &point);
-    return point;
-}
-
-Color4F colourAt(lua_State* L, int index) {
-    Color4F colour;
-    readColor4FFromLua(L, index, &colour);
-    return colour;
-}
 
 // Far past any visible curve; the engine makes one vertex per segment, and
 // four billion of them (a count of -1) cannot be had.
@@ -75,12 +67,6 @@ std::vector<Vec2> readPointList(lua_State* L, uint32_t count) {
     return points;
 }
 
-int drawPoint(lua_State* L) {
-    requireArguments(L, "t", "#ferror in function 'drawPoint'.");
-    DrawPrimitives::drawPoint(pointAt(L, 1));
-    return 0;
-}
-
 /** The count of a counted point list, its elements checked; 0 draws nothing. */
 uint32_t checkedCount(lua_State* L, const char* errorText) {
     const uint32_t count = toEnum(L, 2);
@@ -112,24 +98,6 @@ int drawSolidPoly(lua_State* L) {
     if (const uint32_t count = checkedCount(L, kErrorText)) {
         DrawPrimitives::drawSolidPoly(readPointList(L, count).data(), count, colourAt(L, 3));
     }
-    return 0;
-}
-
-int drawLine(lua_State* L) {
-    requireArguments(L, "tt", "#ferror in function 'drawLine'.");
-    DrawPrimitives::drawLine(pointAt(L, 1), pointAt(L, 2));
-    return 0;
-}
-
-int drawRect(lua_State* L) {
-    requireArguments(L, "tt", "#ferror in function 'drawRect'.");
-    DrawPrimitives::drawRect(pointAt(L, 1), pointAt(L, 2));
-    return 0;
-}
-
-int drawSolidRect(lua_State* L) {
-    requireArguments(L, "ttt", "#ferror in function 'drawSolidRect'.");
-    DrawPrimitives::drawSolidRect(pointAt(L, 1), pointAt(L, 2), colourAt(L, 3));
     return 0;
 }
 
@@ -198,31 +166,8 @@ int drawCardinalSpline(lua_State* L) {
     return 0;
 }
 
-int drawColor4B(lua_State* L) {
-    requireArguments(L, "nnnn", "#ferror in function 'drawColor4B'.");
-    DrawPrimitives::drawColor4B(uint8_t(toEnum(L, 1)), uint8_t(toEnum(L, 2)), uint8_t(toEnum(L, 3)),
-                                uint8_t(toEnum(L, 4)));
-    return 0;
-}
-
-int drawColor4F(lua_State* L) {
-    requireArguments(L, "nnnn", "#ferror in function 'drawColor4F'.");
-    DrawPrimitives::drawColor4F(toFloat(L, 1), toFloat(L, 2), toFloat(L, 3), toFloat(L, 4));
-    return 0;
-}
-
-int setPointSize(lua_State* L) {
-    requireArguments(L, "n", "#ferror in function 'setPointSize'.");
-    DrawPrimitives::setPointSize(toFloat(L, 1));
-    return 0;
-}
-
 const luaL_Reg kFunctions[] = {
-    {"drawPoint", drawPoint},
     {"drawPoints", drawPoints},
-    {"drawLine", drawLine},
-    {"drawRect", drawRect},
-    {"drawSolidRect", drawSolidRect},
     {"drawPoly", drawPoly},
     {"drawSolidPoly", drawSolidPoly},
     {"drawCircle", drawCircle},
@@ -231,14 +176,12 @@ const luaL_Reg kFunctions[] = {
     {"drawCubicBezier", drawCubicBezier},
     {"drawCatmullRom", drawCatmullRom},
     {"drawCardinalSpline", drawCardinalSpline},
-    {"drawColor4B", drawColor4B},
-    {"drawColor4F", drawColor4F},
-    {"setPointSize", setPointSize},
 };
 
 }  // namespace
 
 void openDrawPrimitivesModule(lua_State* L) {
+    register_draw_primitives_functions(L);
     tolua_module(L, "DrawPrimitives", 0);
     tolua_beginmodule(L, "DrawPrimitives");
     for (const luaL_Reg& function : kFunctions) tolua_function(L, function.name, function.func);

@@ -25,6 +25,10 @@ int register_gl_node_manual(lua_State* L);
  *  (tables/checked_gl.py), in the module "gl" inside the current one. */
 void register_gl_module_functions(lua_State* L);
 
+/** The functions of the module "DrawPrimitives" that the generator's table
+ *  gives (tables/checked_draw_primitives.py), inside the current module. */
+void register_draw_primitives_functions(lua_State* L);
+
 namespace manual {
 
 /** The module "DrawPrimitives" inside the current module ("cc"). */
