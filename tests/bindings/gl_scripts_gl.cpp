@@ -282,6 +282,50 @@ TEST_F(GLScripts, DrawElementsWithoutIndicesToReadDrawsNothingAndRaisesNothing) 
     EXPECT_EQ(text("gl.getError()"), "0");
 }
 
+// A draw reads only buffers the script filled: an attribute array the engine
+// left as a client address, or a buffer too short for the vertices asked
+// for, draws nothing.
+TEST_F(GLScripts, DrawsReadOnlyInsideTheBuffersOfEnabledArrays) {
+    ASSERT_EQ(run(R"(
+      local function shader(kind, source)
+        local s = gl._createShader(kind); gl._shaderSource(s, source); gl._compileShader(s); return s
+      end
+      red = gl._createProgram()
+      gl._attachShader(red, shader(0x8B31, 'attribute vec4 a_position; void main() { gl_Position = a_position; }'))
+      gl._attachShader(red, shader(0x8B30, 'void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }'))
+      gl._bindAttribLocation(red, 0, 'a_position')
+      gl._linkProgram(red)
+      screen = gl._createBuffer()
+      function drawScreen(first, count)
+        gl._useProgram(red)
+        gl._bindBuffer(0x8892, screen)
+        gl.bufferData(0x8892, 6, {-1, -1, 3, -1, -1, 3}, 0x88E4)
+        gl.glEnableVertexAttribs(1)
+        gl.vertexAttribPointer(0, 2, 0x1406, false, 0, 0)
+        gl.drawArrays(4, first, count)
+      end)"),
+              "");
+    auto drawn = [this](const std::string& body) {
+        clearScreen();
+        EXPECT_EQ(drawWith(body), "nil");
+        return pixelAt(32, 32)[0] > 128;
+    };
+    EXPECT_TRUE(drawn("drawScreen(0, 3)"));
+    EXPECT_FALSE(drawn("drawScreen(0, 6)")) << "three vertices past the buffer";
+    EXPECT_FALSE(drawn("drawScreen(1, 3)"));
+    const float vertices[] = {-1, -1, 3, -1, -1, 3};
+    // An array the engine points at its own memory is not the script's to read.
+    clearScreen();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+    EXPECT_EQ(drawWith("gl._useProgram(red); gl.drawArrays(4, 0, 3); gl.drawElements(4, 3, 0x1401, 3, {0, 1, 2})"),
+              "nil");
+    EXPECT_FALSE(pixelAt(32, 32)[0] > 128);
+    ASSERT_EQ(run("gl._useProgram(0); gl._deleteBuffer(screen); gl._deleteProgram(red)"), "");
+    brim::GL::enableVertexAttribs(0);
+    brim::GL::invalidateStateCache();
+}
+
 TEST_F(GLScripts, ExtensionTextsSplitAtSpacesAndCommas) {
     using Names = std::vector<std::string>;
     EXPECT_EQ(brim::manual::splitExtensionNames("A B"), (Names{"A", "B"}));

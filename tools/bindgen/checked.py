@@ -269,6 +269,11 @@ class CheckedTable:
             raise CheckedError("%s: no REGISTER function named" % stem)
         self.header = getattr(table, "HEADER", None)
         self.module = getattr(table, "MODULE", None)
+        # How scripts reach the module ("cc.DrawPrimitives"), and the functions
+        # a hand-written file adds to it, with their argument counts: both for
+        # the hostile walk's listing.
+        self.listed_as = getattr(table, "LISTED_AS", self.module)
+        self.hand_written = list(getattr(table, "HAND_WRITTEN", []))
         self.scope = getattr(table, "SCOPE", "")
         self.includes = list(getattr(table, "INCLUDES", []))
         self.classes = list(getattr(table, "CLASSES", []))
@@ -345,8 +350,10 @@ class CheckedTable:
                 out.append("%s %s %s %s %s" % (entry["lua"], entry.get("base") or "-", function.lua_name,
                                                function.kind, ",".join(map(str, function.lua_counts()))))
         for function in self.functions:
-            out.append("%s - %s function %s" % (self.module or "_G", function.lua_name,
+            out.append("%s - %s function %s" % (self.listed_as or "_G", function.lua_name,
                                                 ",".join(map(str, function.lua_counts()))))
+        for name, counts in self.hand_written:
+            out.append("%s - %s function %s" % (self.listed_as or "_G", name, counts))
         return out
 
 

@@ -21,3 +21,12 @@ FUNCTIONS = [
     ("drawColor4F", "float float float float"),
     ("setPointSize", "float"),
 ]
+
+LISTED_AS = "cc.DrawPrimitives"
+
+# Added by DrawPrimitivesBindings.cpp: (name, argument counts).
+HAND_WRITTEN = [
+    ("drawPoints", "2"), ("drawPoly", "3"), ("drawSolidPoly", "3"), ("drawCircle", "5,6,7"),
+    ("drawSolidCircle", "4,5,6"), ("drawQuadBezier", "4"), ("drawCubicBezier", "5"), ("drawCatmullRom", "2"),
+    ("drawCardinalSpline", "3"),
+]

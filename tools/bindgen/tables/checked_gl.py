@@ -74,8 +74,9 @@ FUNCTIONS = [
     ("isFramebuffer", "@glIsFramebuffer uint -> bool"),
     ("isRenderbuffer", "@glIsRenderbuffer uint -> bool"),
     ("isTexture", "@glIsTexture uint -> bool"),
-    # Drawing; first and count are read as unsigned values.
-    ("drawArrays", "@glDrawArrays uint uint uint"),
+    # Drawing; first and count are read as unsigned values. Nothing is drawn
+    # unless every enabled attribute array reads inside a buffer of its own.
+    ("drawArrays", "@glDrawArrays uint uint uint", {"when": "brim::manual::attributesCover(a1, a2)"}),
     # Shaders and programs.
     ("_attachShader", "@glAttachShader uint uint"),
     ("detachShader", "@glDetachShader uint uint"),
@@ -124,4 +125,16 @@ FUNCTIONS = [
     ("vertexAttrib4fv", "@glVertexAttrib4fv uint floats:4"),
     ("enableVertexAttribArray", "@glEnableVertexAttribArray uint"),
     ("disableVertexAttribArray", "@glDisableVertexAttribArray uint"),
+]
+
+# Added by GLModuleBindings.cpp: (name, argument counts).
+HAND_WRITTEN = [
+    ("bufferData", "4"), ("bufferSubData", "4"), ("compressedTexImage2D", "9"), ("compressedTexSubImage2D", "10"),
+    ("_texImage2D", "10"), ("_texSubImage2D", "9,10"), ("readPixels", "7"), ("getTexParameter", "2"),
+    ("drawElements", "5"), ("vertexAttribPointer", "6"), ("glEnableVertexAttribs", "1"), ("_createBuffer", "0"),
+    ("_createTexture", "0"), ("_createFramebuffer", "1"), ("_createRenderbuffer", "1"), ("_deleteBuffer", "1"),
+    ("_deleteFramebuffer", "1"), ("_deleteRenderbuffer", "1"), ("_deleteTexture", "1"), ("_shaderSource", "2"),
+    ("_getProgramParameter", "2"), ("_getShaderParameter", "2"), ("_getProgramInfoLog", "1"),
+    ("_getShaderInfoLog", "1"), ("_getShaderSource", "1"), ("_getAttachedShaders", "1"), ("_getActiveAttrib", "2"),
+    ("_getActiveUniform", "2"), ("_getUniform", "2"), ("getSupportedExtensions", "0"),
 ]

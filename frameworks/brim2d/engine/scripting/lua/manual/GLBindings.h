@@ -36,6 +36,16 @@ void openDrawPrimitivesModule(lua_State* L);
 /** The module "gl" inside the current module (the top level). */
 void openGLModule(lua_State* L);
 
+/**
+ * Whether a draw of count vertices from first (GL's own signed reading of
+ * them) reads only inside buffers: every enabled attribute array must come
+ * from a bound buffer (an array without one is a client address the engine
+ * left, likely freed since) that holds the last vertex, and at least one
+ * must be enabled. A first or count below 0 draws nothing; a count of 0
+ * reads nothing.
+ */
+bool attributesCover(unsigned int first, unsigned int count);
+
 /** The names of an extension text, separated by a space or a comma; the
  *  character right after a separator never separates, and a separator at
  *  the very end makes no empty last name. */

@@ -220,13 +220,99 @@ int getTexParameter(lua_State* L) {
 
 // --- drawing -------------------------------------------------------------------
 
+/** Bytes of one component of an attribute array's type. */
+int64_t componentBytes(GLenum type) {
+    switch (type) {
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE:
+        return 1;
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+    case GL_HALF_FLOAT:
+        return 2;
+    case GL_DOUBLE:
+        return 8;
+    default:
+        return 4;
+    }
+}
+
+GLint attribute(GLuint index, GLenum name) {
+    GLint value = 0;
+    glGetVertexAttribiv(index, name, &value);
+    return value;
+}
+
+/** Whether the enabled attribute array at index holds vertex vertices - 1. */
+bool attributeCovers(GLuint index, int64_t vertices) {
+    const GLint buffer = attribute(index, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING);
+    if (!buffer) return false;
+    void* pointer = nullptr;
+    glGetVertexAttribPointerv(index, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+    const GLint size = attribute(index, GL_VERTEX_ATTRIB_ARRAY_SIZE);
+    const int64_t element = (size == GL_BGRA ? 4 : size) * componentBytes(GLenum(attribute(index, GL_VERTEX_ATTRIB_ARRAY_TYPE)));
+    const GLint stride = attribute(index, GL_VERTEX_ATTRIB_ARRAY_STRIDE);
+    const int64_t end = int64_t(reinterpret_cast<intptr_t>(pointer)) + (vertices - 1) * (stride ? stride : element) + element;
+    const GLint bound = integerState(GL_ARRAY_BUFFER_BINDING);
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(buffer));
+    GLint bytes = 0;
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(bound));
+    return end <= bytes;
+}
+
+/**
+ * Whether the enabled attribute arrays give vertices vertices: at least one is
+ * enabled, and each holds them. Without an array every vertex of an OpenGL
+ * ES 2.0 shader lands on the same point, so such a draw shows nothing; it
+ * could only spend the time of billions of vertices.
+ */
+bool attributesHold(int64_t vertices) {
+    const GLint arrays = integerState(GL_MAX_VERTEX_ATTRIBS);
+    bool anyEnabled = false;
+    for (GLint index = 0; index < arrays; ++index) {
+        if (!attribute(GLuint(index), GL_VERTEX_ATTRIB_ARRAY_ENABLED)) continue;
+        if (!attributeCovers(GLuint(index), vertices)) return false;
+        anyEnabled = true;
+    }
+    return anyEnabled;
+}
+
+/** The largest of the count indices (0 for none). */
+template <class Index>
+int64_t largestIndex(const Index* indices, int64_t count) {
+    int64_t largest = 0;
+    for (int64_t i = 0; i < count; ++i) largest = std::max<int64_t>(largest, int64_t(indices[i]));
+    return largest;
+}
+
 template <class Index>
 void drawClientIndices(GLenum mode, GLsizei count, GLenum type, const checked::Buffer<Index>& indices) {
+    if (count > 0 && !attributesHold(largestIndex(indices.get(), count) + 1)) return;
     // With an element buffer bound GL would take the address for an offset into it.
     const GLint bound = integerState(GL_ELEMENT_ARRAY_BUFFER_BINDING);
     if (bound) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDrawElements(mode, count, type, indices.get());
     if (bound) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(bound));
+}
+
+/** Whether the bound element buffer holds count indices of the type, each
+ *  naming a vertex that every enabled attribute array holds. */
+bool elementBufferCovers(GLenum type, GLsizei count) {
+    const GLint buffer = integerState(GL_ELEMENT_ARRAY_BUFFER_BINDING);
+    if (!buffer) return false;
+    if (count <= 0) return true;  // GL reads nothing
+    const int64_t width = type == GL_UNSIGNED_BYTE ? 1 : type == GL_UNSIGNED_SHORT ? 2 : 4;
+    GLint bytes = 0;
+    glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+    if (int64_t(count) * width > bytes) return false;
+    std::vector<uint8_t> indices(size_t(int64_t(count) * width));
+    glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices.size()), indices.data());
+    int64_t largest = 0;
+    if (width == 1) largest = largestIndex(indices.data(), count);
+    if (width == 2) largest = largestIndex(reinterpret_cast<const uint16_t*>(indices.data()), count);
+    if (width == 4) largest = largestIndex(reinterpret_cast<const uint32_t*>(indices.data()), count);
+    return attributesHold(largest + 1);
 }
 
 int drawElements(lua_State* L) {
@@ -238,7 +324,7 @@ int drawElements(lua_State* L) {
     if (type != GL_UNSIGNED_BYTE && type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_INT) return 0;
     if (length == 0) {
         // From the bound element buffer; without one GL would read address 0.
-        if (integerState(GL_ELEMENT_ARRAY_BUFFER_BINDING)) glDrawElements(mode, count, type, nullptr);
+        if (elementBufferCovers(type, count)) glDrawElements(mode, count, type, nullptr);
         return 0;
     }
     requireLength(L, length, count, 4, kErrorText);
@@ -557,6 +643,15 @@ const luaL_Reg kFunctions[] = {
 };
 
 }  // namespace
+
+bool attributesCover(unsigned int first, unsigned int count) {
+    const auto start = GLint(first);
+    const auto vertices = GLsizei(count);
+    // Not every context refuses a negative first: it would read from the end of memory.
+    if (start < 0 || vertices < 0) return false;
+    if (vertices == 0) return true;
+    return attributesHold(int64_t(start) + vertices);
+}
 
 std::vector<std::string> splitExtensionNames(const std::string& text) {
     std::vector<std::string> names;
