@@ -351,6 +351,8 @@ TEST_F(Registration, ApiListNamesWhatScriptsCanCall) {
 TEST_F(Registration, HandWrittenMethodsAreTheirClassesOwn) {
     std::map<std::string, std::string> bases;
     for (const ClassLine& line : expectedClasses()) bases[line.lua] = line.base;
+    // Registered by the GL module, not by the generated one.
+    bases["cc.GLNode"] = "cc.Node";
     for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/manual_methods.txt")) {
         ASSERT_EQ(fields.size(), 5u);
         // "-" is the listing's word for a class registered without a base.

@@ -3,6 +3,7 @@
 #include "scripting/lua/ScriptHandlerMgr.h"
 #include "scripting/lua/generated/LuaCoreBindings.h"
 #include "scripting/lua/manual/CoreManual.h"
+#include "scripting/lua/manual/GLBindings.h"
 
 namespace brim {
 
@@ -21,8 +22,10 @@ void registerLuaModules(lua_State* L) {
     //   register_web_socket_manual, register_xml_http_request,
     //   register_deprecated_bindings, register_deprecated_extensions.
     register_core_bindings(L);
+    register_gl_bindings(L);
     register_core_manual(L);
     register_utils_module(L);
+    register_gl_node_manual(L);
     registerScriptHandlerMgrLuaClass(L);
     // Last: the classes copy what every module above gave their bases.
     bind::inheritBaseMethods(L);
