@@ -3,6 +3,7 @@
 #include "scripting/lua/ScriptHandlerMgr.h"
 #include "scripting/lua/generated/LuaCoreBindings.h"
 #include "scripting/lua/manual/CoreManual.h"
+#include "scripting/lua/manual/LuaMinXmlHttpRequest.h"
 
 namespace brim {
 
@@ -22,6 +23,7 @@ void registerLuaModules(lua_State* L) {
     //   register_deprecated_bindings, register_deprecated_extensions.
     register_core_bindings(L);
     register_core_manual(L);
+    register_xml_http_request(L);
     registerScriptHandlerMgrLuaClass(L);
     // Last: the classes copy what every module above gave their bases.
     bind::inheritBaseMethods(L);
