@@ -117,17 +117,8 @@ void TestHttpServer::serveConnection(int fd)
     while (!m_stop && idle < kIdleLimitMs) {
         size_t end = pending.find("\r\n\r\n");
         if (end == std::string::npos) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, kSliceMs) <= 0) {
-                idle += kSliceMs;
-                continue;
-            }
-            char buf[4096];
-            ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
-            if (n <= 0)
+            if (!receiveMore(fd, pending, idle))
                 return;
-            pending.append(buf, static_cast<size_t>(n));
-            idle = 0;
             continue;
         }
         TestRequest request;
@@ -181,22 +172,29 @@ void TestHttpServer::serveConnection(int fd)
     }
 }
 
+bool TestHttpServer::receiveMore(int fd, std::string& pending, int& idle)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, kSliceMs) <= 0) {
+        idle += kSliceMs;
+        return true;
+    }
+    char buf[4096];
+    ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+    if (n <= 0)
+        return false;
+    pending.append(buf, static_cast<size_t>(n));
+    idle = 0;
+    return true;
+}
+
 bool TestHttpServer::receiveBody(int fd, std::string& pending, TestRequest& request)
 {
     const size_t length = std::strtoull(request.header("Content-Length").c_str(), nullptr, 10);
     int idle = 0;
     while (pending.size() < length && !m_stop && idle < kIdleLimitMs) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, kSliceMs) <= 0) {
-            idle += kSliceMs;
-            continue;
-        }
-        char buf[4096];
-        ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
-        if (n <= 0)
+        if (!receiveMore(fd, pending, idle))
             return false;
-        pending.append(buf, static_cast<size_t>(n));
-        idle = 0;
     }
     if (pending.size() < length)
         return false;

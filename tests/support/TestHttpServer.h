@@ -53,6 +53,8 @@ private:
     void acceptLoop();
     void serveConnection(int fd);
     bool sendAll(int fd, const char* data, size_t size);
+    // Waits one slice for bytes into pending; false once the peer closed.
+    bool receiveMore(int fd, std::string& pending, int& idle);
     bool receiveBody(int fd, std::string& pending, TestRequest& request);
 
     Handler m_handler;
