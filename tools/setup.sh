@@ -12,7 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev libwebsockets-dev libtinyxml2-dev libminizip-dev
   rapidjson-dev libprotobuf-dev protobuf-compiler libmad0-dev
   libchipmunk-dev uthash-dev libxxhash-dev libasound2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
   xvfb xauth lame valgrind
   libsndfile1-dev
 )

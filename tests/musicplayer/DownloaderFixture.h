@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestHttpServer.h"
+#include "../support/TestHttpServer.h"
 
 #include "extensions/platform/utils/Network.h"
 #include "extensions/platform/utils/SocketUtils.h"

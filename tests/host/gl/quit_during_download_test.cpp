@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "../../musicplayer/TestHttpServer.h"
+#include "../../support/TestHttpServer.h"
 #include "../../support/GameProcess.h"
 #include "../../support/X11Desktop.h"
 

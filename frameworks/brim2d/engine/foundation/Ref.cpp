@@ -24,10 +24,13 @@ Ref::~Ref() {
         engine->removeScriptObjectByObject(this);
 }
 
-void Ref::retain() { ++_referenceCount; }
+// Taking a reference needs no ordering: whoever hands the object over
+// already synchronised with the receiver. Dropping one publishes this
+// thread's writes to the thread that ends up deleting the object.
+void Ref::retain() { _referenceCount.fetch_add(1, std::memory_order_relaxed); }
 
 void Ref::release() {
-    if (--_referenceCount == 0) delete this;
+    if (_referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
 Ref* Ref::autorelease() {
@@ -35,6 +38,6 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-unsigned int Ref::getReferenceCount() const { return _referenceCount; }
+unsigned int Ref::getReferenceCount() const { return _referenceCount.load(std::memory_order_relaxed); }
 
 }  // namespace brim

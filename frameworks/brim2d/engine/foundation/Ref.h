@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 namespace brim {
 
 class Ref;
@@ -16,8 +18,11 @@ public:
  * object id and the link to the script side.
  *
  * An object starts with a count of 1, owned by whoever created it. `create`
- * functions hand that ownership to the current autorelease pool. Counts are
- * not guarded: objects belong to the main thread.
+ * functions hand that ownership to the current autorelease pool. Objects
+ * belong to the main thread, but a few (HTTP requests and responses) are
+ * retained and released on a worker too, so the count is atomic: the object
+ * is deleted on the thread that drops its last reference. Autorelease stays
+ * main-thread only.
  */
 class Ref {
 public:
@@ -37,7 +42,7 @@ protected:
     Ref(const Ref&);
     Ref& operator=(const Ref&) { return *this; }
 
-    unsigned int _referenceCount;
+    std::atomic<unsigned int> _referenceCount;
 
 public:
     // Public because the Lua binding layer writes them directly: it keys its

@@ -4,6 +4,7 @@
 #include "scripting/lua/generated/LuaCoreBindings.h"
 #include "scripting/lua/manual/CoreManual.h"
 #include "scripting/lua/manual/GLBindings.h"
+#include "scripting/lua/manual/LuaMinXmlHttpRequest.h"
 
 namespace brim {
 
@@ -26,6 +27,7 @@ void registerLuaModules(lua_State* L) {
     register_core_manual(L);
     register_utils_module(L);
     register_gl_node_manual(L);
+    register_xml_http_request(L);
     registerScriptHandlerMgrLuaClass(L);
     // Last: the classes copy what every module above gave their bases.
     bind::inheritBaseMethods(L);

@@ -1,9 +1,10 @@
 #include "TestHttpServer.h"
 
-#include "../support/LoopbackListener.h"
+#include "LoopbackListener.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <strings.h>
@@ -116,17 +117,8 @@ void TestHttpServer::serveConnection(int fd)
     while (!m_stop && idle < kIdleLimitMs) {
         size_t end = pending.find("\r\n\r\n");
         if (end == std::string::npos) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, kSliceMs) <= 0) {
-                idle += kSliceMs;
-                continue;
-            }
-            char buf[4096];
-            ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
-            if (n <= 0)
+            if (!receiveMore(fd, pending, idle))
                 return;
-            pending.append(buf, static_cast<size_t>(n));
-            idle = 0;
             continue;
         }
         TestRequest request;
@@ -134,7 +126,10 @@ void TestHttpServer::serveConnection(int fd)
         pending.erase(0, end + 4);
         size_t sp1 = request.head.find(' ');
         size_t sp2 = request.head.find(' ', sp1 + 1);
+        request.method = request.head.substr(0, sp1);
         request.target = request.head.substr(sp1 + 1, sp2 - sp1 - 1);
+        if (!receiveBody(fd, pending, request))
+            return;
         std::string range = request.header("Range");
         unsigned long long a = 0, b = 0;
         if (std::sscanf(range.c_str(), "bytes=%llu-%llu", &a, &b) == 2) {
@@ -175,6 +170,37 @@ void TestHttpServer::serveConnection(int fd)
             return;
         idle = 0;
     }
+}
+
+bool TestHttpServer::receiveMore(int fd, std::string& pending, int& idle)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, kSliceMs) <= 0) {
+        idle += kSliceMs;
+        return true;
+    }
+    char buf[4096];
+    ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+    if (n <= 0)
+        return false;
+    pending.append(buf, static_cast<size_t>(n));
+    idle = 0;
+    return true;
+}
+
+bool TestHttpServer::receiveBody(int fd, std::string& pending, TestRequest& request)
+{
+    const size_t length = std::strtoull(request.header("Content-Length").c_str(), nullptr, 10);
+    int idle = 0;
+    while (pending.size() < length && !m_stop && idle < kIdleLimitMs) {
+        if (!receiveMore(fd, pending, idle))
+            return false;
+    }
+    if (pending.size() < length)
+        return false;
+    request.body = pending.substr(0, length);
+    pending.erase(0, length);
+    return true;
 }
 
 TestReply TestHttpServer::serveContent(const std::string& content, const TestRequest& request, bool honourRanges)

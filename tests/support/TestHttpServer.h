@@ -12,7 +12,9 @@
 // ephemeral port, every wait bounded. A handler decides each reply.
 struct TestRequest {
     std::string head;    // request line and headers, through the blank line
+    std::string method;  // first word of the request line
     std::string target;  // second word of the request line
+    std::string body;    // Content-Length bytes after the head
     bool hasRange = false;
     uint64_t rangeStart = 0;
     uint64_t rangeEnd = 0;
@@ -51,6 +53,9 @@ private:
     void acceptLoop();
     void serveConnection(int fd);
     bool sendAll(int fd, const char* data, size_t size);
+    // Waits one slice for bytes into pending; false once the peer closed.
+    bool receiveMore(int fd, std::string& pending, int& idle);
+    bool receiveBody(int fd, std::string& pending, TestRequest& request);
 
     Handler m_handler;
     int m_listen = -1;

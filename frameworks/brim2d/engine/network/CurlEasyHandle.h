@@ -1,0 +1,61 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <string>
+
+namespace brim {
+namespace network {
+
+class HttpRequest;
+class HttpResponse;
+
+/** What a transfer takes from the client, copied when the request is handed
+ *  over, so that the transfer thread never reads the client itself. */
+struct TransferSettings {
+    long connectTimeoutSeconds = 30;
+    long readTimeoutSeconds = 60;
+    std::string cookieFile;  // empty: no cookies
+    std::string caFile;      // empty: the system's certificate store
+};
+
+/**
+ * One libcurl easy handle for the duration of one request, with its header
+ * list; both are released when the holder goes. Every request gets a fresh
+ * handle.
+ */
+class CurlEasyHandle {
+public:
+    CurlEasyHandle();
+    ~CurlEasyHandle();
+    CurlEasyHandle(const CurlEasyHandle&) = delete;
+    CurlEasyHandle& operator=(const CurlEasyHandle&) = delete;
+
+    /** The options every request shares, then its headers, cookies, URL and
+     *  the sinks of the response; false as soon as one step fails. */
+    bool prepare(const HttpRequest& request, HttpResponse& response, const TransferSettings& settings,
+                 char* errorBuffer);
+    /** The transfer; true for a status from 200 to 299. Whatever status came is stored in code. */
+    bool perform(long* code);
+
+    bool setLong(CURLoption option, long value);
+    bool setText(CURLoption option, const char* value);
+    bool setData(CURLoption option, void* value);
+    bool setWriter(CURLoption option, curl_write_callback writer);
+
+private:
+    bool applyCommonOptions(const TransferSettings& settings, char* errorBuffer);
+    bool applyHeaders(const HttpRequest& request);
+
+    CURL* _handle;
+    curl_slist* _headers = nullptr;
+};
+
+/**
+ * Runs the request into the response: its status (or -1), success and the
+ * error text libcurl left in the buffer (CURL_ERROR_SIZE bytes).
+ */
+void performRequest(HttpResponse& response, const TransferSettings& settings, char* errorBuffer);
+
+}  // namespace network
+}  // namespace brim

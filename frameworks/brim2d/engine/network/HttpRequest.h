@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/Ref.h"
+
+namespace brim {
+namespace network {
+
+class HttpClient;
+class HttpResponse;
+
+/** The older form of completion: a member of the target taking the client and the response. */
+using SEL_HttpResponse = void (Ref::*)(HttpClient*, HttpResponse*);
+
+/**
+ * One HTTP request: method, URL, body, header lines and how to complete it.
+ * Once sent, the worker reads the transfer fields (type, URL, body, headers)
+ * while the transfer runs: change them only on a request that is not in
+ * flight. The target and the callback are only touched on the main thread.
+ */
+class HttpRequest : public Ref {
+public:
+    enum class Type : int { GET = 0, POST = 1, PUT = 2, DELETE = 3, UNKNOWN = 4 };
+    using Callback = std::function<void(HttpClient*, HttpResponse*)>;
+
+    HttpRequest() = default;
+    ~HttpRequest() override;
+
+    void setRequestType(Type type) { _type = type; }
+    Type getRequestType() const { return _type; }
+
+    void setUrl(const std::string& url) { _url = url; }
+    const std::string& getUrl() const { return _url; }
+
+    /** Replaces the body with a copy of the bytes (sent by POST and PUT). */
+    void setRequestData(const char* data, size_t size);
+    /** The first body byte, or null when the body is empty. */
+    const char* getRequestData() const { return _requestData.empty() ? nullptr : _requestData.data(); }
+    size_t getRequestDataSize() const { return _requestData.size(); }
+
+    void setTag(const std::string& tag) { _tag = tag; }
+    const std::string& getTag() const { return _tag; }
+
+    /** The older completion form; the target is retained until the request dies. */
+    void setResponseCallback(Ref* target, SEL_HttpResponse selector);
+    Ref* getTarget() const { return _target; }
+    SEL_HttpResponse getSelector() const { return _selector; }
+
+    void setResponseCallback(Callback callback) { _callback = std::move(callback); }
+    const Callback& getCallback() const { return _callback; }
+
+    void setUserData(void* userData) { _userData = userData; }
+    void* getUserData() const { return _userData; }
+
+    /** Complete header lines ("Name: value"), without line ends. */
+    void setHeaders(std::vector<std::string> headers) { _headers = std::move(headers); }
+    const std::vector<std::string>& getHeaders() const { return _headers; }
+
+private:
+    Type _type = Type::UNKNOWN;
+    std::string _url;
+    std::vector<char> _requestData;
+    std::string _tag;
+    Ref* _target = nullptr;
+    SEL_HttpResponse _selector = nullptr;
+    Callback _callback;
+    void* _userData = nullptr;
+    std::vector<std::string> _headers;
+};
+
+}  // namespace network
+}  // namespace brim

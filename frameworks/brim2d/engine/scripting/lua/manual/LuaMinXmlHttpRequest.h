@@ -1,0 +1,88 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/Ref.h"
+
+struct lua_State;
+
+namespace brim {
+
+namespace network {
+class HttpRequest;
+class HttpResponse;
+}  // namespace network
+
+/**
+ * The native side of the scripts' "cc.XMLHttpRequest": a small subset of
+ * the browser's interface over the HTTP client. While a request is in
+ * flight the object keeps itself alive; the completion stores what came back
+ * and calls the script's ready-state handler (kind 30). A later "open"
+ * starts a fresh request, as a browser does.
+ */
+class LuaMinXmlHttpRequest : public Ref {
+public:
+    enum class ResponseType : int { STRING = 0, ARRAY_BUFFER = 1, BLOB = 2, DOCUMENT = 3, JSON = 4 };
+    enum ReadyState : int { UNSENT = 0, OPENED = 1, DONE = 4 };
+
+    LuaMinXmlHttpRequest();
+    ~LuaMinXmlHttpRequest() override;
+
+    void open(const std::string& method, const std::string& url, bool async);
+    /** A repeated name joins its values with ",". */
+    void setRequestHeader(const std::string& name, const std::string& value);
+    /** The body goes with POST and PUT only; data may be null. */
+    void send(const char* data, size_t size);
+
+    /** Every header in name order: name, ": ", the value as received, "\n". */
+    std::string getAllResponseHeaders() const;
+    /** The value of exactly that name, null when absent. */
+    const std::string* getResponseHeader(const std::string& name) const;
+
+    int getReadyState() const { return _readyState; }
+    int getStatus() const { return _status; }
+    const std::string& getStatusText() const { return _statusText; }
+    /** The body as text, up to its first zero byte. */
+    const std::string& getResponseText() const { return _responseText; }
+    /** Every byte of the body. */
+    const std::vector<char>& getResponseData() const { return _responseData; }
+
+    int getResponseType() const { return _responseType; }
+    void setResponseType(int type) { _responseType = type; }
+    unsigned int getTimeout() const { return _timeout; }
+    void setTimeout(unsigned int timeout) { _timeout = timeout; }
+    bool getWithCredentials() const { return _withCredentials; }
+    void setWithCredentials(bool withCredentials) { _withCredentials = withCredentials; }
+    bool isAsync() const { return _async; }
+
+private:
+    void handleResponse(network::HttpResponse* response);
+    void storeResponse(network::HttpResponse* response);
+    void callReadyStateHandler();
+    void startFreshRequest();
+
+    std::vector<char> _responseData;
+    std::string _url;
+    std::string _method;
+    std::string _responseText;
+    int _readyState = UNSENT;
+    int _status = -1;
+    std::string _statusText;
+    int _responseType = int(ResponseType::STRING);
+    unsigned int _timeout = 0;  // kept for the script; it does not limit the transfer
+    bool _async = false;
+    // Owned until send hands it to the client; null after that.
+    network::HttpRequest* _request = nullptr;
+    // The request of the send whose completion is still wanted (identity only).
+    const network::HttpRequest* _awaited = nullptr;
+    bool _withCredentials = true;
+    std::map<std::string, std::string> _responseHeaders;
+    std::map<std::string, std::string> _requestHeaders;
+};
+
+/** Registers "cc.XMLHttpRequest" into the module "cc" (after "cc.Ref"). */
+void register_xml_http_request(lua_State* L);
+
+}  // namespace brim

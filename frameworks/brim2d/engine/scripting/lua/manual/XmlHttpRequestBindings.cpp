@@ -1,0 +1,229 @@
+// "cc.XMLHttpRequest" for scripts. The methods take the silent shape of the
+// hand-written bindings: a wrong argument count or a self that is not an
+// XMLHttpRequest gives no results and no error.
+
+#include <lua.hpp>
+#include <tolua++.h>
+
+#include "foundation/AutoreleasePool.h"
+#include "scripting/lua/LuaTypeNames.h"
+#include "scripting/lua/ScriptHandlerMgr.h"
+#include "scripting/lua/manual/LuaMinXmlHttpRequest.h"
+#include "scripting/lua/manual/ManualSupport.h"
+#include "scripting/lua/tolua_fix.h"
+
+namespace brim {
+
+namespace {
+
+constexpr const char* kClassName = "cc.XMLHttpRequest";
+constexpr auto kReadyStateKind = ScriptHandlerMgr::HandlerType::XMLHTTPREQUEST_READY_STATE_CHANGE;
+
+LuaMinXmlHttpRequest* self(lua_State* L) {
+    if (!isLuaUserType(L, 1, kClassName, 0)) return nullptr;
+    return static_cast<LuaMinXmlHttpRequest*>(static_cast<Ref*>(luaUserTypePointer(L, 1)));
+}
+
+/** A string argument; nil reads as "". */
+std::string stringArgument(lua_State* L, int index) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return text ? std::string(text, length) : std::string();
+}
+
+int luaNew(lua_State* L) {
+    if (manual::argumentCount(L) != 0) return 0;
+    auto* request = new LuaMinXmlHttpRequest();
+    request->autorelease();
+    toluafixPushObject(L, int(request->_ID), &request->_luaID, request, kClassName);
+    return 1;
+}
+
+int luaOpen(lua_State* L) {
+    LuaMinXmlHttpRequest* request = self(L);
+    const int count = manual::argumentCount(L);
+    if (!request || count < 2) return 0;
+    const bool async = count >= 3 ? lua_toboolean(L, 4) != 0 : true;
+    request->open(stringArgument(L, 2), stringArgument(L, 3), async);
+    return 0;
+}
+
+int luaSend(lua_State* L) {
+    LuaMinXmlHttpRequest* request = self(L);
+    if (!request) return 0;
+    size_t size = 0;
+    const char* data = manual::argumentCount(L) == 1 ? lua_tolstring(L, 2, &size) : nullptr;
+    request->send(data, size);
+    return 0;
+}
+
+int luaAbort(lua_State*) { return 0; }
+
+int luaSetRequestHeader(lua_State* L) {
+    LuaMinXmlHttpRequest* request = self(L);
+    if (!request || manual::argumentCount(L) != 2) return 0;
+    request->setRequestHeader(stringArgument(L, 2), stringArgument(L, 3));
+    return 0;
+}
+
+int luaGetAllResponseHeaders(lua_State* L) {
+    LuaMinXmlHttpRequest* request = self(L);
+    if (!request || manual::argumentCount(L) != 0) return 0;
+    const std::string all = request->getAllResponseHeaders();
+    lua_pushlstring(L, all.data(), all.size());
+    return 1;
+}
+
+int luaGetResponseHeader(lua_State* L) {
+    LuaMinXmlHttpRequest* request = self(L);
+    if (!request || manual::argumentCount(L) != 1) return 0;
+    const std::string* value = request->getResponseHeader(stringArgument(L, 2));
+    if (!value) return 0;
+    lua_pushlstring(L, value->data(), value->size());
+    return 1;
+}
+
+int luaRegisterScriptHandler(lua_State* L) {
+    LuaMinXmlHttpRequest* request = self(L);
+    if (!request || manual::argumentCount(L) != 1) return 0;
+    manual::bindHandler(L, 2, request, kReadyStateKind);
+    return 0;
+}
+
+int luaUnregisterScriptHandler(lua_State* L) {
+    LuaMinXmlHttpRequest* request = self(L);
+    if (!request || manual::argumentCount(L) != 0) return 0;
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(request, kReadyStateKind);
+    return 0;
+}
+
+// Properties. A getter is called with the object; a setter with the object
+// and the one value assigned.
+
+void pushBytes(lua_State* L, const std::vector<char>& bytes) {
+    lua_pushlstring(L, bytes.empty() ? "" : bytes.data(), bytes.size());
+}
+
+/** Every byte of the body as 1-based integers 0 to 255, the same on every read. */
+void pushByteArray(lua_State* L, const std::vector<char>& bytes) {
+    lua_createtable(L, int(bytes.size()), 0);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        lua_pushinteger(L, static_cast<unsigned char>(bytes[i]));
+        lua_rawseti(L, -2, int(i) + 1);
+    }
+}
+
+void pushString(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
+
+int getResponse(lua_State* L) {
+    LuaMinXmlHttpRequest* request = self(L);
+    if (!request) return 0;
+    if (request->getResponseType() == int(LuaMinXmlHttpRequest::ResponseType::ARRAY_BUFFER)) {
+        pushByteArray(L, request->getResponseData());
+    } else {
+        pushString(L, request->getResponseText());
+    }
+    return 1;
+}
+
+int getResponseData(lua_State* L) {
+    LuaMinXmlHttpRequest* request = self(L);
+    if (!request) return 0;
+    pushBytes(L, request->getResponseData());
+    return 1;
+}
+
+/** A getter of one value, pushed by the form given. */
+template <class Value, Value (LuaMinXmlHttpRequest::*get)() const, void (*pushValue)(lua_State*, Value)>
+int getter(lua_State* L) {
+    LuaMinXmlHttpRequest* request = self(L);
+    if (!request) return 0;
+    pushValue(L, (request->*get)());
+    return 1;
+}
+
+template <const std::string& (LuaMinXmlHttpRequest::*get)() const>
+int textGetter(lua_State* L) {
+    LuaMinXmlHttpRequest* request = self(L);
+    if (!request) return 0;
+    pushString(L, (request->*get)());
+    return 1;
+}
+
+void pushInt(lua_State* L, int value) { lua_pushinteger(L, value); }
+void pushUnsigned(lua_State* L, unsigned int value) { lua_pushnumber(L, value); }
+void pushBool(lua_State* L, bool value) { lua_pushboolean(L, value); }
+
+/** The value assigned, when exactly one came. */
+LuaMinXmlHttpRequest* setterTarget(lua_State* L) {
+    return manual::argumentCount(L) == 1 ? self(L) : nullptr;
+}
+
+int setResponseType(lua_State* L) {
+    if (LuaMinXmlHttpRequest* request = setterTarget(L)) request->setResponseType(int(lua_tointeger(L, 2)));
+    return 0;
+}
+
+int setTimeout(lua_State* L) {
+    if (LuaMinXmlHttpRequest* request = setterTarget(L)) {
+        request->setTimeout(static_cast<unsigned int>(lua_tonumber(L, 2)));
+    }
+    return 0;
+}
+
+int setWithCredentials(lua_State* L) {
+    if (LuaMinXmlHttpRequest* request = setterTarget(L)) request->setWithCredentials(lua_toboolean(L, 2) != 0);
+    return 0;
+}
+
+const luaL_Reg kMethods[] = {
+    {"new", luaNew},
+    {"open", luaOpen},
+    {"send", luaSend},
+    {"abort", luaAbort},
+    {"setRequestHeader", luaSetRequestHeader},
+    {"getAllResponseHeaders", luaGetAllResponseHeaders},
+    {"getResponseHeader", luaGetResponseHeader},
+    {"registerScriptHandler", luaRegisterScriptHandler},
+    {"unregisterScriptHandler", luaUnregisterScriptHandler},
+    {nullptr, nullptr},
+};
+
+struct Property {
+    const char* name;
+    lua_CFunction get;
+    lua_CFunction set;
+};
+
+const Property kProperties[] = {
+    {"responseType", getter<int, &LuaMinXmlHttpRequest::getResponseType, pushInt>, setResponseType},
+    {"withCredentials", getter<bool, &LuaMinXmlHttpRequest::getWithCredentials, pushBool>, setWithCredentials},
+    {"timeout", getter<unsigned int, &LuaMinXmlHttpRequest::getTimeout, pushUnsigned>, setTimeout},
+    {"readyState", getter<int, &LuaMinXmlHttpRequest::getReadyState, pushInt>, nullptr},
+    {"status", getter<int, &LuaMinXmlHttpRequest::getStatus, pushInt>, nullptr},
+    {"statusText", textGetter<&LuaMinXmlHttpRequest::getStatusText>, nullptr},
+    {"responseText", textGetter<&LuaMinXmlHttpRequest::getResponseText>, nullptr},
+    {"response", getResponse, nullptr},
+    {"responseData", getResponseData, nullptr},
+};
+
+}  // namespace
+
+void register_xml_http_request(lua_State* L) {
+    tolua_usertype(L, kClassName);
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_module(L, "cc", 0);
+    tolua_beginmodule(L, "cc");
+    // No collector: objects live by their reference counts, never by Lua's.
+    tolua_cclass(L, "XMLHttpRequest", kClassName, "cc.Ref", nullptr);
+    tolua_beginmodule(L, "XMLHttpRequest");
+    for (const luaL_Reg* method = kMethods; method->name; ++method) tolua_function(L, method->name, method->func);
+    for (const Property& property : kProperties) tolua_variable(L, property.name, property.get, property.set);
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+    registerLuaTypeName<LuaMinXmlHttpRequest>("XMLHttpRequest", kClassName);
+}
+
+}  // namespace brim

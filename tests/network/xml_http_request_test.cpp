@@ -1,0 +1,264 @@
+// "cc.XMLHttpRequest" from Lua, as a game uses it: the script opens, sends
+// and reads the results in its ready-state handler, against the loopback
+// server; the completion arrives through the main thread's queue.
+
+#include "MainThreadPump.h"
+#include "../support/LoopbackListener.h"
+#include "../support/TestHttpServer.h"
+
+#include "foundation/AutoreleasePool.h"
+#include "foundation/ScriptSupport.h"
+#include "network/HttpClient.h"
+#include "scripting/lua/LuaBasicConversions.h"
+#include "scripting/lua/LuaEngine.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <unistd.h>
+
+#include <string>
+
+namespace brim {
+namespace {
+
+using testing::pumpUntil;
+
+class XmlHttpRequestTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Director::getInstance();
+        ScriptEngineManager::getInstance()->setScriptEngine(LuaEngine::getInstance());
+    }
+
+    void SetUp() override { run("calls = 0; seen = {}"); }
+
+    void TearDown() override
+    {
+        run("xhr = nil; collectgarbage()");
+        endFrame();
+        network::HttpClient::destroyInstance();
+        testing::pumpFor(20);
+    }
+
+    static lua_State* L() { return LuaEngine::getInstance()->getLuaStack()->getLuaState(); }
+
+    static void run(const std::string& code)
+    {
+        ASSERT_EQ(luaL_dostring(L(), code.c_str()), 0) << lua_tostring(L(), -1);
+        lua_settop(L(), 0);
+    }
+
+    /** The Lua expression's value through tostring. */
+    static std::string eval(const std::string& expression)
+    {
+        if (luaL_dostring(L(), ("return tostring(" + expression + ")").c_str()) != 0) {
+            ADD_FAILURE() << lua_tostring(L(), -1);
+            lua_settop(L(), 0);
+            return "";
+        }
+        std::string text(lua_tostring(L(), -1), lua_objlen(L(), -1));
+        lua_settop(L(), 0);
+        return text;
+    }
+
+    static void endFrame()
+    {
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        run("collectgarbage()");
+    }
+
+    /** Makes "xhr" with a handler that counts its calls and opens it. */
+    static void openRequest(const std::string& method, const std::string& url)
+    {
+        run("xhr = cc.XMLHttpRequest:new()\n"
+            "xhr:registerScriptHandler(function(...) calls = calls + 1; seen[#seen + 1] = select('#', ...) end)\n"
+            "xhr:open('" + method + "', '" + url + "')");
+    }
+
+    /** Sends "xhr" and waits until its handler ran once more. */
+    static void sendAndWait(const std::string& arguments = "")
+    {
+        const int before = std::stoi(eval("calls"));
+        run("xhr:send(" + arguments + ")");
+        EXPECT_TRUE(pumpUntil([&] { return std::stoi(eval("calls")) > before; }));
+    }
+
+    /** The engine object behind the Lua global, null once it died. */
+    static Ref* objectOf(const char* global)
+    {
+        lua_getglobal(L(), global);
+        auto* object = static_cast<Ref*>(luaUserTypePointer(L(), -1));
+        lua_settop(L(), 0);
+        return object;
+    }
+};
+
+TestReply headedReply(const std::string& head, const std::string& body)
+{
+    TestReply reply;
+    reply.head = head + "\r\nContent-Length: " + std::to_string(body.size());
+    reply.body = body;
+    return reply;
+}
+
+TEST_F(XmlHttpRequestTest, MethodsMapToTheirRequestsAndOnlyPostAndPutCarryTheBody)
+{
+    TestHttpServer server([](const TestRequest&, int) { return TestHttpServer::status("HTTP/1.1 200 OK"); });
+    struct Case {
+        const char* method;
+        const char* sent;
+        const char* body;
+    } cases[] = {
+        {"get", "GET", ""}, {"Post", "POST", "x"}, {"put", "PUT", "x"}, {"DELETE", "DELETE", ""}, {"PATCH", "GET", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        openRequest(c.method, server.url("/m"));
+        sendAndWait("'x'");
+        EXPECT_EQ(server.requests().back().method, c.sent);
+        EXPECT_EQ(server.requests().back().body, c.body);
+    }
+}
+
+TEST_F(XmlHttpRequestTest, OpenOfAJsonUrlAsksForJson)
+{
+    openRequest("GET", "http://127.0.0.1/data/a.json");
+    EXPECT_EQ(eval("xhr.responseType"), "4");
+    EXPECT_EQ(eval("xhr.readyState"), "1");
+    run("xhr:open('GET', 'http://127.0.0.1/.json')");  // no name before the suffix
+    EXPECT_EQ(eval("xhr.responseType"), "4") << "the type stays what it was";
+    run("xhr2 = cc.XMLHttpRequest:new(); xhr2:open('GET', '.json')");
+    EXPECT_EQ(eval("xhr2.responseType"), "0");
+}
+
+TEST_F(XmlHttpRequestTest, ARepeatedRequestHeaderIsSentAsOneJoinedLine)
+{
+    TestHttpServer server([](const TestRequest&, int) { return TestHttpServer::status("HTTP/1.1 200 OK"); });
+    openRequest("GET", server.url("/h"));
+    run("xhr:setRequestHeader('X', 'a'); xhr:setRequestHeader('X', 'b')");
+    sendAndWait();
+    const std::string head = server.requests().back().head;
+    EXPECT_NE(head.find("\r\nX: a,b\r\n"), std::string::npos) << head;
+    EXPECT_EQ(head.find("\r\nX:"), head.rfind("\r\nX:")) << "one line only";
+}
+
+TEST_F(XmlHttpRequestTest, TheHandlerReadsHeadersTextAndEveryByte)
+{
+    TestHttpServer server([](const TestRequest&, int) {
+        return headedReply("HTTP/1.1 200 OK\r\nName: value", std::string("ab\0cd", 5));
+    });
+    openRequest("GET", server.url("/body"));
+    run("xhr:registerScriptHandler(function(...)\n"
+        "  calls = calls + 1; seen[#seen + 1] = select('#', ...) .. ':' .. tostring((...))\n"
+        "  inside = xhr.readyState .. ' ' .. xhr.status .. ' ' .. xhr.responseText\n"
+        "end)");
+    sendAndWait();
+
+    EXPECT_EQ(eval("calls"), "1");
+    EXPECT_EQ(eval("table.concat(seen, ',')"), "1:") << "one argument, the empty event name";
+    EXPECT_EQ(eval("inside"), "4 200 ab");
+    EXPECT_EQ(eval("xhr.statusText"), "200 OK\r");
+    EXPECT_EQ(eval("xhr:getResponseHeader('Name')"), " value\r");
+    EXPECT_EQ(eval("select('#', xhr:getResponseHeader('Absent'))"), "0");
+    EXPECT_EQ(eval("select('#', xhr:getResponseHeader('name'))"), "0") << "names match exactly";
+    EXPECT_NE(eval("xhr:getAllResponseHeaders()").find("Name:  value\r\n"), std::string::npos);
+    EXPECT_EQ(eval("xhr.responseText"), "ab");
+    EXPECT_EQ(eval("#xhr.responseData"), "5");
+    EXPECT_EQ(eval("xhr.responseData == 'ab\\0cd'"), "true");
+    run("xhr.responseType = 1");
+    for (int read = 0; read < 2; ++read)
+        EXPECT_EQ(eval("table.concat(xhr.response, ' ')"), "97 98 0 99 100") << "read " << read;
+    run("xhr.responseType = 4");
+    EXPECT_EQ(eval("xhr.response"), "ab");
+}
+
+TEST_F(XmlHttpRequestTest, StatusAndStateFollowWhatCameBack)
+{
+    uint16_t closed = 0;
+    ::close(testing::listenOnLoopback(1, &closed));
+    TestHttpServer server([](const TestRequest& request, int) {
+        if (request.target == "/missing")
+            return headedReply("HTTP/1.1 404 Not Found", "missing");
+        return TestHttpServer::status("HTTP/1.1 204 No Content");
+    });
+    struct Case {
+        const char* name;
+        std::string url;
+        const char* state;  // readyState status responseText
+    } cases[] = {
+        {"not found", server.url("/missing"), "4 404 missing"},
+        {"no content", server.url("/empty"), "4 204 "},
+        {"nobody listening", "http://127.0.0.1:" + std::to_string(closed) + "/", "1 -1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openRequest("GET", c.url);
+        sendAndWait();
+        EXPECT_EQ(eval("calls"), "1");
+        EXPECT_EQ(eval("xhr.readyState .. ' ' .. xhr.status .. ' ' .. xhr.responseText"), c.state);
+        run("calls = 0");
+    }
+}
+
+TEST_F(XmlHttpRequestTest, ASentObjectLivesUntilItsCompletion)
+{
+    TestHttpServer server([](const TestRequest& request, int index) {
+        TestReply reply = TestHttpServer::serveContent("done", request);
+        reply.delayMs = index == 0 ? 100 : 0;
+        return reply;
+    });
+    openRequest("GET", server.url("/slow"));
+    run("unsent = cc.XMLHttpRequest:new(); unsent:open('GET', '" + server.url("/never") + "')");
+    run("xhr:send()");
+    endFrame();
+    EXPECT_NE(objectOf("xhr"), nullptr) << "kept by its send through the end of the frame";
+    EXPECT_EQ(objectOf("unsent"), nullptr) << "an object never sent dies with the frame";
+
+    ASSERT_TRUE(pumpUntil([] { return eval("calls") == "1"; }));
+    endFrame();
+    EXPECT_EQ(objectOf("xhr"), nullptr) << "released after its completion";
+    EXPECT_EQ(server.requestCount(), 1);
+}
+
+TEST_F(XmlHttpRequestTest, OpenAfterACompletedSendStartsAFreshRequest)
+{
+    TestHttpServer server([](const TestRequest& request, int) {
+        return request.target == "/first" ? headedReply("HTTP/1.1 200 OK\r\nFirst: 1", "one")
+                                          : headedReply("HTTP/1.1 201 Created", "two");
+    });
+    openRequest("POST", server.url("/first"));
+    run("xhr:retain()");
+    sendAndWait("'body'");
+    EXPECT_EQ(eval("xhr.responseText"), "one");
+
+    run("xhr:send('again')");
+    testing::pumpFor(50);
+    EXPECT_EQ(server.requestCount(), 1) << "a send needs an open first";
+
+    run("xhr:open('GET', '" + server.url("/second") + "')");
+    EXPECT_EQ(eval("xhr.readyState .. ' ' .. xhr.status .. ' [' .. xhr.responseText .. ']'"), "1 -1 []");
+    sendAndWait();
+    EXPECT_EQ(eval("calls"), "2");
+    EXPECT_EQ(eval("xhr.status .. ' ' .. xhr.responseText"), "201 two");
+    EXPECT_EQ(eval("select('#', xhr:getResponseHeader('First'))"), "0");
+    EXPECT_EQ(server.requests().back().method, "GET");
+    run("xhr:release()");
+}
+
+TEST_F(XmlHttpRequestTest, WrongArgumentCountsDoNothing)
+{
+    run("xhr = cc.XMLHttpRequest:new()");
+    EXPECT_EQ(eval("select('#', cc.XMLHttpRequest:new(1))"), "0");
+    run("xhr:open('GET')");
+    EXPECT_EQ(eval("xhr.readyState"), "0");
+    EXPECT_EQ(eval("select('#', xhr:getAllResponseHeaders(1))"), "0");
+    EXPECT_EQ(eval("select('#', xhr:getResponseHeader())"), "0");
+    EXPECT_EQ(eval("select('#', cc.XMLHttpRequest.open({}, 'GET', 'http://x/'))"), "0") << "self is no request";
+    run("xhr.timeout = 5; xhr.withCredentials = false");
+    EXPECT_EQ(eval("xhr.timeout .. ' ' .. tostring(xhr.withCredentials)"), "5 false");
+}
+
+}  // namespace
+}  // namespace brim
