@@ -11,6 +11,9 @@ their engine type, lua_cc_module.cpp with the module register,
 cc_manifest.txt naming what the tables list but do not bind yet, and
 cc_api.txt, the plain list of the classes and methods scripts can call, and
 cc_methods.txt listing every registered method with its argument counts.
+Each tables/checked_*.py gives one register function of the checked form
+(see checked.py): lua_checked_<name>.cpp, and checked_methods.txt lists
+their methods and functions as cc_methods.txt does.
 """
 
 import importlib.util
@@ -22,6 +25,9 @@ sys.dont_write_bytecode = True
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TABLES = os.path.join(HERE, "tables")
+sys.path.insert(0, HERE)
+
+import checked  # noqa: E402  (found next to this script)
 
 # Argument form -> C++ type read by brim::bind::readArg.
 SCALAR_FORMS = {
@@ -429,8 +435,20 @@ def write_if_changed(path, text):
         out.write(text)
 
 
-def group_tables():
-    return sorted(name for name in os.listdir(TABLES) if name.startswith("core_") and name.endswith(".py"))
+def group_tables(prefix="core_"):
+    return sorted(name for name in os.listdir(TABLES) if name.startswith(prefix) and name.endswith(".py"))
+
+
+def checked_files():
+    """The sources of the checked tables and the listing of what they register."""
+    files, listing = {}, ["# class-or-module base name kind argument-counts (comma-separated)"]
+    for name in group_tables("checked_"):
+        stem = name[len("checked_"):-len(".py")]
+        table = checked.CheckedTable(load(os.path.join(TABLES, name)), stem)
+        files["lua_checked_%s.cpp" % stem] = table.source()
+        listing += table.listing()
+    files["checked_methods.txt"] = "\n".join(listing) + "\n"
+    return files
 
 
 def main(argv):
@@ -450,7 +468,8 @@ def main(argv):
                  "cc_methods.txt": generator.method_listing()}
         for name, group in zip(group_tables(), groups):
             files["lua_cc_%s.cpp" % name[len("core_"):-len(".py")]] = generator.group_file(group)
-    except TableError as error:
+        files.update(checked_files())
+    except (TableError, checked.CheckedError) as error:
         sys.stderr.write("bindgen: %s\n" % error)
         return 1
     for name, text in files.items():

@@ -17,11 +17,19 @@ foreach(table IN LISTS BINDGEN_GROUPS)
   string(REGEX REPLACE "^core_" "" group ${stem})
   list(APPEND BINDGEN_SOURCES ${BINDGEN_OUT}/lua_cc_${group}.cpp)
 endforeach()
+# The checked tables: one register function each, called by the hand-written
+# module that owns it.
+file(GLOB BINDGEN_CHECKED CONFIGURE_DEPENDS ${BINDGEN_DIR}/tables/checked_*.py)
+foreach(table IN LISTS BINDGEN_CHECKED)
+  get_filename_component(stem ${table} NAME_WE)
+  list(APPEND BINDGEN_SOURCES ${BINDGEN_OUT}/lua_${stem}.cpp)
+endforeach()
 
 add_custom_command(
   OUTPUT ${BINDGEN_SOURCES} ${BINDGEN_OUT}/cc_manifest.txt ${BINDGEN_OUT}/cc_api.txt ${BINDGEN_OUT}/cc_methods.txt
+    ${BINDGEN_OUT}/checked_methods.txt
   COMMAND Python3::Interpreter ${BINDGEN_DIR}/bindgen.py ${BINDGEN_OUT}
-  DEPENDS ${BINDGEN_DIR}/bindgen.py ${BINDGEN_TABLES}
+  DEPENDS ${BINDGEN_DIR}/bindgen.py ${BINDGEN_DIR}/checked.py ${BINDGEN_TABLES}
   COMMENT "Generating the Lua bindings of the module cc"
   VERBATIM)
 
@@ -33,5 +41,6 @@ set_property(TARGET brim_lua PROPERTY BINDGEN_MANIFEST ${BINDGEN_OUT}/cc_manifes
 set_property(TARGET brim_lua PROPERTY BINDGEN_API_LIST ${BINDGEN_OUT}/cc_api.txt)
 # Every registered method with its argument counts, for the hostile-call test.
 set_property(TARGET brim_lua PROPERTY BINDGEN_METHODS ${BINDGEN_OUT}/cc_methods.txt)
+set_property(TARGET brim_lua PROPERTY BINDGEN_CHECKED_METHODS ${BINDGEN_OUT}/checked_methods.txt)
 # The protected node's bindings call the widget library's base.
 target_link_libraries(brim_lua PUBLIC brim_ui)
