@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
-#include <tolua++.h>
 
 #include "foundation/AutoreleasePool.h"
-#include "scripting/lua/manual/DeprecatedBindings.h"
 
 #include "BindingTestSupport.h"
 
@@ -18,15 +16,6 @@ namespace {
 class DeprecatedContainers : public ::testing::Test {
 protected:
     DeprecatedContainers() {
-        lua_getglobal(L, "CCArray");
-        const bool registered = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (!registered) {
-            tolua_module(L, nullptr, 0);
-            tolua_beginmodule(L, nullptr);
-            brim::register_deprecated_containers(L);
-            tolua_endmodule(L);
-        }
         EXPECT_EQ(core.run("node = cc.Node:create(); other = cc.Node:create(); array = CCArray:create()"), "");
     }
 

@@ -3,6 +3,7 @@
 #include "scripting/lua/ScriptHandlerMgr.h"
 #include "scripting/lua/generated/LuaCoreBindings.h"
 #include "scripting/lua/manual/CoreManual.h"
+#include "scripting/lua/manual/DeprecatedBindings.h"
 
 namespace brim {
 
@@ -23,6 +24,8 @@ void registerLuaModules(lua_State* L) {
     register_core_bindings(L);
     register_core_manual(L);
     registerScriptHandlerMgrLuaClass(L);
+    register_deprecated_bindings(L);
+    register_deprecated_extensions(L);
     // Last: the classes copy what every module above gave their bases.
     bind::inheritBaseMethods(L);
 }
