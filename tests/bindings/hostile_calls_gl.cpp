@@ -54,6 +54,7 @@ TEST(HostileCalls, NoBoundMethodCrashesTheProcess) {
                                      {{"HOSTILE_SCRIPT", BRIM_HOSTILE_SCRIPT},
                                       {"HOSTILE_METHODS", BRIM_BINDINGS_METHODS},
                                       {"HOSTILE_MANUAL_METHODS", BRIM_MANUAL_METHODS},
+                                      {"HOSTILE_CHECKED_METHODS", BRIM_CHECKED_METHODS},
                                       {"HOSTILE_PROGRESS", progress.string()},
                                       {"HOSTILE_SKIP", skip},
                                       {"BRIM_PCM_SINK", "clock"}});

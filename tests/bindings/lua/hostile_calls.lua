@@ -5,6 +5,9 @@
 --
 -- HOSTILE_METHODS  the listing (class base method kind argument-counts)
 -- HOSTILE_MANUAL_METHODS  the hand-written methods, listed the same way
+-- HOSTILE_CHECKED_METHODS  the checked bindings, listed the same way; their
+--                  plain functions (kind "function") are called without a
+--                  receiver, from their module ("_G" for the global one)
 -- HOSTILE_PROGRESS a file that gets "class.method" before each method's
 --                  calls and "done" at the end: a crash names its method
 -- HOSTILE_SKIP     "class.method" names (comma-separated) not to call again
@@ -28,7 +31,8 @@ end
 
 local classes, order = {}, {}
 local lines = {}
-for _, listing in ipairs({os.getenv("HOSTILE_METHODS"), os.getenv("HOSTILE_MANUAL_METHODS")}) do
+for _, listing in ipairs({os.getenv("HOSTILE_METHODS"), os.getenv("HOSTILE_MANUAL_METHODS"),
+                          os.getenv("HOSTILE_CHECKED_METHODS")}) do
   for line in io.lines(listing) do lines[#lines + 1] = line end
 end
 for _, line in ipairs(lines) do
@@ -96,7 +100,11 @@ local function callWith(fn, receiver, values, arity, first)
     args[i] = values[(first + i - 2) % #values + 1]
   end
   calls = calls + 1
-  pcall(fn, receiver, unpack(args, 1, arity))
+  if receiver == nil then
+    pcall(fn, unpack(args, 1, arity))
+  else
+    pcall(fn, receiver, unpack(args, 1, arity))
+  end
 end
 
 local director = cc.Director:getInstance()
@@ -119,7 +127,12 @@ for _, name in ipairs(order) do
     local fn = type(class) == "table" and class[method.name]
     if type(fn) == "function" and not ending[full] and not skipped[full] then
       note(full)
-      local receiver = method.kind == "instance" and selfFor(name, specimens) or class
+      local receiver = class
+      if method.kind == "instance" then
+        receiver = selfFor(name, specimens) or class
+      elseif method.kind == "function" then
+        receiver = nil
+      end
       for _, arity in ipairs(method.arities) do
         -- Argument-less forms get one stray argument: they must ignore it.
         local count = math.max(arity, 1)
