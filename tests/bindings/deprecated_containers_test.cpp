@@ -146,11 +146,14 @@ TEST_F(DeprecatedContainers, AnArrayHoldsAndReportsItsObjects) {
 }
 
 // The engine trusts its caller with indexes: from a script, an index outside
-// the array answers nothing and changes nothing.
+// the array reads nil and changes nothing.
 TEST_F(DeprecatedContainers, IndexesOutsideTheArrayAreRefused) {
     ASSERT_EQ(core.run("array:addObject(node)"), "");
+    for (const char* index : {"1", "-1", "2^32 + 1"}) {
+        const std::string call = std::string("array:objectAtIndex(") + index + ")";
+        EXPECT_EQ(eval("select('#', " + call + ") .. ' ' .. tostring(" + call + ")"), "1 nil") << index;
+    }
     const char* const calls[] = {
-        "array:objectAtIndex(1)", "array:objectAtIndex(-1)", "array:objectAtIndex(2^32 + 1)",
         "array:removeObjectAtIndex(1)", "array:fastRemoveObjectAtIndex(5)", "array:exchangeObjectAtIndex(0, 1)",
         "array:replaceObjectAtIndex(1, other)", "array:insertObject(other, 2)",
     };

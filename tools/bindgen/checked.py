@@ -28,8 +28,9 @@ object pushed as T or its most derived registered class, nil for null).
 
 The options: "error" names the function in the error texts (the Lua name
 by default); "when" is a C++ condition over self and a0, a1, ... that must
-hold for the engine to be called (else nothing is pushed), for operations
-whose engine side trusts its caller with indexes.
+hold for the engine to be called, for operations whose engine side trusts
+its caller with indexes; otherwise a function with a result answers nil
+and one without answers nothing.
 
 Errors: a failed check raises "#ferror in function 'NAME'." through
 tolua_error, which adds the argument number and the types found and
@@ -224,9 +225,11 @@ class Function:
             if argument.form.startswith("obj!:"):
                 null_checks.append("!%s" % value)
             values.append(value)
-        guards = null_checks + (["!(%s)" % self.options["when"]] if "when" in self.options else [])
-        if guards:
-            out.append("    if (%s) return 0;" % " || ".join(guards))
+        if null_checks:
+            out.append("    if (%s) return 0;" % " || ".join(null_checks))
+        if "when" in self.options:
+            refusal = "return 0;" if self.result == "void" else "{\n        lua_pushnil(L);\n        return 1;\n    }"
+            out.append("    if (!(%s)) %s" % (self.options["when"], refusal))
         out += ["    " + line for line in self._call_lines(values, natives, scope)]
         out += ["}", ""]
         return out
