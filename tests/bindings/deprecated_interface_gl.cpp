@@ -17,16 +17,9 @@
 
 #include "../sprites/sprite_test_context.h"
 #include "BindingTestSupport.h"
+#include "ScriptResults.h"
 
 namespace {
-
-/** The error without the place LuaJIT puts before it ("[string "test"]:1: "). */
-std::string message(const std::string& error) {
-    if (error.rfind("[string ", 0) != 0) return error;
-    const size_t end = error.find("]:");
-    const size_t colon = end == std::string::npos ? end : error.find(": ", end + 2);
-    return colon == std::string::npos ? error : error.substr(colon + 2);
-}
 
 class DeprecatedInterface : public brim::testing::SpriteTestContext {
 protected:
@@ -42,17 +35,8 @@ protected:
         SpriteTestContext::TearDown();
     }
 
-    std::string run(const std::string& code) { return message(core->run(code)); }
-
-    /** The value of a Lua expression as text ("nil" for none). */
-    std::string eval(const std::string& expression) {
-        const std::string error = run("result = tostring((" + expression + "))");
-        if (!error.empty()) return "error: " + error;
-        lua_getglobal(L, "result");
-        std::string text = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return text;
-    }
+    std::string run(const std::string& code) { return bindtest::errorMessage(core->run(code)); }
+    std::string eval(const std::string& expression) { return bindtest::evaluate(*core, expression); }
 
     static brim::Mat4 modelView() {
         return brim::Director::getInstance()->getMatrix(brim::MatrixStackType::MATRIX_STACK_MODELVIEW);
