@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include "foundation/AutoreleasePool.h"
+#include "scripting/lua/manual/DeprecatedBindings.h"
 
 #include "BindingTestSupport.h"
 #include "ScriptResults.h"
@@ -129,6 +130,8 @@ TEST_F(DeprecatedContainers, AnArrayHoldsAndReportsItsObjects) {
     EXPECT_EQ(eval("copy:isEqualToArray(texts)"), "false");
     EXPECT_EQ(eval("texts:isEqualToArray(texts)"), "true");
     EXPECT_EQ(eval("CCArray:createWithCapacity(3):capacity()"), "3");
+    EXPECT_EQ(eval("CCArray:createWithCapacity(2^31 - 1):capacity()"), std::to_string(brim::manual::kMostArrayCapacity))
+        << "room any machine has, not sixteen gigabytes";
 }
 
 // The engine trusts its caller with indexes: from a script, an index outside

@@ -8,12 +8,17 @@
 #include <tolua++.h>
 
 #include "2d/MatrixStackForwarders.h"
+#include "deprecated/DeprecatedArray.h"
 #include "deprecated/DeprecatedString.h"
 #include "foundation/math/Mat4.h"
 #include "scripting/lua/LuaTypeNames.h"
 
 namespace brim {
 namespace manual {
+
+__Array* arrayWithCapacity(unsigned int capacity) {
+    return __Array::createWithCapacity(int(std::min(capacity, kMostArrayCapacity)));
+}
 
 __String* stringWithData(const char* data, std::size_t available, unsigned int length) {
     // A length past the script's string would read beyond its bytes.

@@ -14,6 +14,7 @@ struct lua_State;
 
 namespace brim {
 
+class __Array;
 class __String;
 
 /** Everything above but the cast, into the global module; after the module
@@ -32,6 +33,14 @@ void register_deprecated_containers(lua_State* L);
 void register_deprecated_labels(lua_State* L);
 
 namespace manual {
+
+/** The most elements a script's array is created with room for. */
+constexpr unsigned int kMostArrayCapacity = 1u << 20;
+
+/** An empty array with room for the capacity, at most kMostArrayCapacity:
+ *  it grows past that as objects are added, and a script asking for billions
+ *  gets an array rather than an allocation the machine cannot make. */
+__Array* arrayWithCapacity(unsigned int capacity);
 
 /** The string of the first length bytes of data, never more than the
  *  available bytes a Lua string holds. */
