@@ -6,51 +6,27 @@
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
-#include <tolua++.h>
 
 #include "foundation/AutoreleasePool.h"
 #include "scripting/lua/manual/DeprecatedBindings.h"
 
 #include "BindingTestSupport.h"
+#include "ScriptResults.h"
 
 namespace {
 
 class DeprecatedContainers : public ::testing::Test {
 protected:
     DeprecatedContainers() {
-        lua_getglobal(L, "CCArray");
-        const bool registered = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (!registered) {
-            tolua_module(L, nullptr, 0);
-            tolua_beginmodule(L, nullptr);
-            brim::register_deprecated_containers(L);
-            tolua_endmodule(L);
-        }
         EXPECT_EQ(core.run("node = cc.Node:create(); other = cc.Node:create(); array = CCArray:create()"), "");
     }
 
-    /** The value of a Lua expression as text ("nil" for none). */
-    std::string eval(const std::string& expression) {
-        const std::string error = core.run("result = tostring((" + expression + "))");
-        if (!error.empty()) return "error: " + error;
-        lua_getglobal(L, "result");
-        std::string text = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return text;
-    }
+    std::string eval(const std::string& expression) { return bindtest::evaluate(core, expression); }
 
     bindtest::ScopedCoreState core;
-    lua_State* L = core.state();
 };
 
-/** The error without the place LuaJIT puts before it ("[string "test"]:1: "). */
-std::string message(const std::string& error) {
-    if (error.rfind("[string ", 0) != 0) return error;
-    const size_t end = error.find("]:");
-    const size_t colon = end == std::string::npos ? end : error.find(": ", end + 2);
-    return colon == std::string::npos ? error : error.substr(colon + 2);
-}
+using bindtest::errorMessage;
 
 struct CheckCase {
     const char* call;
@@ -118,7 +94,7 @@ TEST_F(DeprecatedContainers, EveryCheckNamesItsFunctionAndArgument) {
     };
     for (const CheckCase& check : cases) {
         SCOPED_TRACE(check.call);
-        const std::string error = message(core.run(check.call));
+        const std::string error = errorMessage(core.run(check.call));
         EXPECT_EQ(error.rfind("error in function '" + std::string(check.function) + "'.\n", 0), 0u) << error;
         EXPECT_NE(error.find("argument #" + std::to_string(check.argument) + " is '"), std::string::npos) << error;
     }
@@ -128,9 +104,9 @@ TEST_F(DeprecatedContainers, EveryCheckNamesItsFunctionAndArgument) {
 TEST_F(DeprecatedContainers, ADestroyedObjectAsSelfIsAnInvalidSelf) {
     ASSERT_EQ(core.run("text = CCString:create('abc')"), "");
     brim::PoolManager::getInstance()->getCurrentPool()->clear();
-    EXPECT_EQ(message(core.run("array:addObject(node)")), "invalid 'self' in function 'addObject'");
-    EXPECT_EQ(message(core.run("array:count()")), "invalid 'self' in function 'count'");
-    EXPECT_EQ(message(core.run("text:length()")), "invalid 'self' in function 'length'");
+    EXPECT_EQ(errorMessage(core.run("array:addObject(node)")), "invalid 'self' in function 'addObject'");
+    EXPECT_EQ(errorMessage(core.run("array:count()")), "invalid 'self' in function 'count'");
+    EXPECT_EQ(errorMessage(core.run("text:length()")), "invalid 'self' in function 'length'");
 }
 
 TEST_F(DeprecatedContainers, AnArrayHoldsAndReportsItsObjects) {
@@ -154,6 +130,8 @@ TEST_F(DeprecatedContainers, AnArrayHoldsAndReportsItsObjects) {
     EXPECT_EQ(eval("copy:isEqualToArray(texts)"), "false");
     EXPECT_EQ(eval("texts:isEqualToArray(texts)"), "true");
     EXPECT_EQ(eval("CCArray:createWithCapacity(3):capacity()"), "3");
+    EXPECT_EQ(eval("CCArray:createWithCapacity(2^31 - 1):capacity()"), std::to_string(brim::manual::kMostArrayCapacity))
+        << "room any machine has, not sixteen gigabytes";
 }
 
 // The engine trusts its caller with indexes: from a script, an index outside

@@ -24,6 +24,14 @@ local ending = {
   ["cc.Director.popToSceneStackLevel"] = true,  -- level 0 ends the Director
   ["cc.GLViewProtocol.end"] = true,
 }
+-- Methods that, told so by their last argument, hand the caller the
+-- reference the object held: a script must release it, so the walk calls
+-- them without that argument and leaks nothing the engine would not.
+local handsOverReference = {
+  ["CCArray.removeLastObject"] = true,
+  ["CCArray.removeObject"] = true,
+  ["CCArray.removeObjectAtIndex"] = true,
+}
 local skipped = {}
 for name in string.gmatch(os.getenv("HOSTILE_SKIP") or "", "[^,]+") do
   skipped[name] = true
@@ -133,9 +141,12 @@ for _, name in ipairs(order) do
       elseif method.kind == "function" then
         receiver = nil
       end
-      for _, arity in ipairs(method.arities) do
-        -- Argument-less forms get one stray argument: they must ignore it.
-        local count = math.max(arity, 1)
+      local arities = method.arities
+      if handsOverReference[full] then arities = {arities[1]} end
+      for _, arity in ipairs(arities) do
+        -- Argument-less forms get one stray argument: they must ignore it
+        -- (unless that argument would be the flag that hands a reference over).
+        local count = handsOverReference[full] and arity or math.max(arity, 1)
         for first = 1, #values do
           callWith(fn, receiver, {values[first]}, count, 1)
           callWith(fn, receiver, values, count, first)

@@ -21,7 +21,9 @@ CLASSES = [
             ("create", "static -> obj:CCArray"),
             ("createWithObject", "static obj:cc.Ref -> obj:CCArray"),
             ("createWithArray", "static obj:CCArray -> obj:CCArray"),
-            ("createWithCapacity", "static uint -> obj:CCArray"),
+            # A capacity only says where the array starts: it is kept to one
+            # that any machine can allocate.
+            ("createWithCapacity", "static @brim::manual::arrayWithCapacity uint -> obj:CCArray"),
             ("createWithContentsOfFile", "static str -> obj:CCArray"),
             ("count", "-> int"),
             ("capacity", "-> int"),

@@ -3,6 +3,7 @@
 #include "scripting/lua/ScriptHandlerMgr.h"
 #include "scripting/lua/generated/LuaCoreBindings.h"
 #include "scripting/lua/manual/CoreManual.h"
+#include "scripting/lua/manual/DeprecatedBindings.h"
 #include "scripting/lua/manual/GLBindings.h"
 #include "scripting/lua/manual/LuaMinXmlHttpRequest.h"
 
@@ -29,6 +30,8 @@ void registerLuaModules(lua_State* L) {
     register_gl_node_manual(L);
     register_xml_http_request(L);
     registerScriptHandlerMgrLuaClass(L);
+    register_deprecated_bindings(L);
+    register_deprecated_extensions(L);
     // Last: the classes copy what every module above gave their bases.
     bind::inheritBaseMethods(L);
 }

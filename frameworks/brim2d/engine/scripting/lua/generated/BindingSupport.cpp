@@ -106,6 +106,7 @@ void push(lua_State* L, const MeshVertexAttrib& value) { pushMeshVertexAttribToL
 void push(lua_State* L, const Vec4& value) { pushVec4ToLua(L, value); }
 void push(lua_State* L, const ValueMapIntKey& value) { pushValueMapIntKeyToLua(L, value); }
 void push(lua_State* L, const TTFConfig& value) { pushTTFConfigToLua(L, value); }
+void push(lua_State* L, const FontDefinition& value) { pushFontDefinitionToLua(L, value); }
 void push(lua_State* L, const Value& value) { pushValueToLua(L, value); }
 
 bool holdsEngineObject(lua_State* L, int index) {

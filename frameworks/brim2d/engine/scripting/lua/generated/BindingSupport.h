@@ -140,6 +140,7 @@ void push(lua_State* L, const Vec4& value);
 /** Keys as their decimal text, so that scripts index them like any table. */
 void push(lua_State* L, const ValueMapIntKey& value);
 void push(lua_State* L, const TTFConfig& value);
+void push(lua_State* L, const FontDefinition& value);
 /** A number, boolean or string, or a table for a vector or map; nil for none. */
 void push(lua_State* L, const Value& value);
 
