@@ -75,20 +75,8 @@ void ImageView::setScale9Enabled(bool enabled) {
     _imageRenderer = enabled ? static_cast<Node*>(Scale9Sprite::create()) : Sprite::create();
     loadTexture(_textureFile, _imageTexType);
     addProtectedChild(_imageRenderer, kSingleRendererZ, kRendererTag);
-    if (enabled) {
-        const bool ignoring = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = ignoring;
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
-    }
+    adaptSizingToNineSlice();
     setCapInsets(_capInsets);
-}
-
-void ImageView::ignoreContentAdaptWithSize(bool ignore) {
-    if (_scale9Enabled && ignore) return;
-    Widget::ignoreContentAdaptWithSize(ignore);
-    _prevIgnoreSize = ignore;
 }
 
 void ImageView::onSizeChanged() {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/Widget.h"
+#include "ui/NineSliceWidget.h"
 
 namespace brim {
 namespace ui {
@@ -13,7 +13,7 @@ namespace ui {
  * always takes its custom size; switching nine-slice drawing reloads the
  * stored image into the new kind of renderer with the stored cap insets.
  */
-class ImageView : public Widget {
+class ImageView : public NineSliceWidget {
 public:
     static ImageView* create();
     static ImageView* create(const std::string& imageFileName, TextureResType texType = TextureResType::LOCAL);
@@ -35,10 +35,7 @@ public:
     void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return _capInsets; }
     void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return _scale9Enabled; }
 
-    /** With nine-slice drawing on, ignoring the custom size is refused. */
-    void ignoreContentAdaptWithSize(bool ignore) override;
     Node* getVirtualRenderer() override { return _imageRenderer; }
     /** The image's size after its last load. */
     Size getVirtualRendererSize() const override { return _imageTextureSize; }
@@ -58,8 +55,6 @@ protected:
     void copySpecialProperties(Widget* model) override;
 
 private:
-    bool _scale9Enabled = false;
-    bool _prevIgnoreSize = true;
     Rect _capInsets;
     Node* _imageRenderer = nullptr;  // a protected child: a Sprite or a Scale9Sprite
     std::string _textureFile;

@@ -104,21 +104,9 @@ void LoadingBar::setScale9Enabled(bool enabled) {
     _barRenderer = enabled ? static_cast<Node*>(Scale9Sprite::create()) : Sprite::create();
     loadTexture(_textureFile, _textureType);
     addProtectedChild(_barRenderer, kSingleRendererZ, kRendererTag);
-    if (enabled) {
-        const bool ignoring = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = ignoring;
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
-    }
+    adaptSizingToNineSlice();
     setCapInsets(_capInsets);
     setPercent(_percent);
-}
-
-void LoadingBar::ignoreContentAdaptWithSize(bool ignore) {
-    if (_scale9Enabled && ignore) return;
-    Widget::ignoreContentAdaptWithSize(ignore);
-    _prevIgnoreSize = ignore;
 }
 
 // --- fitting ---------------------------------------------------------------------------------

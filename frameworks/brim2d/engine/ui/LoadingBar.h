@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/Widget.h"
+#include "ui/NineSliceWidget.h"
 
 namespace brim {
 namespace ui {
@@ -17,7 +17,7 @@ namespace ui {
  * A percent set before the bar has a length is kept and shown once the bar
  * is fitted; a percent outside 0 to 100 is ignored.
  */
-class LoadingBar : public Widget {
+class LoadingBar : public NineSliceWidget {
 public:
     enum class Direction : int32_t { LEFT = 0, RIGHT = 1 };
 
@@ -41,10 +41,7 @@ public:
     void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return _capInsets; }
     void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return _scale9Enabled; }
 
-    /** With nine-slice drawing on, ignoring the custom size is refused. */
-    void ignoreContentAdaptWithSize(bool ignore) override;
     Node* getVirtualRenderer() override { return _barRenderer; }
     /** The image's size after its last load. */
     Size getVirtualRendererSize() const override { return _barTextureSize; }
@@ -71,8 +68,6 @@ private:
     Node* _barRenderer = nullptr;  // a protected child: a Sprite or a Scale9Sprite
     TextureResType _textureType = TextureResType::LOCAL;
     Size _barTextureSize;
-    bool _scale9Enabled = false;
-    bool _prevIgnoreSize = true;
     Rect _capInsets;
     std::string _textureFile;
     bool _barFitPending = true;

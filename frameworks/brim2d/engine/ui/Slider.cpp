@@ -131,21 +131,9 @@ void Slider::setScale9Enabled(bool enabled) {
     createBarRenderers();
     loadBarTexture(_bar.fileName, _bar.texType);
     loadProgressBarTexture(_progress.fileName, _progress.texType);
-    if (enabled) {
-        const bool ignoring = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = ignoring;
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
-    }
+    adaptSizingToNineSlice();
     setCapInsetsBarRenderer(_bar.capInsets);
     setCapInsetProgressBarRebderer(_progress.capInsets);
-}
-
-void Slider::ignoreContentAdaptWithSize(bool ignore) {
-    if (_scale9Enabled && ignore) return;
-    Widget::ignoreContentAdaptWithSize(ignore);
-    _prevIgnoreSize = ignore;
 }
 
 Size Slider::getVirtualRendererSize() const { return _bar.renderer->getContentSize(); }

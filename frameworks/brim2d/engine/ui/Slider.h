@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/Widget.h"
+#include "ui/NineSliceWidget.h"
 #include "ui/WidgetEventListener.h"
 
 namespace brim {
@@ -20,7 +20,7 @@ namespace ui {
  * move after it sets the value again. Each begin and move sends an event,
  * also when the value stays. Bar and progress may be nine-slice images.
  */
-class Slider : public Widget {
+class Slider : public NineSliceWidget {
 public:
     enum class EventType : int32_t { ON_PERCENTAGE_CHANGED = 0 };
     using Callback = WidgetEventListener<EventType>::Callback;
@@ -51,7 +51,6 @@ public:
     void setCapInsetProgressBarRebderer(const Rect& capInsets);
     const Rect& getCapInsetsProgressBarRebderer() const { return _progress.capInsets; }
     void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return _scale9Enabled; }
 
     /** Clamped to 0 to 100; places the ball and cuts the progress image. Sends nothing. */
     void setPercent(int percent);
@@ -67,8 +66,6 @@ public:
     /** Drags the value; the widget's own moved event is not sent. */
     void onTouchMoved(Touch* touch, Event* event) override;
 
-    /** With nine-slice drawing on, ignoring the custom size is refused. */
-    void ignoreContentAdaptWithSize(bool ignore) override;
     /** The bar. */
     Node* getVirtualRenderer() override { return _bar.renderer; }
     Size getVirtualRendererSize() const override;
@@ -129,8 +126,6 @@ private:
     Node* _ballNode = nullptr;  // a protected child holding the three ball images
     float _barLength = 0.0f;
     int _percent = 0;
-    bool _scale9Enabled = false;
-    bool _prevIgnoreSize = true;
     WidgetEventListener<EventType> _listener;
 };
 
