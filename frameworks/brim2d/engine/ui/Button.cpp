@@ -145,24 +145,12 @@ void Button::setScale9Enabled(bool enabled) {
     loadTexturePressed(_pressed.fileName, _pressed.texType);
     loadTextureDisabled(_disabled.fileName, _disabled.texType);
     addStateRenderers();
-    if (enabled) {
-        const bool ignoring = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = ignoring;
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
-    }
+    adaptSizingToNineSlice();
     setCapInsetsNormalRenderer(_normal.capInsets);
     setCapInsetsPressedRenderer(_pressed.capInsets);
     setCapInsetsDisabledRenderer(_disabled.capInsets);
     // Shows the images of the current state again.
     setBright(_bright);
-}
-
-void Button::ignoreContentAdaptWithSize(bool ignore) {
-    if (_scale9Enabled && ignore) return;
-    Widget::ignoreContentAdaptWithSize(ignore);
-    _prevIgnoreSize = ignore;
 }
 
 Node* Button::getVirtualRenderer() {

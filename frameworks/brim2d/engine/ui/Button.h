@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/Widget.h"
+#include "ui/NineSliceWidget.h"
 
 namespace brim {
 
@@ -22,7 +22,7 @@ namespace ui {
  * A button is touch-enabled from construction; the normal image alone
  * decides the size of a button that ignores its custom size.
  */
-class Button : public Widget {
+class Button : public NineSliceWidget {
 public:
     /** A new autoreleased button without images, or null when init fails. */
     static Button* create();
@@ -64,7 +64,6 @@ public:
      * it goes back to the ignore-size setting it had before.
      */
     virtual void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return _scale9Enabled; }
     /** The zoom of the images on press and release. */
     void setPressedActionEnabled(bool enabled) { _pressedActionEnabled = enabled; }
 
@@ -84,8 +83,6 @@ public:
 
     // --- widget ----------------------------------------------------------------------------
 
-    /** With nine-slice drawing on, ignoring the custom size is refused. */
-    void ignoreContentAdaptWithSize(bool ignore) override;
     /** The image of the current state; null for a bright style of none. */
     Node* getVirtualRenderer() override;
     /** The normal image's size after its last load. */
@@ -147,8 +144,6 @@ private:
     StateImage _pressed;
     StateImage _disabled;
     Label* _titleRenderer = nullptr;  // a protected child
-    bool _prevIgnoreSize = true;
-    bool _scale9Enabled = false;
     bool _pressedActionEnabled = false;
     Vec2 _normalScale{1.0f, 1.0f};
     Vec2 _pressedScale{1.0f, 1.0f};
