@@ -204,4 +204,45 @@ TEST_F(ArmatureNodeTest, OnlyARunningArmatureAnimates)
     EXPECT_NEAR(poseX(armature), 30, 1e-3);
 }
 
+TEST_F(ArmatureNodeTest, ANewPlayerIsHeldAndTheOldOneLetsGo)
+{
+    skeleton("hero", {{"bone", "", {}}});
+    straightTrack("hero", "strike", {{0, 0}, {2, 20, 0, "hit"}, {10, 100}});
+    Armature* armature = Armature::create("hero");
+    armature->retain();
+    ArmatureAnimation* old = armature->getAnimation();
+    old->retain();
+    auto* fresh = ArmatureAnimation::create(armature);
+    fresh->setAnimationData(old->getAnimationData());
+    armature->setAnimation(fresh);
+    EXPECT_EQ(armature->getAnimation(), fresh);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(fresh->getReferenceCount(), 1u);
+    EXPECT_EQ(old->getArmature(), nullptr);
+    old->play("strike");
+    EXPECT_EQ(old->getCurrentMovementID(), "");
+    old->release();
+
+    // The bones' tweens report to the new player.
+    listen(fresh);
+    fresh->play("strike");
+    step(armature, 3);
+    EXPECT_EQ(events, (std::vector<std::string>{"start strike", "frame bone hit 2 2"}));
+    armature->release();
+}
+
+TEST_F(ArmatureNodeTest, InitAgainRebuildsAndTheOldBonesForgetTheArmature)
+{
+    skeleton("hero", {{"body", "", {}}, {"arm", "body", {}}});
+    Armature* armature = Armature::create("hero");
+    Bone* oldArm = armature->getBone("arm");
+    oldArm->retain();
+    ASSERT_TRUE(armature->init("hero"));
+    EXPECT_EQ(oldArm->getArmature(), nullptr);
+    EXPECT_NE(armature->getBone("arm"), oldArm);
+    EXPECT_EQ(armature->getBoneDic().size(), 2u);
+    EXPECT_EQ(armature->getChildren().size(), 2u);
+    oldArm->release();
+}
+
 }  // namespace
