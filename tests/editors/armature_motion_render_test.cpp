@@ -1,4 +1,6 @@
 #include "ArmatureMotionFixture.h"
+#include "2d/DrawPrimitives.h"
+#include "renderer/CustomCommand.h"
 #include "renderer/Renderer.h"
 
 using namespace brim;
@@ -14,7 +16,8 @@ const Colour kBlack{0, 0, 0, 255};
 
 // An export as the editor writes it: a sheet of three 32 x 32 frames and
 //  - "walker": bone "body" shows red at (16, 32) at frame 0, then moves right
-//    and switches to blue from frame 5, standing at (48, 32);
+//    and switches to blue from frame 5, standing at (48, 32); the red part
+//    has a 20 x 20 contour around its pivot;
 //  - "rig": bone "holder" at (20, 0) shows the armature "inner", whose bone
 //    "core" shows white at the origin.
 constexpr const char* kExport = R"({
@@ -39,7 +42,8 @@ constexpr const char* kExport = R"({
     {"name": "inner", "mov_data": [{"name": "glow", "dr": 2, "to": 0, "lp": true, "mov_bone_data": [
       {"name": "core", "dl": 0, "frame_data": [{"fi": 0, "dI": 0, "x": 0, "y": 0}]}]}]}],
   "texture_data": [
-    {"name": "red", "width": 32, "height": 32, "pX": 0.5, "pY": 0.5},
+    {"name": "red", "width": 32, "height": 32, "pX": 0.5, "pY": 0.5, "contour_data": [{"vertex": [
+      {"x": -9.5, "y": -9.5}, {"x": 10.5, "y": -9.5}, {"x": 10.5, "y": 10.5}, {"x": -9.5, "y": 10.5}]}]},
     {"name": "blue", "width": 32, "height": 32, "pX": 0.5, "pY": 0.5},
     {"name": "white", "width": 32, "height": 32, "pX": 0.5, "pY": 0.5}],
   "config_file_path": ["sheet.plist"]
@@ -164,6 +168,27 @@ TEST_F(ArmatureMotionRenderTest, ANestedArmatureTakesItsBonesTintAndDrawsInTheOu
     EXPECT_LT(faded[1], 160);
     EXPECT_EQ(pixelAt(40, 50), kBlack);
     EXPECT_EQ(pixelAt(10, 20), kBlack);
+}
+
+TEST_F(ArmatureMotionRenderTest, TheShownSkinsContourIsDrawnAroundIt)
+{
+    Armature* walker = Armature::create("walker");
+    walker->getAnimation()->play("walk");
+    clearScreen();
+    // Immediate drawing belongs inside a command, as a debug overlay would run it.
+    CustomCommand command;
+    command.init(0);
+    command.func = [walker] {
+        DrawPrimitives::drawColor4F(1, 1, 1, 1);
+        walker->drawContour();
+    };
+    renderer()->addCommand(&command);
+    renderer()->render();
+    // The outline runs from (6.5, 22.5) to (26.5, 42.5); inside it stays clear.
+    EXPECT_NE(pixelAt(16, 22), kBlack);
+    EXPECT_NE(pixelAt(6, 32), kBlack);
+    EXPECT_EQ(pixelAt(16, 32), kBlack);
+    EXPECT_EQ(pixelAt(40, 32), kBlack);
 }
 
 }  // namespace
