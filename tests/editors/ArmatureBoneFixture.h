@@ -23,8 +23,15 @@ class ArmatureBoneFixture : public SpriteTestContext {
 protected:
     void TearDown() override
     {
-        brimstudio::ArmatureDataManager::destroyInstance();
+        resetRecords();
         SpriteTestContext::TearDown();
+    }
+
+    // Armatures read their records without holding them: they go first.
+    static void resetRecords()
+    {
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        brimstudio::ArmatureDataManager::destroyInstance();
     }
 
     // An empty armature whose data says version; it outlives the test body.

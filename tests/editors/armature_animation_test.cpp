@@ -88,7 +88,7 @@ TEST_F(ArmatureAnimationTest, MovementListsPlayEachEntryOnceAndRepeatOnlyWhenLoo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loop);
-        ArmatureDataManager::destroyInstance();
+        resetRecords();
         events.clear();
         tenFrames("A", 0, true); // Looping on its own: the list plays it once all the same.
         tenFrames("B", 0, true);

@@ -83,7 +83,7 @@ TEST_F(ArmatureNodeTest, WithoutMovementsTheBonesAreBuiltHiddenAndPlayDoesNothin
 {
     for (bool withAnimationRecord : {false, true}) {
         SCOPED_TRACE(withAnimationRecord);
-        ArmatureDataManager::destroyInstance();
+        resetRecords();
         skeleton("hero", {{"bone", "", {"red.png"}}});
         if (withAnimationRecord) {
             animations("hero");

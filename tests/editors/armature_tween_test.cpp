@@ -76,7 +76,7 @@ TEST_F(ArmatureTweenTest, SegmentsInterpolateAsTheirEndKeyFramesSay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ArmatureDataManager::destroyInstance();
+        resetRecords();
         MovementBoneData* keys = straightTrack("hero", "move", {{0, 0}, {10, 100}});
         c.change(keys->getFrameData(0), keys->getFrameData(1));
         Armature* armature = hero();
@@ -147,7 +147,7 @@ TEST_F(ArmatureTweenTest, AForcedDisplayIsKeptAgainstTheKeyFrames)
 {
     for (bool forced : {false, true}) {
         SCOPED_TRACE(forced);
-        ArmatureDataManager::destroyInstance();
+        resetRecords();
         straightTrack("hero", "move", {{0, 0, 0}, {10, 100, 0}});
         Armature* armature = hero();
         armature->getBone("bone")->changeDisplayWithIndex(1, forced);
