@@ -5,6 +5,7 @@
 // batched run fails when its skins take more than 2 draw calls. Run with
 // tools/with-display.sh.
 #include "../sprites/BunnymarkScene.h"
+#include "../support/FrameTimer.h"
 
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
@@ -19,7 +20,6 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -27,7 +27,6 @@ namespace {
 
 using namespace brim;
 using namespace brim::brimstudio;
-using bunnymark::percentile;
 
 constexpr int kArmatures = 100;
 constexpr int kBones = 20;
@@ -131,22 +130,10 @@ void BM_Armatures(benchmark::State& state)
     for (int i = 0; i < kWarmUpFrames; ++i) {
         frame();
     }
-    std::vector<double> frameMs;
-    std::ptrdiff_t maxDrawCalls = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        frame();
-        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-        frameMs.push_back(elapsed.count());
-        maxDrawCalls = std::max(maxDrawCalls, director->getRenderer()->getDrawnBatches());
-        state.SetIterationTime(elapsed.count() / 1000.0);
-    }
-
-    const double median = percentile(frameMs, 0.5);
-    const double p95 = percentile(frameMs, 0.95);
-    state.counters["median_ms"] = median;
-    state.counters["p95_ms"] = p95;
-    state.counters["draw_calls"] = double(maxDrawCalls);
+    const bench::FrameTimes times = bench::timeFrames(state, frame);
+    const double median = times.medianMs;
+    const double p95 = times.p95Ms;
+    const std::ptrdiff_t maxDrawCalls = times.maxDrawCalls;
     std::printf("%d armatures of %d bones%s: median %.2f ms, p95 %.2f ms, %td draw calls per frame\n", kArmatures,
                 kBones, batched ? " under a batch node" : "", median, p95, maxDrawCalls);
     if (batched && maxDrawCalls > kMaxBatchedDrawCalls) {
