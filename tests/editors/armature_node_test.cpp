@@ -165,6 +165,9 @@ TEST_F(ArmatureNodeTest, BoundsAndHitsComeFromTheShownDisplays)
     EXPECT_EQ(box, Rect(84, -16, 48, 32));
     armature->updateOffsetPoint();
     EXPECT_EQ(armature->getContentSize(), Size(48, 32));
+    // The anchor sits on the skeleton's origin: callers read it, the skeleton does not move.
+    EXPECT_EQ(armature->getAnchorPointInPoints(), Vec2(-84, 16));
+    EXPECT_EQ(armature->getBoundingBox(), box);
 
     // Where the skins overlap the later bone wins.
     Bone* later = nullptr;
