@@ -77,11 +77,7 @@ void BM_Bunnymark(benchmark::State& state)
         glFinish();
         PoolManager::getInstance()->getCurrentPool()->clear();
     };
-    for (int i = 0; i < kWarmUpFrames; ++i) {
-        frame();
-    }
-
-    const bench::FrameTimes times = bench::timeFrames(state, frame);
+    const bench::FrameTimes times = bench::timeFrames(state, kWarmUpFrames, frame);
     const double median = times.medianMs;
     const double p95 = times.p95Ms;
     const std::ptrdiff_t maxDrawCalls = times.maxDrawCalls;

@@ -23,9 +23,13 @@ struct FrameTimes {
     std::ptrdiff_t maxDrawCalls;
 };
 
+/** Runs warmUpFrames untimed first, so caches and buffers are settled. */
 template <typename Frame>
-FrameTimes timeFrames(benchmark::State& state, Frame&& frame)
+FrameTimes timeFrames(benchmark::State& state, int warmUpFrames, Frame&& frame)
 {
+    for (int i = 0; i < warmUpFrames; ++i) {
+        frame();
+    }
     Renderer* renderer = Director::getInstance()->getRenderer();
     std::vector<double> frameMs;
     std::ptrdiff_t maxDrawCalls = 0;

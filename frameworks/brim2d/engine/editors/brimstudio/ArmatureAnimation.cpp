@@ -305,9 +305,7 @@ void ArmatureAnimation::onStep()
         break;
     case kEnded:
     case kSingleFrame:
-        _currentPercent = 1.0f;
-        _isComplete = true;
-        _isPlaying = false;
+        finishPhase();
         movementEvent(_armature, MovementEventType::MovementComplete, _movementID);
         updateMovementList();
         break;

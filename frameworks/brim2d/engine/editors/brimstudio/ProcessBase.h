@@ -55,6 +55,13 @@ public:
 
 protected:
     virtual void onStep() {}
+    /** The phase ran out: at its end, done. */
+    void finishPhase()
+    {
+        _currentPercent = 1.0f;
+        _isComplete = true;
+        _isPlaying = false;
+    }
     /** Progress of frame index within a run of rawDuration frames; 0 when there is no span. */
     static float progressAt(int frameIndex, int rawDuration)
     {

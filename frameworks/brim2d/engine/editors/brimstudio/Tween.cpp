@@ -147,15 +147,11 @@ void Tween::onStep()
                 restartSegments();
                 break;
             }
-            _currentPercent = 1.0f;
-            _isComplete = true;
-            _isPlaying = false;
+            finishPhase();
             break;
         case kEnded:
         case kSingleFrame:
-            _currentPercent = 1.0f;
-            _isComplete = true;
-            _isPlaying = false;
+            finishPhase();
             break;
         case kLeadInLoop: {
             _loopType = kLoop;
