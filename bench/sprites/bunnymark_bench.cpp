@@ -4,6 +4,7 @@
 // run reports the median and 95th-percentile frame time and the draw calls
 // of a frame. Run with tools/with-display.sh.
 #include "BunnymarkScene.h"
+#include "../support/FrameTimer.h"
 
 #include "2d/Sprite.h"
 #include "foundation/AutoreleasePool.h"
@@ -12,7 +13,6 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <random>
 
 namespace {
@@ -20,7 +20,6 @@ namespace {
 using namespace brim;
 using bunnymark::kHeight;
 using bunnymark::kWidth;
-using bunnymark::percentile;
 
 constexpr int kFrames = 120;
 constexpr int kWarmUpFrames = 5;
@@ -78,26 +77,10 @@ void BM_Bunnymark(benchmark::State& state)
         glFinish();
         PoolManager::getInstance()->getCurrentPool()->clear();
     };
-    for (int i = 0; i < kWarmUpFrames; ++i) {
-        frame();
-    }
-
-    std::vector<double> frameMs;
-    std::ptrdiff_t maxDrawCalls = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        frame();
-        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-        frameMs.push_back(elapsed.count());
-        maxDrawCalls = std::max(maxDrawCalls, director->getRenderer()->getDrawnBatches());
-        state.SetIterationTime(elapsed.count() / 1000.0);
-    }
-
-    const double median = percentile(frameMs, 0.5);
-    const double p95 = percentile(frameMs, 0.95);
-    state.counters["median_ms"] = median;
-    state.counters["p95_ms"] = p95;
-    state.counters["draw_calls"] = double(maxDrawCalls);
+    const bench::FrameTimes times = bench::timeFrames(state, kWarmUpFrames, frame);
+    const double median = times.medianMs;
+    const double p95 = times.p95Ms;
+    const std::ptrdiff_t maxDrawCalls = times.maxDrawCalls;
     std::printf("bunnymark N=%zu: median %.2f ms, p95 %.2f ms, %td draw calls per frame\n", count, median, p95,
                 maxDrawCalls);
 

@@ -23,20 +23,25 @@ class ArmatureBoneFixture : public SpriteTestContext {
 protected:
     void TearDown() override
     {
-        brimstudio::ArmatureDataManager::destroyInstance();
+        resetRecords();
         SpriteTestContext::TearDown();
+    }
+
+    // Armatures read their records without holding them: they go first.
+    static void resetRecords()
+    {
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        brimstudio::ArmatureDataManager::destroyInstance();
     }
 
     // An empty armature whose data says version; it outlives the test body.
     brimstudio::Armature* armature(float dataVersion = 0.2f)
     {
-        auto* made = brimstudio::Armature::create("hero");
         auto* data = new brimstudio::ArmatureData();
         data->_dataVersion = dataVersion;
         brimstudio::ArmatureDataManager::getInstance()->addArmatureData("hero", data);
-        made->setArmatureData(data);
         data->release();
-        return made;
+        return brimstudio::Armature::create("hero");
     }
 
     // A bone of the armature with data of that name (and rest pose, when given).

@@ -1,10 +1,21 @@
 #include "editors/brimstudio/Armature.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "2d/DrawPrimitives.h"
 #include "director/Director.h"
+#include "editors/brimstudio/ArmatureAnimation.h"
+#include "editors/brimstudio/ArmatureDataManager.h"
 #include "editors/brimstudio/ArmatureDatas.h"
 #include "editors/brimstudio/Bone.h"
+#include "editors/brimstudio/ColliderDetector.h"
 #include "editors/brimstudio/DisplayManager.h"
 #include "editors/brimstudio/Skin.h"
+#include "editors/brimstudio/Tween.h"
+#include "foundation/Log.h"
+#include "foundation/ScriptSupport.h"
+#include "foundation/math/AffineTransform.h"
 #include "renderer/GLProgramState.h"
 
 namespace brim {
@@ -23,12 +34,21 @@ Armature* Armature::create(const std::string& name)
 Armature* Armature::create(const std::string& name, Bone* parentBone)
 {
     auto* armature = new Armature();
-    armature->init(name, parentBone);
+    if (!armature->init(name, parentBone)) {
+        delete armature;
+        return nullptr;
+    }
     armature->autorelease();
     return armature;
 }
 
 Armature::~Armature()
+{
+    releaseBones();
+    setAnimation(nullptr);
+}
+
+void Armature::releaseBones()
 {
     // Bones held elsewhere outlive their armature: they must not point at it.
     for (const auto& entry : _boneDic) {
@@ -48,14 +68,79 @@ bool Armature::init(const std::string& name, Bone* parentBone)
 bool Armature::init(const std::string& name)
 {
     removeAllChildren();
-    _boneDic.clear();
-    _topBoneList.clear();
+    releaseBones();
+    setAnimation(ArmatureAnimation::create(this));
     _blendFunc = {770, 771};
     setName(name);
+    if (name.empty()) {
+        setUpEmptyRecords();
+    } else {
+        _armatureData = ArmatureDataManager::getInstance()->getArmatureData(name);
+        if (!_armatureData) {
+            log("Armature: no armature data named \"%s\"; load its export first", name.c_str());
+            return false;
+        }
+        _animation->setAnimationData(ArmatureDataManager::getInstance()->getAnimationData(name));
+        buildBones();
+        update(0.0f);
+        updateOffsetPoint();
+    }
     setGLProgramState(GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor"));
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
     return true;
+}
+
+void Armature::setUpEmptyRecords()
+{
+    setName(kNewArmatureName);
+    ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+    auto* armatureData = new ArmatureData();
+    armatureData->_name = kNewArmatureName;
+    manager->addArmatureData(kNewArmatureName, armatureData, "");
+    _armatureData = armatureData;
+    armatureData->release();
+    auto* animationData = new AnimationData();
+    animationData->_name = kNewArmatureName;
+    manager->addAnimationData(kNewArmatureName, animationData, "");
+    _animation->setAnimationData(animationData);
+    animationData->release();
+}
+
+void Armature::buildBones()
+{
+    // The initial pose is frame 0 of the first movement; without one the bones stay hidden.
+    const AnimationData* animationData = _animation->getAnimationData();
+    const MovementData* firstMovement = animationData && !animationData->_movementNames.empty()
+                                            ? animationData->getMovement(animationData->_movementNames.front())
+                                            : nullptr;
+    for (const auto& entry : _armatureData->_bones) {
+        Bone* bone = buildBone(entry.first);
+        const MovementBoneData* track = firstMovement ? firstMovement->getMovementBoneData(bone->getName()) : nullptr;
+        if (track && !track->_frames.empty()) {
+            const FrameData* first = track->getFrameData(0);
+            bone->getTweenData()->copy(first);
+            bone->changeDisplayWithIndex(first->_displayIndex, false);
+        }
+    }
+}
+
+Bone* Armature::buildBone(const std::string& name)
+{
+    if (Bone* built = _boneDic.at(name)) {
+        return built;
+    }
+    BoneData* data = _armatureData->getBoneData(name);
+    // A parent name the data does not hold leaves the bone at the top.
+    const std::string parentName = data && _armatureData->getBoneData(data->_parentName) ? data->_parentName : "";
+    if (!parentName.empty()) {
+        buildBone(parentName);
+    }
+    Bone* bone = Bone::create(name);
+    addBone(bone, parentName);
+    bone->setBoneData(data);
+    bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
+    return bone;
 }
 
 void Armature::addBone(Bone* bone, const std::string& parentName)
@@ -79,6 +164,39 @@ Bone* Armature::getBone(const std::string& name) const
     return _boneDic.at(name);
 }
 
+void Armature::changeBoneParent(Bone* bone, const std::string& parentName)
+{
+    if (!bone) {
+        return;
+    }
+    if (Bone* oldParent = bone->getParentBone()) {
+        oldParent->detachChildBone(bone);
+    }
+    if (parentName.empty()) {
+        return;
+    }
+    if (Bone* parent = _boneDic.at(parentName)) {
+        parent->addChildBone(bone);
+        _topBoneList.eraseObject(bone, true);
+    } else if (!_topBoneList.contains(bone)) {
+        _topBoneList.pushBack(bone);
+    }
+}
+
+void Armature::removeBone(Bone* bone, bool recursion)
+{
+    if (!bone) {
+        return;
+    }
+    bone->retain();
+    bone->setArmature(nullptr);
+    bone->removeFromParent(recursion);
+    _topBoneList.eraseObject(bone, true);
+    _boneDic.erase(bone->getName());
+    removeChild(bone, true);
+    bone->release();
+}
+
 void Armature::setParentBone(Bone* parentBone)
 {
     _parentBone = parentBone;
@@ -87,9 +205,44 @@ void Armature::setParentBone(Bone* parentBone)
     }
 }
 
+void Armature::setAnimation(ArmatureAnimation* animation)
+{
+    if (animation == _animation) {
+        return;
+    }
+    if (_animation && _animation->getArmature() == this) {
+        _animation->forgetArmature();
+    }
+    assignRetained(_animation, animation);
+    // The tweens report their frame events to whichever player the armature has now.
+    for (const auto& entry : _boneDic) {
+        entry.second->getTween()->setAnimation(animation);
+    }
+}
+
+void Armature::onEnter()
+{
+    if (_scriptType == kScriptTypeJavascript && ScriptEngineManager::sendNodeEventExtended(this, kNodeOnEnter)) {
+        return;
+    }
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+void Armature::onExit()
+{
+    Node::onExit();
+    unscheduleUpdate();
+}
+
 void Armature::update(float delta)
 {
-    for (Bone* bone : _topBoneList) {
+    if (_animation) {
+        _animation->update(delta);
+    }
+    // A callback may have detached bones: walk a snapshot.
+    const Vector<Bone*> topBones = _topBoneList;
+    for (Bone* bone : topBones) {
         bone->update(delta);
     }
     _armatureTransformDirty = false;
@@ -101,6 +254,74 @@ const Mat4& Armature::getNodeToParentTransform() const
         _armatureTransformDirty = true;
     }
     return Node::getNodeToParentTransform();
+}
+
+void Armature::setAnchorPoint(const Vec2& point)
+{
+    if (point == _anchorPoint) {
+        return;
+    }
+    _anchorPoint = point;
+    _plainAnchorPointInPoints = Vec2(_contentSize.width * point.x, _contentSize.height * point.y);
+    _anchorPointInPoints = _plainAnchorPointInPoints - _offsetPoint;
+    _transformDirty = _inverseDirty = true;
+}
+
+Rect Armature::getBoundingBox() const
+{
+    bool any = false;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (Node* child : _children) {
+        auto* bone = dynamic_cast<Bone*>(child);
+        if (!bone) {
+            continue;
+        }
+        const Rect box = bone->getDisplayManager()->getBoundingBox();
+        if (box.equals(Rect::ZERO)) {
+            continue;
+        }
+        minX = any ? std::min(minX, box.getMinX()) : box.getMinX();
+        minY = any ? std::min(minY, box.getMinY()) : box.getMinY();
+        maxX = any ? std::max(maxX, box.getMaxX()) : box.getMaxX();
+        maxY = any ? std::max(maxY, box.getMaxY()) : box.getMaxY();
+        any = true;
+    }
+    return RectApplyTransform(Rect(minX, minY, maxX - minX, maxY - minY), getNodeToParentTransform());
+}
+
+void Armature::updateOffsetPoint()
+{
+    const Rect box = getBoundingBox();
+    setContentSize(box.size);
+    _offsetPoint = Vec2(-box.origin.x, -box.origin.y);
+    if (box.size.width != 0 && box.size.height != 0) {
+        setAnchorPoint(Vec2(_offsetPoint.x / box.size.width, _offsetPoint.y / box.size.height));
+    }
+}
+
+Bone* Armature::getBoneAtPoint(float x, float y) const
+{
+    for (auto child = _children.rbegin(); child != _children.rend(); ++child) {
+        auto* bone = dynamic_cast<Bone*>(*child);
+        if (bone && bone->getDisplayManager()->containPoint(x, y)) {
+            return bone;
+        }
+    }
+    return nullptr;
+}
+
+void Armature::drawContour()
+{
+    for (const auto& entry : _boneDic) {
+        const ColliderDetector* detector = entry.second->getColliderDetector();
+        if (!detector) {
+            continue;
+        }
+        for (ColliderBody* body : detector->getColliderBodyList()) {
+            const std::vector<Vec2>& points = body->getCalculatedVertexList();
+            DrawPrimitives::drawPoly(points.data(), unsigned(points.size()), true);
+        }
+    }
 }
 
 void Armature::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)

@@ -11,21 +11,25 @@
 namespace brim {
 namespace brimstudio {
 
+class ArmatureAnimation;
 class ArmatureData;
 class BatchNode;
 
 /**
- * A skeleton node: owns its bones as child nodes, updates them from the top
- * bones down every frame, and draws their displays itself in one pass
- * instead of letting the scene graph visit them. Built empty or by hand for
- * now: bones from the data manager's records and the animation player come
- * with the armature animation.
+ * A skeleton node built by name from the data manager's records: owns its
+ * bones as child nodes, lets its animation player pose them, updates them
+ * from the top bones down every frame while in a running scene, and draws
+ * their displays itself in one pass instead of letting the scene graph
+ * visit them.
  */
 class Armature : public Node, public BlendProtocol {
 public:
     static Armature* create();
     static Armature* create(const std::string& name);
+    /** Null, with a log line, when the data manager holds no armature of that name. */
     static Armature* create(const std::string& name, Bone* parentBone);
+    /** Given to an armature made without a name; its empty records are registered under it. */
+    static constexpr const char* kNewArmatureName = "new_armature";
 
     ~Armature() override;
 
@@ -36,9 +40,28 @@ public:
     /** Under the named parent when there is one, else as a top bone; also a child node. */
     virtual void addBone(Bone* bone, const std::string& parentName);
     virtual Bone* getBone(const std::string& name) const;
+    /** An empty parent name only detaches the bone: the armature no longer updates it. */
+    virtual void changeBoneParent(Bone* bone, const std::string& parentName);
+    virtual void removeBone(Bone* bone, bool recursion);
+    /** The bone added last whose display holds the point (in the armature's parent space). */
+    Bone* getBoneAtPoint(float x, float y) const;
+    /** Content size and anchor from the displays' bounding box. */
+    virtual void updateOffsetPoint();
+    /** Retained; the previous player is released. */
+    virtual void setAnimation(ArmatureAnimation* animation);
+    virtual ArmatureAnimation* getAnimation() const { return _animation; }
+    virtual void drawContour();
+    virtual void setVersion(float version) { _version = version; }
+    virtual float getVersion() const { return _version; }
     const Map<std::string, Bone*>& getBoneDic() const { return _boneDic; }
     const Vector<Bone*>& getTopBoneList() const { return _topBoneList; }
 
+    void onEnter() override;
+    void onExit() override;
+    void setAnchorPoint(const Vec2& point) override;
+    /** Without the offset: the offset only moves where the skeleton is drawn. */
+    const Vec2& getAnchorPointInPoints() const override { return _plainAnchorPointInPoints; }
+    Rect getBoundingBox() const override;
     void update(float delta) override;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
@@ -58,15 +81,23 @@ public:
     BlendFunc getBlendFunc() const override { return _blendFunc; }
 
 private:
+    Bone* buildBone(const std::string& name);
+    void buildBones();
+    void setUpEmptyRecords();
+    void releaseBones();
     void drawBone(Bone* bone, Renderer* renderer, const Mat4& transform, uint32_t flags);
 
     ArmatureData* _armatureData = nullptr;
     BatchNode* _batchNode = nullptr;
     Bone* _parentBone = nullptr;
+    float _version = 0.0f;
     mutable bool _armatureTransformDirty = true;
     Map<std::string, Bone*> _boneDic;
     Vector<Bone*> _topBoneList;
     BlendFunc _blendFunc{770, 771};
+    Vec2 _offsetPoint;
+    Vec2 _plainAnchorPointInPoints;
+    ArmatureAnimation* _animation = nullptr;
 };
 
 }  // namespace brimstudio

@@ -43,6 +43,8 @@ Bone::~Bone()
         child->_parentBone = nullptr;
         child->release();
     }
+    // The player may list the tween until its next movement: it must not reach this bone.
+    _tween->forgetBone();
     BRIM_SAFE_RELEASE_NULL(_tweenData);
     BRIM_SAFE_RELEASE_NULL(_childArmature);
     BRIM_SAFE_RELEASE_NULL(_worldInfo);
@@ -83,8 +85,8 @@ void Bone::setBoneData(BoneData* boneData)
 void Bone::setArmature(Armature* armature)
 {
     _armature = armature;
+    _tween->setAnimation(armature ? armature->getAnimation() : nullptr);
     if (armature) {
-        // The tween takes the armature's animation once the armature has a player.
         if (ArmatureData* data = armature->getArmatureData()) {
             _dataVersion = data->_dataVersion;
         }
@@ -238,6 +240,17 @@ void Bone::removeChildBone(Bone* child, bool recursion)
     child->setParentBone(nullptr);
     child->getDisplayManager()->selectDecorativeDisplay(nullptr);
     _childBones.erase(std::find(_childBones.begin(), _childBones.end(), child));
+    child->release();
+}
+
+void Bone::detachChildBone(Bone* child)
+{
+    const auto listed = std::find(_childBones.begin(), _childBones.end(), child);
+    if (listed == _childBones.end()) {
+        return;
+    }
+    _childBones.erase(listed);
+    child->setParentBone(nullptr);
     child->release();
 }
 

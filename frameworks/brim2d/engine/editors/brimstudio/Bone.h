@@ -56,6 +56,8 @@ public:
     /** With recursion the child's own children leave it first, down the whole subtree. */
     void removeChildBone(Bone* child, bool recursion);
     void removeFromParent(bool recursion);
+    /** Takes the child off this bone's list, keeping its display: for moving it to another parent. */
+    void detachChildBone(Bone* child);
     /** Retained while listed. */
     const std::vector<Bone*>& getChildBones() const { return _childBones; }
     Bone* getParentBone() const { return _parentBone; }

@@ -250,7 +250,9 @@ bool DisplayManager::containPoint(const Vec2& point) const
     if (!data || data->_displayType != kDisplaySprite) {
         return false;
     }
-    const auto* sprite = dynamic_cast<const Sprite*>(_displayRenderNode->getChildByTag(0));
+    // A skin is the sprite itself; a node given as a sprite display may hold it as child 0.
+    const Node* tagged = _displayRenderNode->getChildByTag(0);
+    const auto* sprite = dynamic_cast<const Sprite*>(tagged ? tagged : _displayRenderNode);
     Vec2 inSprite;
     return sprite && isSpriteContainPoint(sprite, point, inSprite);
 }
