@@ -7,6 +7,7 @@
 #include "2d/MenuItemSprite.h"
 #include "2d/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
+#include "editors/brimbuilder/CCBSelectorResolver.h"
 #include "editors/brimbuilder/ExtensionLoaders.h"
 #include "editors/brimbuilder/LayerLoaders.h"
 #include "editors/brimbuilder/MenuItemLoaders.h"
@@ -290,6 +291,48 @@ TEST_F(ClassLoadersTest, MenuItemsTakeTheirSwitch)
     auto* item = readAs<MenuItemImage>("CCMenuItemImage", {checkProp("isEnabled", false)});
     ASSERT_NE(nullptr, item);
     EXPECT_FALSE(item->isEnabled());
+}
+
+// Counts the calls of the handlers it resolves, with what they were given.
+class CountingOwner : public Ref, public CCBSelectorResolver {
+public:
+    void onTap(Ref* sender) { taps.push_back(sender); }
+    void onDrag(Ref* sender, int events) { drags.emplace_back(sender, events); }
+    SEL_MenuHandler resolveMenuHandler(Ref*, const std::string& name) override
+    {
+        return name == "onTap" ? static_cast<SEL_MenuHandler>(&CountingOwner::onTap) : nullptr;
+    }
+    SEL_CCControlHandler resolveControlHandler(Ref*, const std::string& name) override
+    {
+        return name == "onDrag" ? static_cast<SEL_CCControlHandler>(&CountingOwner::onDrag) : nullptr;
+    }
+    std::vector<Ref*> taps;
+    std::vector<std::pair<Ref*, int>> drags;
+};
+
+TEST_F(ClassLoadersTest, ResolvedBlocksReachTheOwner)
+{
+    CountingOwner owner;
+    CcbiNode item;
+    item.className = "CCMenuItemImage";
+    item.properties = {prop(CCBPropertyType::Block, "block", ccbiBlock("onTap", 2))};
+    CcbiNode button;
+    button.className = "CCControlButton";
+    button.properties = {prop(CCBPropertyType::BlockControl, "ccControl", ccbiBlock("onDrag", 2, 8))};
+    CcbiDocument document;
+    document.root.children = {item, button};
+    Node* root = read(document, &owner);
+    ASSERT_NE(nullptr, root);
+    auto* readItem = dynamic_cast<MenuItemImage*>(root->getChildren().at(0));
+    auto* readButton = dynamic_cast<ControlButton*>(root->getChildren().at(1));
+    ASSERT_TRUE(readItem && readButton);
+
+    readItem->activate();
+    EXPECT_EQ(std::vector<Ref*>{readItem}, owner.taps);
+    readButton->sendActionsForControlEvents(Control::EventType::TOUCH_DOWN);
+    EXPECT_TRUE(owner.drags.empty());
+    readButton->sendActionsForControlEvents(Control::EventType::DRAG_ENTER);
+    EXPECT_EQ((std::vector<std::pair<Ref*, int>>{{readButton, 8}}), owner.drags);
 }
 
 }  // namespace
