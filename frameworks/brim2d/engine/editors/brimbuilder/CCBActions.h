@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "2d/Node.h"
 #include "2d/actions/Action.h"
 #include "2d/actions/EaseActions.h"
 
@@ -9,16 +10,42 @@ namespace brim {
 
 class SpriteFrame;
 
-/** Turns the rotation to an angle the long way if need be: the editor's keyframes are never wrapped. */
-class CCBRotateTo : public ActionInterval {
+/**
+ * Turns one rotation of the target to an angle, the long way if need be:
+ * the editor's keyframes are never wrapped to the shorter turn. The skew
+ * rotations bind to the node without the interval's own start.
+ */
+template <typename Self, float (Node::*Get)() const, void (Node::*Set)(float), bool kIntervalStart>
+class CCBRotation : public ActionInterval {
 public:
-    static CCBRotateTo* create(float duration, float angle);
-    bool initWithDuration(float duration, float angle);
+    static Self* create(float duration, float angle)
+    {
+        auto* action = new Self();
+        action->_dstAngle = angle;
+        if (!action->initWithDuration(duration)) {
+            delete action;
+            return nullptr;
+        }
+        action->autorelease();
+        return action;
+    }
 
-    CCBRotateTo* reverse() const override { return nullptr; }
-    CCBRotateTo* clone() const override;
-    void startWithTarget(Node* target) override;
-    void update(float time) override;
+    ActionInterval* reverse() const override { return nullptr; }
+    ActionInterval* clone() const override { return create(_duration, _dstAngle); }
+    void startWithTarget(Node* target) override
+    {
+        if (kIntervalStart) {
+            ActionInterval::startWithTarget(target);
+        } else {
+            _originalTarget = target;
+            _target = target;
+            _elapsed = 0.0f;
+            _firstTick = true;
+        }
+        _startAngle = (target->*Get)();
+        _diffAngle = _dstAngle - _startAngle;
+    }
+    void update(float time) override { (_target->*Set)(_startAngle + _diffAngle * time); }
 
 protected:
     float _startAngle = 0.0f;
@@ -26,39 +53,9 @@ protected:
     float _diffAngle = 0.0f;
 };
 
-/** As CCBRotateTo, on the rotation skew x. */
-class CCBRotateXTo : public ActionInterval {
-public:
-    static CCBRotateXTo* create(float duration, float angle);
-    bool initWithDuration(float duration, float angle);
-
-    CCBRotateXTo* reverse() const override { return nullptr; }
-    CCBRotateXTo* clone() const override;
-    void startWithTarget(Node* target) override;
-    void update(float time) override;
-
-protected:
-    float _startAngle = 0.0f;
-    float _dstAngle = 0.0f;
-    float _diffAngle = 0.0f;
-};
-
-/** As CCBRotateTo, on the rotation skew y. */
-class CCBRotateYTo : public ActionInterval {
-public:
-    static CCBRotateYTo* create(float duration, float angle);
-    bool initWithDuration(float duration, float angle);
-
-    CCBRotateYTo* reverse() const override { return nullptr; }
-    CCBRotateYTo* clone() const override;
-    void startWithTarget(Node* target) override;
-    void update(float time) override;
-
-protected:
-    float _startAngle = 0.0f;
-    float _dstAngle = 0.0f;
-    float _diffAngle = 0.0f;
-};
+class CCBRotateTo : public CCBRotation<CCBRotateTo, &Node::getRotation, &Node::setRotation, true> {};
+class CCBRotateXTo : public CCBRotation<CCBRotateXTo, &Node::getRotationSkewX, &Node::setRotationSkewX, false> {};
+class CCBRotateYTo : public CCBRotation<CCBRotateYTo, &Node::getRotationSkewY, &Node::setRotationSkewY, false> {};
 
 /** Shows a frame on the target sprite; a target that is no sprite is left alone. */
 class CCBSetSpriteFrame : public ActionInstant {
