@@ -206,7 +206,8 @@ TEST_F(AnimationManagerTest, AChainedSequenceStartsBeforeTheDelegateHears)
 {
     CcbiDocument document;
     document.root.animated = {{1, "rotation", kType(CCBPropertyType::Degrees), {floatKey(0, 0), floatKey(1, 100)}}};
-    document.sequences = {sequence("intro", 0, 1.0f, 1), sequence("loop", 1)};
+    // A sequence chained to itself loops, the most common chain.
+    document.sequences = {sequence("intro", 0, 1.0f, 1), sequence("loop", 1, 1.0f, 1)};
     CCBAnimationManager* manager = play(document);
     ASSERT_NE(nullptr, manager);
     RecordingDelegate delegate(manager);
@@ -219,8 +220,9 @@ TEST_F(AnimationManagerTest, AChainedSequenceStartsBeforeTheDelegateHears)
     EXPECT_STREQ("loop", manager->getRunningSequenceName());
     frames(2);
     EXPECT_NEAR(50, root->getRotation(), 0.01f) << "loop starts at once, with no tween";
-    frames(3);
-    EXPECT_EQ((std::vector<std::string>{"intro while loop", "loop while nothing"}), delegate.heard);
+    frames(4);
+    EXPECT_EQ((std::vector<std::string>{"intro while loop", "loop while loop"}), delegate.heard);
+    EXPECT_NEAR(50, root->getRotation(), 0.01f) << "the loop started over";
     manager->setDelegate(nullptr);
 }
 

@@ -312,7 +312,8 @@ public:
 
 TEST_F(ClassLoadersTest, ResolvedBlocksReachTheOwner)
 {
-    CountingOwner owner;
+    // The reader retains its owner until it is released.
+    auto& owner = *static_cast<CountingOwner*>((new CountingOwner())->autorelease());
     CcbiNode item;
     item.className = "CCMenuItemImage";
     item.properties = {prop(CCBPropertyType::Block, "block", ccbiBlock("onTap", 2))};
