@@ -8,6 +8,7 @@
 #include "director/Director.h"
 #include "editors/brimbuilder/CCBActions.h"
 #include "editors/brimbuilder/CCBAnimationManager.h"
+#include "editors/brimbuilder/CCBSelectorResolver.h"
 
 namespace brim {
 namespace testing {
@@ -260,6 +261,38 @@ TEST_F(AnimationManagerTest, ScriptCallbackKeyframesRunACloneOfTheRegisteredCall
     frames(4);
     EXPECT_EQ(1, calls) << "the unregistered callback is skipped";
     EXPECT_EQ(nullptr, registered->getTarget()) << "a clone ran, not the registered action";
+}
+
+// Resolves "onHit" to a member that records the node it is called with.
+class HitOwner : public Ref, public CCBSelectorResolver {
+public:
+    void onHit(Node* node) { hits.push_back(node); }
+    SEL_MenuHandler resolveMenuHandler(Ref*, const std::string&) override { return nullptr; }
+    SEL_CCControlHandler resolveControlHandler(Ref*, const std::string&) override { return nullptr; }
+    SEL_CallFuncN resolveCallFuncHandler(Ref*, const std::string& name) override
+    {
+        return name == "onHit" ? static_cast<SEL_CallFuncN>(&HitOwner::onHit) : nullptr;
+    }
+    std::vector<Node*> hits;
+};
+
+TEST_F(AnimationManagerTest, CallbackKeyframesCallTheOwnersHandlerWithTheRoot)
+{
+    CcbiDocument document;
+    CcbiSequence hit = sequence("hit", 0);
+    hit.callbacks = {{0.5f, "onHit", 2}, {0.5f, "onHit", 1}, {0.5f, "", 2}};
+    document.sequences = {hit};
+    auto& owner = *static_cast<HitOwner*>((new HitOwner())->autorelease());
+    root = read(document, &owner);
+    ASSERT_NE(nullptr, root);
+    root->onEnter();
+    auto* manager = static_cast<CCBAnimationManager*>(root->getUserObject());
+
+    manager->runAnimationsForSequenceNamed("hit");
+    frames(2);
+    EXPECT_TRUE(owner.hits.empty());
+    frames(2);
+    EXPECT_EQ(std::vector<Node*>{root}, owner.hits) << "the root is no resolver; the empty name is skipped";
 }
 
 TEST_F(AnimationManagerTest, SoundKeyframesBecomeEffectsAtTheirTimes)
