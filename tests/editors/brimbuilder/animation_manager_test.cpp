@@ -132,18 +132,25 @@ protected:
         document.sequences = {sequence("spin", 0), sequence("rest", 1)};
     }
 
+    // Plays "spin" to its end; the child is then turned and hidden.
+    void SetUp() override
+    {
+        manager = play(document);
+        ASSERT_NE(nullptr, manager);
+        child = root->getChildren().at(0);
+        manager->runAnimationsForSequenceNamed("spin");
+        frames(5);
+        ASSERT_FLOAT_EQ(190, child->getRotation());
+        ASSERT_FALSE(child->isVisible());
+    }
+
     CcbiDocument document;
+    CCBAnimationManager* manager = nullptr;
+    Node* child = nullptr;
 };
 
 TEST_F(ReturningPropertiesTest, AtOnceWithoutATween)
 {
-    CCBAnimationManager* manager = play(document);
-    ASSERT_NE(nullptr, manager);
-    Node* child = root->getChildren().at(0);
-    manager->runAnimationsForSequenceNamed("spin");
-    frames(5);
-    EXPECT_FLOAT_EQ(190, child->getRotation());
-    EXPECT_FALSE(child->isVisible());
 
     manager->runAnimationsForSequenceNamed("rest");
     EXPECT_FLOAT_EQ(10, child->getRotation());
@@ -152,12 +159,6 @@ TEST_F(ReturningPropertiesTest, AtOnceWithoutATween)
 
 TEST_F(ReturningPropertiesTest, OverTheTweenWithVisibilityAtItsEnd)
 {
-    CCBAnimationManager* manager = play(document);
-    ASSERT_NE(nullptr, manager);
-    Node* child = root->getChildren().at(0);
-    manager->runAnimationsForSequenceNamed("spin");
-    frames(5);
-
     manager->runAnimationsForSequenceNamedTweenDuration("rest", 1.0f);
     frames(3);
     EXPECT_NEAR(100, child->getRotation(), 0.01f);
