@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "2d/AutoreleasedIfInitialised.h"
 #include "2d/Node.h"
 
 namespace brim {
@@ -11,21 +12,6 @@ namespace brim {
 using MenuCallback = std::function<void(Ref*)>;
 /** A member of an engine object that an activated item calls with itself. */
 using SEL_MenuHandler = void (Ref::*)(Ref*);
-
-/**
- * The end of every menu create form: the object autoreleased when its init
- * succeeded, else deleted, and null.
- */
-template <typename Object>
-Object* autoreleasedIfInitialised(Object* object, bool initialised)
-{
-    if (object && initialised) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
-}
 
 /**
  * A node a Menu selects and activates. The menu calls selected() when a

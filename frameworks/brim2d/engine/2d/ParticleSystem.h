@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "2d/AutoreleasedIfInitialised.h"
 #include "2d/Node.h"
 #include "2d/TextureProtocol.h"
 #include "foundation/Types.h"
@@ -14,18 +15,6 @@ namespace brim {
 
 class ParticleBatchNode;
 class Texture2D;
-
-/** The creating functions' end: the object autoreleased, or destroyed and null when its initialisation failed. */
-template <typename T>
-T* autoreleasedIfInitialised(T* object, bool initialised)
-{
-    if (!initialised) {
-        delete object;
-        return nullptr;
-    }
-    object->autorelease();
-    return object;
-}
 
 /** One slot of a particle pool; both emitter modes' fields are always present. */
 struct Particle {

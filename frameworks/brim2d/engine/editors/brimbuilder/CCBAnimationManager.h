@@ -4,16 +4,28 @@
 #include <unordered_map>
 
 #include "2d/Node.h"
+#include "2d/actions/CallFuncActions.h"
 #include "editors/brimbuilder/CCBSequence.h"
 #include "foundation/Map.h"
 #include "foundation/Ref.h"
 #include "foundation/Value.h"
 #include "foundation/Vector.h"
 #include "foundation/math/Geometry.h"
+#include "foundation/math/Vec2.h"
 
 namespace brim {
 
+class ActionInterval;
+class Sequence;
+class CCBKeyframe;
 class Node;
+
+/** Told the name of every sequence that ends. */
+class CCBAnimationManagerDelegate {
+public:
+    virtual ~CCBAnimationManagerDelegate() = default;
+    virtual void animationSequenceCompleted(const char* name) = 0;
+};
 
 /** A node's keyframed properties of one sequence, by property name. */
 using CCBSequenceProperties = Map<std::string, CCBSequenceProperty*>;
@@ -31,7 +43,8 @@ class CCBAnimationManager : public Ref {
 public:
     CCBAnimationManager();
     ~CCBAnimationManager() override;
-    virtual bool init() { return true; }
+    /** Forgets the completion callback and its target. */
+    virtual bool init();
 
     bool isJSControlled() const { return _jsControlled; }
     void setJSControlled(bool jsControlled) { _jsControlled = jsControlled; }
@@ -59,13 +72,32 @@ public:
     Size getContainerSize(Node* node) const;
 
     /**
-     * Makes the sequence the running one; an unknown id changes nothing.
-     * Turning keyframes into actions is not built yet: nothing moves.
+     * Plays a sequence: every keyframed node stops what it ran and animates
+     * from its first keyframe (moving there over the tween), properties the
+     * sequence leaves alone return to their file values, and the callback
+     * and sound tracks start on the root node. An unknown id does nothing.
      */
     void runAnimationsForSequenceIdTweenDuration(int sequenceId, float tweenDuration);
+    void runAnimationsForSequenceNamedTweenDuration(const std::string& name, float tweenDuration);
+    void runAnimationsForSequenceNamed(const std::string& name);
+    void runAnimations(int sequenceId, float tweenDuration);
+    void runAnimations(const std::string& name);
+    void runAnimations(const std::string& name, float tweenDuration);
     /** The running sequence's name, or null when none runs. */
     const char* getRunningSequenceName() const;
     const std::string& getLastCompletedSequenceName() const { return _lastCompletedSequenceName; }
+
+    /** Retained when it is also a Ref. */
+    void setDelegate(CCBAnimationManagerDelegate* delegate);
+    CCBAnimationManagerDelegate* getDelegate() const { return _delegate; }
+    /** Called on the (retained) target after the delegate whenever a sequence ends. */
+    void setAnimationCompletedCallback(Ref* target, SEL_CallFunc callback);
+    /** Keeps the action run by the callback keyframe with the key "target type:name"; retained. */
+    void setCallFunc(CallFunc* callFunc, const std::string& callbackKey);
+    /** The track actions of a sequence's channels; null when a channel yields none. */
+    Sequence* actionForCallbackChannel(CCBSequenceProperty* channel);
+    Sequence* actionForSoundChannel(CCBSequenceProperty* channel);
+    void debug() {}
 
     /** Replaces whatever keyframes the node had. */
     void addNode(Node* node, CCBNodeSequences sequences);
@@ -98,6 +130,16 @@ public:
 private:
     using NodeObjects = std::unordered_map<std::string, Ref*>;
 
+    void sequenceCompleted();
+    void setFirstFrame(Node* node, CCBSequenceProperty* property, float tweenDuration);
+    void runAction(Node* node, CCBSequenceProperty* property, float tweenDuration);
+    ActionInterval* getAction(CCBKeyframe* from, CCBKeyframe* to, const std::string& name, Node* node);
+    ActionInterval* getEaseAction(ActionInterval* action, int easingType, float easingOption);
+    void setAnimatedProperty(const std::string& name, Node* node, const Value& value, Ref* object,
+                             float tweenDuration);
+    Vec2 absolutePositionOf(Node* node, const ValueVector& xy) const;
+    Vec2 scaleOf(Node* node, const ValueVector& xy) const;
+
     bool _jsControlled = false;
     Ref* _owner = nullptr;
     Vector<CCBSequence*> _sequences;
@@ -116,6 +158,10 @@ private:
     ValueVector _keyframeCallbacks;
     std::string _documentControllerName;
     std::string _lastCompletedSequenceName;
+    CCBAnimationManagerDelegate* _delegate = nullptr;  // retained when a Ref
+    Map<std::string, CallFunc*> _keyframeCallFuncs;
+    SEL_CallFunc _animationCompleteCallback = nullptr;
+    Ref* _target = nullptr;  // retained
 };
 
 }  // namespace brim

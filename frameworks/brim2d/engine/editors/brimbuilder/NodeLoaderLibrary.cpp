@@ -1,7 +1,12 @@
 #include "editors/brimbuilder/NodeLoaderLibrary.h"
 
 #include "editors/brimbuilder/CCBFileLoader.h"
+#include "editors/brimbuilder/ExtensionLoaders.h"
+#include "editors/brimbuilder/LayerLoaders.h"
+#include "editors/brimbuilder/MenuItemLoaders.h"
 #include "editors/brimbuilder/NodeLoader.h"
+#include "editors/brimbuilder/ParticleSystemQuadLoader.h"
+#include "editors/brimbuilder/SpriteLoaders.h"
 
 namespace brim {
 
@@ -46,7 +51,19 @@ NodeLoaderLibrary::~NodeLoaderLibrary() { purge(true); }
 void NodeLoaderLibrary::registerDefaultNodeLoaders()
 {
     registerNodeLoader("CCNode", NodeLoader::create());
+    registerNodeLoader("CCLayer", LayerLoader::create());
+    registerNodeLoader("CCLayerColor", LayerColorLoader::create());
+    registerNodeLoader("CCLayerGradient", LayerGradientLoader::create());
+    registerNodeLoader("CCSprite", SpriteLoader::create());
+    registerNodeLoader("CCLabelBMFont", LabelBMFontLoader::create());
+    registerNodeLoader("CCLabelTTF", LabelTTFLoader::create());
+    registerNodeLoader("CCScale9Sprite", Scale9SpriteLoader::create());
+    registerNodeLoader("CCScrollView", ScrollViewLoader::create());
     registerNodeLoader("CCBFile", CCBFileLoader::create());
+    registerNodeLoader("CCMenu", MenuLoader::create());
+    registerNodeLoader("CCMenuItemImage", MenuItemImageLoader::create());
+    registerNodeLoader("CCControlButton", ControlButtonLoader::create());
+    registerNodeLoader("CCParticleSystemQuad", ParticleSystemQuadLoader::create());
 }
 
 void NodeLoaderLibrary::registerNodeLoader(const std::string& className, NodeLoader* loader)
