@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace brim {
 namespace testing {
@@ -38,7 +39,7 @@ inline GtkWidget* shownDialog() {
 
 // A key press and release at the window, delivered by GTK's own event
 // dispatch to its focus widget and key bindings.
-inline void sendKey(GtkWidget* window, guint keyval) {
+inline void sendKey(GtkWidget* window, guint keyval, GdkModifierType modifiers = GdkModifierType(0)) {
     GdkWindow* target = gtk_widget_get_window(window);
     GdkDisplay* display = gdk_window_get_display(target);
     GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
@@ -51,6 +52,7 @@ inline void sendKey(GtkWidget* window, guint keyval) {
         event->key.send_event = TRUE;
         event->key.time = GDK_CURRENT_TIME;
         event->key.keyval = keyval;
+        event->key.state = modifiers;
         if (keyCount > 0) {
             event->key.hardware_keycode = guint16(keys[0].keycode);
             event->key.group = guint8(keys[0].group);
@@ -68,32 +70,58 @@ inline void typeText(GtkWidget* window, const std::string& utf8) {
     }
 }
 
-// Calls `act` with the dialog once one is shown; polls every 20 ms.
+// Runs the steps with the dialog once one is shown (it polls every 20 ms),
+// a quarter of a second apart, so that what a step opens is there for the
+// next. A dialog still shown 10 seconds after the last step is closed, so
+// that a test whose keys went astray fails instead of hanging.
 class DialogDriver {
 public:
-    explicit DialogDriver(std::function<void(GtkWidget*)> act) : _act(std::move(act)) {
+    using Step = std::function<void(GtkWidget*)>;
+
+    explicit DialogDriver(Step act) : DialogDriver(std::vector<Step>{std::move(act)}) {}
+    explicit DialogDriver(std::vector<Step> steps) : _steps(std::move(steps)) {
         _source = g_timeout_add(20, &DialogDriver::poll, this);
     }
     ~DialogDriver() {
         if (_source) g_source_remove(_source);
+        if (_watchdog) g_source_remove(_watchdog);
     }
     DialogDriver(const DialogDriver&) = delete;
     DialogDriver& operator=(const DialogDriver&) = delete;
 
     bool acted() const { return _source == 0; }
+    bool stuck() const { return _stuck; }
 
 private:
     static gboolean poll(gpointer self) {
         auto* driver = static_cast<DialogDriver*>(self);
         GtkWidget* dialog = shownDialog();
         if (!dialog) return G_SOURCE_CONTINUE;
-        driver->_source = 0;
-        driver->_act(dialog);
+        driver->_steps[driver->_next++](dialog);
+        if (driver->_next < driver->_steps.size()) {
+            driver->_source = g_timeout_add(250, &DialogDriver::poll, driver);
+        } else {
+            driver->_source = 0;
+            driver->_watchdog = g_timeout_add(10000, &DialogDriver::closeStuck, driver);
+        }
         return G_SOURCE_REMOVE;
     }
 
-    std::function<void(GtkWidget*)> _act;
+    static gboolean closeStuck(gpointer self) {
+        auto* driver = static_cast<DialogDriver*>(self);
+        driver->_watchdog = 0;
+        if (GtkWidget* dialog = shownDialog()) {
+            driver->_stuck = true;
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+        }
+        return G_SOURCE_REMOVE;
+    }
+
+    std::vector<Step> _steps;
+    std::size_t _next = 0;
     guint _source = 0;
+    guint _watchdog = 0;
+    bool _stuck = false;
 };
 
 }  // namespace testing

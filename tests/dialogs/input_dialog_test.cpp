@@ -68,6 +68,7 @@ protected:
         });
         InputDialogResult result = InputDialog::run("Input", prompt, initial, 100, false, password);
         EXPECT_TRUE(driver.acted());
+        EXPECT_FALSE(driver.stuck()) << "the dialog did not answer the keys";
         return result;
     }
 

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/linux/dialogs/GtkSession.h"
+#include "platform/linux/dialogs/ProviderSlot.h"
 
 namespace brim {
 namespace platform {
@@ -83,15 +84,9 @@ public:
     }
 };
 
-std::unique_ptr<InputDialogProvider>& installedProvider() {
-    static std::unique_ptr<InputDialogProvider> provider;
-    return provider;
-}
-
-InputDialogProvider& provider() {
-    std::unique_ptr<InputDialogProvider>& installed = installedProvider();
-    if (!installed) installed = std::make_unique<GtkInputDialogProvider>();
-    return *installed;
+ProviderSlot<InputDialogProvider, GtkInputDialogProvider>& providerSlot() {
+    static ProviderSlot<InputDialogProvider, GtkInputDialogProvider> slot;
+    return slot;
 }
 
 }  // namespace
@@ -109,13 +104,13 @@ InputDialogResult InputDialog::run(const std::string& title, const std::string& 
                                    bool password, unsigned long ownerWindow) {
     const std::size_t limit = maxBytes > 0 ? maxBytes - 1 : 0;
     InputDialogRequest request{title, prompt, cutUtf8(initialUtf8, limit), multiline, password, ownerWindow};
-    InputDialogResult result = provider().ask(request);
+    InputDialogResult result = providerSlot().get().ask(request);
     result.text = result.accepted ? cutUtf8(result.text, limit) : std::string();
     return result;
 }
 
 void InputDialog::setProvider(std::unique_ptr<InputDialogProvider> replacement) {
-    installedProvider() = std::move(replacement);
+    providerSlot().set(std::move(replacement));
 }
 
 }  // namespace platform
