@@ -6,12 +6,23 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/linux/dialogs/GtkSession.h"
+
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace brim {
 namespace testing {
+
+// GTK for the tests: settings kept in memory, no accessibility bridge (it
+// looks for a session bus the test display lacks). False without a display.
+inline bool startGtkForTests() {
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    return platform::ensureGtk();
+}
 
 // The first widget below `root` (itself included) that satisfies `test`.
 inline GtkWidget* findWidget(GtkWidget* root, const std::function<bool(GtkWidget*)>& test) {

@@ -11,7 +11,6 @@
 
 #include "GtkDriver.h"
 #include "platform/linux/dialogs/FileChooser.h"
-#include "platform/linux/dialogs/GtkSession.h"
 
 namespace brim {
 namespace platform {
@@ -36,8 +35,7 @@ TEST(FilterPatternsTest, SplitAtSemicolonsWithStarDotStarMeaningEveryFile) {
 class GtkFileChooserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("GSETTINGS_BACKEND", "memory", 1);  // the chooser's settings stay in the test
-        ASSERT_TRUE(ensureGtk()) << "the tests run under a display";
+        ASSERT_TRUE(testing::startGtkForTests()) << "the tests run under a display";
         char pattern[] = "/tmp/chooser-XXXXXX";
         folder = mkdtemp(pattern);
         std::ofstream(folder + "/song.mp3") << "x";

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "GtkDriver.h"
-#include "platform/linux/dialogs/GtkSession.h"
 #include "platform/linux/dialogs/InputDialog.h"
 
 namespace brim {
@@ -54,7 +53,7 @@ Seen look(GtkWidget* dialog) {
 
 class GtkInputDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(ensureGtk()) << "the tests run under a display"; }
+    void SetUp() override { ASSERT_TRUE(testing::startGtkForTests()) << "the tests run under a display"; }
 
     // Runs the dialog; the driver looks at it, types `typed` after the
     // current text (which the dialog opens selected) and ends it with `key`.
