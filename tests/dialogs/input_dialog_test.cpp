@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
 #include "GtkDriver.h"
+#include "platform/linux/dialogs/GtkSession.h"
 #include "platform/linux/dialogs/InputDialog.h"
 
 namespace brim {
@@ -104,6 +106,18 @@ TEST_F(GtkInputDialogTest, ALongAnswerIsCutOnACharacterBoundary) {
     const InputDialogResult result = answer("", false, typed, GDK_KEY_Return);
     ASSERT_TRUE(result.accepted);
     EXPECT_EQ(result.text, typed.substr(0, 99));
+}
+
+// Number parsing follows the process locale: GTK must leave it as it is.
+TEST(GtkSessionTest, StartingGtkKeepsTheProcessLocale) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("LC_ALL", "C.UTF-8", 1);
+            ensureGtk();
+            std::exit(std::string(std::setlocale(LC_ALL, nullptr)) == "C" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(InputDialogWithoutDisplayTest, CancelsAtOnce) {
