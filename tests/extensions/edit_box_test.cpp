@@ -39,13 +39,6 @@ private:
 
 class EditBoxTest : public testing::ControlTestContext {
 protected:
-    static Scale9Sprite* background(const Colour& colour) {
-        Texture2D* image = texture(9, 9, solid(9, 9, testing::rgba(colour)));
-        image->setAliasTexParameters();
-        image->autorelease();
-        return Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(image, Rect(0, 0, 9, 9)));
-    }
-
     // A 200 x 40 box centred on (160, 120).
     EditBox* box() {
         EditBox* box = EditBox::create(Size(200, 40), background(testing::kBlue));
