@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
   xvfb xauth lame valgrind
   libsndfile1-dev
+  libgtk-3-dev xdotool
 )
 
 missing=()

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "../effects/effects_test_context.h"
+#include "2d/SpriteFrame.h"
 #include "director/Director.h"
 #include "director/Scheduler.h"
 #include "director/Touch.h"
 #include "extensions/Control.h"
+#include "extensions/Scale9Sprite.h"
 #include "foundation/Vector.h"
 
 namespace brim {
@@ -81,6 +83,14 @@ protected:
         node->onEnter();
         _running.pushBack(node);
         return node;
+    }
+
+    // An autoreleased nine-slice background of one colour.
+    static extension::Scale9Sprite* background(const Colour& colour) {
+        Texture2D* image = texture(9, 9, solid(9, 9, rgba(colour)));
+        image->setAliasTexParameters();
+        image->autorelease();
+        return extension::Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(image, Rect(0, 0, 9, 9)));
     }
 
     // Advances the Director's scheduler (and with it the action manager) by

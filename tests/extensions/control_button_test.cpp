@@ -35,14 +35,6 @@ private:
 
 class ControlButtonTest : public testing::ControlTestContext {
 protected:
-    // A nine-slice background of one colour.
-    static Scale9Sprite* background(const Colour& colour) {
-        Texture2D* image = texture(9, 9, solid(9, 9, testing::rgba(colour)));
-        image->setAliasTexParameters();
-        image->autorelease();
-        return Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(image, Rect(0, 0, 9, 9)));
-    }
-
     static std::string shownTitle(ControlButton* button) {
         return dynamic_cast<LabelProtocol*>(button->getTitleLabel())->getString();
     }

@@ -8,42 +8,62 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "../scripting/LuaScriptSuite.h"
 #include "HelperModule.h"
 #include "LpackModule.h"
 #include "ScriptKey.h"
 #include "platform/FileUtils.h"
+#include "platform/linux/dialogs/FileChooser.h"
 
 namespace {
 
-// A stand-in for the desktop's file chooser: it records its arguments in
-// args.txt and prints choice.txt, or reports a cancel when there is none.
-const char kFakeZenity[] =
-    "#!/bin/sh\n"
-    "dir=$(dirname \"$0\")\n"
-    "printf '%s\\n' \"$@\" > \"$dir/args.txt\"\n"
-    "[ -f \"$dir/choice.txt\" ] || exit 1\n"
-    "cat \"$dir/choice.txt\"\n";
+// A stand-in for the "Open" chooser: it notes the request in args.txt of
+// its folder and answers with the lines of choice.txt, or cancels when
+// there is none.
+class FolderChooser : public brim::platform::FileChooserProvider {
+public:
+    explicit FolderChooser(std::string folder) : _folder(std::move(folder)) {}
+
+    std::vector<std::string> choose(const brim::platform::FileChooserRequest& request) override {
+        std::ofstream args(_folder + "args.txt");
+        args << "title=" << request.title << "\nfolder=" << request.initialFolder << "\n";
+        if (request.multiple) args << "multiple\n";
+        for (const auto& filter : request.filters) {
+            args << "filter=" << filter.name << " |";
+            for (const std::string& pattern : filter.patterns) args << " " << pattern;
+            args << "\n";
+        }
+        std::vector<std::string> paths;
+        std::ifstream choice(_folder + "choice.txt");
+        for (std::string line; std::getline(choice, line);) paths.push_back(line);
+        return paths;
+    }
+
+private:
+    std::string _folder;
+};
 
 class HostLuaScript : public testing::TestWithParam<std::string> {
 protected:
     // Every path the scripts touch lies under one temporary folder: the
-    // writable folder follows XDG_DATA_HOME, the chooser comes first on PATH.
+    // writable folder follows XDG_DATA_HOME, the chooser's notes lie in bin/.
     static void SetUpTestSuite() {
         char pattern[] = "/tmp/host-lua-XXXXXX";
         root_ = mkdtemp(pattern);
         std::filesystem::create_directories(root_ + "/data");
         std::filesystem::create_directories(root_ + "/bin");
         setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-        const std::string zenity = root_ + "/bin/zenity";
-        std::ofstream(zenity) << kFakeZenity;
-        std::filesystem::permissions(zenity, std::filesystem::perms::owner_all);
-        setenv("PATH", (root_ + "/bin:" + std::getenv("PATH")).c_str(), 1);
+        brim::platform::FileChooser::setProvider(std::make_unique<FolderChooser>(root_ + "/bin/"));
         setScriptKeyMaterial("0123456789abcdef0123456789abcdef");
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(root_); }
+    static void TearDownTestSuite() {
+        brim::platform::FileChooser::setProvider(nullptr);
+        std::filesystem::remove_all(root_);
+    }
 
     void SetUp() override {
         L_ = brimtest::newLuaStateWithPreloads({{"lpack", openLpackModule}, {"helper", openHelperModule}});

@@ -78,13 +78,17 @@ TEST(FileFilter, PairsSplitAtZeroBytes) {
     EXPECT_TRUE(hostplatform::parseFileFilter(std::string("lonely", 6)).empty());
 }
 
-TEST(FileChooser, MissingChooserCountsAsCancelled) {
-    const std::string oldPath = std::getenv("PATH");
-    setenv("PATH", "/nonexistent-folder", 1);
-    hostplatform::OpenFileRequest request;
-    request.title = "t";
-    EXPECT_TRUE(hostplatform::chooseFilesToOpen(request).empty());
-    setenv("PATH", oldPath.c_str(), 1);
+TEST(FileChooser, WithoutADisplayNothingIsChosen) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            hostplatform::OpenFileRequest request;
+            request.title = "t";
+            std::exit(hostplatform::chooseFilesToOpen(request).empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(ShellUtilities, ExecutableFolderAndLocalAddress) {

@@ -5,15 +5,13 @@
 #include <ifaddrs.h>
 #include <net/if_arp.h>
 #include <netpacket/packet.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
-extern char** environ;
+#include "platform/linux/dialogs/FileChooser.h"
 
 namespace hostplatform {
 
@@ -148,99 +146,15 @@ std::vector<FileFilter> parseFileFilter(const std::string& text) {
     return filters;
 }
 
-namespace {
-
-// zenity separates patterns by spaces and matches "*.*" only against names
-// with a dot, where the Windows dialog means every file.
-std::string zenityFilter(const FileFilter& filter) {
-    std::string patterns;
-    size_t start = 0;
-    while (start <= filter.patterns.size()) {
-        size_t end = filter.patterns.find(';', start);
-        if (end == std::string::npos) end = filter.patterns.size();
-        std::string pattern = filter.patterns.substr(start, end - start);
-        if (pattern == "*.*") pattern = "*";
-        if (!pattern.empty()) {
-            if (!patterns.empty()) patterns += ' ';
-            patterns += pattern;
-        }
-        start = end + 1;
-    }
-    return "--file-filter=" + filter.description + " | " + patterns;
-}
-
-std::vector<std::string> zenityArguments(const OpenFileRequest& request) {
-    std::vector<std::string> arguments = {"zenity", "--file-selection", "--title=" + request.title};
-    if (!request.initialFolder.empty()) {
-        arguments.push_back("--filename=" + request.initialFolder + "/");
-    }
-    if (request.multiple) {
-        arguments.push_back("--multiple");
-        arguments.push_back("--separator=\n");
-    }
-    for (const FileFilter& filter : request.filters) {
-        arguments.push_back(zenityFilter(filter));
-    }
-    return arguments;
-}
-
-// Runs the program found on the PATH and returns its standard output, or
-// false when it could not start or did not end with status 0.
-bool runForOutput(const std::vector<std::string>& arguments, std::string* output) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawnError = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    if (spawnError != 0) {
-        ::close(pipeEnds[0]);
-        return false;
-    }
-    char chunk[4096];
-    ssize_t got;
-    while ((got = ::read(pipeEnds[0], chunk, sizeof chunk)) != 0) {
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        output->append(chunk, static_cast<size_t>(got));
-    }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-}  // namespace
-
 std::vector<std::string> chooseFilesToOpen(const OpenFileRequest& request) {
-    std::string output;
-    if (!runForOutput(zenityArguments(request), &output)) {
-        return {};
+    brim::platform::FileChooserRequest chooserRequest;
+    chooserRequest.title = request.title;
+    chooserRequest.initialFolder = request.initialFolder;
+    chooserRequest.multiple = request.multiple;
+    for (const FileFilter& filter : request.filters) {
+        chooserRequest.filters.push_back({filter.description, brim::platform::splitFilterPatterns(filter.patterns)});
     }
-    std::vector<std::string> paths;
-    size_t start = 0;
-    while (start < output.size()) {
-        size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        if (end > start) paths.push_back(output.substr(start, end - start));
-        start = end + 1;
-    }
-    return paths;
+    return brim::platform::FileChooser::chooseFilesToOpen(chooserRequest);
 }
 
 }  // namespace hostplatform

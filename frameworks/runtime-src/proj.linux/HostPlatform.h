@@ -49,10 +49,9 @@ struct OpenFileRequest {
     bool multiple = false;
 };
 
-// Shows the desktop's file chooser ("zenity" when it is on the PATH) and
-// returns the chosen absolute paths; empty when it was cancelled or no
-// chooser is available. The request's texts are passed as arguments, never
-// through a shell.
+// Shows the platform layer's "Open" file chooser (GTK) and returns the
+// chosen absolute paths; empty when it was cancelled or there is no display.
+// "*.*" in a filter means every file.
 std::vector<std::string> chooseFilesToOpen(const OpenFileRequest& request);
 
 }  // namespace hostplatform

@@ -161,17 +161,17 @@ check("makeI64 high half lost", helper.makeI64(4294967296 + 3, 0), 3 * 429496729
 os.remove(CHOOSER_DIR .. "choice.txt")
 check("cancelled", helper.getOpenFileName(), nil)
 local args = readFile(CHOOSER_DIR .. "args.txt")
-if not args:find("--title=\233\128\137\230\139\169\230\150\135\228\187\182", 1, true) then error("title: " .. args) end
-if not args:find("--file-filter=mp3 | *.mp3", 1, true) then error("default filter: " .. args) end
-if not args:find("--file-filter=All | *\n", 1, true) then error("all files: " .. args) end
-if args:find("--multiple", 1, true) then error("single selection asked for more") end
+if not args:find("title=\233\128\137\230\139\169\230\150\135\228\187\182\n", 1, true) then error("title: " .. args) end
+if not args:find("filter=mp3 | *.mp3\n", 1, true) then error("default filter: " .. args) end
+if not args:find("filter=All | *\n", 1, true) then error("all files: " .. args) end
+if args:find("multiple", 1, true) then error("single selection asked for more") end
 
 writeFile(CHOOSER_DIR .. "choice.txt", "/music/one.mp3\n")
 check("single choice", helper.getOpenFileName(false), "/music/one.mp3")
 check("multi with one choice", helper.getOpenFileName(true, "Songs\0*.mp3;*.ogg\0"), "/music/one.mp3\0\0")
 args = readFile(CHOOSER_DIR .. "args.txt")
-if not args:find("--multiple", 1, true) then error("multiple: " .. args) end
-if not args:find("--file-filter=Songs | *.mp3 *.ogg", 1, true) then error("filter: " .. args) end
+if not args:find("multiple\n", 1, true) then error("multiple: " .. args) end
+if not args:find("filter=Songs | *.mp3 *.ogg\n", 1, true) then error("filter: " .. args) end
 writeFile(CHOOSER_DIR .. "choice.txt", "/music/one.mp3\n/music/two.mp3\n")
 check("multi choice", helper.getOpenFileName(true), "/music\0one.mp3\0two.mp3\0\0")
 os.remove(CHOOSER_DIR .. "choice.txt")
