@@ -117,17 +117,17 @@ bool PhysicsBody::init(float mass, float moment) {
 
 PhysicsBody* PhysicsBody::create() {
     auto* body = new PhysicsBody();
-    return autoreleaseIfInitialised(body, body->init(0.0f, 0.0f));
+    return autoreleasedIfInitialised(body, body->init(0.0f, 0.0f));
 }
 
 PhysicsBody* PhysicsBody::create(float mass) {
     auto* body = new PhysicsBody();
-    return autoreleaseIfInitialised(body, body->init(mass, 0.0f));
+    return autoreleasedIfInitialised(body, body->init(mass, 0.0f));
 }
 
 PhysicsBody* PhysicsBody::create(float mass, float moment) {
     auto* body = new PhysicsBody();
-    return autoreleaseIfInitialised(body, body->init(mass, moment));
+    return autoreleasedIfInitialised(body, body->init(mass, moment));
 }
 
 PhysicsBody* PhysicsBody::withShape(PhysicsShape* shape, bool dynamic) {

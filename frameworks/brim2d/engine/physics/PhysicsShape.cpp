@@ -188,7 +188,7 @@ void PhysicsShape::recenterPoints(Vec2* points, int count, const Vec2& center) {
 PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMaterial& material,
                                                const Vec2& offset) {
     auto* shape = new PhysicsShapeCircle();
-    return autoreleaseIfInitialised(shape, shape->init(radius, material, offset));
+    return autoreleasedIfInitialised(shape, shape->init(radius, material, offset));
 }
 
 bool PhysicsShapeCircle::init(float radius, const PhysicsMaterial& material, const Vec2& offset) {

@@ -84,7 +84,7 @@ std::vector<Vec2> loopEnds(const Vec2* points, int count) {
 PhysicsShapeEdgeSegment* PhysicsShapeEdgeSegment::create(const Vec2& a, const Vec2& b,
                                                          const PhysicsMaterial& material, float border) {
     auto* shape = new PhysicsShapeEdgeSegment();
-    return autoreleaseIfInitialised(shape, shape->initSegments(Type::EDGESEGMENT, {a, b}, material, border));
+    return autoreleasedIfInitialised(shape, shape->initSegments(Type::EDGESEGMENT, {a, b}, material, border));
 }
 
 Vec2 PhysicsShapeEdgeSegment::getPointA() const {
@@ -107,7 +107,7 @@ Vec2 PhysicsShapeEdgeSegment::getCenter() {
 PhysicsShapeEdgePolygon* PhysicsShapeEdgePolygon::create(const Vec2* points, int count,
                                                          const PhysicsMaterial& material, float border) {
     auto* shape = new PhysicsShapeEdgePolygon();
-    return autoreleaseIfInitialised(shape, shape->initLoop(Type::EDGEPOLYGON, points, count, material, border));
+    return autoreleasedIfInitialised(shape, shape->initLoop(Type::EDGEPOLYGON, points, count, material, border));
 }
 
 bool PhysicsShapeEdgePolygon::initLoop(Type type, const Vec2* points, int count,
@@ -131,7 +131,7 @@ PhysicsShapeEdgeBox* PhysicsShapeEdgeBox::create(const Size& size, const Physics
     const Vec2 corners[4] = {offset + Vec2(-w, -h), offset + Vec2(w, -h), offset + Vec2(w, h),
                              offset + Vec2(-w, h)};
     auto* shape = new PhysicsShapeEdgeBox();
-    return autoreleaseIfInitialised(shape, shape->initLoop(Type::EDGEBOX, corners, 4, material, border));
+    return autoreleasedIfInitialised(shape, shape->initLoop(Type::EDGEBOX, corners, 4, material, border));
 }
 
 // --- chain --------------------------------------------------------------------------
@@ -144,7 +144,7 @@ PhysicsShapeEdgeChain* PhysicsShapeEdgeChain::create(const Vec2* points, int cou
         ends.push_back(points[i]);
         ends.push_back(points[i + 1]);
     }
-    return autoreleaseIfInitialised(shape, shape->initSegments(Type::EDGECHAIN, ends, material, border));
+    return autoreleasedIfInitialised(shape, shape->initSegments(Type::EDGECHAIN, ends, material, border));
 }
 
 void PhysicsShapeEdgeChain::getPoints(Vec2* out) const {

@@ -66,7 +66,7 @@ bool PhysicsShapePolygon::isConvex(const Vec2* points, int count) {
 PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count,
                                                  const PhysicsMaterial& material, const Vec2& offset) {
     auto* shape = new PhysicsShapePolygon();
-    return autoreleaseIfInitialised(shape, shape->initPolygon(Type::POLYGON, points, count, material, offset));
+    return autoreleasedIfInitialised(shape, shape->initPolygon(Type::POLYGON, points, count, material, offset));
 }
 
 bool PhysicsShapePolygon::initPolygon(Type type, const Vec2* points, int count,
@@ -149,7 +149,7 @@ PhysicsShapeBox* PhysicsShapeBox::create(const Size& size, const PhysicsMaterial
     float w = size.width / 2, h = size.height / 2;
     const Vec2 corners[4] = {Vec2(-w, -h), Vec2(-w, h), Vec2(w, h), Vec2(w, -h)};
     auto* shape = new PhysicsShapeBox();
-    return autoreleaseIfInitialised(shape, shape->initPolygon(Type::BOX, corners, 4, material, offset));
+    return autoreleasedIfInitialised(shape, shape->initPolygon(Type::BOX, corners, 4, material, offset));
 }
 
 Size PhysicsShapeBox::getSize() const {

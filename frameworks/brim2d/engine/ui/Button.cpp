@@ -40,13 +40,13 @@ Button::~Button() = default;
 
 Button* Button::create() {
     auto* button = new Button();
-    return autoreleaseIfInitialised(button, button->init());
+    return autoreleasedIfInitialised(button, button->init());
 }
 
 Button* Button::create(const std::string& normalImage, const std::string& pressedImage,
                        const std::string& disabledImage, TextureResType texType) {
     auto* button = new Button();
-    return autoreleaseIfInitialised(button, button->init(normalImage, pressedImage, disabledImage, texType));
+    return autoreleasedIfInitialised(button, button->init(normalImage, pressedImage, disabledImage, texType));
 }
 
 Ref* Button::createInstance() { return create(); }

@@ -13,14 +13,14 @@ CheckBox::~CheckBox() = default;
 
 CheckBox* CheckBox::create() {
     auto* box = new CheckBox();
-    return autoreleaseIfInitialised(box, box->init());
+    return autoreleasedIfInitialised(box, box->init());
 }
 
 CheckBox* CheckBox::create(const std::string& backGround, const std::string& backGroundSelected,
                            const std::string& cross, const std::string& backGroundDisabled,
                            const std::string& frontCrossDisabled, TextureResType texType) {
     auto* box = new CheckBox();
-    return autoreleaseIfInitialised(
+    return autoreleasedIfInitialised(
         box, box->init(backGround, backGroundSelected, cross, backGroundDisabled, frontCrossDisabled, texType));
 }
 

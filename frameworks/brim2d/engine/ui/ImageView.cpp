@@ -16,12 +16,12 @@ ImageView::~ImageView() = default;
 
 ImageView* ImageView::create() {
     auto* view = new ImageView();
-    return autoreleaseIfInitialised(view, view->init());
+    return autoreleasedIfInitialised(view, view->init());
 }
 
 ImageView* ImageView::create(const std::string& imageFileName, TextureResType texType) {
     auto* view = new ImageView();
-    return autoreleaseIfInitialised(view, view->init(imageFileName, texType));
+    return autoreleasedIfInitialised(view, view->init(imageFileName, texType));
 }
 
 Ref* ImageView::createInstance() { return create(); }

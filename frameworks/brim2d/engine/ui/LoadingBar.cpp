@@ -23,7 +23,7 @@ LoadingBar::~LoadingBar() = default;
 
 LoadingBar* LoadingBar::create() {
     auto* bar = new LoadingBar();
-    return autoreleaseIfInitialised(bar, bar->init());
+    return autoreleasedIfInitialised(bar, bar->init());
 }
 
 LoadingBar* LoadingBar::create(const std::string& textureName, float percentage) {

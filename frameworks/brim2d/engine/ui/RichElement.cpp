@@ -21,7 +21,7 @@ RichElementText::~RichElementText() = default;
 RichElementText* RichElementText::create(int tag, const Color3B& color, uint8_t opacity, const std::string& text,
                                          const std::string& fontName, float fontSize) {
     auto* element = new RichElementText();
-    return autoreleaseIfInitialised(element, element->init(tag, color, opacity, text, fontName, fontSize));
+    return autoreleasedIfInitialised(element, element->init(tag, color, opacity, text, fontName, fontSize));
 }
 
 bool RichElementText::init(int tag, const Color3B& color, uint8_t opacity, const std::string& text,
@@ -38,7 +38,7 @@ RichElementImage::~RichElementImage() = default;
 RichElementImage* RichElementImage::create(int tag, const Color3B& color, uint8_t opacity,
                                            const std::string& filePath) {
     auto* element = new RichElementImage();
-    return autoreleaseIfInitialised(element, element->init(tag, color, opacity, filePath));
+    return autoreleasedIfInitialised(element, element->init(tag, color, opacity, filePath));
 }
 
 bool RichElementImage::init(int tag, const Color3B& color, uint8_t opacity, const std::string& filePath) {
@@ -52,7 +52,7 @@ RichElementCustomNode::~RichElementCustomNode() { BRIM_SAFE_RELEASE(_customNode)
 RichElementCustomNode* RichElementCustomNode::create(int tag, const Color3B& color, uint8_t opacity,
                                                      Node* customNode) {
     auto* element = new RichElementCustomNode();
-    return autoreleaseIfInitialised(element, element->init(tag, color, opacity, customNode));
+    return autoreleasedIfInitialised(element, element->init(tag, color, opacity, customNode));
 }
 
 bool RichElementCustomNode::init(int tag, const Color3B& color, uint8_t opacity, Node* customNode) {

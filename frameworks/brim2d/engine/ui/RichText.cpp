@@ -34,7 +34,7 @@ RichText::~RichText() = default;
 
 RichText* RichText::create() {
     auto* text = new RichText();
-    return autoreleaseIfInitialised(text, text->init());
+    return autoreleasedIfInitialised(text, text->init());
 }
 
 std::string RichText::getDescription() const { return "RichText"; }

@@ -29,7 +29,7 @@ Slider::~Slider() = default;
 
 Slider* Slider::create() {
     auto* slider = new Slider();
-    return autoreleaseIfInitialised(slider, slider->init());
+    return autoreleasedIfInitialised(slider, slider->init());
 }
 
 Ref* Slider::createInstance() { return create(); }

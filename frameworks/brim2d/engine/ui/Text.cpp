@@ -13,12 +13,12 @@ Text::~Text() = default;
 
 Text* Text::create() {
     auto* text = new Text();
-    return autoreleaseIfInitialised(text, text->init());
+    return autoreleasedIfInitialised(text, text->init());
 }
 
 Text* Text::create(const std::string& textContent, const std::string& fontName, int fontSize) {
     auto* text = new Text();
-    return autoreleaseIfInitialised(text, text->init(textContent, fontName, fontSize));
+    return autoreleasedIfInitialised(text, text->init(textContent, fontName, fontSize));
 }
 
 Ref* Text::createInstance() { return create(); }

@@ -15,7 +15,7 @@ TextAtlas::~TextAtlas() = default;
 
 TextAtlas* TextAtlas::create() {
     auto* atlas = new TextAtlas();
-    return autoreleaseIfInitialised(atlas, atlas->init());
+    return autoreleasedIfInitialised(atlas, atlas->init());
 }
 
 TextAtlas* TextAtlas::create(const std::string& stringValue, const std::string& charMapFile, int itemWidth,

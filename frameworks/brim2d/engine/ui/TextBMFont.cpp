@@ -13,7 +13,7 @@ TextBMFont::~TextBMFont() = default;
 
 TextBMFont* TextBMFont::create() {
     auto* text = new TextBMFont();
-    return autoreleaseIfInitialised(text, text->init());
+    return autoreleasedIfInitialised(text, text->init());
 }
 
 TextBMFont* TextBMFont::create(const std::string& text, const std::string& fntFile) {

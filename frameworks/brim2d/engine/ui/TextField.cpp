@@ -23,7 +23,7 @@ TextField::~TextField() = default;
 
 TextField* TextField::create() {
     auto* field = new TextField();
-    return autoreleaseIfInitialised(field, field->init());
+    return autoreleasedIfInitialised(field, field->init());
 }
 
 TextField* TextField::create(const std::string& placeholder, const std::string& fontName, int fontSize) {

@@ -80,7 +80,7 @@ void ActionInstant::update(float) {}
 
 Speed* Speed::create(ActionInterval* action, float speed) {
     auto* result = new Speed();
-    return autoreleaseIfInitialised(result, result->initWithAction(action, speed));
+    return autoreleasedIfInitialised(result, result->initWithAction(action, speed));
 }
 
 bool Speed::initWithAction(ActionInterval* action, float speed) {
@@ -140,7 +140,7 @@ float clampToRange(float value, float low, float high) {
 
 Follow* Follow::create(Node* followedNode, const Rect& rect) {
     auto* result = new Follow();
-    return autoreleaseIfInitialised(result, result->initWithTarget(followedNode, rect));
+    return autoreleasedIfInitialised(result, result->initWithTarget(followedNode, rect));
 }
 
 Follow::~Follow() {

@@ -2,24 +2,11 @@
 
 #include <cmath>
 
+#include "2d/AutoreleasedIfInitialised.h"
+
 namespace brim {
 
 // Helpers shared by the implementations of the concrete actions.
-
-/**
- * The last step of every action's `create`: a freshly constructed action
- * whose init succeeded goes to the autorelease pool, one whose init failed
- * is deleted and the caller gets null.
- */
-template <typename T>
-T* autoreleaseIfInitialised(T* action, bool initialised) {
-    if (!initialised) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
-}
 
 /** Logs "<creator>: no <what> given" and answers true when `object` is null. */
 bool refuseNull(const void* object, const char* creator, const char* what);

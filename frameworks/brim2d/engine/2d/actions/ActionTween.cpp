@@ -7,7 +7,7 @@ namespace brim {
 
 ActionTween* ActionTween::create(float duration, const std::string& key, float from, float to) {
     auto* action = new ActionTween();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, key, from, to));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, key, from, to));
 }
 
 bool ActionTween::initWithDuration(float duration, const std::string& key, float from, float to) {

@@ -16,7 +16,7 @@ namespace brim {
 Animate* Animate::create(Animation* animation) {
     if (refuseNull(animation, "Animate", "animation")) return nullptr;
     auto* animate = new Animate();
-    return autoreleaseIfInitialised(animate, animate->initWithAnimation(animation));
+    return autoreleasedIfInitialised(animate, animate->initWithAnimation(animation));
 }
 
 bool Animate::initWithAnimation(Animation* animation) {

@@ -23,7 +23,7 @@ int16_t negated(int16_t value) { return static_cast<int16_t>(-value); }
 
 Blink* Blink::create(float duration, int blinks) {
     auto* action = new Blink();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, blinks));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, blinks));
 }
 
 bool Blink::initWithDuration(float duration, int blinks) {
@@ -62,7 +62,7 @@ void Blink::update(float time) {
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
     auto* action = new FadeTo();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, opacity));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, opacity));
 }
 
 bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
@@ -93,7 +93,7 @@ void FadeTo::update(float time) {
 
 FadeIn* FadeIn::create(float duration) {
     auto* action = new FadeIn();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, 255));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, 255));
 }
 
 FadeIn::~FadeIn() {
@@ -112,7 +112,7 @@ void FadeIn::startWithTarget(Node* target) { startReturningTo(target, _reverseAc
 
 FadeOut* FadeOut::create(float duration) {
     auto* action = new FadeOut();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, 0));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, 0));
 }
 
 FadeOut::~FadeOut() {
@@ -133,7 +133,7 @@ void FadeOut::startWithTarget(Node* target) { startReturningTo(target, _reverseA
 
 TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue) {
     auto* action = new TintTo();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, red, green, blue));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, red, green, blue));
 }
 
 bool TintTo::initWithDuration(float duration, uint8_t red, uint8_t green, uint8_t blue) {
@@ -162,7 +162,7 @@ void TintTo::update(float time) {
 
 TintBy* TintBy::create(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {
     auto* action = new TintBy();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue));
 }
 
 bool TintBy::initWithDuration(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {

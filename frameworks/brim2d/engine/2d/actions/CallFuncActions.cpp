@@ -8,14 +8,14 @@ namespace brim {
 
 CallFunc* CallFunc::create(const std::function<void()>& function) {
     auto* action = new CallFunc();
-    return autoreleaseIfInitialised(action, action->initWithFunction(function));
+    return autoreleasedIfInitialised(action, action->initWithFunction(function));
 }
 
 CallFunc* CallFunc::create(Ref* target, SEL_CallFunc selector) {
     auto* action = new CallFunc();
     const bool initialised = action->initWithTarget(target);
     action->_selector = selector;
-    return autoreleaseIfInitialised(action, initialised);
+    return autoreleasedIfInitialised(action, initialised);
 }
 
 bool CallFunc::initWithFunction(const std::function<void()>& function) {
@@ -48,7 +48,7 @@ CallFunc* CallFunc::clone() const {
     auto* copy = new CallFunc();
     copy->initWithTarget(_callbackTarget);
     copy->_selector = _selector;
-    return autoreleaseIfInitialised(copy, copy->initWithFunction(_callback));
+    return autoreleasedIfInitialised(copy, copy->initWithFunction(_callback));
 }
 
 CallFunc* CallFunc::reverse() const { return clone(); }
@@ -57,12 +57,12 @@ CallFunc* CallFunc::reverse() const { return clone(); }
 
 CallFuncN* CallFuncN::create(const std::function<void(Node*)>& function) {
     auto* action = new CallFuncN();
-    return autoreleaseIfInitialised(action, action->initWithFunction(function));
+    return autoreleasedIfInitialised(action, action->initWithFunction(function));
 }
 
 CallFuncN* CallFuncN::create(Ref* target, SEL_CallFuncN selector) {
     auto* action = new CallFuncN();
-    return autoreleaseIfInitialised(action, action->initWithTarget(target, selector));
+    return autoreleasedIfInitialised(action, action->initWithTarget(target, selector));
 }
 
 bool CallFuncN::initWithFunction(const std::function<void(Node*)>& function) {
@@ -91,14 +91,14 @@ __attribute__((no_sanitize("vptr"))) void CallFuncN::execute() {
 CallFuncN* CallFuncN::clone() const {
     auto* copy = new CallFuncN();
     copy->initWithTarget(_callbackTarget, _nodeSelector);
-    return autoreleaseIfInitialised(copy, copy->initWithFunction(_nodeCallback));
+    return autoreleasedIfInitialised(copy, copy->initWithFunction(_nodeCallback));
 }
 
 // --- __CCCallFuncND ---------------------------------------------------------
 
 __CCCallFuncND* __CCCallFuncND::create(Ref* target, SEL_CallFuncND selector, void* data) {
     auto* action = new __CCCallFuncND();
-    return autoreleaseIfInitialised(action, action->initWithTarget(target, selector, data));
+    return autoreleasedIfInitialised(action, action->initWithTarget(target, selector, data));
 }
 
 bool __CCCallFuncND::initWithTarget(Ref* target, SEL_CallFuncND selector, void* data) {
@@ -115,14 +115,14 @@ void __CCCallFuncND::execute() {
 __CCCallFuncND* __CCCallFuncND::clone() const {
     auto* copy = new __CCCallFuncND();
     if (_callbackTarget) copy->initWithTarget(_callbackTarget, _dataSelector, _data);
-    return autoreleaseIfInitialised(copy, true);
+    return autoreleasedIfInitialised(copy, true);
 }
 
 // --- __CCCallFuncO ----------------------------------------------------------
 
 __CCCallFuncO* __CCCallFuncO::create(Ref* target, SEL_CallFuncO selector, Ref* object) {
     auto* action = new __CCCallFuncO();
-    return autoreleaseIfInitialised(action, action->initWithTarget(target, selector, object));
+    return autoreleasedIfInitialised(action, action->initWithTarget(target, selector, object));
 }
 
 bool __CCCallFuncO::initWithTarget(Ref* target, SEL_CallFuncO selector, Ref* object) {
@@ -143,7 +143,7 @@ void __CCCallFuncO::execute() {
 __CCCallFuncO* __CCCallFuncO::clone() const {
     auto* copy = new __CCCallFuncO();
     if (_callbackTarget) copy->initWithTarget(_callbackTarget, _objectSelector, _object);
-    return autoreleaseIfInitialised(copy, true);
+    return autoreleasedIfInitialised(copy, true);
 }
 
 }  // namespace brim

@@ -84,7 +84,7 @@ ActionInterval* ActionCamera::reverse() const { return ReverseTime::create(const
 OrbitCamera* OrbitCamera::create(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
                                  float angleX, float deltaAngleX) {
     auto* orbit = new OrbitCamera();
-    return autoreleaseIfInitialised(
+    return autoreleasedIfInitialised(
         orbit, orbit->initWithDuration(duration, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX));
 }
 

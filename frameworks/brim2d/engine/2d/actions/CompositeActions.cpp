@@ -71,7 +71,7 @@ Sequence* Sequence::createFromArgumentList(FiniteTimeAction* first, va_list rest
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
     auto* sequence = new Sequence();
-    return autoreleaseIfInitialised(sequence, sequence->initWithTwoActions(first, second));
+    return autoreleasedIfInitialised(sequence, sequence->initWithTwoActions(first, second));
 }
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
@@ -168,7 +168,7 @@ Spawn* Spawn::createFromArgumentList(FiniteTimeAction* first, va_list rest) {
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
     auto* spawn = new Spawn();
-    return autoreleaseIfInitialised(spawn, spawn->initWithTwoActions(first, second));
+    return autoreleasedIfInitialised(spawn, spawn->initWithTwoActions(first, second));
 }
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
@@ -228,7 +228,7 @@ void Spawn::update(float time) {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
     auto* repeat = new Repeat();
-    return autoreleaseIfInitialised(repeat, repeat->initWithAction(action, times));
+    return autoreleasedIfInitialised(repeat, repeat->initWithAction(action, times));
 }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
@@ -310,7 +310,7 @@ void Repeat::update(float time) {
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     auto* repeat = new RepeatForever();
-    return autoreleaseIfInitialised(repeat, repeat->initWithAction(action));
+    return autoreleasedIfInitialised(repeat, repeat->initWithAction(action));
 }
 
 bool RepeatForever::initWithAction(ActionInterval* action) {
@@ -323,7 +323,7 @@ RepeatForever::~RepeatForever() { releaseIfHeld(_innerAction); }
 
 RepeatForever* RepeatForever::clone() const {
     auto* copy = new RepeatForever();
-    return autoreleaseIfInitialised(copy, copy->initWithAction(_innerAction->clone()));
+    return autoreleasedIfInitialised(copy, copy->initWithAction(_innerAction->clone()));
 }
 
 RepeatForever* RepeatForever::reverse() const {
@@ -358,7 +358,7 @@ void RepeatForever::update(float) {}
 
 DelayTime* DelayTime::create(float duration) {
     auto* delay = new DelayTime();
-    return autoreleaseIfInitialised(delay, delay->initWithDuration(duration));
+    return autoreleasedIfInitialised(delay, delay->initWithDuration(duration));
 }
 
 DelayTime* DelayTime::clone() const { return create(_duration); }
@@ -372,7 +372,7 @@ void DelayTime::update(float) {}
 ReverseTime* ReverseTime::create(FiniteTimeAction* action) {
     if (refuseNull(action, "ReverseTime", "action")) return nullptr;
     auto* reverse = new ReverseTime();
-    return autoreleaseIfInitialised(reverse, reverse->initWithAction(action->clone()));
+    return autoreleasedIfInitialised(reverse, reverse->initWithAction(action->clone()));
 }
 
 bool ReverseTime::initWithAction(FiniteTimeAction* action) {
@@ -387,7 +387,7 @@ ReverseTime::~ReverseTime() { releaseIfHeld(_innerAction); }
 
 ReverseTime* ReverseTime::clone() const {
     auto* copy = new ReverseTime();
-    return autoreleaseIfInitialised(copy, copy->initWithAction(_innerAction->clone()));
+    return autoreleasedIfInitialised(copy, copy->initWithAction(_innerAction->clone()));
 }
 
 ReverseTime* ReverseTime::reverse() const {
@@ -414,7 +414,7 @@ void ReverseTime::update(float time) {
 
 TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
     auto* targeted = new TargetedAction();
-    return autoreleaseIfInitialised(targeted, targeted->initWithTarget(target, action));
+    return autoreleasedIfInitialised(targeted, targeted->initWithTarget(target, action));
 }
 
 bool TargetedAction::initWithTarget(Node* target, FiniteTimeAction* action) {
@@ -443,14 +443,14 @@ void TargetedAction::setForcedTarget(Node* forcedTarget) {
 
 TargetedAction* TargetedAction::clone() const {
     auto* copy = new TargetedAction();
-    return autoreleaseIfInitialised(copy, copy->initWithTarget(_forcedTarget, _innerAction->clone()));
+    return autoreleasedIfInitialised(copy, copy->initWithTarget(_forcedTarget, _innerAction->clone()));
 }
 
 TargetedAction* TargetedAction::reverse() const {
     FiniteTimeAction* reversed = _innerAction->reverse();
     if (!reversed) return nullptr;
     auto* copy = new TargetedAction();
-    return autoreleaseIfInitialised(copy, copy->initWithTarget(_forcedTarget, reversed));
+    return autoreleasedIfInitialised(copy, copy->initWithTarget(_forcedTarget, reversed));
 }
 
 void TargetedAction::startWithTarget(Node* target) {
@@ -464,7 +464,7 @@ void TargetedAction::update(float time) { _innerAction->update(time); }
 
 // --- ExtraAction ----------------------------------------------------------
 
-ExtraAction* ExtraAction::create() { return autoreleaseIfInitialised(new ExtraAction(), true); }
+ExtraAction* ExtraAction::create() { return autoreleasedIfInitialised(new ExtraAction(), true); }
 
 ExtraAction* ExtraAction::clone() const { return create(); }
 

@@ -60,7 +60,7 @@ bool EaseElastic::initWithAction(ActionInterval* action, float period) {
     Kind* Kind::create(ActionInterval* action) {                               \
         if (refuseNull(action, #Kind, "action")) return nullptr;               \
         auto* ease = new Kind();                                               \
-        return autoreleaseIfInitialised(ease, ease->initWithAction(action));   \
+        return autoreleasedIfInitialised(ease, ease->initWithAction(action));   \
     }                                                                          \
     Kind* Kind::clone() const { return create(_innerAction->clone()); }       \
     Base* Kind::reverse() const { return wrapReversed<Reversed>(_innerAction); } \
@@ -71,7 +71,7 @@ bool EaseElastic::initWithAction(ActionInterval* action, float period) {
     Kind* Kind::create(ActionInterval* action, float field) {                           \
         if (refuseNull(action, #Kind, "action")) return nullptr;                        \
         auto* ease = new Kind();                                                        \
-        return autoreleaseIfInitialised(ease, ease->initWithAction(action, field));     \
+        return autoreleasedIfInitialised(ease, ease->initWithAction(action, field));     \
     }                                                                                   \
     Kind* Kind::clone() const { return create(_innerAction->clone(), _##field); }      \
     Base* Kind::reverse() const { return wrapReversed<Reversed>(_innerAction, reversedParameter); } \
@@ -130,7 +130,7 @@ BRIM_DEFINE_EASE(EaseCubicActionInOut, ActionEase, cubicEaseInOut, EaseCubicActi
 EaseBezierAction* EaseBezierAction::create(ActionInterval* action) {
     if (refuseNull(action, "EaseBezierAction", "action")) return nullptr;
     auto* ease = new EaseBezierAction();
-    return autoreleaseIfInitialised(ease, ease->initWithAction(action));
+    return autoreleasedIfInitialised(ease, ease->initWithAction(action));
 }
 
 void EaseBezierAction::setBezierParamer(float p0, float p1, float p2, float p3) {

@@ -20,7 +20,7 @@ float wavePhase(float time, unsigned int waves) { return time * kGridPi * float(
 
 Waves3D* Waves3D::create(float duration, const Size& gridSize, unsigned int waves, float amplitude) {
     auto* effect = new Waves3D();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration, gridSize, waves, amplitude));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration, gridSize, waves, amplitude));
 }
 
 bool Waves3D::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude) {
@@ -83,7 +83,7 @@ void flipCell(Grid3DAction& flip, float time, float Vec3::*along, const FlipCorn
 
 FlipX3D* FlipX3D::create(float duration) {
     auto* effect = new FlipX3D();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration));
 }
 
 bool FlipX3D::initWithDuration(float duration) { return GridAction::initWithDuration(duration, Size(1, 1)); }
@@ -95,7 +95,7 @@ bool FlipX3D::initWithSize(const Size& gridSize, float duration) {
 
 FlipX3D* FlipX3D::clone() const {
     auto* copy = new FlipX3D();
-    return autoreleaseIfInitialised(copy, copy->initWithSize(_gridSize, _duration));
+    return autoreleasedIfInitialised(copy, copy->initWithSize(_gridSize, _duration));
 }
 
 void FlipX3D::deform(float time) {
@@ -105,12 +105,12 @@ void FlipX3D::deform(float time) {
 
 FlipY3D* FlipY3D::create(float duration) {
     auto* effect = new FlipY3D();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration));
 }
 
 FlipY3D* FlipY3D::clone() const {
     auto* copy = new FlipY3D();
-    return autoreleaseIfInitialised(copy, copy->initWithSize(_gridSize, _duration));
+    return autoreleasedIfInitialised(copy, copy->initWithSize(_gridSize, _duration));
 }
 
 void FlipY3D::deform(float time) {
@@ -122,7 +122,7 @@ void FlipY3D::deform(float time) {
 
 Lens3D* Lens3D::create(float duration, const Size& gridSize, const Vec2& position, float radius) {
     auto* effect = new Lens3D();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration, gridSize, position, radius));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration, gridSize, position, radius));
 }
 
 bool Lens3D::initWithDuration(float duration, const Size& gridSize, const Vec2& position, float radius) {
@@ -172,7 +172,7 @@ Ripple3D* Ripple3D::create(float duration, const Size& gridSize, const Vec2& pos
                            unsigned int waves, float amplitude) {
     auto* effect = new Ripple3D();
     const bool initialised = effect->initWithDuration(duration, gridSize, position, radius, waves, amplitude);
-    return autoreleaseIfInitialised(effect, initialised);
+    return autoreleasedIfInitialised(effect, initialised);
 }
 
 bool Ripple3D::initWithDuration(float duration, const Size& gridSize, const Vec2& position, float radius,
@@ -206,7 +206,7 @@ void Ripple3D::deform(float time) {
 
 Shaky3D* Shaky3D::create(float duration, const Size& gridSize, int range, bool shakeZ) {
     auto* effect = new Shaky3D();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration, gridSize, range, shakeZ));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration, gridSize, range, shakeZ));
 }
 
 bool Shaky3D::initWithDuration(float duration, const Size& gridSize, int range, bool shakeZ) {
@@ -232,7 +232,7 @@ void Shaky3D::deform(float) {
 
 Liquid* Liquid::create(float duration, const Size& gridSize, unsigned int waves, float amplitude) {
     auto* effect = new Liquid();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration, gridSize, waves, amplitude));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration, gridSize, waves, amplitude));
 }
 
 bool Liquid::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude) {
@@ -265,7 +265,7 @@ Waves* Waves::create(float duration, const Size& gridSize, unsigned int waves, f
                      bool vertical) {
     auto* effect = new Waves();
     const bool initialised = effect->initWithDuration(duration, gridSize, waves, amplitude, horizontal, vertical);
-    return autoreleaseIfInitialised(effect, initialised);
+    return autoreleasedIfInitialised(effect, initialised);
 }
 
 bool Waves::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude,
@@ -295,7 +295,7 @@ void Waves::deform(float time) {
 
 Twirl* Twirl::create(float duration, const Size& gridSize, Vec2 position, unsigned int twirls, float amplitude) {
     auto* effect = new Twirl();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration, gridSize, position, twirls, amplitude));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration, gridSize, position, twirls, amplitude));
 }
 
 bool Twirl::initWithDuration(float duration, const Size& gridSize, Vec2 position, unsigned int twirls,
@@ -332,7 +332,7 @@ void Twirl::deform(float time) {
 
 PageTurn3D* PageTurn3D::create(float duration, const Size& gridSize) {
     auto* effect = new PageTurn3D();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration, gridSize));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration, gridSize));
 }
 
 PageTurn3D* PageTurn3D::clone() const { return create(_duration, _gridSize); }

@@ -103,7 +103,7 @@ void TiledGrid3DAction::setTile(const Vec2& position, const Quad3& coords) {
 template <class Kind>
 Kind* AmplitudeWrapper::wrap(Action* action, float duration) {
     auto* wrapper = new Kind();
-    return autoreleaseIfInitialised(wrapper, wrapper->initWithAction(action, duration));
+    return autoreleasedIfInitialised(wrapper, wrapper->initWithAction(action, duration));
 }
 
 bool AmplitudeWrapper::initWithAction(Action* action, float duration) {
@@ -195,7 +195,7 @@ void StopGrid::startWithTarget(Node* target) {
 
 ReuseGrid* ReuseGrid::create(int times) {
     auto* action = new ReuseGrid();
-    return autoreleaseIfInitialised(action, action->initWithTimes(times));
+    return autoreleasedIfInitialised(action, action->initWithTimes(times));
 }
 
 bool ReuseGrid::initWithTimes(int times) {

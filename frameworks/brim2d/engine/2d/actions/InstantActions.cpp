@@ -8,7 +8,7 @@ namespace brim {
 
 // --- Show, Hide, ToggleVisibility -------------------------------------------
 
-Show* Show::create() { return autoreleaseIfInitialised(new Show(), true); }
+Show* Show::create() { return autoreleasedIfInitialised(new Show(), true); }
 
 Show* Show::clone() const { return create(); }
 
@@ -16,7 +16,7 @@ ActionInstant* Show::reverse() const { return Hide::create(); }
 
 void Show::update(float) { _target->setVisible(true); }
 
-Hide* Hide::create() { return autoreleaseIfInitialised(new Hide(), true); }
+Hide* Hide::create() { return autoreleasedIfInitialised(new Hide(), true); }
 
 Hide* Hide::clone() const { return create(); }
 
@@ -24,7 +24,7 @@ ActionInstant* Hide::reverse() const { return Show::create(); }
 
 void Hide::update(float) { _target->setVisible(false); }
 
-ToggleVisibility* ToggleVisibility::create() { return autoreleaseIfInitialised(new ToggleVisibility(), true); }
+ToggleVisibility* ToggleVisibility::create() { return autoreleasedIfInitialised(new ToggleVisibility(), true); }
 
 ToggleVisibility* ToggleVisibility::clone() const { return create(); }
 
@@ -36,7 +36,7 @@ void ToggleVisibility::update(float) { _target->setVisible(!_target->isVisible()
 
 RemoveSelf* RemoveSelf::create(bool doCleanup) {
     auto* action = new RemoveSelf();
-    return autoreleaseIfInitialised(action, action->init(doCleanup));
+    return autoreleasedIfInitialised(action, action->init(doCleanup));
 }
 
 bool RemoveSelf::init(bool doCleanup) {
@@ -54,7 +54,7 @@ void RemoveSelf::update(float) { _target->removeFromParent(_doCleanup); }
 
 FlipX* FlipX::create(bool x) {
     auto* action = new FlipX();
-    return autoreleaseIfInitialised(action, action->initWithFlipX(x));
+    return autoreleasedIfInitialised(action, action->initWithFlipX(x));
 }
 
 bool FlipX::initWithFlipX(bool x) {
@@ -72,7 +72,7 @@ void FlipX::update(float) {
 
 FlipY* FlipY::create(bool y) {
     auto* action = new FlipY();
-    return autoreleaseIfInitialised(action, action->initWithFlipY(y));
+    return autoreleasedIfInitialised(action, action->initWithFlipY(y));
 }
 
 bool FlipY::initWithFlipY(bool y) {
@@ -92,7 +92,7 @@ void FlipY::update(float) {
 
 Place* Place::create(const Vec2& position) {
     auto* action = new Place();
-    return autoreleaseIfInitialised(action, action->initWithPosition(position));
+    return autoreleasedIfInitialised(action, action->initWithPosition(position));
 }
 
 bool Place::initWithPosition(const Vec2& position) {

@@ -33,7 +33,7 @@ float bezierAt(float a, float b, float c, float d, float t) {
 
 MoveBy* MoveBy::create(float duration, const Vec2& deltaPosition) {
     auto* action = new MoveBy();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, deltaPosition));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, deltaPosition));
 }
 
 bool MoveBy::initWithDuration(float duration, const Vec2& deltaPosition) {
@@ -57,7 +57,7 @@ void MoveBy::update(float time) {
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
     auto* action = new MoveTo();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, position));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, position));
 }
 
 bool MoveTo::initWithDuration(float duration, const Vec2& position) {
@@ -77,7 +77,7 @@ void MoveTo::startWithTarget(Node* target) {
 
 JumpBy* JumpBy::create(float duration, const Vec2& position, float height, int jumps) {
     auto* action = new JumpBy();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, position, height, jumps));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, position, height, jumps));
 }
 
 bool JumpBy::initWithDuration(float duration, const Vec2& position, float height, int jumps) {
@@ -112,7 +112,7 @@ void JumpBy::update(float time) {
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
     auto* action = new JumpTo();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, position, height, jumps));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, position, height, jumps));
 }
 
 bool JumpTo::initWithDuration(float duration, const Vec2& position, float height, int jumps) {
@@ -134,7 +134,7 @@ void JumpTo::startWithTarget(Node* target) {
 
 BezierBy* BezierBy::create(float duration, const BezierConfig& config) {
     auto* action = new BezierBy();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, config));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, config));
 }
 
 bool BezierBy::initWithDuration(float duration, const BezierConfig& config) {
@@ -170,7 +170,7 @@ void BezierBy::update(float time) {
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
     auto* action = new BezierTo();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, config));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, config));
 }
 
 bool BezierTo::initWithDuration(float duration, const BezierConfig& config) {

@@ -13,7 +13,7 @@ float percentageAt(float from, float to, float time) { return (to - from) * time
 
 ProgressTo* ProgressTo::create(float duration, float percent) {
     auto* action = new ProgressTo();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, percent));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, percent));
 }
 
 bool ProgressTo::initWithDuration(float duration, float percent) {
@@ -38,7 +38,7 @@ void ProgressTo::update(float time) {
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
     auto* action = new ProgressFromTo();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, fromPercentage, toPercentage));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, fromPercentage, toPercentage));
 }
 
 bool ProgressFromTo::initWithDuration(float duration, float fromPercentage, float toPercentage) {

@@ -13,7 +13,7 @@ namespace brim {
 
 PointArray* PointArray::create(ssize_t capacity) {
     auto* points = new PointArray();
-    return autoreleaseIfInitialised(points, points->initWithCapacity(capacity));
+    return autoreleasedIfInitialised(points, points->initWithCapacity(capacity));
 }
 
 bool PointArray::initWithCapacity(ssize_t) {
@@ -115,7 +115,7 @@ PointArray* retracedOffsets(const PointArray* points) {
 CardinalSplineTo* CardinalSplineTo::create(float duration, PointArray* points, float tension) {
     if (refuseNull(points, "CardinalSplineTo", "point array")) return nullptr;
     auto* spline = new CardinalSplineTo();
-    return autoreleaseIfInitialised(spline, spline->initWithDuration(duration, points, tension));
+    return autoreleasedIfInitialised(spline, spline->initWithDuration(duration, points, tension));
 }
 
 bool CardinalSplineTo::initWithDuration(float duration, PointArray* points, float tension) {
@@ -192,7 +192,7 @@ void CardinalSplineTo::updatePosition(Vec2& newPos) {
 CardinalSplineBy* CardinalSplineBy::create(float duration, PointArray* points, float tension) {
     if (refuseNull(points, "CardinalSplineBy", "point array")) return nullptr;
     auto* spline = new CardinalSplineBy();
-    return autoreleaseIfInitialised(spline, spline->initWithDuration(duration, points, tension));
+    return autoreleasedIfInitialised(spline, spline->initWithDuration(duration, points, tension));
 }
 
 void CardinalSplineBy::startWithTarget(Node* target) {
@@ -223,7 +223,7 @@ constexpr float kCatmullRomTension = 0.5f;
 CatmullRomTo* CatmullRomTo::create(float duration, PointArray* points) {
     if (refuseNull(points, "CatmullRomTo", "point array")) return nullptr;
     auto* spline = new CatmullRomTo();
-    return autoreleaseIfInitialised(spline, spline->initWithDuration(duration, points));
+    return autoreleasedIfInitialised(spline, spline->initWithDuration(duration, points));
 }
 
 bool CatmullRomTo::initWithDuration(float duration, PointArray* points) {
@@ -237,7 +237,7 @@ CatmullRomTo* CatmullRomTo::reverse() const { return _points ? create(_duration,
 CatmullRomBy* CatmullRomBy::create(float duration, PointArray* points) {
     if (refuseNull(points, "CatmullRomBy", "point array")) return nullptr;
     auto* spline = new CatmullRomBy();
-    return autoreleaseIfInitialised(spline, spline->initWithDuration(duration, points));
+    return autoreleasedIfInitialised(spline, spline->initWithDuration(duration, points));
 }
 
 bool CatmullRomBy::initWithDuration(float duration, PointArray* points) {

@@ -49,7 +49,7 @@ void reseedUnlessNoSeed(unsigned int seed) {
 
 ShakyTiles3D* ShakyTiles3D::create(float duration, const Size& gridSize, int range, bool shakeZ) {
     auto* effect = new ShakyTiles3D();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration, gridSize, range, shakeZ));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration, gridSize, range, shakeZ));
 }
 
 bool ShakyTiles3D::initWithDuration(float duration, const Size& gridSize, int range, bool shakeZ) {
@@ -71,7 +71,7 @@ void ShakyTiles3D::deform(float) {
 
 ShatteredTiles3D* ShatteredTiles3D::create(float duration, const Size& gridSize, int range, bool shatterZ) {
     auto* effect = new ShatteredTiles3D();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration, gridSize, range, shatterZ));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration, gridSize, range, shatterZ));
 }
 
 bool ShatteredTiles3D::initWithDuration(float duration, const Size& gridSize, int range, bool shatterZ) {
@@ -98,7 +98,7 @@ void ShatteredTiles3D::deform(float) {
 
 ShuffleTiles* ShuffleTiles::create(float duration, const Size& gridSize, unsigned int seed) {
     auto* effect = new ShuffleTiles();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration, gridSize, seed));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration, gridSize, seed));
 }
 
 bool ShuffleTiles::initWithDuration(float duration, const Size& gridSize, unsigned int seed) {
@@ -166,7 +166,7 @@ void ShuffleTiles::placeTile(const Vec2& position, const Tile& tile) {
 template <class Kind>
 Kind* FadeOutTRTiles::make(float duration, const Size& gridSize) {
     auto* effect = new Kind();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration, gridSize));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration, gridSize));
 }
 
 FadeOutTRTiles* FadeOutTRTiles::create(float duration, const Size& gridSize) {
@@ -259,7 +259,7 @@ TurnOffTiles* TurnOffTiles::create(float duration, const Size& gridSize) { retur
 
 TurnOffTiles* TurnOffTiles::create(float duration, const Size& gridSize, unsigned int seed) {
     auto* effect = new TurnOffTiles();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration, gridSize, seed));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration, gridSize, seed));
 }
 
 bool TurnOffTiles::initWithDuration(float duration, const Size& gridSize, unsigned int seed) {
@@ -299,7 +299,7 @@ void TurnOffTiles::deform(float time) {
 
 WavesTiles3D* WavesTiles3D::create(float duration, const Size& gridSize, unsigned int waves, float amplitude) {
     auto* effect = new WavesTiles3D();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration, gridSize, waves, amplitude));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration, gridSize, waves, amplitude));
 }
 
 bool WavesTiles3D::initWithDuration(float duration, const Size& gridSize, unsigned int waves, float amplitude) {
@@ -323,7 +323,7 @@ void WavesTiles3D::deform(float time) {
 
 JumpTiles3D* JumpTiles3D::create(float duration, const Size& gridSize, unsigned int jumps, float amplitude) {
     auto* effect = new JumpTiles3D();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration, gridSize, jumps, amplitude));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration, gridSize, jumps, amplitude));
 }
 
 bool JumpTiles3D::initWithDuration(float duration, const Size& gridSize, unsigned int jumps, float amplitude) {
@@ -352,7 +352,7 @@ void JumpTiles3D::deform(float time) {
 
 SplitRows* SplitRows::create(float duration, unsigned int rows) {
     auto* effect = new SplitRows();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration, rows));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration, rows));
 }
 
 bool SplitRows::initWithDuration(float duration, unsigned int rows) {
@@ -379,7 +379,7 @@ void SplitRows::deform(float time) {
 
 SplitCols* SplitCols::create(float duration, unsigned int cols) {
     auto* effect = new SplitCols();
-    return autoreleaseIfInitialised(effect, effect->initWithDuration(duration, cols));
+    return autoreleasedIfInitialised(effect, effect->initWithDuration(duration, cols));
 }
 
 bool SplitCols::initWithDuration(float duration, unsigned int cols) {

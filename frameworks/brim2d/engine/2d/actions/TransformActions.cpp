@@ -40,7 +40,7 @@ ScaleTo* ScaleTo::create(float duration, float sx, float sy) { return create(dur
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy, float sz) {
     auto* action = new ScaleTo();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, sx, sy, sz));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, sx, sy, sz));
 }
 
 bool ScaleTo::initWithDuration(float duration, float s) { return initWithDuration(duration, s, s, s); }
@@ -84,7 +84,7 @@ ScaleBy* ScaleBy::create(float duration, float sx, float sy) { return create(dur
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy, float sz) {
     auto* action = new ScaleBy();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, sx, sy, sz));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, sx, sy, sz));
 }
 
 ScaleBy* ScaleBy::clone() const { return create(_duration, _endScaleX, _endScaleY, _endScaleZ); }
@@ -105,17 +105,17 @@ void ScaleBy::startWithTarget(Node* target) {
 
 RotateBy* RotateBy::create(float duration, float deltaAngle) {
     auto* action = new RotateBy();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, deltaAngle));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, deltaAngle));
 }
 
 RotateBy* RotateBy::create(float duration, float deltaAngleX, float deltaAngleY) {
     auto* action = new RotateBy();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, deltaAngleX, deltaAngleY));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, deltaAngleX, deltaAngleY));
 }
 
 RotateBy* RotateBy::create(float duration, const Vec3& deltaAngle3D) {
     auto* action = new RotateBy();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, deltaAngle3D));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, deltaAngle3D));
 }
 
 bool RotateBy::initWithDuration(float duration, float deltaAngle) {
@@ -171,7 +171,7 @@ RotateTo* RotateTo::create(float duration, float angle) { return create(duration
 
 RotateTo* RotateTo::create(float duration, float angleX, float angleY) {
     auto* action = new RotateTo();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, angleX, angleY));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, angleX, angleY));
 }
 
 bool RotateTo::initWithDuration(float duration, float angleX, float angleY) {
@@ -201,7 +201,7 @@ void RotateTo::update(float time) {
 
 SkewTo* SkewTo::create(float duration, float sx, float sy) {
     auto* action = new SkewTo();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, sx, sy));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, sx, sy));
 }
 
 bool SkewTo::initWithDuration(float duration, float sx, float sy) {
@@ -232,7 +232,7 @@ void SkewTo::update(float time) {
 
 SkewBy* SkewBy::create(float duration, float deltaSkewX, float deltaSkewY) {
     auto* action = new SkewBy();
-    return autoreleaseIfInitialised(action, action->initWithDuration(duration, deltaSkewX, deltaSkewY));
+    return autoreleasedIfInitialised(action, action->initWithDuration(duration, deltaSkewX, deltaSkewY));
 }
 
 bool SkewBy::initWithDuration(float duration, float deltaSkewX, float deltaSkewY) {

@@ -30,7 +30,7 @@ constexpr unsigned int kSplitParts = 3;
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color)
 {
     auto* transition = new TransitionFade();
-    return autoreleaseIfInitialised(transition, transition->initWithDuration(duration, scene, color));
+    return autoreleasedIfInitialised(transition, transition->initWithDuration(duration, scene, color));
 }
 
 BRIM_DEFINE_TRANSITION_CREATE(TransitionFade)

@@ -234,7 +234,7 @@ void TransitionFlip::onEnter()
     Kind* Kind::create(float duration, Scene* scene, int orientation)              \
     {                                                                              \
         auto* transition = new Kind();                                             \
-        return autoreleaseIfInitialised(transition,                               \
+        return autoreleasedIfInitialised(transition,                               \
                                         transition->initWithDuration(duration, scene, orientation)); \
     }                                                                              \
     Kind* Kind::create(float duration, Scene* scene) { return create(duration, scene, 1); }

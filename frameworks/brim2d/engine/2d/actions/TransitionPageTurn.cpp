@@ -30,7 +30,7 @@ NodeGrid* retainedGridNode()
 TransitionPageTurn* TransitionPageTurn::create(float duration, Scene* scene, bool backwards)
 {
     auto* transition = new TransitionPageTurn();
-    return autoreleaseIfInitialised(transition, transition->initWithDuration(duration, scene, backwards));
+    return autoreleasedIfInitialised(transition, transition->initWithDuration(duration, scene, backwards));
 }
 
 TransitionPageTurn::TransitionPageTurn() : _incomingProxy(retainedGridNode()), _outgoingProxy(retainedGridNode())

@@ -145,7 +145,7 @@ void TransitionScene::visitInOrder(Node* outgoing, Node* incoming, Renderer* ren
 TransitionSceneOriented* TransitionSceneOriented::create(float duration, Scene* scene, int orientation)
 {
     auto* transition = new TransitionSceneOriented();
-    return autoreleaseIfInitialised(transition, transition->initWithDuration(duration, scene, orientation));
+    return autoreleasedIfInitialised(transition, transition->initWithDuration(duration, scene, orientation));
 }
 
 bool TransitionSceneOriented::initWithDuration(float duration, Scene* scene, int orientation)

@@ -12,7 +12,7 @@ namespace brim {
     Kind* Kind::create(float duration, Scene* scene)                                         \
     {                                                                                        \
         auto* transition = new Kind();                                                       \
-        return autoreleaseIfInitialised(transition, transition->initWithDuration(duration, scene)); \
+        return autoreleasedIfInitialised(transition, transition->initWithDuration(duration, scene)); \
     }
 
 inline Size transitionWindowSize() { return Director::getInstance()->getWinSize(); }

@@ -1,5 +1,6 @@
 #include "editors/brimstudio/BatchNode.h"
 
+#include "2d/AutoreleasedIfInitialised.h"
 #include "editors/brimstudio/Armature.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GroupCommand.h"
@@ -11,12 +12,7 @@ namespace brimstudio {
 BatchNode* BatchNode::create()
 {
     auto* node = new BatchNode();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return autoreleasedIfInitialised(node, node->init());
 }
 
 BatchNode::BatchNode() = default;

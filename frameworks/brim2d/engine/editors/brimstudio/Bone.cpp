@@ -298,7 +298,7 @@ int Bone::getDisplayRenderNodeType() const
 
 ColliderDetector* Bone::getColliderDetector() const
 {
-    const DecorativeDisplay* selected = _displayManager->getCurrentDecorativeDisplay();
+    const DecorativeDisplay* selected = _displayManager->getSelectedDecorativeDisplay();
     return selected ? selected->getColliderDetector() : nullptr;
 }
 

@@ -43,7 +43,6 @@ public:
 
     virtual void selectDecorativeDisplay(DecorativeDisplay* display);
     virtual DecorativeDisplay* getSelectedDecorativeDisplay() const { return _currentDecoDisplay; }
-    DecorativeDisplay* getCurrentDecorativeDisplay() const { return _currentDecoDisplay; }
     virtual DecorativeDisplay* getDecorativeDisplayAt(int index) const;
     const Vector<DecorativeDisplay*>& getDecorativeDisplayList() const { return _decoDisplayList; }
 

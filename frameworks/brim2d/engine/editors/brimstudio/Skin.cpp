@@ -1,5 +1,6 @@
 #include "editors/brimstudio/Skin.h"
 
+#include "2d/AutoreleasedIfInitialised.h"
 #include "2d/SpriteFrameCache.h"
 #include "director/Director.h"
 #include "editors/brimstudio/Armature.h"
@@ -15,33 +16,24 @@ namespace {
 
 constexpr float kDegreesPerRadian = 57.29578f;
 
-template <typename Init>
-Skin* made(Init init)
-{
-    auto* skin = new Skin();
-    if (!init(*skin)) {
-        delete skin;
-        return nullptr;
-    }
-    skin->autorelease();
-    return skin;
-}
-
 } // namespace
 
 Skin* Skin::create()
 {
-    return made([](Skin& skin) { return skin.init(); });
+    auto* skin = new Skin();
+    return autoreleasedIfInitialised(skin, skin->init());
 }
 
 Skin* Skin::create(const std::string& imageFile)
 {
-    return made([&](Skin& skin) { return skin.initWithFile(imageFile); });
+    auto* skin = new Skin();
+    return autoreleasedIfInitialised(skin, skin->initWithFile(imageFile));
 }
 
 Skin* Skin::createWithSpriteFrameName(const std::string& frameName)
 {
-    return made([&](Skin& skin) { return skin.initWithSpriteFrameName(frameName); });
+    auto* skin = new Skin();
+    return autoreleasedIfInitialised(skin, skin->initWithSpriteFrameName(frameName));
 }
 
 bool Skin::initWithSpriteFrameName(const std::string& frameName)

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "2d/AutoreleasedIfInitialised.h"
 #include "2d/DrawPrimitives.h"
 #include "director/Director.h"
 #include "editors/spine/SpineHooks.h"
@@ -26,18 +27,6 @@ namespace spine {
 
 namespace {
 
-template <typename Init>
-Skeleton* made(Init init)
-{
-    auto* node = new Skeleton();
-    if (!init(*node)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
-
 uint8_t colourByte(float value)
 {
     return uint8_t(std::clamp(value, 0.0f, 255.0f));
@@ -55,22 +44,27 @@ const runtime::RegionAttachment* regionOf(const runtime::Slot& slot)
 
 Skeleton* Skeleton::createWithData(const runtime::SkeletonData& data)
 {
-    return made([&](Skeleton& node) { return node.initWithData(&data, nullptr); });
+    auto* node = new Skeleton();
+    return brim::autoreleasedIfInitialised(node, node->initWithData(&data, nullptr));
 }
 
 Skeleton* Skeleton::createWithData(std::unique_ptr<runtime::SkeletonData> data)
 {
-    return made([&](Skeleton& node) { return node.initWithData(data.get(), std::move(data)); });
+    auto* node = new Skeleton();
+    const runtime::SkeletonData* shared = data.get();
+    return brim::autoreleasedIfInitialised(node, node->initWithData(shared, std::move(data)));
 }
 
 Skeleton* Skeleton::createWithFile(const std::string& skeletonFile, const std::string& atlasFile, float scale)
 {
-    return made([&](Skeleton& node) { return node.initWithFile(skeletonFile, atlasFile, scale); });
+    auto* node = new Skeleton();
+    return brim::autoreleasedIfInitialised(node, node->initWithFile(skeletonFile, atlasFile, scale));
 }
 
 Skeleton* Skeleton::createWithFile(const std::string& skeletonFile, const runtime::Atlas& atlas, float scale)
 {
-    return made([&](Skeleton& node) { return node.initWithFile(skeletonFile, atlas, scale); });
+    auto* node = new Skeleton();
+    return brim::autoreleasedIfInitialised(node, node->initWithFile(skeletonFile, atlas, scale));
 }
 
 Skeleton::Skeleton()

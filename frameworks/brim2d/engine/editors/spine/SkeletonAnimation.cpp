@@ -1,5 +1,6 @@
 #include "editors/spine/SkeletonAnimation.h"
 
+#include "2d/AutoreleasedIfInitialised.h"
 #include "editors/spine/runtime/Animation.h"
 #include "editors/spine/runtime/AnimationState.h"
 #include "editors/spine/runtime/Skeleton.h"
@@ -8,33 +9,26 @@
 
 namespace spine {
 
-template <typename Init>
-SkeletonAnimation* SkeletonAnimation::made(Init init)
-{
-    auto* node = new SkeletonAnimation();
-    if (!init(*node) || !node->initAnimationState()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
-
 SkeletonAnimation* SkeletonAnimation::createWithData(const runtime::SkeletonData& data)
 {
-    return made([&](SkeletonAnimation& node) { return node.initWithData(&data, nullptr); });
+    auto* node = new SkeletonAnimation();
+    return brim::autoreleasedIfInitialised(node, node->initWithData(&data, nullptr) && node->initAnimationState());
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
                                                      float scale)
 {
-    return made([&](SkeletonAnimation& node) { return node.initWithFile(skeletonFile, atlasFile, scale); });
+    auto* node = new SkeletonAnimation();
+    return brim::autoreleasedIfInitialised(node, node->initWithFile(skeletonFile, atlasFile, scale) &&
+                                                     node->initAnimationState());
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeletonFile, const runtime::Atlas& atlas,
                                                      float scale)
 {
-    return made([&](SkeletonAnimation& node) { return node.initWithFile(skeletonFile, atlas, scale); });
+    auto* node = new SkeletonAnimation();
+    return brim::autoreleasedIfInitialised(node, node->initWithFile(skeletonFile, atlas, scale) &&
+                                                     node->initAnimationState());
 }
 
 SkeletonAnimation::SkeletonAnimation() = default;

@@ -59,8 +59,6 @@ public:
     runtime::AnimationState* getState() const { return _state.get(); }
 
 private:
-    template <typename Init>
-    static SkeletonAnimation* made(Init init);
     void startState(runtime::AnimationStateData* stateData);
     const runtime::Animation* animationNamed(const std::string& name) const;
 
