@@ -10,6 +10,7 @@
 #include "editors/brimstudio/ColliderDetector.h"
 #include "editors/brimstudio/DecorativeDisplay.h"
 #include "editors/brimstudio/Skin.h"
+#include "foundation/Log.h"
 
 namespace brim {
 namespace brimstudio {
@@ -138,6 +139,7 @@ void DisplayManager::addDisplay(Node* display, int index)
 void DisplayManager::removeDisplay(int index)
 {
     if (!holdsIndex(index)) {
+        logNoEntry(index);
         return;
     }
     if (index == _displayIndex) {
@@ -150,7 +152,11 @@ void DisplayManager::removeDisplay(int index)
 void DisplayManager::changeDisplayWithIndex(int index, bool force)
 {
     _forceChangeDisplay = force;
-    if (index == _displayIndex || (index >= 0 && !holdsIndex(index))) {
+    if (index >= 0 && !holdsIndex(index)) {
+        logNoEntry(index);
+        return;
+    }
+    if (index == _displayIndex) {
         return;
     }
     _displayIndex = index;
@@ -209,6 +215,11 @@ void DisplayManager::selectDecorativeDisplay(DecorativeDisplay* display)
     node->retain();
     node->setVisible(_visible);
     _displayType = display->getDisplayData() ? display->getDisplayData()->_displayType : kDisplayNone;
+}
+
+void DisplayManager::logNoEntry(int index) const
+{
+    log("DisplayManager: bone \"%s\" has no display %d", _bone ? _bone->getName().c_str() : "", index);
 }
 
 void DisplayManager::forgetArmature(const Node* armature)

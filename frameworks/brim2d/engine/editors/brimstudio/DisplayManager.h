@@ -74,6 +74,7 @@ private:
     /** The entry at index, or a new one appended. */
     DecorativeDisplay* entryFor(int index);
     void showAgainIfSelected(int index);
+    void logNoEntry(int index) const;
 
     Vector<DecorativeDisplay*> _decoDisplayList;
     Node* _displayRenderNode = nullptr;

@@ -101,14 +101,22 @@ void SkeletonAnimation::setMix(const std::string& fromAnimation, const std::stri
 runtime::TrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bool loop)
 {
     const runtime::Animation* animation = animationNamed(name);
-    return animation ? _state->setAnimation(trackIndex, animation, loop) : nullptr;
+    return animation ? enteredOnTrack(_state->setAnimation(trackIndex, animation, loop), trackIndex) : nullptr;
 }
 
 runtime::TrackEntry* SkeletonAnimation::addAnimation(int trackIndex, const std::string& name, bool loop,
                                                      float delay)
 {
     const runtime::Animation* animation = animationNamed(name);
-    return animation ? _state->addAnimation(trackIndex, animation, loop, delay) : nullptr;
+    return animation ? enteredOnTrack(_state->addAnimation(trackIndex, animation, loop, delay), trackIndex) : nullptr;
+}
+
+runtime::TrackEntry* SkeletonAnimation::enteredOnTrack(runtime::TrackEntry* entry, int trackIndex) const
+{
+    if (!entry) {
+        brim::log("Spine: track %d is out of range", trackIndex);
+    }
+    return entry;
 }
 
 runtime::TrackEntry* SkeletonAnimation::getCurrent(int trackIndex) const

@@ -61,6 +61,8 @@ public:
 private:
     void startState(runtime::AnimationStateData* stateData);
     const runtime::Animation* animationNamed(const std::string& name) const;
+    /** The entry the state made, or a log line naming the track it refused. */
+    runtime::TrackEntry* enteredOnTrack(runtime::TrackEntry* entry, int trackIndex) const;
 
     std::unique_ptr<runtime::AnimationState> _state;
     runtime::AnimationStateData* _stateData = nullptr;
