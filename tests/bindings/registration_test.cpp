@@ -353,6 +353,10 @@ TEST_F(Registration, HandWrittenMethodsAreTheirClassesOwn) {
     for (const ClassLine& line : expectedClasses()) bases[line.lua] = line.base;
     // Registered by the GL module, not by the generated one.
     bases["cc.GLNode"] = "cc.Node";
+    // Registered by the physics bindings, after the module.
+    for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/physics_classes.txt")) {
+        bases[fields.at(0)] = fields.at(1) == "-" ? "" : fields.at(1);
+    }
     for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/manual_methods.txt")) {
         ASSERT_EQ(fields.size(), 5u);
         // "-" is the listing's word for a class registered without a base.

@@ -14,7 +14,8 @@ and the world and the filtered listeners need their objects: nil there
 answers nothing."""
 
 GROUP = "physics"
-REGISTER = "register_physics_bindings"
+# Called by register_physics_bindings inside the global module.
+REGISTER = "register_physics_classes"
 HEADER = "scripting/lua/manual/PhysicsBindings.h"
 
 BODY = "obj:cc.PhysicsBody"
