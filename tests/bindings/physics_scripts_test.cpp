@@ -4,11 +4,9 @@
 // the installed LuaEngine's, with every module registered as at start-up.
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include <lua.hpp>
 
 #include "../support/LogCapture.h"
+#include "ClassListing.h"
 #include "director/Director.h"
 #include "director/EventDispatcher.h"
 #include "foundation/AutoreleasePool.h"
@@ -31,20 +30,7 @@
 namespace {
 
 using Words = std::vector<std::string>;
-
-std::vector<Words> readWords(const std::string& path) {
-    std::ifstream in(path);
-    EXPECT_TRUE(in.good()) << path;
-    std::vector<Words> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        Words fields;
-        for (std::string word; words >> word;) fields.push_back(word);
-        lines.push_back(fields);
-    }
-    return lines;
-}
+using bindtest::readWords;
 
 // A physics scene made by the script itself (global "scene", its "world"),
 // and the Director's dispatcher on, so that contact listeners hear the steps.
@@ -131,33 +117,6 @@ protected:
     std::vector<brim::EventListener*> listeners;
 };
 
-/** The class's own functions (not the very ones its base has). */
-std::set<std::string> ownFunctions(lua_State* L, const std::string& luaName) {
-    std::set<std::string> names;
-    lua_getfield(L, LUA_REGISTRYINDEX, luaName.c_str());
-    const int table = lua_gettop(L);
-    if (!lua_istable(L, table)) {
-        lua_settop(L, table - 1);
-        return names;
-    }
-    if (!lua_getmetatable(L, table)) lua_pushnil(L);
-    const int base = lua_gettop(L);
-    for (lua_pushnil(L); lua_next(L, table); lua_pop(L, 1)) {
-        if (lua_type(L, -2) != LUA_TSTRING || !lua_isfunction(L, -1)) continue;
-        const std::string name = lua_tostring(L, -2);
-        bool inherited = false;
-        if (lua_istable(L, base)) {
-            lua_pushvalue(L, -2);
-            lua_rawget(L, base);
-            inherited = lua_rawequal(L, -1, -2) != 0;
-            lua_pop(L, 1);
-        }
-        if (!inherited && name.rfind("__", 0) != 0 && name[0] != '.') names.insert(name);
-    }
-    lua_settop(L, table - 1);
-    return names;
-}
-
 TEST_F(PhysicsScripts, TheThirtyClassesHaveTheirBasesOrderAndFunctions) {
     std::map<std::string, std::set<std::string>> additions;
     for (const Words& fields : readWords(BRIM_BINDINGS_DATA "/manual_methods.txt")) {
@@ -191,7 +150,7 @@ TEST_F(PhysicsScripts, TheThirtyClassesHaveTheirBasesOrderAndFunctions) {
         std::set<std::string> expected(fields.begin() + 2, fields.end());
         generated += expected.size();
         expected.insert(additions[luaName].begin(), additions[luaName].end());
-        EXPECT_EQ(ownFunctions(L(), luaName), expected);
+        EXPECT_EQ(bindtest::ownFunctions(L(), luaName), expected);
     }
     EXPECT_EQ(generated, 220u);
     // No class of these, nor the scene's world, waits for its bindings.
