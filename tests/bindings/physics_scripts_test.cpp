@@ -351,17 +351,18 @@ TEST_F(PhysicsScripts, ContactHandlersDecideContactsAndGetTheirRecords) {
                   "listener:registerScriptHandler(function(contact, solve)\n"
                   "  seen[#seen + 1] = tolua.type(solve)\n"
                   "end, 55)\n"
+                  "listener:registerScriptHandler(function(contact)\n"
+                  "  seen[#seen + 1] = 'separate ' .. tolua.type(contact)\n"
+                  "end, 56)\n"
                   "listener:registerScriptHandler(function() seen[#seen + 1] = 'ignored' end, 57)"),
               "");
     listen("listener");
     auto* listener = global<brim::EventListenerPhysicsContact>("listener");
     EXPECT_EQ(brim::ScriptHandlerMgr::getInstance()->getObjectHandler(listener, brim::ScriptHandlerMgr::HandlerType(57)),
               0);
-    EXPECT_FALSE(listener->contactSeparateCallback);
-    // Refused: the box falls through, and only the begin handler hears of it.
+    // Refused: the box falls through, never solved.
     run("steps(60)");
-    EXPECT_EQ(eval("seen[1]"), "cc.PhysicsContact 1 4 2");
-    EXPECT_EQ(eval("#seen"), "1");
+    EXPECT_EQ(eval("table.concat(seen, ';')"), "cc.PhysicsContact 1 4 2;separate cc.PhysicsContact");
     EXPECT_EQ(eval("box:getNode():getPositionY() < -20"), "true");
     // Accepted: the box rests on the floor, solved with the records.
     run("seen = {}; verdict = true; box:getNode():setPosition(0, 6); box:setVelocity({x = 0, y = 0})\n"
@@ -372,6 +373,9 @@ TEST_F(PhysicsScripts, ContactHandlersDecideContactsAndGetTheirRecords) {
     EXPECT_EQ(eval("box:getNode():getPositionY() > 3"), "true");
     // A record kept past its handler answers nothing.
     EXPECT_EQ(eval("kept:getFriction()"), "nil");
+    // Lifted off the floor, the box separates from it.
+    run("seen = {}; box:getNode():setPosition(0, 100); steps(2)");
+    EXPECT_EQ(eval("seen[#seen]"), "separate cc.PhysicsContact");
 }
 
 TEST_F(PhysicsScripts, QueriesCallTheFunctionPerShapeOrHitAndLetItGo) {
