@@ -37,11 +37,6 @@ using manual::argumentCount;
 constexpr const char* kBody = "cc.PhysicsBody";
 constexpr const char* kWorld = "cc.PhysicsWorld";
 
-template <class T>
-T* self(lua_State* L, const char* luaName) {
-    return bind::readSelf<T>(L, bind::coreClassKey(luaName));
-}
-
 /** A point list and its length, owned. */
 struct Points {
     std::unique_ptr<Vec2[]> array;
@@ -156,9 +151,9 @@ int lua_brim2d_physics_PhysicsShape_recenterPoints(lua_State* L) {
 
 /** "getPoints" of a shape kind: all its points, as a new array. */
 template <class Shape>
-int pushShapePoints(lua_State* L, const char* luaName) {
+int pushShapePoints(lua_State* L, const bind::ClassKey& type) {
     if (argumentCount(L) != 0) return 0;
-    auto* shape = self<Shape>(L, luaName);
+    auto* shape = bind::readSelf<Shape>(L, type);
     if (!shape) return 0;
     std::vector<Vec2> points(size_t(std::max(shape->getPointsCount(), 0)));
     if (!points.empty()) shape->getPoints(points.data());
@@ -167,17 +162,25 @@ int pushShapePoints(lua_State* L, const char* luaName) {
 }
 
 // One function per class, so that each class table holds its own.
-int getBoxPoints(lua_State* L) { return pushShapePoints<PhysicsShapePolygon>(L, "cc.PhysicsShapeBox"); }
-int getPolygonPoints(lua_State* L) { return pushShapePoints<PhysicsShapePolygon>(L, "cc.PhysicsShapePolygon"); }
-int getEdgeBoxPoints(lua_State* L) { return pushShapePoints<PhysicsShapeEdgePolygon>(L, "cc.PhysicsShapeEdgeBox"); }
-int getEdgePolygonPoints(lua_State* L) {
-    return pushShapePoints<PhysicsShapeEdgePolygon>(L, "cc.PhysicsShapeEdgePolygon");
+int getBoxPoints(lua_State* L) {
+    return pushShapePoints<PhysicsShapePolygon>(L, BRIM_MANUAL_CLASS_KEY("cc.PhysicsShapeBox"));
 }
-int getEdgeChainPoints(lua_State* L) { return pushShapePoints<PhysicsShapeEdgeChain>(L, "cc.PhysicsShapeEdgeChain"); }
+int getPolygonPoints(lua_State* L) {
+    return pushShapePoints<PhysicsShapePolygon>(L, BRIM_MANUAL_CLASS_KEY("cc.PhysicsShapePolygon"));
+}
+int getEdgeBoxPoints(lua_State* L) {
+    return pushShapePoints<PhysicsShapeEdgePolygon>(L, BRIM_MANUAL_CLASS_KEY("cc.PhysicsShapeEdgeBox"));
+}
+int getEdgePolygonPoints(lua_State* L) {
+    return pushShapePoints<PhysicsShapeEdgePolygon>(L, BRIM_MANUAL_CLASS_KEY("cc.PhysicsShapeEdgePolygon"));
+}
+int getEdgeChainPoints(lua_State* L) {
+    return pushShapePoints<PhysicsShapeEdgeChain>(L, BRIM_MANUAL_CLASS_KEY("cc.PhysicsShapeEdgeChain"));
+}
 
 int getJoints(lua_State* L) {
     if (argumentCount(L) != 0) return 0;
-    auto* body = self<PhysicsBody>(L, kBody);
+    auto* body = bind::readSelf<PhysicsBody>(L, BRIM_MANUAL_CLASS_KEY(kBody));
     if (!body) return 0;
     lua_newtable(L);
     int next = 1;
@@ -191,7 +194,7 @@ int getJoints(lua_State* L) {
 
 int getScene(lua_State* L) {
     if (argumentCount(L) != 0) return 0;
-    auto* world = self<PhysicsWorld>(L, kWorld);
+    auto* world = bind::readSelf<PhysicsWorld>(L, BRIM_MANUAL_CLASS_KEY(kWorld));
     if (!world) return 0;
     pushObjectToLua(L, "cc.Scene", world->getScene());
     return 1;
@@ -246,7 +249,7 @@ PhysicsQueryPointCallbackFunc shapeQuery(lua_State* L, int handler) {
 /** The world and the query's function of a (function, ...) call with argc arguments. */
 PhysicsWorld* queryWorld(lua_State* L, int argc) {
     if (argumentCount(L) != argc || !lua_isfunction(L, 2)) return nullptr;
-    return self<PhysicsWorld>(L, kWorld);
+    return bind::readSelf<PhysicsWorld>(L, BRIM_MANUAL_CLASS_KEY(kWorld));
 }
 
 int queryPoint(lua_State* L) {
@@ -360,7 +363,8 @@ void setContactCallback(EventListenerPhysicsContact* listener, Kind kind, int ha
 
 int registerContactHandler(lua_State* L) {
     if (argumentCount(L) != 2) return 0;
-    auto* listener = self<EventListenerPhysicsContact>(L, "cc.EventListenerPhysicsContact");
+    auto* listener =
+        bind::readSelf<EventListenerPhysicsContact>(L, BRIM_MANUAL_CLASS_KEY("cc.EventListenerPhysicsContact"));
     if (!listener) return 0;
     const int kindNumber = lua_isnumber(L, 3) ? lua::truncateToInt32(lua_tonumber(L, 3)) : 0;
     if (kindNumber < int(Kind::EVENT_PHYSICS_CONTACT_BEGIN) || kindNumber > int(Kind::EVENT_PHYSICS_CONTACT_SEPERATE)) {
