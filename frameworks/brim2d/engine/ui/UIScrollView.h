@@ -76,11 +76,12 @@ public:
     Node* getChildByTag(int tag) const override;
     Node* getChildByName(const std::string& name) const override;
 
-    /** The inner container's type: it places the content. */
+    /**
+     * The inner container's type: it places the content. The view's own
+     * type stays absolute, so its layout pass only marks it clean.
+     */
     void setLayoutType(Type type) override;
     Type getLayoutType() const override;
-    /** Only marks the view clean: the container places its own children. */
-    void doLayout() override;
 
     // --- container and settings ----------------------------------------------------------------
 
@@ -154,8 +155,8 @@ protected:
     void initRenderer() override;
     void onSizeChanged() override;
     Widget* createCloneInstance() override;
+    /** The cloned children are the model container's, added to this container. */
     void copySpecialProperties(Widget* model) override;
-    void copyClonedWidgetChildren(Widget* model) override;
 
     /**
      * Moves the container by the offset, clamped to the view's edges (or to
@@ -229,8 +230,11 @@ private:
     void bounceChildren(float dt);
     bool bounceScrollChildren(float offsetX, float offsetY);
 
-    bool scrollVertically(float* offsetY, bool bounce);
-    bool scrollHorizontally(float* offsetX, bool bounce);
+    /** Each clamps the step at one edge of the container, reports reaching it, and is false then. */
+    bool clampToBottom(float* offsetY, float boundary);
+    bool clampToTop(float* offsetY, float boundary);
+    bool clampToLeft(float* offsetX, float boundary);
+    bool clampToRight(float* offsetX, float boundary);
     void moveChildren(float offsetX, float offsetY);
     void startRecordSlidAction();
 
@@ -240,7 +244,8 @@ private:
     Vec2 leftDestination() const;
     Vec2 rightDestination() const;
     Vec2 percentDestination(const Vec2& percent) const;
-    bool scrollsBothWays() const { return _direction == Direction::BOTH; }
+    /** True, with a log line, when the view does not scroll both ways. */
+    bool refusesCorner(const char* operation) const;
 };
 
 }  // namespace ui
