@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "scene_touches.h"
+#include "container_scene.h"
 #include "ui/Button.h"
 #include "../widget_creation.h"
 
@@ -29,10 +29,10 @@ Widget* sizedWidget(const Size& size) {
 }
 
 // A vertical list 100 x 200 at (100, 100) in a running scene.
-class ListViewTest : public testing::SceneTouchTest {
+class ListViewTest : public testing::ContainerSceneTest {
 protected:
     void SetUp() override {
-        SceneTouchTest::SetUp();
+        ContainerSceneTest::SetUp();
         list = testing::createInitialised<ProbedListView>();
         list->setContentSize(Size(100, 200));
         list->setPosition(Vec2(100, 100));

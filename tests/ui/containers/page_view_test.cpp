@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/AutoreleasePool.h"
-#include "scene_touches.h"
+#include "container_scene.h"
 #include "ui/Button.h"
 
 namespace brim {
@@ -13,10 +13,10 @@ namespace ui {
 namespace {
 
 // A page view 300 x 200 at (0, 100) with three pages, laid out once.
-class PageViewTest : public testing::SceneTouchTest {
+class PageViewTest : public testing::ContainerSceneTest {
 protected:
     void SetUp() override {
-        SceneTouchTest::SetUp();
+        ContainerSceneTest::SetUp();
         pageView = PageView::create();
         pageView->setContentSize(Size(300, 200));
         pageView->setPosition(Vec2(0, 100));

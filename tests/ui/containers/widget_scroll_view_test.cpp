@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scene_touches.h"
+#include "container_scene.h"
 #include "ui/Button.h"
 
 namespace brim {
@@ -18,10 +18,10 @@ using Event = ScrollView::EventType;
 
 // A vertical view 100 x 100 at (100, 100) over a container 300 high, so the
 // container rests between y = -200 (top shown) and y = 0 (bottom shown).
-class WidgetScrollViewTest : public testing::SceneTouchTest {
+class WidgetScrollViewTest : public testing::ContainerSceneTest {
 protected:
     void SetUp() override {
-        SceneTouchTest::SetUp();
+        ContainerSceneTest::SetUp();
         scrollView = ScrollView::create();
         scrollView->setContentSize(Size(100, 100));
         scrollView->setPosition(Vec2(100, 100));

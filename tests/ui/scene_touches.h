@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include "../../events/running_scene.h"
-#include "../../renderer/gl_test_context.h"
+#include "../events/running_scene.h"
 #include "director/Scheduler.h"
 
 namespace brim {
@@ -11,30 +10,10 @@ namespace testing {
 
 // A running scene whose touches go through the view's entry points, and so
 // through the real dispatcher, at GL points (y upwards); time moves only
-// when the test steps the scheduler. The containers clip by the stencil,
-// whose shape needs a GL context.
+// when the test steps the scheduler.
 class SceneTouchTest : public RunningSceneTest {
-public:
-    static void SetUpTestSuite() {
-        GLTestContext::SetUpTestSuite();
-        // GLFW, and the context with it, ends with the last live view: this
-        // one outlives every test's own view.
-        static FakeGLView* keeper = new FakeGLView();
-        (void)keeper;
-    }
-
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
-
-    void SetUp() override {
-        RunningSceneTest::SetUp();
-        // A flat projection maps window points to GL points exactly.
-        director->setProjection(Director::Projection::_2D);
-    }
-    void TearDown() override {
-        director->setProjection(Director::Projection::DEFAULT);
-        RunningSceneTest::TearDown();
-    }
 
     void began(const Vec2& at) { send(&GLViewProtocol::handleTouchesBegin, at); }
     void moved(const Vec2& at) { send(&GLViewProtocol::handleTouchesMove, at); }
