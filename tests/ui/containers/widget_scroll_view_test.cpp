@@ -125,12 +125,34 @@ TEST_F(WidgetScrollViewTest, AnAttenuatedScrollSlowsToRestAtItsTargetInTime) {
 }
 
 TEST_F(WidgetScrollViewTest, AScrollAtConstantSpeedStopsExactlyAtItsTarget) {
-    scrollView->jumpToBottom();
-    scrollView->scrollToPercentVertical(50, 1.0f, false);
-    frames(30);
-    EXPECT_NEAR(-50.0f, containerY(), 0.5f);
-    frames(35);
-    EXPECT_FLOAT_EQ(-100.0f, containerY());
+    struct Case {
+        const char* name;
+        ScrollView::Direction direction;
+        std::function<void(ScrollView*)> scroll;
+        Vec2 halfTime;
+        Vec2 target;
+    };
+    const Case cases[] = {
+        {"vertical, to the middle", ScrollView::Direction::VERTICAL,
+         [](ScrollView* v) { v->scrollToPercentVertical(50, 1.0f, false); }, {0, -50}, {0, -100}},
+        // Down and to the left: the target lies short of both edges.
+        {"both ways, to the middle", ScrollView::Direction::BOTH,
+         [](ScrollView* v) { v->scrollToPercentBothDirection(Vec2(50, 50), 1.0f, false); }, {-50, -50},
+         {-100, -100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scrollView->setDirection(c.direction);
+        scrollView->setInnerContainerSize(Size(300, 300));
+        scrollView->getInnerContainer()->setPosition(Vec2::ZERO);
+        c.scroll(scrollView);
+        frames(30);
+        EXPECT_NEAR(c.halfTime.x, scrollView->getInnerContainer()->getPositionX(), 0.5f);
+        EXPECT_NEAR(c.halfTime.y, containerY(), 0.5f);
+        frames(35);
+        EXPECT_FLOAT_EQ(c.target.x, scrollView->getInnerContainer()->getPositionX());
+        EXPECT_FLOAT_EQ(c.target.y, containerY());
+    }
 }
 
 TEST_F(WidgetScrollViewTest, ATimedScrollWithoutTimeJumps) {
