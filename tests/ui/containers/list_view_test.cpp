@@ -71,15 +71,20 @@ TEST_F(ListViewTest, ItemsStackDownFromTheTopWithTheMarginBetween) {
     EXPECT_FLOAT_EQ(290.0f, itemTop(0));
 }
 
-TEST_F(ListViewTest, AHorizontalListPlacesItsItemsInARow) {
-    list->setDirection(ScrollView::Direction::HORIZONTAL);
-    list->setGravity(ListView::Gravity::BOTTOM);
+TEST_F(ListViewTest, TurnedHorizontalTheListPlacesItsItemsInARow) {
     list->setItemsMargin(5);
     for (int i = 0; i < 3; ++i) list->pushBackCustomItem(sizedWidget(Size(60, 40)));
+    layOut();
+    list->setDirection(ScrollView::Direction::HORIZONTAL);
     layOut();
     EXPECT_EQ(Size(190, 200), list->getInnerContainerSize());
     EXPECT_FLOAT_EQ(0.0f, list->getItem(0)->getLeftBoundary());
     EXPECT_FLOAT_EQ(65.0f, list->getItem(1)->getLeftBoundary());
+    // The default gravity centres a row's items vertically.
+    EXPECT_FLOAT_EQ(80.0f, list->getItem(2)->getBottomBoundary());
+
+    list->setGravity(ListView::Gravity::BOTTOM);
+    layOut();
     EXPECT_FLOAT_EQ(0.0f, list->getItem(2)->getBottomBoundary());
 }
 

@@ -98,6 +98,8 @@ void ListView::setDirection(Direction direction) {
         return;
     }
     ScrollView::setDirection(direction);
+    // The margins and gravities run along the other axis now.
+    _refreshViewDirty = true;
 }
 
 void ListView::setGravity(Gravity gravity) {
