@@ -6,6 +6,9 @@
 // Plain or TLS with a certificate given in PEM. Every wait is bounded.
 
 #include <libwebsockets.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -63,7 +66,12 @@ public:
             info.server_ssl_private_key_mem = tls->keyPem.data();
             info.server_ssl_private_key_mem_len = unsigned(tls->keyPem.size());
         }
-        _context = lws_create_context(&info);
+        {
+            // libwebsockets 4.1 does not free a TLS server vhost's OpenSSL
+            // context when the context ends; that leak is the library's.
+            LibraryLeaksIgnored ignored;
+            _context = lws_create_context(&info);
+        }
         if (_context)
             _port = lws_get_vhost_listen_port(lws_get_vhost_by_name(_context, "default"));
         _thread = std::thread([this] {
@@ -143,6 +151,13 @@ public:
     }
 
 private:
+    struct LibraryLeaksIgnored {
+#if defined(__SANITIZE_ADDRESS__)
+        LibraryLeaksIgnored() { __lsan_disable(); }
+        ~LibraryLeaksIgnored() { __lsan_enable(); }
+#endif
+    };
+
     static int callback(lws* wsi, lws_callback_reasons reason, void*, void* in, size_t len)
     {
         auto* server = static_cast<WsTestServer*>(lws_context_user(lws_get_context(wsi)));

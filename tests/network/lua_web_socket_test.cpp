@@ -3,6 +3,7 @@
 // 2 close, 3 error) and sends strings, against an in-process server; the
 // handlers run when the test runs the main thread's frames.
 
+#include "LuaScript.h"
 #include "MainThreadPump.h"
 #include "WsTestServer.h"
 #include "../support/LoopbackListener.h"
@@ -50,13 +51,9 @@ protected:
 
     void TearDown() override { run("ws = nil; collectgarbage(); collectgarbage()"); }
 
-    static lua_State* L() { return LuaEngine::getInstance()->getLuaStack()->getLuaState(); }
-
-    static void run(const std::string& code)
-    {
-        ASSERT_EQ(luaL_dostring(L(), code.c_str()), 0) << lua_tostring(L(), -1);
-        lua_settop(L(), 0);
-    }
+    static lua_State* L() { return testing::luaState(); }
+    static void run(const std::string& code) { testing::runLua(code); }
+    static std::string eval(const std::string& expression) { return testing::evalLua(expression); }
 
     /** The error text of the code, "" when it ran. */
     static std::string errorOf(const std::string& code)
@@ -64,18 +61,6 @@ protected:
         std::string text;
         if (luaL_dostring(L(), code.c_str()) != 0)
             text = lua_tostring(L(), -1);
-        lua_settop(L(), 0);
-        return text;
-    }
-
-    static std::string eval(const std::string& expression)
-    {
-        if (luaL_dostring(L(), ("return tostring(" + expression + ")").c_str()) != 0) {
-            ADD_FAILURE() << lua_tostring(L(), -1);
-            lua_settop(L(), 0);
-            return "";
-        }
-        std::string text(lua_tostring(L(), -1), lua_objlen(L(), -1));
         lua_settop(L(), 0);
         return text;
     }
