@@ -427,6 +427,18 @@ TEST_F(WebSocketTlsTest, WithoutASettingOnlyTheSystemStoreIsTrusted)
     EXPECT_EQ(delegate.sequence(), "error1 close");
 }
 
+TEST_F(WebSocketTlsTest, ACertificateFileThatCannotBeReadFailsTheConnectionWithErrorAndClose)
+{
+    WebSocket::Settings settings;
+    settings.caFile = "no-such-ca-file.pem";
+    WebSocket::setSettings(settings);
+    ws.init(&delegate, server.url("/", true));
+    ASSERT_TRUE(frameUntil([&] { return delegate.count("close") > 0; }));
+    pumpFor(100);
+    EXPECT_EQ(delegate.sequence(), "error1 close");
+    EXPECT_EQ(ws.getReadyState(), WebSocket::State::CLOSED);
+}
+
 }  // namespace
 }  // namespace network
 }  // namespace brim
