@@ -9,6 +9,7 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -97,8 +98,14 @@ WebSocket::~WebSocket()
 
 bool WebSocket::init(Delegate* delegate, const std::string& url, const std::vector<std::string>* protocols)
 {
+    if (_helper) {
+        log("WebSocket: init called twice; the second is ignored");
+        return false;
+    }
     _delegate = delegate;
     _settings = getSettings();
+    // A message's length travels as an int.
+    _settings.maxMessageSize = std::min<size_t>(_settings.maxMessageSize, INT_MAX - 1);
     _assembler = WsMessageAssembler(_settings.maxMessageSize);
     _urlValid = parseWebSocketUrl(url, _url);
     if (!_urlValid)

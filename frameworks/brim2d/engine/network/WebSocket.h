@@ -69,7 +69,7 @@ public:
     /**
      * Starts connecting on the worker. protocols null or empty asks for
      * "default-protocol". A URL that cannot be read fails like a connection
-     * that cannot be made: onError, then onClose.
+     * that cannot be made: onError, then onClose. False only for a second init.
      */
     bool init(Delegate* delegate, const std::string& url, const std::vector<std::string>* protocols = nullptr);
 
