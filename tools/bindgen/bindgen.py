@@ -97,7 +97,7 @@ class Overload:
 
     def _check(self):
         for token in self.args:
-            if token.startswith("=") or token in ("cb", "cstr", "texname") or token in SCALAR_FORMS:
+            if token.startswith(("=", "_=")) or token in ("cb", "cstr", "texname") or token in SCALAR_FORMS:
                 continue
             if token.split(":", 1)[0] in ("obj", "obj!", "objs", "objs!", "enum", "nil") and ":" in token:
                 continue
@@ -190,6 +190,9 @@ class Generator:
         name = "a%d" % index
         if token.startswith("="):
             return None, None, token[1:]
+        if token.startswith("_="):
+            # Counted but not read: any value takes the place, the fixed value is passed.
+            return None, "", token[2:]
         if token in SCALAR_FORMS:
             return ("%s %s{};" % (SCALAR_FORMS[token], name),
                     "brim::bind::readArg(L, %d, &%s)" % (lua_index, name), name)
@@ -250,10 +253,11 @@ class Generator:
         lua_index = 2
         for index, token in enumerate(overload.args):
             declaration, read, value = self.arg_code(token, index, lua_index, overload.where)
-            if read:
+            if read is not None:
                 if declaration:
                     lines.append(declaration)
-                reads.append(read)
+                if read:
+                    reads.append(read)
                 lua_index += 1
             values.append(value)
         operation = overload.call or method.lua_name
@@ -396,10 +400,19 @@ class Generator:
         for lua, base in self.order:
             bound = "&kBound_%s" % short_name(lua) if lua in with_native else "nullptr"
             out.append('    {"%s", "%s", "%s", %s},' % (short_name(lua), lua, base, bound))
-        out += ["};", "", "}  // namespace", "", "namespace brim {", "",
+        # The classes that groups with a register function of their own add
+        # later, with the ids they take then.
+        out += ["};", "", "struct LateClass {", "    const char* luaName;", "    int id;", "};", "",
+                "const LateClass kLateClasses[] = {"]
+        out += ['    {"%s", %d},' % (lua, self.ids[lua]) for lua, _ in self.late]
+        out += ["    {nullptr, -1},", "};"]
+        out += ["", "}  // namespace", "", "namespace brim {", "",
                 "bind::ClassKey bind::coreClassKey(const char* luaName) {",
                 "    for (int id = 0; id < int(std::size(kClasses)); ++id) {",
                 "        if (std::strcmp(kClasses[id].luaName, luaName) == 0) return {id, kClasses[id].luaName};",
+                "    }",
+                "    for (const LateClass* late = kLateClasses; late->luaName; ++late) {",
+                "        if (std::strcmp(late->luaName, luaName) == 0) return {late->id, late->luaName};",
                 "    }",
                 "    return {-1, luaName};",
                 "}", "",
