@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/Log.h"
+#include "platform/linux/FileDescriptor.h"
 
 namespace brim {
 namespace extension {
@@ -18,30 +19,6 @@ namespace extension {
 namespace {
 
 constexpr size_t kCopyBufferBytes = 8192;
-
-/** A file descriptor closed when it goes. */
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : _fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return _fd; }
-    bool valid() const { return _fd >= 0; }
-    /** Hands the descriptor over: it is no longer closed here. */
-    int release() {
-        const int fd = _fd;
-        _fd = -1;
-        return fd;
-    }
-    void reset(int fd = -1) {
-        if (_fd >= 0) ::close(_fd);
-        _fd = fd;
-    }
-
-private:
-    int _fd;
-};
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -80,24 +57,13 @@ const char* refusalOf(const std::string& name) {
  * through a symbolic link; the last one's descriptor, or -1.
  */
 int openFolders(int root, const std::vector<std::string>& parts, size_t count) {
-    Descriptor current(::dup(root));
+    FileDescriptor current(::dup(root));
     for (size_t i = 0; i < count && current.valid(); ++i) {
         const char* part = parts[i].c_str();
         if (::mkdirat(current.get(), part, 0755) != 0 && errno != EEXIST) return -1;
         current.reset(::openat(current.get(), part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     return current.release();
-}
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
 }
 
 class Unpacker {
@@ -145,7 +111,7 @@ private:
 
         const std::vector<std::string> parts = componentsOf(_entry);
         const bool isFolder = isSeparator(_entry.back());
-        Descriptor folder(openFolders(_root.get(), parts, isFolder ? parts.size() : parts.size() - 1));
+        FileDescriptor folder(openFolders(_root.get(), parts, isFolder ? parts.size() : parts.size() - 1));
         if (!folder.valid()) return fail("a folder", "it cannot be made, or is a link or a file");
         return isFolder || copyEntry(folder.get(), parts.back(), info.uncompressed_size);
     }
@@ -165,7 +131,7 @@ private:
         if (::unlinkat(folder, leaf.c_str(), 0) != 0 && errno != ENOENT) {
             return fail("an entry", "something that is no file is in its place");
         }
-        Descriptor out(::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        FileDescriptor out(::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (!out.valid()) return fail("an entry", std::strerror(errno));
         std::vector<char> buffer(kCopyBufferBytes);
         ZPOS64_T total = 0;
@@ -184,7 +150,7 @@ private:
     std::string _archivePath;
     std::string _folder;
     std::string _entry;
-    Descriptor _root;
+    FileDescriptor _root;
     unzFile _zip = nullptr;
 };
 
