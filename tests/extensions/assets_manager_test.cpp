@@ -253,6 +253,21 @@ TEST_F(AssetsManagerTest, ProgressNeverRepeatsAPercentAndEndsAtAHundred) {
     EXPECT_EQ(delegate.reports.back(), "success");
 }
 
+TEST_F(AssetsManagerTest, APackageOfUnknownSizeReportsNoProgress) {
+    server = std::make_unique<TestHttpServer>([this](const TestRequest& request, int) {
+        if (request.target == "/version") return TestHttpServer::serveContent(version, request, false);
+        // No length: the body ends when the line closes.
+        TestReply reply{"HTTP/1.1 200 OK\r\nConnection: close", package};
+        reply.close = true;
+        return reply;
+    });
+    manager->release();
+    manager = makeManager(server->url("/package.zip"));
+    updateToTheEnd();
+    EXPECT_EQ(delegate.joined(), "success");
+    EXPECT_TRUE(delegate.progress.empty());
+}
+
 TEST_F(AssetsManagerTest, TheManagerOutlivesItsLastOutsideReferenceUntilTheUpdateEnds) {
     manager->release();
     bool destroyed = false;
