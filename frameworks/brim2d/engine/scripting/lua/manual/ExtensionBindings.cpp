@@ -178,23 +178,16 @@ int tableViewCreate(lua_State* L) {
     return 1;
 }
 
-int tableViewSetDataSource(lua_State* L) {
+/** A new Callback kept in the table's dictionary under the key (replacing an
+ *  earlier one) and installed with the table's setter. */
+template <class Callback, class Interface, void (TableView::*kInstall)(Interface*), const char* kKey>
+int tableViewInstall(lua_State* L) {
     auto* table = bind::readSelf<TableView>(L, BRIM_MANUAL_CLASS_KEY("cc.TableView"));
     if (!table || argumentCount(L) != 0) return 0;
-    auto* source = new LUA_TableViewDataSource();
-    callbackDictionary(table)->setObject(source, kDataSourceKey);
-    table->setDataSource(source);
-    source->release();
-    return 0;
-}
-
-int tableViewSetDelegate(lua_State* L) {
-    auto* table = bind::readSelf<TableView>(L, BRIM_MANUAL_CLASS_KEY("cc.TableView"));
-    if (!table || argumentCount(L) != 0) return 0;
-    auto* delegate = new LUA_TableViewDelegate();
-    callbackDictionary(table)->setObject(delegate, kDelegateKey);
-    table->setDelegate(delegate);
-    delegate->release();
+    auto* callback = new Callback();
+    callbackDictionary(table)->setObject(callback, kKey);
+    (table->*kInstall)(callback);
+    callback->release();
     return 0;
 }
 
@@ -220,8 +213,10 @@ int register_extension_manual(lua_State* L) {
                                    {nullptr, nullptr}};
     extendClass(L, "cc.ScrollView", scrollView);
     const luaL_Reg tableView[] = {{"create", tableViewCreate},
-                                  {"setDataSource", tableViewSetDataSource},
-                                  {"setDelegate", tableViewSetDelegate},
+                                  {"setDataSource", tableViewInstall<LUA_TableViewDataSource, extension::TableViewDataSource,
+                                                                     &TableView::setDataSource, kDataSourceKey>},
+                                  {"setDelegate", tableViewInstall<LUA_TableViewDelegate, extension::TableViewDelegate,
+                                                                   &TableView::setDelegate, kDelegateKey>},
                                   {"registerScriptHandler", viewRegisterScriptHandler},
                                   {"unregisterScriptHandler", viewUnregisterScriptHandler},
                                   {nullptr, nullptr}};
