@@ -124,11 +124,9 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const std::string& fileName)
     const std::string fullPath = files->fullPathForFilename(fileName);
     _filePath = folderOf(fullPath);
     ssize_t size = 0;
-    // getFileData logs a file it cannot read.
     const std::unique_ptr<unsigned char, FreeBuffer> data(files->getFileData(fullPath, "rb", &size));
-    if (!data) return nullptr;
-    if (size < 1) {
-        log("GUIReader: the layout %s is empty", fileName.c_str());
+    if (!data || size < 1) {
+        log("GUIReader: cannot read the layout %s, or it is empty", fileName.c_str());
         return nullptr;
     }
     return widgetFromBinaryData(data.get(), std::size_t(size), fileName);

@@ -7,6 +7,28 @@
 
 namespace brim::brimstudio {
 
+namespace {
+
+// Entered at start-up, before anything can ask the factory for a reader
+// name: a name asked for before its registration stays unknown.
+const ObjectFactory::TypeInfo kReaderTypes[] = {
+    {"ButtonReader", &ButtonReader::createInstance},
+    {"CheckBoxReader", &CheckBoxReader::createInstance},
+    {"SliderReader", &SliderReader::createInstance},
+    {"ImageViewReader", &ImageViewReader::createInstance},
+    {"LoadingBarReader", &LoadingBarReader::createInstance},
+    {"TextAtlasReader", &TextAtlasReader::createInstance},
+    {"TextReader", &TextReader::createInstance},
+    {"TextBMFontReader", &TextBMFontReader::createInstance},
+    {"TextFieldReader", &TextFieldReader::createInstance},
+    {"LayoutReader", &LayoutReader::createInstance},
+    {"PageViewReader", &PageViewReader::createInstance},
+    {"ScrollViewReader", &ScrollViewReader::createInstance},
+    {"ListViewReader", &ListViewReader::createInstance},
+};
+
+}  // namespace
+
 void WidgetKindReader::setPropertiesFromJson(ui::Widget* widget, const rapidjson::Value& options)
 {
     WidgetReader::setPropertiesFromJson(widget, options);
@@ -39,23 +61,7 @@ bool LayoutReader::readKindProperty(ui::Widget*, const StudioBinaryReader& reade
 
 void registerWidgetReaders()
 {
-    const ObjectFactory::TypeInfo readers[] = {
-        {"ButtonReader", &ButtonReader::createInstance},
-        {"CheckBoxReader", &CheckBoxReader::createInstance},
-        {"SliderReader", &SliderReader::createInstance},
-        {"ImageViewReader", &ImageViewReader::createInstance},
-        {"LoadingBarReader", &LoadingBarReader::createInstance},
-        {"TextAtlasReader", &TextAtlasReader::createInstance},
-        {"TextReader", &TextReader::createInstance},
-        {"TextBMFontReader", &TextBMFontReader::createInstance},
-        {"TextFieldReader", &TextFieldReader::createInstance},
-        {"LayoutReader", &LayoutReader::createInstance},
-        {"PageViewReader", &PageViewReader::createInstance},
-        {"ScrollViewReader", &ScrollViewReader::createInstance},
-        {"ListViewReader", &ListViewReader::createInstance},
-    };
-    // Building each record registered it.
-    (void)readers;
+    for (const ObjectFactory::TypeInfo& type : kReaderTypes) ObjectFactory::getInstance()->registerType(type);
 }
 
 void destroyWidgetReaders()

@@ -41,7 +41,7 @@ class PageViewReader : public SharedWidgetReader<PageViewReader, LayoutReader> {
 class ScrollViewReader : public SharedWidgetReader<ScrollViewReader, LayoutReader> {};
 class ListViewReader : public SharedWidgetReader<ListViewReader, ScrollViewReader> {};
 
-/** Enters the thirteen kind readers into the object factory under their names. */
+/** Enters the thirteen kind readers into the object factory again (they are entered at start-up). */
 void registerWidgetReaders();
 /** Deletes every reader singleton, the base one included. */
 void destroyWidgetReaders();
