@@ -291,6 +291,22 @@ TEST_F(GuiLayoutTest, FilePathIsTheFolderOfTheFile)
     EXPECT_EQ(reader()->getFilePath(), folder.path() + "ui/") << "the folder of the full path";
 }
 
+TEST_F(GuiLayoutTest, DeepWidgetTreeIsCutWithALogLine)
+{
+    // Far deeper than the stack holds when every level is a call.
+    constexpr int kLevels = 100000;
+    std::string tree;
+    for (int i = 0; i < kLevels; ++i) tree += R"({"classname": "Panel", "children": [)";
+    for (int i = 0; i < kLevels; ++i) tree += "]}";
+    LogCapture log;
+    ui::Widget* root = reader()->widgetFromJsonText(layout(tree), "deep.json");
+    ASSERT_NE(root, nullptr);
+    int depth = 0;
+    for (ui::Widget* level = root; level->getChildrenCount() > 0; level = childOf(level)) ++depth;
+    EXPECT_EQ(depth, brimstudio::WidgetPropertiesReader::kMaxDepth);
+    EXPECT_TRUE(logged(log, "deep.json"));
+}
+
 TEST_F(GuiLayoutTest, JsonLayoutThatCannotBeReadGivesNullAndALogLine)
 {
     const char* const files[] = {

@@ -80,9 +80,9 @@ int GUIReader::getVersionInteger(const char* versionText)
     const char* part = versionText;
     for (int weight : kWeights) {
         version += (long long)studiobinary::toInt(part) * weight;
-        const char* dot = part ? std::strchr(part, '.') : nullptr;
-        part = dot ? dot + 1 : nullptr;
-        if (!part) break;
+        const char* dot = std::strchr(part, '.');
+        if (!dot) break;
+        part = dot + 1;
     }
     if (version > INT_MAX) return INT_MAX;
     if (version < INT_MIN) return INT_MIN;
