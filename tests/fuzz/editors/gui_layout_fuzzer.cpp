@@ -2,7 +2,8 @@
 // forms: as JSON text through the accessors, and as a binary (".csb")
 // container, which the container reader refuses with a log line or hands
 // to the widget readers. Either way the reader gives a widget tree or null,
-// never an over-read, a leak or a hang.
+// never an over-read, a leak or a hang. Widgets make sprites, so the target
+// needs a display (tools/with-display.sh).
 //   build-fuzz/tests/fuzz/editors/fuzz_gui_layout_seeds corpus/
 //   build-fuzz/tests/fuzz/editors/fuzz_gui_layout corpus/
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../HiddenGLContext.h"
 #include "editors/brimstudio/GUIReader.h"
 #include "foundation/AutoreleasePool.h"
 #include "foundation/Log.h"
@@ -22,11 +24,11 @@ void quiet(const char*) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quietened = [] {
+    static const bool ready = [] {
         brim::setLogSink(&quiet);
-        return true;
+        return brimfuzz::openHiddenGLContext("layout fuzzer");
     }();
-    (void)quietened;
+    if (!ready) return 0;
     brim::AutoreleasePool pool;
     brim::brimstudio::GUIReader* reader = brim::brimstudio::GUIReader::getInstance();
     reader->widgetFromJsonText(std::string(reinterpret_cast<const char*>(data), size), "fuzzed/layout.json");
