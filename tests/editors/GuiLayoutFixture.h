@@ -15,24 +15,18 @@
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
+#include "ui/ListView.h"
 #include "ui/LoadingBar.h"
+#include "ui/PageView.h"
 #include "ui/Slider.h"
 #include "ui/Text.h"
 #include "ui/TextAtlas.h"
 #include "ui/TextBMFont.h"
 #include "ui/TextField.h"
+#include "ui/UIScrollView.h"
 
 namespace brim {
 namespace testing {
-
-// The toolkit's classes by name, entered here until the toolkit enters them itself.
-inline const ObjectFactory::TypeInfo kToolkitClasses[] = {
-    {"Button", &ui::Button::createInstance},         {"CheckBox", &ui::CheckBox::createInstance},
-    {"ImageView", &ui::ImageView::createInstance},   {"Text", &ui::Text::createInstance},
-    {"TextAtlas", &ui::TextAtlas::createInstance},   {"TextBMFont", &ui::TextBMFont::createInstance},
-    {"LoadingBar", &ui::LoadingBar::createInstance}, {"Slider", &ui::Slider::createInstance},
-    {"TextField", &ui::TextField::createInstance},   {"Layout", &ui::Layout::createInstance},
-};
 
 /** The two forms of a layout file; a test written once runs on both. */
 enum class LayoutForm { Json, Binary };

@@ -136,6 +136,30 @@ TEST_P(GuiReaderTest, ChildrenOfWidgetsOtherThanLayoutsArePlacedFromTheParentAnc
     EXPECT_EQ(childOf(root, 1)->getPosition(), Vec2(10, 10)) << "a layout's child keeps its position";
 }
 
+TEST_P(GuiReaderTest, PageViewChildrenBecomePagesAndListViewChildrenItems)
+{
+    const std::string at10 = R"("x": 10, "y": 10)";
+    const std::string sized = R"("width": 100, "height": 50, "anchorPointX": 0.5, "anchorPointY": 0.5)";
+    const std::string pageView =
+        widget("PageView", sized, widget("Panel", at10) + ", " + widget("Button", at10) + ", " + widget("Panel", at10));
+    const std::string listView = widget("ListView", sized, widget("Button", at10) + ", " + widget("Panel", at10));
+    LogCapture log;
+    ui::Widget* root = load("containers", layout(widget("Panel", "", pageView + ", " + listView)));
+    ASSERT_NE(root, nullptr);
+
+    auto* pages = dynamic_cast<ui::PageView*>(childOf(root, 0));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->getPages().size(), 2u) << "a button is no page";
+    EXPECT_TRUE(logged(log, "no page"));
+    auto* list = dynamic_cast<ui::ListView*>(childOf(root, 1));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItems().size(), 2u);
+    EXPECT_NE(dynamic_cast<ui::Button*>(list->getItems().at(0)), nullptr);
+    for (ui::Widget* placed : {static_cast<ui::Widget*>(pages->getPages().at(0)), list->getItems().at(0)}) {
+        EXPECT_NE(placed->getPosition(), Vec2(60, 35)) << "no anchor shift";
+    }
+}
+
 TEST_P(GuiReaderTest, OldClassNamesCreateTheirSuccessors)
 {
     const char* const names[] = {"Panel", "TextArea", "TextButton", "Label", "LabelAtlas", "LabelBMFont", "Slider"};
@@ -270,7 +294,8 @@ TEST_F(GuiLayoutTest, ClassAndWidgetReaderNames)
     const std::pair<Ref* (*)(), const char*> byWidget[] = {
         {&ui::Text::createInstance, "TextReader"},           {&ui::TextAtlas::createInstance, "TextAtlasReader"},
         {&ui::TextBMFont::createInstance, "TextBMFontReader"}, {&ui::Layout::createInstance, "LayoutReader"},
-        {&StarWidget::createInstance, "WidgetReader"},
+        {&ui::ListView::createInstance, "ListViewReader"},   {&ui::PageView::createInstance, "PageViewReader"},
+        {&ui::ScrollView::createInstance, "ScrollViewReader"}, {&StarWidget::createInstance, "WidgetReader"},
     };
     for (const auto& [create, readerName] : byWidget) {
         EXPECT_EQ(WidgetPropertiesReader0300::readerNameForWidget(dynamic_cast<ui::Widget*>(create())), readerName);

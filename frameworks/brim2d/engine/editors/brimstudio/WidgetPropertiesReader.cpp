@@ -19,12 +19,15 @@
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
+#include "ui/ListView.h"
 #include "ui/LoadingBar.h"
+#include "ui/PageView.h"
 #include "ui/Slider.h"
 #include "ui/Text.h"
 #include "ui/TextAtlas.h"
 #include "ui/TextBMFont.h"
 #include "ui/TextField.h"
+#include "ui/UIScrollView.h"
 
 namespace brim::brimstudio {
 
@@ -58,7 +61,9 @@ const std::pair<bool (*)(const ui::Widget*), const char*> kReaderOfWidgetClass[]
     {&isA<ui::ImageView>, "ImageViewReader"},   {&isA<ui::TextAtlas>, "TextAtlasReader"},
     {&isA<ui::TextBMFont>, "TextBMFontReader"}, {&isA<ui::Text>, "TextReader"},
     {&isA<ui::LoadingBar>, "LoadingBarReader"}, {&isA<ui::Slider>, "SliderReader"},
-    {&isA<ui::TextField>, "TextFieldReader"},   {&isA<ui::Layout>, "LayoutReader"},
+    {&isA<ui::TextField>, "TextFieldReader"},   {&isA<ui::ListView>, "ListViewReader"},
+    {&isA<ui::PageView>, "PageViewReader"},     {&isA<ui::ScrollView>, "ScrollViewReader"},
+    {&isA<ui::Layout>, "LayoutReader"},
 };
 
 const StudioBinaryNode* childNamed(const StudioBinaryReader& reader, const StudioBinaryNode* node, const char* name)
@@ -301,6 +306,20 @@ WidgetReaderProtocol* WidgetPropertiesReader0300::createReaderByName(const std::
 
 void WidgetPropertiesReader0300::attachChild(ui::Widget* parent, ui::Widget* child) const
 {
+    if (auto* pageView = dynamic_cast<ui::PageView*>(parent)) {
+        auto* page = dynamic_cast<ui::Layout*>(child);
+        if (page) {
+            pageView->addPage(page);
+        } else {
+            log("GUIReader: %s: a page view's child \"%s\" is no layout, so no page; it is skipped",
+                _fileName.c_str(), child->getName().c_str());
+        }
+        return;
+    }
+    if (auto* listView = dynamic_cast<ui::ListView*>(parent)) {
+        listView->pushBackCustomItem(child);
+        return;
+    }
     if (!isA<ui::Layout>(parent)) {
         // The editor places children from the parent's anchor point; the
         // scene graph places them from its origin.
