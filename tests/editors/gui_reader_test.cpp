@@ -7,6 +7,7 @@
 
 #include "../support/LogCapture.h"
 #include "GuiLayoutFixture.h"
+#include "director/Scheduler.h"
 #include "editors/brimstudio/JsonValueAccess.h"
 #include "editors/brimstudio/WidgetPropertiesReader.h"
 
@@ -191,12 +192,20 @@ TEST_P(GuiReaderTest, UnknownClassesGiveNoWidgetAndTheirChildrenAreDropped)
     }
 }
 
-TEST_P(GuiReaderTest, AnimationPartReachesTheActionManager)
+TEST_P(GuiReaderTest, AnimationPartDrivesTheLayoutsWidgets)
 {
-    const std::string animation = R"(, "animation": {"actionlist": [{"name": "fade", "unittime": 0.1}]})";
-    ASSERT_NE(load("ui/animated", layout(widget("Panel"), "", animation)), nullptr);
-    auto* actions = brimstudio::ActionManagerEx::getInstance();
-    EXPECT_NE(actions->getActionByName(fileName("animated"), "fade"), nullptr);
+    // The button with action tag 1 slides from x 0 to 100 in one second.
+    const std::string animation = R"(, "animation": {"actionlist": [{"name": "slide", "unittime": 0.25,
+        "actionnodelist": [{"ActionTag": 1, "actionframelist": [{"frameid": 0, "positionx": 0, "positiony": 0},
+                                                                {"frameid": 4, "positionx": 100, "positiony": 0}]}]}]})";
+    ui::Widget* root =
+        load("ui/animated", layout(widget("Panel", "", widget("Button", R"("actiontag": 1)")), "", animation));
+    ASSERT_NE(root, nullptr);
+    root->onEnter();
+    ASSERT_NE(brimstudio::ActionManagerEx::getInstance()->playActionByName(fileName("animated"), "slide"), nullptr);
+    for (int i = 0; i < 5; ++i) Director::getInstance()->getScheduler()->update(0.25f);
+    EXPECT_FLOAT_EQ(childOf(root)->getPositionX(), 100);
+    root->onExit();
 }
 
 // Reader state never crosses widgets: what one file set must not decide how

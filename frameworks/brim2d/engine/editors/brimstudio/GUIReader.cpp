@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "editors/brimstudio/ActionNode.h"
 #include "editors/brimstudio/JsonValueAccess.h"
 #include "editors/brimstudio/StudioBinaryReader.h"
 #include "editors/brimstudio/StudioBinaryValues.h"
@@ -14,6 +15,7 @@
 #include "editors/brimstudio/WidgetPropertiesReader.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
+#include "ui/Helper.h"
 #include "ui/Widget.h"
 
 namespace brim::brimstudio {
@@ -34,6 +36,13 @@ std::string folderOf(const std::string& path)
 struct FreeBuffer {
     void operator()(unsigned char* buffer) const { std::free(buffer); }
 };
+
+// The UI actions of a layout find their widgets by action tag.
+Node* findActionWidget(Ref* root, int actionTag)
+{
+    auto* widget = dynamic_cast<ui::Widget*>(root);
+    return widget ? ui::Helper::seekActionWidgetByActionTag(widget, actionTag) : nullptr;
+}
 
 std::unique_ptr<WidgetPropertiesReader> propertiesReaderFor(const char* version)
 {
@@ -66,7 +75,13 @@ void GUIReader::destroyInstance()
     if (reader) reader->release();
 }
 
-GUIReader::GUIReader() { registerWidgetReaders(); }
+GUIReader::GUIReader()
+{
+    registerWidgetReaders();
+    // The actions library cannot reach the widget toolkit; the reader of
+    // the layouts that carry actions can.
+    ActionNode::setWidgetFinder(&findActionWidget);
+}
 
 GUIReader::~GUIReader() = default;
 
