@@ -4,10 +4,7 @@
 // after a full start-up the hand-written listener and margin functions in
 // place of the generated ones.
 
-#include <fstream>
-#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -25,6 +22,8 @@
 #include "ui/RichElement.h"
 #include "ui/Text.h"
 
+#include "ClassListing.h"
+
 namespace {
 
 struct ClassLine {
@@ -34,39 +33,12 @@ struct ClassLine {
 };
 
 std::vector<ClassLine> expectedClasses() {
-    std::ifstream in(BRIM_BINDINGS_DATA "/ccui_classes.txt");
-    EXPECT_TRUE(in.good());
     std::vector<ClassLine> classes;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        ClassLine entry;
-        words >> entry.lua >> entry.base;
-        if (entry.base == "-") entry.base.clear();
-        for (std::string name; words >> name;) entry.functions.insert(name);
-        classes.push_back(entry);
+    for (const auto& fields : bindtest::readWords(BRIM_BINDINGS_DATA "/ccui_classes.txt")) {
+        classes.push_back({fields.at(0), fields.at(1) == "-" ? "" : fields.at(1),
+                           std::set<std::string>(fields.begin() + 2, fields.end())});
     }
     return classes;
-}
-
-/** The class's functions (not the binding library's entries nor metamethods). */
-std::set<std::string> functionsOf(lua_State* L, const std::string& luaName) {
-    std::set<std::string> names;
-    luaL_getmetatable(L, luaName.c_str());
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return names;
-    }
-    lua_pushnil(L);
-    while (lua_next(L, -2)) {
-        if (lua_type(L, -2) == LUA_TSTRING && lua_isfunction(L, -1)) {
-            const std::string name = lua_tostring(L, -2);
-            if (name[0] != '.' && name.rfind("__", 0) != 0) names.insert(name);
-        }
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return names;
 }
 
 /** The Lua name of the class table's base ("" for none). */
@@ -115,7 +87,7 @@ TEST_F(UiModule, EveryClassHasItsBaseAndExactlyItsFunctions) {
     for (const ClassLine& expected : classes) {
         SCOPED_TRACE(expected.lua);
         EXPECT_EQ(baseOf(L, expected.lua), expected.base);
-        EXPECT_EQ(functionsOf(L, expected.lua), expected.functions);
+        EXPECT_EQ(bindtest::ownFunctions(L, expected.lua), expected.functions);
         // Reachable from scripts as ccui.<short name>.
         lua_getglobal(L, "ccui");
         lua_getfield(L, -1, expected.lua.substr(5).c_str());
