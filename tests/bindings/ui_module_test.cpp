@@ -17,8 +17,10 @@
 #include "scripting/lua/generated/LuaCoreBindings.h"
 #include "scripting/lua/generated/LuaUiBindings.h"
 #include "ui/Button.h"
+#include "ui/Helper.h"
 #include "ui/LayoutBoxes.h"
 #include "ui/LayoutParameter.h"
+#include "ui/ListView.h"
 #include "ui/RichElement.h"
 #include "ui/Text.h"
 
@@ -47,7 +49,8 @@ std::string baseOf(lua_State* L, const std::string& luaName) {
     std::string base;
     if (lua_istable(L, -1) && lua_getmetatable(L, -1)) {
         lua_rawget(L, LUA_REGISTRYINDEX);  // tolua++ keeps metatable -> class name
-        if (lua_isstring(L, -1)) base = lua_tostring(L, -1);
+        // The binding library hangs a class without base under its common class.
+        if (lua_isstring(L, -1) && std::string(lua_tostring(L, -1)) != "tolua_commonclass") base = lua_tostring(L, -1);
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
@@ -105,6 +108,9 @@ TEST_F(UiModule, ClassesEnterBothTypeNameMaps) {
         {&typeid(brim::ui::HBox), "ccui.HBox"},
         {&typeid(brim::ui::RelativeLayoutParameter), "ccui.RelativeLayoutParameter"},
         {&typeid(brim::ui::RichElementCustomNode), "ccui.RichElementCustomNode"},
+        {&typeid(brim::ui::ScrollView), "ccui.ScrollView"},
+        {&typeid(brim::ui::ListView), "ccui.ListView"},
+        {&typeid(brim::ui::Helper), "ccui.Helper"},
     };
     for (const auto& [type, luaName] : types) {
         const char* found = brim::findLuaTypeName(*type);
@@ -121,6 +127,8 @@ TEST_F(UiModule, StartUpReplacesTheGeneratedListenersAndAddsTheMargin) {
     const std::pair<const char*, const char*> replaced[] = {
         {"ccui.Widget", "addTouchEventListener"}, {"ccui.CheckBox", "addEventListener"},
         {"ccui.Slider", "addEventListener"},      {"ccui.TextField", "addEventListener"},
+        {"ccui.PageView", "addEventListener"},    {"ccui.ScrollView", "addEventListener"},
+        {"ccui.ListView", "addEventListener"},
     };
     for (const auto& [luaName, name] : replaced) {
         SCOPED_TRACE(std::string(luaName) + "." + name);
@@ -131,10 +139,30 @@ TEST_F(UiModule, StartUpReplacesTheGeneratedListenersAndAddsTheMargin) {
     // A derived class reaches the hand-written base function.
     EXPECT_EQ(functionOf(full, "ccui.Button", "addTouchEventListener"),
               functionOf(full, "ccui.Widget", "addTouchEventListener"));
-    for (const char* name : {"setMargin", "getMargin"}) {
-        EXPECT_EQ(functionOf(L, "ccui.LayoutParameter", name), nullptr) << name;
-        EXPECT_NE(functionOf(full, "ccui.LayoutParameter", name), nullptr) << name;
+    const std::pair<const char*, const char*> added[] = {
+        {"ccui.LayoutParameter", "setMargin"},
+        {"ccui.LayoutParameter", "getMargin"},
+        {"ccui.ListView", "addScrollViewEventListener"},
+    };
+    for (const auto& [luaName, name] : added) {
+        EXPECT_EQ(functionOf(L, luaName, name), nullptr) << name;
+        EXPECT_NE(functionOf(full, luaName, name), nullptr) << name;
     }
+    // The list's two listeners are different functions.
+    EXPECT_NE(functionOf(full, "ccui.ListView", "addScrollViewEventListener"),
+              functionOf(full, "ccui.ListView", "addEventListener"));
+}
+
+// The extension's scroll view registers its short name before "ccui" does:
+// the later module's class is the one the deprecated cast finds.
+TEST(UiModuleNames, TheLaterModuleOwnsASharedShortName) {
+    brim::luaTypeNameByShortName["ScrollView"] = "cc.ScrollView";
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    brim::register_core_bindings(L);
+    brim::register_ui_bindings(L);
+    EXPECT_EQ(brim::luaTypeNameByShortName["ScrollView"], "ccui.ScrollView");
+    lua_close(L);
 }
 
 TEST(UiManualBindings, ANullStateIsLeftAlone) { EXPECT_EQ(brim::register_ui_manual_bindings(nullptr), 0); }

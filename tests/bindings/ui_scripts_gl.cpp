@@ -19,6 +19,7 @@
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/LayoutBoxes.h"
+#include "ui/ListView.h"
 #include "ui/RichText.h"
 #include "ui/Text.h"
 
@@ -303,6 +304,86 @@ TEST_F(UiScripts, ListenersReleaseTheirFunctions) {
                   "slider:removeFromParent()\n"
                   "frame()\n"
                   "assert(handlerCount() == before, handlerCount() - before)"),
+              "");
+}
+
+// An item of a widget class no module registers: a list hands scripts only what they can hold.
+class UnboundWidget : public ui::Widget {
+public:
+    static UnboundWidget* create() {
+        auto* widget = new UnboundWidget();
+        widget->init();
+        widget->autorelease();
+        return widget;
+    }
+};
+
+TEST_F(UiScripts, ListItemsAndPagesArriveAsTheirClassesWithoutHoles) {
+    ASSERT_EQ(run("list = ccui.ListView:create()\n"
+                  "assert(#list:getItems() == 0)\n"
+                  "list:pushBackCustomItem(ccui.Button:create())"),
+              "");
+    auto* list = global<ui::ListView>("list");
+    ASSERT_NE(list, nullptr);
+    list->pushBackCustomItem(UnboundWidget::create());
+    EXPECT_EQ(run("list:pushBackCustomItem(ccui.Text:create())\n"
+                  "local items = list:getItems()\n"
+                  "assert(#items == 2 and items[3] == nil, #items)\n"
+                  "assert(tolua.type(items[1]) == 'ccui.Button' and tolua.type(items[2]) == 'ccui.Text')\n"
+                  "assert(list:getIndex(items[2]) == 2)\n"
+                  "assert(tolua.type(list:getItem(2)) == 'ccui.Text' and list:getItem(7) == nil)\n"
+                  "list:removeItem(0)\n"
+                  "assert(list:getIndex(items[2]) == 1)\n"
+                  "local pages = ccui.PageView:create()\n"
+                  "pages:addPage(ccui.HBox:create())\n"
+                  "pages:insertPage(ccui.Layout:create(), 0)\n"
+                  "local all = pages:getPages()\n"
+                  "assert(#all == 2 and tolua.type(all[1]) == 'ccui.Layout' and tolua.type(all[2]) == 'ccui.HBox')\n"
+                  "assert(tolua.type(pages:getPage(1)) == 'ccui.HBox')\n"
+                  "local root = ccui.Layout:create()\n"
+                  "local child = ccui.Button:create()\n"
+                  "child:setName('deep')\n"
+                  "child:setActionTag(9)\n"
+                  "local middle = ccui.Layout:create()\n"
+                  "middle:addChild(child)\n"
+                  "root:addChild(middle)\n"
+                  "assert(ccui.Helper:seekWidgetByName(root, 'deep') == child)\n"
+                  "assert(tolua.type(ccui.Helper:seekActionWidgetByActionTag(root, 9)) == 'ccui.Button')\n"
+                  "assert(ccui.Helper:seekWidgetByTag(nil, 1) == nil)\n"
+                  "assert(tolua.type(ccui.ScrollView:create():getInnerContainer()) == 'ccui.Layout')"),
+              "");
+}
+
+TEST_F(UiScripts, AListViewsSelectionAndScrollListenersCoexist) {
+    EXPECT_EQ(run("local list = ccui.ListView:create()\n"
+                  "list:setContentSize({width = 100, height = 100})\n"
+                  "list:setPosition(0, 0)\n"
+                  "for i = 1, 6 do\n"
+                  "  local item = ccui.Button:create(image)\n"
+                  "  item:ignoreContentAdaptWithSize(false)\n"
+                  "  item:setContentSize({width = 100, height = 40})\n"
+                  "  list:pushBackCustomItem(item)\n"
+                  "end\n"
+                  "scene:addChild(list)\n"
+                  "list:jumpToTop()\n"
+                  "frame()\n"
+                  "local selected, scrolled = {}, {}\n"
+                  "list:addEventListener(function(sender, event)\n"
+                  "  assert(tolua.type(sender) == 'ccui.ListView')\n"
+                  "  selected[#selected + 1] = event\n"
+                  "end)\n"
+                  "list:addScrollViewEventListener(function(sender, event)\n"
+                  "  assert(tolua.type(sender) == 'ccui.ListView')\n"
+                  "  scrolled[#scrolled + 1] = event\n"
+                  "end)\n"
+                  "tap(50, 80)\n"
+                  "assert(#selected == 2 and selected[1] == 0 and selected[2] == 1, #selected)\n"
+                  "list:scrollToBottom(0.25, false)\n"
+                  "for _ = 1, 8 do frame() end\n"
+                  "assert(#scrolled > 0)\n"
+                  "for _, event in ipairs(scrolled) do assert(event == 1 or event == 4, event) end\n"
+                  "assert(#selected == 2)\n"
+                  "list:removeFromParent()"),
               "");
 }
 

@@ -7,8 +7,11 @@
 #include "scripting/lua/manual/ManualSupport.h"
 #include "ui/CheckBox.h"
 #include "ui/LayoutParameter.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
 #include "ui/Slider.h"
 #include "ui/TextField.h"
+#include "ui/UIScrollView.h"
 #include "ui/Widget.h"
 
 namespace brim {
@@ -110,6 +113,37 @@ int addTextFieldEventListener(lua_State* L) {
     return addListener<TextField, TextField::EventType>(
         L, "ccui.TextField",
         [](TextField* field, const TextField::Callback& callback) { field->addEventListener(callback); });
+}
+
+int addPageViewEventListener(lua_State* L) {
+    using brim::ui::PageView;
+    return addListener<PageView, PageView::EventType>(
+        L, "ccui.PageView",
+        [](PageView* view, const PageView::EventCallback& callback) { view->addEventListener(callback); });
+}
+
+int addScrollViewEventListener(lua_State* L) {
+    using brim::ui::ScrollView;
+    return addListener<ScrollView, ScrollView::EventType>(
+        L, "ccui.ScrollView",
+        [](ScrollView* view, const ScrollView::EventCallback& callback) { view->addEventListener(callback); });
+}
+
+int addListViewEventListener(lua_State* L) {
+    using brim::ui::ListView;
+    return addListener<ListView, ListView::EventType>(
+        L, "ccui.ListView",
+        [](ListView* list, const ListView::EventCallback& callback) { list->addEventListener(callback); });
+}
+
+int addListViewScrollEventListener(lua_State* L) {
+    using brim::ui::ListView;
+    using brim::ui::ScrollView;
+    return addListener<ListView, ScrollView::EventType>(
+        L, "ccui.ListView",
+        [](ListView* list, const ScrollView::EventCallback& callback) {
+            static_cast<ScrollView*>(list)->addEventListener(callback);
+        });
 }
 
 int getMargin(lua_State* L) {

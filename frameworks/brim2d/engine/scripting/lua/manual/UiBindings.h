@@ -15,10 +15,17 @@ namespace ui {
  *  (widget, touch event number); a non-function installs one that calls
  *  nothing. No results. */
 int addTouchEventListener(lua_State* L);
-/** The same for the check box's, slider's and text field's events. */
+/** The same for the events of the check box, slider, text field and page view. */
 int addCheckBoxEventListener(lua_State* L);
 int addSliderEventListener(lua_State* L);
 int addTextFieldEventListener(lua_State* L);
+int addPageViewEventListener(lua_State* L);
+/** The scroll view's scroll events (virtual: a list view's go through it too). */
+int addScrollViewEventListener(lua_State* L);
+/** A list view's item selection events. */
+int addListViewEventListener(lua_State* L);
+/** A list view's scroll events, beside its selection events. */
+int addListViewScrollEventListener(lua_State* L);
 
 /** (parameter): a table "left", "top", "right", "bottom". */
 int getMargin(lua_State* L);
