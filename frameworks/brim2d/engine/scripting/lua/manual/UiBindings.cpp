@@ -53,7 +53,10 @@ void deliverWidgetEvent(int handler, Ref* sender, int code) {
 }
 
 template <class EventType>
-std::function<void(Ref*, EventType)> listenerCallback(int handler) {
+using Callback = std::function<void(Ref*, EventType)>;
+
+template <class EventType>
+Callback<EventType> listenerCallback(int handler) {
     auto owned = std::make_shared<const OwnedHandler>(handler);
     return [owned](Ref* sender, EventType code) {
         // The function may replace this very callback: the id stays held
@@ -68,13 +71,15 @@ T* selfOf(lua_State* L, const char* luaName) {
     return L ? bind::readSelf<T>(L, bind::uiClassKey(luaName)) : nullptr;
 }
 
-/** (self, function) for a widget whose install takes the callback; the
- *  widget of the wrong class or a wrong count changes nothing. */
-template <class W, class EventType, class Install>
-int addListener(lua_State* L, const char* luaName, Install install) {
+/** (self, function): the function goes to the widget's install as its one
+ *  callback of that kind. Self is read as the Lua class, which may be a
+ *  derived one (a list view's scroll events install as a scroll view's). A
+ *  receiver of another class or a wrong count changes nothing. */
+template <class W, class EventType, void (W::*install)(const Callback<EventType>&)>
+int addListener(lua_State* L, const char* luaName) {
     W* widget = selfOf<W>(L, luaName);
     if (!widget || lua_gettop(L) != 2) return 0;
-    install(widget, listenerCallback<EventType>(makeHandler(L, 2)));
+    (widget->*install)(listenerCallback<EventType>(makeHandler(L, 2)));
     return 0;
 }
 
@@ -88,62 +93,44 @@ constexpr Side kSides[] = {
 
 }  // namespace
 
+using brim::ui::CheckBox;
+using brim::ui::ListView;
+using brim::ui::PageView;
+using brim::ui::ScrollView;
+using brim::ui::Slider;
+using brim::ui::TextField;
+using brim::ui::Widget;
+
 int addTouchEventListener(lua_State* L) {
-    using brim::ui::Widget;
-    return addListener<Widget, Widget::TouchEventType>(
-        L, "ccui.Widget", [](Widget* widget, const Widget::TouchCallback& callback) {
-            widget->addTouchEventListener(callback);
-        });
+    return addListener<Widget, Widget::TouchEventType, &Widget::addTouchEventListener>(L, "ccui.Widget");
 }
 
 int addCheckBoxEventListener(lua_State* L) {
-    using brim::ui::CheckBox;
-    return addListener<CheckBox, CheckBox::EventType>(
-        L, "ccui.CheckBox", [](CheckBox* box, const CheckBox::Callback& callback) { box->addEventListener(callback); });
+    return addListener<CheckBox, CheckBox::EventType, &CheckBox::addEventListener>(L, "ccui.CheckBox");
 }
 
 int addSliderEventListener(lua_State* L) {
-    using brim::ui::Slider;
-    return addListener<Slider, Slider::EventType>(
-        L, "ccui.Slider", [](Slider* slider, const Slider::Callback& callback) { slider->addEventListener(callback); });
+    return addListener<Slider, Slider::EventType, &Slider::addEventListener>(L, "ccui.Slider");
 }
 
 int addTextFieldEventListener(lua_State* L) {
-    using brim::ui::TextField;
-    return addListener<TextField, TextField::EventType>(
-        L, "ccui.TextField",
-        [](TextField* field, const TextField::Callback& callback) { field->addEventListener(callback); });
+    return addListener<TextField, TextField::EventType, &TextField::addEventListener>(L, "ccui.TextField");
 }
 
 int addPageViewEventListener(lua_State* L) {
-    using brim::ui::PageView;
-    return addListener<PageView, PageView::EventType>(
-        L, "ccui.PageView",
-        [](PageView* view, const PageView::EventCallback& callback) { view->addEventListener(callback); });
+    return addListener<PageView, PageView::EventType, &PageView::addEventListener>(L, "ccui.PageView");
 }
 
 int addScrollViewEventListener(lua_State* L) {
-    using brim::ui::ScrollView;
-    return addListener<ScrollView, ScrollView::EventType>(
-        L, "ccui.ScrollView",
-        [](ScrollView* view, const ScrollView::EventCallback& callback) { view->addEventListener(callback); });
+    return addListener<ScrollView, ScrollView::EventType, &ScrollView::addEventListener>(L, "ccui.ScrollView");
 }
 
 int addListViewEventListener(lua_State* L) {
-    using brim::ui::ListView;
-    return addListener<ListView, ListView::EventType>(
-        L, "ccui.ListView",
-        [](ListView* list, const ListView::EventCallback& callback) { list->addEventListener(callback); });
+    return addListener<ListView, ListView::EventType, &ListView::addEventListener>(L, "ccui.ListView");
 }
 
 int addListViewScrollEventListener(lua_State* L) {
-    using brim::ui::ListView;
-    using brim::ui::ScrollView;
-    return addListener<ListView, ScrollView::EventType>(
-        L, "ccui.ListView",
-        [](ListView* list, const ScrollView::EventCallback& callback) {
-            static_cast<ScrollView*>(list)->addEventListener(callback);
-        });
+    return addListener<ScrollView, ScrollView::EventType, &ScrollView::addEventListener>(L, "ccui.ListView");
 }
 
 int getMargin(lua_State* L) {
