@@ -272,6 +272,10 @@ TEST_F(Forms, ResultsArriveAsTheirLuaValues) {
          "#v == 2 and v[2] == 'b'"},
         {"value map", [](lua_State* L) { brim::bind::push(L, brim::ValueMap{{"n", brim::Value(5)}}); },
          "v.n == 5"},
+        // Values scripts have no form of still give the one result the binding reports.
+        {"empty value", [](lua_State* L) { brim::bind::push(L, brim::Value()); }, "v == nil"},
+        {"byte value", [](lua_State* L) { brim::bind::push(L, brim::Value(static_cast<unsigned char>(3))); },
+         "v == nil"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,6 +285,11 @@ TEST_F(Forms, ResultsArriveAsTheirLuaValues) {
         lua_setglobal(L, "v");
         EXPECT_EQ(core.run(std::string("assert(") + c.check + ")"), "");
     }
+}
+
+// The argument, on top of the stack when nothing was pushed, must not come back as the property.
+TEST_F(Forms, AMissingPropertyIsNil) {
+    EXPECT_EQ(core.run("assert(cc.TMXObjectGroup:new():getProperty('missing') == nil)"), "");
 }
 
 TEST_F(Forms, ObjectResultsTakeTheClassOfTheirDynamicType) {

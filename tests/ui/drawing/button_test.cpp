@@ -176,6 +176,22 @@ TEST_F(ButtonTest, WithoutAPressedImageAPressEnlargesAPlainButtonAtOnceAndGreysA
     }
 }
 
+// An action on a button that is not shown would wait, holding its image and
+// the action manager in a cycle that outlives the button.
+TEST_F(ButtonTest, OffTheRunningSceneThePressedActionTakesItsScaleAtOnce) {
+    Button* button = fixedSize(threeStateButton(), Size(40, 40));
+    button->setPressedActionEnabled(true);
+    fit(button);
+    Node* normal = button->getNormalRenderer();
+    Node* pressed = button->getPressedRenderer();
+    button->setHighlighted(true);
+    EXPECT_EQ(pressed->getNumberOfRunningActions(), 0);
+    EXPECT_NEAR(pressed->getScaleX(), 4.1f, 1e-5f);
+    button->setHighlighted(false);
+    EXPECT_EQ(normal->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(scaleOf(normal), Vec2(2, 4));
+}
+
 TEST_F(ButtonTest, WithAPressedImageThePressedActionZoomsInAndTheReleaseZoomsBack) {
     Button* button = fixedSize(threeStateButton(), Size(40, 40));
     button->setPressedActionEnabled(true);

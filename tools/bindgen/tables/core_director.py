@@ -6,7 +6,8 @@ separated by "|". An overload lists its argument forms, then "->" and its
 result form (none when omitted). "static" or "new" before the first overload
 makes the method a static function or the constructor; "@name" at the start
 of an overload calls that engine operation instead of the Lua name;
-"=expr" passes a fixed value without reading a Lua argument; "cstr" reads a
+"=expr" passes a fixed value without reading a Lua argument ("new @init"
+makes the constructor run that init, refusing the call when it fails); "cstr" reads a
 string for a C-string parameter and "texname" a texture object for a GL
 texture name parameter; "obj!:cc.X" is an object that must not be nil, for
 engine operations that cannot take a null pointer; "targeted" before an

@@ -201,6 +201,13 @@ void Button::showStates(bool normal, bool pressed, bool disabled) {
 void Button::zoom(Node* renderer, const Vec2& scale) {
     _normal.renderer->stopAllActions();
     _pressed.renderer->stopAllActions();
+    // Off the running scene the action would wait, holding the renderer
+    // (which holds the action manager) until the button is shown: a button
+    // that never is would keep both alive. Nothing is seen zooming there.
+    if (!renderer->isRunning()) {
+        setScalePair(renderer, scale);
+        return;
+    }
     renderer->runAction(ScaleTo::create(kZoomDuration, scale.x, scale.y));
 }
 

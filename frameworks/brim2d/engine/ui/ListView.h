@@ -20,6 +20,9 @@ namespace ui {
  */
 class ListView : public ScrollView {
 public:
+    /** Not initialised: scripts' "new" runs init, the engine uses create. */
+    ListView();
+
     /** Left, right and centre align a column's items; top, bottom and centre a row's. */
     enum class Gravity : int32_t {
         LEFT = 0,
@@ -100,8 +103,6 @@ public:
     void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) override;
 
 protected:
-    ListView();
-
     void onSizeChanged() override;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;

@@ -18,6 +18,9 @@ namespace ui {
  */
 class PageView : public Layout {
 public:
+    /** Not initialised: scripts' "new" runs init, the engine uses create. */
+    PageView();
+
     enum class EventType : int32_t { TURNING = 0 };
     enum class TouchDirection : int32_t { LEFT = 0, RIGHT = 1 };
     /** (the view, what happened). */
@@ -81,8 +84,6 @@ public:
     void update(float dt) override;
 
 protected:
-    PageView();
-
     void onSizeChanged() override;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;

@@ -26,6 +26,9 @@ namespace ui {
  */
 class ScrollView : public Layout {
 public:
+    /** Not initialised: scripts' "new" runs init, the engine uses create. */
+    ScrollView();
+
     enum class Direction : int32_t { NONE = 0, VERTICAL = 1, HORIZONTAL = 2, BOTH = 3 };
     enum class EventType : int32_t {
         SCROLL_TO_TOP = 0,
@@ -150,8 +153,6 @@ public:
     void update(float dt) override;
 
 protected:
-    ScrollView();
-
     void initRenderer() override;
     void onSizeChanged() override;
     Widget* createCloneInstance() override;
