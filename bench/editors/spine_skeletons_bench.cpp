@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -91,8 +92,8 @@ std::string skeletonText()
            R"(}}, "animations": {"wave": {"bones": {)" + timelines + "}}}}";
 }
 
-// The files in a fresh folder that becomes the first search path.
-void writeFiles()
+// The files in a fresh folder that becomes the first search path; returns the folder.
+std::string writeFiles()
 {
     char folder[] = "/tmp/spine-bench-XXXXXX";
     if (!mkdtemp(folder)) {
@@ -104,6 +105,7 @@ void writeFiles()
     writeText(path + "hero.atlas", atlasText());
     writeText(path + "hero.json", skeletonText());
     FileUtils::getInstance()->setSearchPaths({path});
+    return path;
 }
 
 Vec2 placeOf(int index)
@@ -181,9 +183,10 @@ int main(int argc, char** argv)
     if (!bunnymark::openView("skeletons")) {
         return 1;
     }
-    writeFiles();
+    const std::string folder = writeFiles();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::filesystem::remove_all(folder);
     return 0;
 }
