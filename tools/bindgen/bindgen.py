@@ -17,6 +17,14 @@ of its entries names its base, and its classes take the ids after the
 register order. Each tables/checked_*.py gives one register function of the checked form
 (see checked.py): lua_checked_<name>.cpp, and checked_methods.txt lists
 their methods and functions as cc_methods.txt does.
+Each tables/module_<name>.py describes a module of its own (see
+module_ccui.py): its Lua name, its register function and header, its classes
+in register order with their Lua bases, and the hand-written additions its
+second register function puts into them. Its classes are bound by the group
+tables tables/<module>_*.py, in the notation of the core groups; the output
+is lua_<module>_<group>.cpp per group and lua_<module>_module.cpp with both
+register functions and the module's class keys. Module classes take the ids
+after the core and late classes, and cc_methods.txt lists them too.
 """
 
 import importlib.util
@@ -39,6 +47,7 @@ SCALAR_FORMS = {
     "int": "int",
     "uint": "unsigned int",
     "byte": "uint8_t",
+    "ssize": "ssize_t",
     "bool": "bool",
     "str": "std::string",
     "vec2": "brim::Vec2",
@@ -137,8 +146,39 @@ class Method:
         return any(overload.has_callback() for overload in self.overloads)
 
 
+def lua_prefix(lua_name):
+    return lua_name.split(".", 1)[0]
+
+
+def symbol(lua_name):
+    """The C++ name part of a class: its short name in "cc", the module and
+    the short name elsewhere (a short name can be in two modules)."""
+    prefix = lua_prefix(lua_name)
+    return short_name(lua_name) if prefix == "cc" else "%s_%s" % (prefix, short_name(lua_name))
+
+
+class Module:
+    """A module of its own: its table (module_<name>.py) and the group
+    tables that bind its classes."""
+
+    def __init__(self, table, groups, where):
+        self.table = table
+        self.groups = groups
+        self.name = table.MODULE
+        self.where = where
+        self.order = list(table.ORDER)
+        for attribute in ("REGISTER", "HEADER", "CLASS_KEY"):
+            if not getattr(table, attribute, None):
+                raise TableError("%s: no %s" % (where, attribute))
+        for lua, _ in self.order:
+            if lua_prefix(lua) != self.name:
+                raise TableError("%s: %s is not in the module %s" % (where, lua, self.name))
+        self.additions = getattr(table, "ADDITIONS", None)
+
+
 class Generator:
-    def __init__(self, classes_table, groups):
+    def __init__(self, classes_table, groups, modules=()):
+        self.modules = list(modules)
         self.order = classes_table.ORDER + classes_table.OPAQUE
         self.native_only = dict(classes_table.NATIVE_ONLY)
         self.groups = groups
@@ -149,6 +189,11 @@ class Generator:
                 self.natives[entry["lua"]] = entry["native"]
                 self.bound[entry["lua"]] = entry
             self.natives.update(getattr(group, "EXTRA_TYPES", {}))
+        for module in self.modules:
+            for group in module.groups:
+                for entry in group.CLASSES:
+                    self.natives[entry["lua"]] = entry["native"]
+                    self.bound[entry["lua"]] = entry
         # A class's id is its position in the register order: the object
         # checks compare ids, not names.
         self.ids = {}
@@ -169,6 +214,19 @@ class Generator:
                     raise TableError("%s: a late class is in no other list and its base is" % lua)
                 self.ids[lua] = len(self.ids)
                 self.late.append((lua, base))
+        # Module classes take the ids after those, module by module in
+        # register order; a base is any class registered before.
+        self.module_order = []
+        for module in self.modules:
+            for lua, base in module.order:
+                if lua in self.ids or (base and base not in self.ids):
+                    raise TableError("%s: %s is listed twice or comes before its base" % (module.where, lua))
+                self.ids[lua] = len(self.ids)
+                self.module_order.append((lua, base))
+            for group in module.groups:
+                for entry in group.CLASSES:
+                    if lua_prefix(entry["lua"]) != module.name or entry["lua"] not in dict(module.order):
+                        raise TableError("%s is bound but not in the order of %s" % (entry["lua"], module.where))
         for lua in list(self.bound) + list(self.native_only):
             if lua not in self.ids:
                 raise TableError("%s is bound but not in the register order" % lua)
@@ -259,8 +317,13 @@ class Generator:
         operation = overload.call or method.lua_name
         arguments = ", ".join(values)
         if method.kind == "new":
-            body = ["auto* object = new %s(%s);" % (native, arguments), "object->autorelease();",
-                    'brim::pushObjectToLua(L, "%s", object);' % entry["lua"], "return 1;"]
+            body = ["auto* object = new %s(%s);" % (native, arguments)]
+            if overload.call:
+                # "new @init": an object the class's methods cannot use
+                # before its init, so "new" runs it.
+                body += ["if (!object->%s()) {" % overload.call, "    delete object;", "    return 0;", "}"]
+            body += ["object->autorelease();",
+                     'brim::pushObjectToLua(L, "%s", object);' % entry["lua"], "return 1;"]
         elif overload.result.startswith("="):
             # A refusal that answers a fixed value without calling the engine.
             body = ["lua_pushboolean(L, %d);" % (overload.result == "=true"), "return 1;"]
@@ -281,7 +344,7 @@ class Generator:
         return lines
 
     def function_name(self, entry, method):
-        return "lua_cc_%s_%s" % (short_name(entry["lua"]), method.lua_name)
+        return "lua_%s_%s_%s" % (lua_prefix(entry["lua"]), short_name(entry["lua"]), method.lua_name)
 
     def function_code(self, entry, method):
         name = self.function_name(entry, method)
@@ -330,7 +393,7 @@ class Generator:
             for method in methods:
                 if not method.pending:
                     out += self.function_code(entry, method)
-            out.append("const luaL_Reg kMethods_%s[] = {" % short_name(entry["lua"]))
+            out.append("const luaL_Reg kMethods_%s[] = {" % symbol(entry["lua"]))
             for method in methods:
                 if not method.pending:
                     out.append('    {"%s", %s},' % (method.lua_name, self.function_name(entry, method)))
@@ -339,10 +402,10 @@ class Generator:
         if getattr(group, "REGISTER", None):
             return "\n".join(out + self.late_register(group)) + "\n"
         for entry in group.CLASSES:
-            short = short_name(entry["lua"])
-            out.append("extern const brim::bind::BoundClass kBound_%s;" % short)
+            name = symbol(entry["lua"])
+            out.append("extern const brim::bind::BoundClass kBound_%s;" % name)
             out.append("const brim::bind::BoundClass kBound_%s = {&typeid(%s), kMethods_%s};"
-                       % (short, entry["native"], short))
+                       % (name, entry["native"], name))
         return "\n".join(out) + "\n"
 
     def late_register(self, group):
@@ -417,6 +480,58 @@ class Generator:
                 "}", "", "}  // namespace brim"]
         return "\n".join(out) + "\n"
 
+    def module_register_file(self, module):
+        """lua_<module>_module.cpp: the module's register function, the keys
+        of its classes for hand-written code, and the register function of
+        its hand-written additions."""
+        table = module.table
+        bound = {entry["lua"] for group in module.groups for entry in group.CLASSES}
+        additions = module.additions
+        out = ["// Generated by tools/bindgen from the tables; do not edit.", "",
+               '#include "%s"' % table.HEADER, "", "#include <cstring>", "#include <iterator>", "",
+               "#include <tolua++.h>", "", '#include "scripting/lua/generated/BindingSupport.h"']
+        if additions:
+            out += ['#include "%s"' % additions["header"], '#include "scripting/lua/manual/ManualSupport.h"']
+        out.append("")
+        for lua, _ in module.order:
+            if lua in bound:
+                out.append("extern const brim::bind::BoundClass kBound_%s;" % symbol(lua))
+        out += ["", "namespace {", "", "struct ModuleClass {",
+                "    brim::bind::ClassRecord record;", "    int id;", "};", "",
+                "const ModuleClass kClasses[] = {"]
+        for lua, base in module.order:
+            record = '{"%s", "%s", "%s", %s}' % (short_name(lua), lua, base,
+                                                  "&kBound_%s" % symbol(lua) if lua in bound else "nullptr")
+            out.append("    {%s, %d}," % (record, self.ids[lua]))
+        out += ["};", "", "}  // namespace", "", "namespace brim {", "",
+                "bind::ClassKey bind::%s(const char* luaName) {" % table.CLASS_KEY,
+                "    for (const auto& entry : kClasses) {",
+                "        if (std::strcmp(entry.record.luaName, luaName) == 0) return {entry.id, entry.record.luaName};",
+                "    }",
+                "    return {-1, luaName};",
+                "}", "",
+                "int %s(lua_State* L) {" % table.REGISTER,
+                "    tolua_open(L);",
+                "    tolua_module(L, nullptr, 0);",
+                "    tolua_beginmodule(L, nullptr);",
+                '    tolua_module(L, "%s", 0);' % module.name,
+                '    tolua_beginmodule(L, "%s");' % module.name,
+                "    for (const auto& entry : kClasses) bind::registerClass(L, entry.record, entry.id);",
+                "    tolua_endmodule(L);",
+                "    tolua_endmodule(L);",
+                "    return 1;",
+                "}", ""]
+        if additions:
+            out += ["int %s(lua_State* L) {" % additions["register"], "    if (!L) return 0;"]
+            for index, (lua, functions) in enumerate(additions["classes"]):
+                out.append("    static const luaL_Reg kAdditions%d[] = {" % index)
+                out += ['        {"%s", %s},' % (name, function) for name, function, _ in functions]
+                out += ["        {nullptr, nullptr},", "    };",
+                        '    manual::extendClass(L, "%s", kAdditions%d);' % (lua, index)]
+            out += ["    return 0;", "}", ""]
+        out.append("}  // namespace brim")
+        return "\n".join(out) + "\n"
+
     def manifest(self):
         out = ["# What the tables list but the bindings do not register yet."]
         for lua, _ in self.order:
@@ -449,17 +564,27 @@ class Generator:
         """Every registered method with its base class, kind and argument counts,
         for tests that call the bindings from Lua."""
         out = ["# class base method kind argument-counts (comma-separated)"]
-        bases = dict(self.order + self.late)
-        for lua, _ in self.order + self.late:
+        bases = dict(self.order + self.late + self.module_order)
+        # A hand-written addition replaces the generated function of its name.
+        added = {}
+        for module in self.modules:
+            for lua, functions in (module.additions or {}).get("classes", []):
+                for name, _, form in functions:
+                    added[(lua, name)] = form
+        for lua, _ in self.order + self.late + self.module_order:
             entry = self.bound.get(lua)
-            if entry is None:
-                continue
-            for method in self.methods_of(entry):
+            listed = set()
+            for method in self.methods_of(entry) if entry else []:
                 if method.pending:
                     continue
+                listed.add(method.lua_name)
                 counts = sorted({overload.lua_count for overload in method.overloads})
-                out.append("%s %s %s %s %s" % (lua, bases[lua] or "-", method.lua_name, method.kind,
-                                               ",".join(str(count) for count in counts)))
+                form = added.get((lua, method.lua_name),
+                                 "%s %s" % (method.kind, ",".join(str(count) for count in counts)))
+                out.append("%s %s %s %s" % (lua, bases[lua] or "-", method.lua_name, form))
+            for (owner, name), form in added.items():
+                if owner == lua and name not in listed:
+                    out.append("%s %s %s %s" % (lua, bases[lua] or "-", name, form))
         return "\n".join(out) + "\n"
 
 
@@ -490,6 +615,17 @@ def checked_files():
     return files
 
 
+def module_tables():
+    """Each module table with the group tables of its classes."""
+    modules = []
+    for name in group_tables("module_"):
+        table = load(os.path.join(TABLES, name))
+        stems = group_tables(table.MODULE + "_")
+        groups = [load(os.path.join(TABLES, stem)) for stem in stems]
+        modules.append(Module(table, groups, name))
+    return modules
+
+
 def main(argv):
     if len(argv) != 2:
         sys.stderr.write(__doc__)
@@ -499,7 +635,8 @@ def main(argv):
     try:
         classes_table = load(os.path.join(TABLES, "classes.py"))
         groups = [load(os.path.join(TABLES, name)) for name in group_tables()]
-        generator = Generator(classes_table, groups)
+        modules = module_tables()
+        generator = Generator(classes_table, groups, modules)
         files = {"lua_cc_module.cpp": generator.module_file(),
                  "lua_cc_types.cpp": generator.types_file(),
                  "cc_manifest.txt": generator.manifest(),
@@ -507,6 +644,10 @@ def main(argv):
                  "cc_methods.txt": generator.method_listing()}
         for name, group in zip(group_tables(), groups):
             files["lua_cc_%s.cpp" % name[len("core_"):-len(".py")]] = generator.group_file(group)
+        for module in modules:
+            files["lua_%s_module.cpp" % module.name] = generator.module_register_file(module)
+            for name, group in zip(group_tables(module.name + "_"), module.groups):
+                files["lua_%s.cpp" % name[:-len(".py")]] = generator.group_file(group)
         files.update(checked_files())
     except (TableError, checked.CheckedError) as error:
         sys.stderr.write("bindgen: %s\n" % error)

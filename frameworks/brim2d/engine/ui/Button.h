@@ -24,6 +24,9 @@ namespace ui {
  */
 class Button : public NineSliceWidget {
 public:
+    /** Not initialised: scripts' "new" runs init, the engine uses create. */
+    Button();
+
     /** A new autoreleased button without images, or null when init fails. */
     static Button* create();
     static Button* create(const std::string& normalImage, const std::string& pressedImage = "",
@@ -102,8 +105,6 @@ public:
     bool isPressedActionEnabled() const { return _pressedActionEnabled; }
 
 protected:
-    Button();
-
     void initRenderer() override;
     void onSizeChanged() override;
     void onPressStateChangedToNormal() override;

@@ -23,6 +23,9 @@ namespace ui {
  */
 class CheckBox : public Widget {
 public:
+    /** Not initialised: scripts' "new" runs init, the engine uses create. */
+    CheckBox();
+
     enum class EventType : int32_t { SELECTED = 0, UNSELECTED = 1 };
     using Callback = WidgetEventListener<EventType>::Callback;
 
@@ -72,8 +75,6 @@ public:
     Sprite* getFrontCrossDisabledRenderer() const { return image(kFrontCrossDisabled).renderer; }
 
 protected:
-    CheckBox();
-
     void initRenderer() override;
     void onSizeChanged() override;
     void onPressStateChangedToNormal() override;

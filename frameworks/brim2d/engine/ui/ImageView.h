@@ -15,6 +15,9 @@ namespace ui {
  */
 class ImageView : public NineSliceWidget {
 public:
+    /** Not initialised: scripts' "new" runs init, the engine uses create. */
+    ImageView();
+
     static ImageView* create();
     static ImageView* create(const std::string& imageFileName, TextureResType texType = TextureResType::LOCAL);
     /** The object factory's entry. */
@@ -44,8 +47,6 @@ public:
     TextureResType getTextureType() const { return _imageTexType; }
 
 protected:
-    ImageView();
-
     void initRenderer() override;
     void onSizeChanged() override;
     void updateFlippedX() override;

@@ -43,6 +43,9 @@ public:
  */
 class Layout : public Widget, public LayoutProtocol {
 public:
+    /** Not initialised: scripts' "new" runs init, the engine uses create. */
+    Layout() = default;
+
     enum class Type : int32_t { ABSOLUTE = 0, VERTICAL = 1, HORIZONTAL = 2, RELATIVE = 3 };
     enum class ClippingType : int32_t { STENCIL = 0, SCISSOR = 1 };
     enum class BackGroundColorType : int32_t { NONE = 0, SOLID = 1, GRADIENT = 2 };
@@ -157,8 +160,6 @@ public:
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
 protected:
-    Layout() = default;
-
     void onSizeChanged() override;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;

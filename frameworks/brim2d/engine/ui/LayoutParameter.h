@@ -47,6 +47,9 @@ public:
         RELATIVE = 2,
     };
 
+    /** A parameter of no kind with zero margins. */
+    LayoutParameter() = default;
+
     /** Autoreleased, with zero margins. */
     static LayoutParameter* create();
 
@@ -62,10 +65,10 @@ public:
     virtual void copyProperties(LayoutParameter* model);
 
 protected:
-    explicit LayoutParameter(Type type = Type::NONE) : _layoutParameterType(type) {}
+    explicit LayoutParameter(Type type) : _layoutParameterType(type) {}
 
     Margin _margin;
-    Type _layoutParameterType;
+    Type _layoutParameterType = Type::NONE;
 };
 
 /** For vertical and horizontal layouts: a gravity across the layout's axis. */
@@ -86,6 +89,8 @@ public:
         CENTER_HORIZONTAL = 6,
     };
 
+    LinearLayoutParameter() : LayoutParameter(Type::LINEAR) {}
+
     static LinearLayoutParameter* create();
 
     void setGravity(LinearGravity gravity) { _linearGravity = gravity; }
@@ -95,8 +100,6 @@ public:
     void copyProperties(LayoutParameter* model) override;
 
 protected:
-    LinearLayoutParameter() : LayoutParameter(Type::LINEAR) {}
-
     LinearGravity _linearGravity = LinearGravity::NONE;
 };
 
@@ -135,6 +138,8 @@ public:
         LOCATION_BELOW_RIGHTALIGN = 21,
     };
 
+    RelativeLayoutParameter() : LayoutParameter(Type::RELATIVE) {}
+
     static RelativeLayoutParameter* create();
 
     void setAlign(RelativeAlign align) { _relativeAlign = align; }
@@ -153,8 +158,6 @@ public:
     void copyProperties(LayoutParameter* model) override;
 
 protected:
-    RelativeLayoutParameter() : LayoutParameter(Type::RELATIVE) {}
-
     RelativeAlign _relativeAlign = RelativeAlign::NONE;
     std::string _relativeWidgetName;
     std::string _relativeLayoutName;

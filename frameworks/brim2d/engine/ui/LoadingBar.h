@@ -19,6 +19,9 @@ namespace ui {
  */
 class LoadingBar : public NineSliceWidget {
 public:
+    /** Not initialised: scripts' "new" runs init, the engine uses create. */
+    LoadingBar();
+
     enum class Direction : int32_t { LEFT = 0, RIGHT = 1 };
 
     static LoadingBar* create();
@@ -47,8 +50,6 @@ public:
     Size getVirtualRendererSize() const override { return _barTextureSize; }
 
 protected:
-    LoadingBar();
-
     void initRenderer() override;
     void onSizeChanged() override;
     void adaptRenderers() override;

@@ -17,6 +17,11 @@ class RichElement : public Ref {
 public:
     enum class Type : int32_t { TEXT = 0, IMAGE = 1, CUSTOM = 2 };
 
+    /** The kind of a plain element, which no rich text shows. */
+    static constexpr Type kNoKind = static_cast<Type>(-1);
+
+    /** A plain element of no kind (scripts' "new"); the kinds are the subclasses. */
+    RichElement() : _type(kNoKind) {}
     ~RichElement() override;
 
     bool init(int tag, const Color3B& color, uint8_t opacity);

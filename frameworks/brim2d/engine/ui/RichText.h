@@ -21,6 +21,9 @@ namespace ui {
  */
 class RichText : public Widget {
 public:
+    /** Not initialised: scripts' "new" runs init, the engine uses create. */
+    RichText();
+
     static RichText* create();
 
     ~RichText() override;
@@ -54,8 +57,6 @@ public:
     Node* getElementRenderersContainer() const { return _elementRenderersContainer; }
 
 protected:
-    RichText();
-
     void initRenderer() override;
 
 private:

@@ -22,6 +22,9 @@ namespace ui {
  */
 class Slider : public NineSliceWidget {
 public:
+    /** Not initialised: scripts' "new" runs init, the engine uses create. */
+    Slider();
+
     enum class EventType : int32_t { ON_PERCENTAGE_CHANGED = 0 };
     using Callback = WidgetEventListener<EventType>::Callback;
 
@@ -77,8 +80,6 @@ public:
     Sprite* getBallDisabledRenderer() const { return _ballDisabled.renderer; }
 
 protected:
-    Slider();
-
     void initRenderer() override;
     void onSizeChanged() override;
     void onPressStateChangedToNormal() override;

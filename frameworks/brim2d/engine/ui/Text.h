@@ -22,6 +22,9 @@ namespace ui {
  */
 class Text : public Widget {
 public:
+    /** Not initialised: scripts' "new" runs init, the engine uses create. */
+    Text();
+
     /** What kind of font the text uses (getType). */
     enum class Type : int32_t { SYSTEM = 0, TTF = 1 };
 
@@ -73,8 +76,6 @@ public:
     Size getVirtualRendererSize() const override;
 
 protected:
-    Text();
-
     void initRenderer() override;
     void onSizeChanged() override;
     void adaptRenderers() override;

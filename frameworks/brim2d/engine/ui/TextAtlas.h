@@ -16,6 +16,12 @@ namespace ui {
  */
 class TextAtlas : public Widget {
 public:
+    /** Not initialised: scripts' "new" runs init, the engine uses create. */
+    TextAtlas();
+
+    /** Fits the atlas label to the content size (scripts may call it). */
+    void adaptRenderers() override;
+
     static TextAtlas* create();
     static TextAtlas* create(const std::string& stringValue, const std::string& charMapFile, int itemWidth,
                              int itemHeight, const std::string& startCharMap);
@@ -41,11 +47,8 @@ public:
     Size getVirtualRendererSize() const override;
 
 protected:
-    TextAtlas();
-
     void initRenderer() override;
     void onSizeChanged() override;
-    void adaptRenderers() override;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
 

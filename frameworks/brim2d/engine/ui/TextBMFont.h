@@ -16,6 +16,9 @@ namespace ui {
  */
 class TextBMFont : public Widget {
 public:
+    /** Not initialised: scripts' "new" runs init, the engine uses create. */
+    TextBMFont();
+
     static TextBMFont* create();
     static TextBMFont* create(const std::string& text, const std::string& fntFile);
     /** The object factory's entry. */
@@ -37,8 +40,6 @@ public:
     Size getVirtualRendererSize() const override;
 
 protected:
-    TextBMFont();
-
     void initRenderer() override;
     void onSizeChanged() override;
     void adaptRenderers() override;

@@ -23,6 +23,9 @@ class UICCTextField;
  */
 class TextField : public Widget {
 public:
+    /** Not initialised: scripts' "new" runs init, the engine uses create. */
+    TextField();
+
     enum class EventType : int32_t { ATTACH_WITH_IME = 0, DETACH_WITH_IME = 1, INSERT_TEXT = 2, DELETE_BACKWARD = 3 };
     using Callback = WidgetEventListener<EventType>::Callback;
 
@@ -108,8 +111,6 @@ public:
     UICCTextField* getTextFieldRenderer() const { return _textFieldRenderer; }
 
 protected:
-    TextField();
-
     void initRenderer() override;
     void onSizeChanged() override;
     void adaptRenderers() override;

@@ -37,6 +37,9 @@ namespace ui {
  */
 class Widget : public ProtectedNode, public LayoutParameterProtocol {
 public:
+    /** Not initialised: scripts' "new" runs init, the engine uses create. */
+    Widget();
+
     enum class SizeType : int32_t { ABSOLUTE = 0, PERCENT = 1 };
     enum class PositionType : int32_t { ABSOLUTE = 0, PERCENT = 1 };
     enum class BrightStyle : int32_t { NONE = -1, NORMAL = 0, HIGHLIGHT = 1 };
@@ -205,8 +208,6 @@ public:
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
 protected:
-    Widget();
-
     // --- hooks of subclasses --------------------------------------------------------------
 
     /** Runs updateSizeAndPosition on every ordinary widget child. */

@@ -2,6 +2,7 @@
 
 #include "scripting/lua/ScriptHandlerMgr.h"
 #include "scripting/lua/generated/LuaCoreBindings.h"
+#include "scripting/lua/generated/LuaUiBindings.h"
 #include "scripting/lua/manual/CoreManual.h"
 #include "scripting/lua/manual/DeprecatedBindings.h"
 #include "scripting/lua/manual/GLBindings.h"
@@ -25,8 +26,10 @@ void registerLuaModules(lua_State* L) {
     //   register_deprecated_bindings, register_deprecated_extensions.
     register_core_bindings(L);
     register_gl_bindings(L);
+    register_ui_bindings(L);
     register_core_manual(L);
     register_utils_module(L);
+    register_ui_manual_bindings(L);
     register_gl_node_manual(L);
     register_xml_http_request(L);
     registerScriptHandlerMgrLuaClass(L);

@@ -55,6 +55,7 @@ bool readArg(lua_State* L, int index, uint8_t* out) {
 }
 
 bool readArg(lua_State* L, int index, bool* out) { return readBoolFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, ssize_t* out) { return readSSizeFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, std::string* out) { return readStringFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, Vec2* out) { return readVec2FromLua(L, index, out); }
 bool readArg(lua_State* L, int index, Vec3* out) { return readVec3FromLua(L, index, out); }
@@ -107,7 +108,13 @@ void push(lua_State* L, const Vec4& value) { pushVec4ToLua(L, value); }
 void push(lua_State* L, const ValueMapIntKey& value) { pushValueMapIntKeyToLua(L, value); }
 void push(lua_State* L, const TTFConfig& value) { pushTTFConfigToLua(L, value); }
 void push(lua_State* L, const FontDefinition& value) { pushFontDefinitionToLua(L, value); }
-void push(lua_State* L, const Value& value) { pushValueToLua(L, value); }
+void push(lua_State* L, const Value& value) {
+    // The binding reports one result: a value the conversion leaves out
+    // must not hand the script whatever was on top of the stack.
+    const int top = lua_gettop(L);
+    pushValueToLua(L, value);
+    if (lua_gettop(L) == top) lua_pushnil(L);
+}
 
 bool holdsEngineObject(lua_State* L, int index) {
     index = lua::absoluteIndex(L, index);

@@ -7,6 +7,7 @@
 // convert returns no results.
 
 #include <cstdint>
+#include <sys/types.h>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -97,6 +98,8 @@ bool readArg(lua_State* L, int index, unsigned int* out);
 /** The low 8 bits of the integer truncation (300 gives 44). */
 bool readArg(lua_State* L, int index, uint8_t* out);
 bool readArg(lua_State* L, int index, bool* out);
+/** A signed size (an index), read as readSSizeFromLua reads it. */
+bool readArg(lua_State* L, int index, ssize_t* out);
 bool readArg(lua_State* L, int index, std::string* out);
 bool readArg(lua_State* L, int index, Vec2* out);
 bool readArg(lua_State* L, int index, Vec3* out);
@@ -141,7 +144,8 @@ void push(lua_State* L, const Vec4& value);
 void push(lua_State* L, const ValueMapIntKey& value);
 void push(lua_State* L, const TTFConfig& value);
 void push(lua_State* L, const FontDefinition& value);
-/** A number, boolean or string, or a table for a vector or map; nil for none. */
+/** A number, boolean or string, or a table for a vector or map; nil for none
+ *  and for a byte, which scripts have no form of. */
 void push(lua_State* L, const Value& value);
 
 template <class T>

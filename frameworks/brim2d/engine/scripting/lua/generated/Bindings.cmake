@@ -25,6 +25,20 @@ foreach(table IN LISTS BINDGEN_CHECKED)
   list(APPEND BINDGEN_SOURCES ${BINDGEN_OUT}/lua_${stem}.cpp)
 endforeach()
 
+# The modules of their own: a register file each, and one source per group
+# table <module>_*.py of their classes.
+file(GLOB BINDGEN_MODULES CONFIGURE_DEPENDS ${BINDGEN_DIR}/tables/module_*.py)
+foreach(table IN LISTS BINDGEN_MODULES)
+  get_filename_component(stem ${table} NAME_WE)
+  string(REGEX REPLACE "^module_" "" module ${stem})
+  list(APPEND BINDGEN_SOURCES ${BINDGEN_OUT}/lua_${module}_module.cpp)
+  file(GLOB module_groups CONFIGURE_DEPENDS ${BINDGEN_DIR}/tables/${module}_*.py)
+  foreach(group IN LISTS module_groups)
+    get_filename_component(group_stem ${group} NAME_WE)
+    list(APPEND BINDGEN_SOURCES ${BINDGEN_OUT}/lua_${group_stem}.cpp)
+  endforeach()
+endforeach()
+
 add_custom_command(
   OUTPUT ${BINDGEN_SOURCES} ${BINDGEN_OUT}/cc_manifest.txt ${BINDGEN_OUT}/cc_api.txt ${BINDGEN_OUT}/cc_methods.txt
     ${BINDGEN_OUT}/checked_methods.txt

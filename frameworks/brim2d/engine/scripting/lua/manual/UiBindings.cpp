@@ -1,0 +1,144 @@
+#include "scripting/lua/manual/UiBindings.h"
+
+#include <functional>
+#include <memory>
+
+#include "scripting/lua/generated/LuaUiBindings.h"
+#include "scripting/lua/manual/ManualSupport.h"
+#include "ui/CheckBox.h"
+#include "ui/LayoutParameter.h"
+#include "ui/Slider.h"
+#include "ui/TextField.h"
+#include "ui/Widget.h"
+
+namespace brim {
+namespace manual {
+namespace ui {
+namespace {
+
+using brim::ui::LayoutParameter;
+using brim::ui::Margin;
+
+/**
+ * The handler id a listener callback holds. Copies of the callback share
+ * it, and the last one to go (the widget died or took another callback)
+ * takes the Lua function out of the registry, so replaced listeners do not
+ * pile up for the life of the state.
+ */
+class OwnedHandler {
+public:
+    explicit OwnedHandler(int id) : _id(id) {}
+    ~OwnedHandler() {
+        if (_id) releaseHandler(_id);
+    }
+    OwnedHandler(const OwnedHandler&) = delete;
+    OwnedHandler& operator=(const OwnedHandler&) = delete;
+
+    int id() const { return _id; }
+
+private:
+    int _id;
+};
+
+/** Calls the handler's function with (sender as its own Lua class, event code). */
+void deliverWidgetEvent(int handler, Ref* sender, int code) {
+    lua_State* L = handlerState();
+    if (!L || !handler) return;
+    pushObjectToLua(L, "cc.Ref", sender);
+    lua_pushinteger(L, code);
+    callCapturedHandler(handler, 2);
+}
+
+template <class EventType>
+std::function<void(Ref*, EventType)> listenerCallback(int handler) {
+    auto owned = std::make_shared<const OwnedHandler>(handler);
+    return [owned](Ref* sender, EventType code) {
+        // The function may replace this very callback: the id stays held
+        // until the call is over.
+        const std::shared_ptr<const OwnedHandler> held = owned;
+        deliverWidgetEvent(held->id(), sender, int(code));
+    };
+}
+
+template <class T>
+T* selfOf(lua_State* L, const char* luaName) {
+    return L ? bind::readSelf<T>(L, bind::uiClassKey(luaName)) : nullptr;
+}
+
+/** (self, function) for a widget whose install takes the callback; the
+ *  widget of the wrong class or a wrong count changes nothing. */
+template <class W, class EventType, class Install>
+int addListener(lua_State* L, const char* luaName, Install install) {
+    W* widget = selfOf<W>(L, luaName);
+    if (!widget || lua_gettop(L) != 2) return 0;
+    install(widget, listenerCallback<EventType>(makeHandler(L, 2)));
+    return 0;
+}
+
+/** The margin's sides in the order scripts' tables are read and written. */
+struct Side {
+    const char* key;
+    float Margin::*value;
+};
+constexpr Side kSides[] = {
+    {"left", &Margin::left}, {"top", &Margin::top}, {"right", &Margin::right}, {"bottom", &Margin::bottom}};
+
+}  // namespace
+
+int addTouchEventListener(lua_State* L) {
+    using brim::ui::Widget;
+    return addListener<Widget, Widget::TouchEventType>(
+        L, "ccui.Widget", [](Widget* widget, const Widget::TouchCallback& callback) {
+            widget->addTouchEventListener(callback);
+        });
+}
+
+int addCheckBoxEventListener(lua_State* L) {
+    using brim::ui::CheckBox;
+    return addListener<CheckBox, CheckBox::EventType>(
+        L, "ccui.CheckBox", [](CheckBox* box, const CheckBox::Callback& callback) { box->addEventListener(callback); });
+}
+
+int addSliderEventListener(lua_State* L) {
+    using brim::ui::Slider;
+    return addListener<Slider, Slider::EventType>(
+        L, "ccui.Slider", [](Slider* slider, const Slider::Callback& callback) { slider->addEventListener(callback); });
+}
+
+int addTextFieldEventListener(lua_State* L) {
+    using brim::ui::TextField;
+    return addListener<TextField, TextField::EventType>(
+        L, "ccui.TextField",
+        [](TextField* field, const TextField::Callback& callback) { field->addEventListener(callback); });
+}
+
+int getMargin(lua_State* L) {
+    auto* parameter = selfOf<LayoutParameter>(L, "ccui.LayoutParameter");
+    if (!parameter || lua_gettop(L) != 1) return 0;
+    const Margin margin = parameter->getMargin();
+    lua_createtable(L, 0, 4);
+    for (const Side& side : kSides) {
+        lua_pushstring(L, side.key);
+        lua_pushnumber(L, margin.*side.value);
+        lua_rawset(L, -3);
+    }
+    return 1;
+}
+
+int setMargin(lua_State* L) {
+    auto* parameter = selfOf<LayoutParameter>(L, "ccui.LayoutParameter");
+    if (!parameter || lua_gettop(L) != 2) return 0;
+    Margin margin;
+    for (const Side& side : kSides) {
+        // Ordinary indexing: a value that cannot be indexed raises the Lua error.
+        lua_getfield(L, 2, side.key);
+        if (!lua_isnil(L, -1)) margin.*side.value = float(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+    }
+    parameter->setMargin(margin);
+    return 0;
+}
+
+}  // namespace ui
+}  // namespace manual
+}  // namespace brim
