@@ -2,6 +2,7 @@
 
 #include "scripting/lua/ScriptHandlerMgr.h"
 #include "scripting/lua/generated/LuaCoreBindings.h"
+#include "scripting/lua/generated/LuaSpineBindings.h"
 #include "scripting/lua/generated/LuaUiBindings.h"
 #include "scripting/lua/manual/CoreManual.h"
 #include "scripting/lua/manual/DeprecatedBindings.h"
@@ -30,6 +31,8 @@ void registerLuaModules(lua_State* L) {
     register_core_manual(L);
     register_utils_module(L);
     register_ui_manual_bindings(L);
+    register_spine_bindings(L);
+    register_spine_manual_bindings(L);
     register_gl_node_manual(L);
     register_xml_http_request(L);
     registerScriptHandlerMgrLuaClass(L);

@@ -11,14 +11,16 @@
 #include "scripting/lua/tolua_fix.h"
 
 namespace brim {
+namespace manual {
+namespace sp {
 
 namespace {
 
 constexpr const char* kClassName = "sp.SkeletonAnimation";
 constexpr auto kSpineKind = ScriptHandlerMgr::HandlerType::EVENT_SPINE;
 
-spine::SkeletonAnimation* animationAt(lua_State* L, int index) {
-    return dynamic_cast<spine::SkeletonAnimation*>(static_cast<Ref*>(tolua_tousertype(L, index, nullptr)));
+::spine::SkeletonAnimation* animationAt(lua_State* L, int index) {
+    return dynamic_cast<::spine::SkeletonAnimation*>(static_cast<Ref*>(tolua_tousertype(L, index, nullptr)));
 }
 
 /** Self as an animation; nil passes the check and gives null. */
@@ -27,8 +29,30 @@ bool isSelf(lua_State* L, tolua_Error* error) { return tolua_isusertype(L, 1, kC
 /** A number or a string (which Lua turns into the other), read as a text. */
 bool isText(lua_State* L, int index) { return lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER; }
 
+/** A setter of one flag, raising the error named after it when its checks fail. */
+template <void (::spine::Skeleton::*Setter)(bool)>
+int setFlag(lua_State* L, const char* errorText) {
+    tolua_Error error;
+    if (!isSelf(L, &error) || !tolua_isboolean(L, 2, 0, &error) || !tolua_isnoobj(L, 3, &error)) {
+        return checked::raiseArgumentError(L, errorText, &error);
+    }
+    if (::spine::SkeletonAnimation* node = animationAt(L, 1)) (node->*Setter)(lua_toboolean(L, 2) != 0);
+    return 0;
+}
+
+/** (track, name, loop) as the three arguments after self, when they are that. */
+bool readTrackNameLoop(lua_State* L, int* track, const char** name, bool* loop) {
+    if (lua_type(L, 2) != LUA_TNUMBER || lua_type(L, 3) != LUA_TSTRING || lua_type(L, 4) != LUA_TBOOLEAN) return false;
+    *track = bind::checkedInt(lua_tonumber(L, 2));
+    *name = lua_tostring(L, 3);
+    *loop = lua_toboolean(L, 4) != 0;
+    return true;
+}
+
+}  // namespace
+
 int create(lua_State* L) {
-    const int count = manual::argumentCount(L);
+    const int count = argumentCount(L);
     if (count != 2 && count != 3) return 0;
     // Files must be texts and the scale a number: anything else would be read as no name at all.
     if (!isText(L, 2) || !isText(L, 3) || (count == 3 && lua_type(L, 4) != LUA_TNUMBER)) return 0;
@@ -48,7 +72,7 @@ int registerSpineEventHandler(lua_State* L) {
         !toluafixIsFunction(L, 2, "LUA_FUNCTION", 0, &error) || !tolua_isnoobj(L, 3, &error)) {
         return checked::raiseArgumentError(L, "#ferror in function 'registerSpineEventHandler'.", &error);
     }
-    if (spine::SkeletonAnimation* node = animationAt(L, 1)) manual::bindHandler(L, 2, node, kSpineKind);
+    if (::spine::SkeletonAnimation* node = animationAt(L, 1)) bindHandler(L, 2, node, kSpineKind);
     return 0;
 }
 
@@ -57,7 +81,7 @@ int unregisterSpineEventHandler(lua_State* L) {
     if (!isSelf(L, &error) || !tolua_isnoobj(L, 2, &error)) {
         return checked::raiseArgumentError(L, "#ferror in function 'unregisterSpineEventHandler'.", &error);
     }
-    if (spine::SkeletonAnimation* node = animationAt(L, 1)) {
+    if (::spine::SkeletonAnimation* node = animationAt(L, 1)) {
         ScriptHandlerMgr::getInstance()->unregisterScriptHandler(node, kSpineKind);
     }
     return 0;
@@ -68,54 +92,34 @@ int setTimeScale(lua_State* L) {
     if (!isSelf(L, &error) || !tolua_isnumber(L, 2, 0, &error) || !tolua_isnoobj(L, 3, &error)) {
         return checked::raiseArgumentError(L, "#ferror in function 'setTimeScale'.", &error);
     }
-    if (spine::SkeletonAnimation* node = animationAt(L, 1)) node->setTimeScale(float(lua_tonumber(L, 2)));
-    return 0;
-}
-
-/** A setter of one flag, raising the error named after it when its checks fail. */
-template <void (spine::Skeleton::*Setter)(bool)>
-int setFlag(lua_State* L, const char* errorText) {
-    tolua_Error error;
-    if (!isSelf(L, &error) || !tolua_isboolean(L, 2, 0, &error) || !tolua_isnoobj(L, 3, &error)) {
-        return checked::raiseArgumentError(L, errorText, &error);
-    }
-    if (spine::SkeletonAnimation* node = animationAt(L, 1)) (node->*Setter)(lua_toboolean(L, 2) != 0);
+    if (::spine::SkeletonAnimation* node = animationAt(L, 1)) node->setTimeScale(float(lua_tonumber(L, 2)));
     return 0;
 }
 
 int setDebugSlots(lua_State* L) {
-    return setFlag<&spine::Skeleton::setDebugSlots>(L, "#ferror in function 'setDebugSlots'.");
+    return setFlag<&::spine::Skeleton::setDebugSlots>(L, "#ferror in function 'setDebugSlots'.");
 }
 
 int setDebugBones(lua_State* L) {
-    return setFlag<&spine::Skeleton::setDebugBones>(L, "#ferror in function 'setDebugBones'.");
+    return setFlag<&::spine::Skeleton::setDebugBones>(L, "#ferror in function 'setDebugBones'.");
 }
 
 int setPremultipliedAlpha(lua_State* L) {
-    return setFlag<&spine::Skeleton::setPremultipliedAlpha>(L, "#ferror in function 'setPremultipliedAlpha'.");
+    return setFlag<&::spine::Skeleton::setPremultipliedAlpha>(L, "#ferror in function 'setPremultipliedAlpha'.");
 }
 
 int setBlendFunc(lua_State* L) {
-    spine::SkeletonAnimation* node = animationAt(L, 1);
-    if (!node || manual::argumentCount(L) != 2 || lua_type(L, 2) != LUA_TNUMBER || lua_type(L, 3) != LUA_TNUMBER) {
+    ::spine::SkeletonAnimation* node = animationAt(L, 1);
+    if (!node || argumentCount(L) != 2 || lua_type(L, 2) != LUA_TNUMBER || lua_type(L, 3) != LUA_TNUMBER) {
         return 0;
     }
     node->setBlendFunc(BlendFunc{bind::checkedUnsigned(lua_tonumber(L, 2)), bind::checkedUnsigned(lua_tonumber(L, 3))});
     return 0;
 }
 
-/** (track, name, loop) as the three arguments after self, when they are that. */
-bool readTrackNameLoop(lua_State* L, int* track, const char** name, bool* loop) {
-    if (lua_type(L, 2) != LUA_TNUMBER || lua_type(L, 3) != LUA_TSTRING || lua_type(L, 4) != LUA_TBOOLEAN) return false;
-    *track = bind::checkedInt(lua_tonumber(L, 2));
-    *name = lua_tostring(L, 3);
-    *loop = lua_toboolean(L, 4) != 0;
-    return true;
-}
-
 int addAnimation(lua_State* L) {
-    spine::SkeletonAnimation* node = animationAt(L, 1);
-    const int count = manual::argumentCount(L);
+    ::spine::SkeletonAnimation* node = animationAt(L, 1);
+    const int count = argumentCount(L);
     int track = 0;
     const char* name = nullptr;
     bool loop = false;
@@ -126,32 +130,15 @@ int addAnimation(lua_State* L) {
 }
 
 int setAnimation(lua_State* L) {
-    spine::SkeletonAnimation* node = animationAt(L, 1);
+    ::spine::SkeletonAnimation* node = animationAt(L, 1);
     int track = 0;
     const char* name = nullptr;
     bool loop = false;
-    if (!node || manual::argumentCount(L) != 3 || !readTrackNameLoop(L, &track, &name, &loop)) return 0;
+    if (!node || argumentCount(L) != 3 || !readTrackNameLoop(L, &track, &name, &loop)) return 0;
     node->setAnimation(track, name, loop);
     return 0;
 }
 
-}  // namespace
-
-void register_spine_manual_bindings(lua_State* L) {
-    const luaL_Reg methods[] = {
-        {"create", create},
-        {"registerSpineEventHandler", registerSpineEventHandler},
-        {"unregisterSpineEventHandler", unregisterSpineEventHandler},
-        {"setBlendFunc", setBlendFunc},
-        {"setTimeScale", setTimeScale},
-        {"setDebugSlots", setDebugSlots},
-        {"setDebugBones", setDebugBones},
-        {"setPremultipliedAlpha", setPremultipliedAlpha},
-        {"addAnimation", addAnimation},
-        {"setAnimation", setAnimation},
-        {nullptr, nullptr},
-    };
-    manual::extendClass(L, kClassName, methods);
-}
-
+}  // namespace sp
+}  // namespace manual
 }  // namespace brim
