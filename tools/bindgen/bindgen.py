@@ -506,6 +506,9 @@ class Generator:
                "#include <tolua++.h>", "", '#include "scripting/lua/generated/BindingSupport.h"']
         if additions:
             out += ['#include "%s"' % additions["header"], '#include "scripting/lua/manual/ManualSupport.h"']
+            if additions.get("types"):
+                out.append('#include "scripting/lua/LuaTypeNames.h"')
+                out += ['#include "%s"' % header for _, header, _ in additions["types"]]
         out.append("")
         for lua, _ in module.order:
             if lua in bound:
@@ -537,6 +540,9 @@ class Generator:
                 "}", ""]
         if additions:
             out += ["int %s(lua_State* L) {" % additions["register"], "    if (!L) return 0;"]
+            # Hand-written classes that scripts see as one of the module's.
+            for native, _, lua in additions.get("types", []):
+                out.append('    registerLuaTypeName<%s>("%s", "%s");' % (native, short_name(lua), lua))
             for index, (lua, functions) in enumerate(additions["classes"]):
                 out.append("    static const luaL_Reg kAdditions%d[] = {" % index)
                 out += ['        {"%s", %s},' % (name, function) for name, function, _ in functions]

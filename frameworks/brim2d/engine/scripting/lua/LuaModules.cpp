@@ -2,6 +2,7 @@
 
 #include "scripting/lua/ScriptHandlerMgr.h"
 #include "scripting/lua/generated/LuaCoreBindings.h"
+#include "scripting/lua/generated/LuaSpineBindings.h"
 #include "scripting/lua/generated/LuaUiBindings.h"
 #include "scripting/lua/manual/CoreManual.h"
 #include "scripting/lua/manual/DeprecatedBindings.h"
@@ -35,6 +36,8 @@ void registerLuaModules(lua_State* L) {
     register_utils_module(L);
     register_extension_manual(L);
     register_ui_manual_bindings(L);
+    register_spine_bindings(L);
+    register_spine_manual_bindings(L);
     register_gl_node_manual(L);
     register_physics_bindings(L);
     register_physics_manual_bindings(L);
