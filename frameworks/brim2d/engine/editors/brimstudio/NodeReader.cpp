@@ -124,7 +124,7 @@ Node* NodeReader::loadNodeWithContent(const std::string& content)
     if (!json().parseDocument(&document, content.data(), content.size(), source)) return nullptr;
     loadSpriteSheets(document);
     Node* root = loadNode(json().getSubObject(document, "nodeTree"));
-    if (root) root->autorelease();
+    if (root) root->release();
     return root;
 }
 
