@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <typeinfo>
 
@@ -140,20 +141,40 @@ TEST_F(TimelineCacheTest, EachFrameTypeReadsItsKeys)
         const char* frameType;
         const char* frame;
         const std::type_info& kind;
+        std::function<void(Frame*)> check;
     };
     const Case cases[] = {
-        {"VisibleFrame", "{\"value\": true}", typeid(VisibleFrame)},
-        {"PositionFrame", "{\"x\": 3, \"y\": 4}", typeid(PositionFrame)},
-        {"ScaleFrame", "{\"x\": 2, \"y\": 3}", typeid(ScaleFrame)},
-        {"RotationFrame", "{\"rotation\": 45}", typeid(RotationFrame)},
-        {"SkewFrame", "{\"x\": 5, \"y\": 6}", typeid(SkewFrame)},
-        {"RotationSkewFrame", "{\"x\": 7, \"y\": 8}", typeid(RotationSkewFrame)},
-        {"AnchorFrame", "{\"x\": 0.25, \"y\": 1}", typeid(AnchorPointFrame)},
-        {"InnerActionFrame", "{\"innerActionType\": 2, \"startFrame\": 6}", typeid(InnerActionFrame)},
-        {"ColorFrame", "{\"alpha\": 128, \"red\": 266, \"green\": 20, \"blue\": 30}", typeid(ColorFrame)},
-        {"TextureFrame", "{\"value\": \"a.png\"}", typeid(TextureFrame)},
-        {"EventFrame", "{\"value\": \"hit\"}", typeid(EventFrame)},
-        {"ZOrderFrame", "{\"value\": -3}", typeid(ZOrderFrame)},
+        {"VisibleFrame", "{\"value\": true}", typeid(VisibleFrame),
+         [](Frame* f) { EXPECT_TRUE(static_cast<VisibleFrame*>(f)->isVisible()); }},
+        {"PositionFrame", "{\"x\": 3, \"y\": 4}", typeid(PositionFrame),
+         [](Frame* f) { EXPECT_EQ(static_cast<PositionFrame*>(f)->getPosition(), Vec2(3, 4)); }},
+        {"ScaleFrame", "{\"x\": 2, \"y\": 3}", typeid(ScaleFrame),
+         [](Frame* f) { EXPECT_FLOAT_EQ(static_cast<ScaleFrame*>(f)->getScaleY(), 3.0f); }},
+        {"RotationFrame", "{\"rotation\": 45}", typeid(RotationFrame),
+         [](Frame* f) { EXPECT_FLOAT_EQ(static_cast<RotationFrame*>(f)->getRotation(), 45.0f); }},
+        {"SkewFrame", "{\"x\": 5, \"y\": 6}", typeid(SkewFrame),
+         [](Frame* f) { EXPECT_FLOAT_EQ(static_cast<SkewFrame*>(f)->getSkewY(), 6.0f); }},
+        {"RotationSkewFrame", "{\"x\": 7, \"y\": 8}", typeid(RotationSkewFrame),
+         [](Frame* f) { EXPECT_FLOAT_EQ(static_cast<SkewFrame*>(f)->getSkewX(), 7.0f); }},
+        {"AnchorFrame", "{\"x\": 0.25, \"y\": 1}", typeid(AnchorPointFrame),
+         [](Frame* f) { EXPECT_EQ(static_cast<AnchorPointFrame*>(f)->getAnchorPoint(), Vec2(0.25f, 1)); }},
+        {"InnerActionFrame", "{\"innerActionType\": 2, \"startFrame\": 6}", typeid(InnerActionFrame),
+         [](Frame* f) {
+             EXPECT_EQ(static_cast<InnerActionFrame*>(f)->getInnerActionType(), 2);
+             EXPECT_EQ(static_cast<InnerActionFrame*>(f)->getStartFrameIndex(), 6);
+         }},
+        {"ColorFrame", "{\"alpha\": 128, \"red\": 266, \"green\": 20, \"blue\": 30}", typeid(ColorFrame),
+         [](Frame* f) {
+             auto* color = static_cast<ColorFrame*>(f);
+             EXPECT_EQ(color->getAlpha(), 128);
+             EXPECT_EQ(color->getColor(), Color3B(10, 20, 30));  // the low byte of 266
+         }},
+        {"TextureFrame", "{\"value\": \"a.png\"}", typeid(TextureFrame),
+         [](Frame* f) { EXPECT_EQ(static_cast<TextureFrame*>(f)->getTextureName(), "a.png"); }},
+        {"EventFrame", "{\"value\": \"hit\"}", typeid(EventFrame),
+         [](Frame* f) { EXPECT_EQ(static_cast<EventFrame*>(f)->getEvent(), "hit"); }},
+        {"ZOrderFrame", "{\"value\": -3}", typeid(ZOrderFrame),
+         [](Frame* f) { EXPECT_EQ(static_cast<ZOrderFrame*>(f)->getZOrder(), -3); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frameType);
@@ -161,25 +182,10 @@ TEST_F(TimelineCacheTest, EachFrameTypeReadsItsKeys)
                                           c.frame + "]}");
         ASSERT_NE(timeline, nullptr);
         ASSERT_EQ(timeline->getFrames().size(), 1u);
-        EXPECT_EQ(typeid(*timeline->getFrames().at(0)), c.kind);
+        Frame* frame = timeline->getFrames().at(0);
+        ASSERT_EQ(typeid(*frame), c.kind);
+        c.check(frame);
     }
-
-    EXPECT_TRUE(onlyFrame<VisibleFrame>("VisibleFrame", "{\"value\": true}")->isVisible());
-    EXPECT_EQ(onlyFrame<PositionFrame>("PositionFrame", "{\"x\": 3, \"y\": 4}")->getPosition(), Vec2(3, 4));
-    EXPECT_FLOAT_EQ(onlyFrame<ScaleFrame>("ScaleFrame", "{\"x\": 2, \"y\": 3}")->getScaleY(), 3.0f);
-    EXPECT_FLOAT_EQ(onlyFrame<RotationFrame>("RotationFrame", "{\"rotation\": 45}")->getRotation(), 45.0f);
-    EXPECT_FLOAT_EQ(onlyFrame<RotationSkewFrame>("RotationSkewFrame", "{\"x\": 7, \"y\": 8}")->getSkewX(), 7.0f);
-    EXPECT_EQ(onlyFrame<AnchorPointFrame>("AnchorFrame", "{\"x\": 0.25, \"y\": 1}")->getAnchorPoint(),
-              Vec2(0.25f, 1));
-    auto* inner = onlyFrame<InnerActionFrame>("InnerActionFrame", "{\"innerActionType\": 2, \"startFrame\": 6}");
-    EXPECT_EQ(inner->getInnerActionType(), 2);
-    EXPECT_EQ(inner->getStartFrameIndex(), 6);
-    auto* color = onlyFrame<ColorFrame>("ColorFrame", "{\"alpha\": 128, \"red\": 266, \"green\": 20, \"blue\": 30}");
-    EXPECT_EQ(color->getAlpha(), 128);
-    EXPECT_EQ(color->getColor().r, 10);  // the low byte of 266
-    EXPECT_EQ(color->getColor().b, 30);
-    EXPECT_EQ(onlyFrame<EventFrame>("EventFrame", "{\"value\": \"hit\"}")->getEvent(), "hit");
-    EXPECT_EQ(onlyFrame<ZOrderFrame>("ZOrderFrame", "{\"value\": -3}")->getZOrder(), -3);
 }
 
 TEST_F(TimelineCacheTest, MissingKeysTakeTheFilesDefaultsNotTheFramesOwn)

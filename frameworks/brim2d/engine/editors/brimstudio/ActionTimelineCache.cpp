@@ -39,15 +39,6 @@ Frame* loadPositionFrame(const rapidjson::Value& frame)
     return position;
 }
 
-Frame* loadScaleFrame(const rapidjson::Value& frame)
-{
-    ScaleFrame* scale = ScaleFrame::create();
-    const Vec2 factors = pointOf(frame);
-    scale->setScaleX(factors.x);
-    scale->setScaleY(factors.y);
-    return scale;
-}
-
 Frame* loadRotationFrame(const rapidjson::Value& frame)
 {
     RotationFrame* rotation = RotationFrame::create();
@@ -55,14 +46,15 @@ Frame* loadRotationFrame(const rapidjson::Value& frame)
     return rotation;
 }
 
-template <class Kind>
-Frame* loadSkewKindFrame(const rapidjson::Value& frame)
+/** The frames whose "x" and "y" go to two setters of their own. */
+template <class Kind, class Owner, void (Owner::*setX)(float), void (Owner::*setY)(float)>
+Frame* loadPairFrame(const rapidjson::Value& frame)
 {
-    Kind* skew = Kind::create();
-    const Vec2 angles = pointOf(frame);
-    skew->setSkewX(angles.x);
-    skew->setSkewY(angles.y);
-    return skew;
+    Kind* pair = Kind::create();
+    const Vec2 values = pointOf(frame);
+    (pair->*setX)(values.x);
+    (pair->*setY)(values.y);
+    return pair;
 }
 
 Frame* loadAnchorPointFrame(const rapidjson::Value& frame)
@@ -135,10 +127,11 @@ void ActionTimelineCache::init()
     _frameLoaders = {
         {"VisibleFrame", &loadVisibleFrame},
         {"PositionFrame", &loadPositionFrame},
-        {"ScaleFrame", &loadScaleFrame},
+        {"ScaleFrame", &loadPairFrame<ScaleFrame, ScaleFrame, &ScaleFrame::setScaleX, &ScaleFrame::setScaleY>},
         {"RotationFrame", &loadRotationFrame},
-        {"SkewFrame", &loadSkewKindFrame<SkewFrame>},
-        {"RotationSkewFrame", &loadSkewKindFrame<RotationSkewFrame>},
+        {"SkewFrame", &loadPairFrame<SkewFrame, SkewFrame, &SkewFrame::setSkewX, &SkewFrame::setSkewY>},
+        {"RotationSkewFrame",
+         &loadPairFrame<RotationSkewFrame, SkewFrame, &SkewFrame::setSkewX, &SkewFrame::setSkewY>},
         // The editors' name for anchor point frames.
         {"AnchorFrame", &loadAnchorPointFrame},
         {"InnerActionFrame", &loadInnerActionFrame},
