@@ -6,6 +6,8 @@
 #include "scripting/lua/manual/DeprecatedBindings.h"
 #include "scripting/lua/manual/GLBindings.h"
 #include "scripting/lua/manual/LuaMinXmlHttpRequest.h"
+#include "scripting/lua/manual/LuaWebSocket.h"
+#include "scripting/lua/manual/PhysicsBindings.h"
 
 namespace brim {
 
@@ -28,6 +30,10 @@ void registerLuaModules(lua_State* L) {
     register_core_manual(L);
     register_utils_module(L);
     register_gl_node_manual(L);
+    register_physics_bindings(L);
+    register_physics_manual_bindings(L);
+    register_web_socket(L);
+    register_web_socket_manual(L);
     register_xml_http_request(L);
     registerScriptHandlerMgrLuaClass(L);
     register_deprecated_bindings(L);
