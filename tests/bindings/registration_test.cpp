@@ -317,6 +317,12 @@ TEST_F(Registration, HandWrittenMethodsAreTheirClassesOwn) {
     for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/physics_classes.txt")) {
         bases[fields.at(0)] = fields.at(1) == "-" ? "" : fields.at(1);
     }
+    // Registered by the extension module.
+    bases["cc.Control"] = "cc.Layer";
+    bases["cc.EditBox"] = "cc.Control";
+    bases["cc.AssetsManager"] = "cc.Node";
+    bases["cc.ScrollView"] = "cc.Layer";
+    bases["cc.TableView"] = "cc.ScrollView";
     for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/manual_methods.txt")) {
         ASSERT_EQ(fields.size(), 5u);
         // "-" is the listing's word for a class registered without a base.

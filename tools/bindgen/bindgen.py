@@ -98,7 +98,7 @@ class Overload:
 
     def _check(self):
         for token in self.args:
-            if token.startswith("=") or token in ("cb", "cstr", "texname") or token in SCALAR_FORMS:
+            if token.startswith(("=", "_=")) or token in ("cb", "cstr", "texname") or token in SCALAR_FORMS:
                 continue
             if token.split(":", 1)[0] in ("obj", "obj!", "objs", "objs!", "enum", "nil") and ":" in token:
                 continue
@@ -191,6 +191,9 @@ class Generator:
         name = "a%d" % index
         if token.startswith("="):
             return None, None, token[1:]
+        if token.startswith("_="):
+            # Counted but not read: any value takes the place, the fixed value is passed.
+            return None, "", token[2:]
         if token in SCALAR_FORMS:
             return ("%s %s{};" % (SCALAR_FORMS[token], name),
                     "brim::bind::readArg(L, %d, &%s)" % (lua_index, name), name)
@@ -251,10 +254,11 @@ class Generator:
         lua_index = 2
         for index, token in enumerate(overload.args):
             declaration, read, value = self.arg_code(token, index, lua_index, overload.where)
-            if read:
+            if read is not None:
                 if declaration:
                     lines.append(declaration)
-                reads.append(read)
+                if read:
+                    reads.append(read)
                 lua_index += 1
             values.append(value)
         operation = overload.call or method.lua_name
