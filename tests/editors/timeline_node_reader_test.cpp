@@ -10,7 +10,10 @@
 #include "2d/SpriteFrame.h"
 #include "2d/actions/ActionManager.h"
 #include "editors/brimstudio/ActionTimelineCache.h"
+#include "editors/brimstudio/GUIReader.h"
 #include "editors/brimstudio/NodeReader.h"
+#include "ui/Layout.h"
+#include "ui/Text.h"
 
 using namespace brim;
 using namespace brim::brimstudio::timeline;
@@ -53,6 +56,7 @@ protected:
     {
         NodeReader::destroyInstance();
         ActionTimelineCache::destroyInstance();
+        brim::brimstudio::GUIReader::destroyInstance();
         SpriteTestContext::TearDown();
     }
 
@@ -225,8 +229,40 @@ TEST_F(TimelineNodeReaderTest, TheJsonPathFollowsTheRecordFlag)
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->getTag(), 1);
         EXPECT_EQ(reader()->getJsonPath(), c.jsonPath);
+        EXPECT_EQ(brim::brimstudio::GUIReader::getInstance()->getFilePath(), c.jsonPath);
     }
     FileUtils::getInstance()->setSearchPaths({});
+}
+
+TEST_F(TimelineNodeReaderTest, WidgetNodesAreMadeAndReadByTheirClassesReaders)
+{
+    const std::string children =
+        nodeJson("Panel", "\"classname\": \"Panel\", \"actionTag\": 9, \"name\": \"panel\", \"x\": 12, \"y\": 7,"
+                          "\"ignoreSize\": false, \"width\": 50, \"height\": 30") +
+        "," + nodeJson("Label", "\"classname\": \"Label\", \"actionTag\": 3") + "," +
+        nodeJson("Widget", "\"classname\": \"Widget\"") + "," + nodeJson("Button", "\"actionTag\": 4") + "," +
+        nodeJson("Node", "\"tag\": 6");
+    LogCapture log;
+    Node* root = read(fileJson(nodeJson("Node", "", children)));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildrenCount(), 3u);
+
+    auto* panel = dynamic_cast<ui::Layout*>(root->getChildren().at(0));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getName(), "panel");
+    EXPECT_EQ(panel->getPosition(), Vec2(12, 7));
+    EXPECT_EQ(panel->getContentSize(), Size(50, 30));
+    EXPECT_EQ(actionTagOf(panel), 9);
+    // The node properties are the reader's business: no "visible" key does not hide a widget.
+    EXPECT_TRUE(panel->isVisible());
+
+    auto* label = dynamic_cast<ui::Text*>(root->getChildren().at(1));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(actionTagOf(label), 3);
+    EXPECT_EQ(root->getChildren().at(2)->getTag(), 6);
+    const auto lines = log.take();
+    EXPECT_TRUE(logged(lines, "\"Widget\""));
+    EXPECT_TRUE(logged(lines, "without \"classname\""));
 }
 
 TEST_F(TimelineNodeReaderTest, SubGraphsNestTheirFileOrAreAPlainNode)

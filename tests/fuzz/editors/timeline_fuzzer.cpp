@@ -4,14 +4,11 @@
 // need shaders, so the target opens a hidden window: run it under a
 // display (tools/with-display.sh).
 //   build-fuzz/tests/fuzz/editors/fuzz_timeline corpus/
-#include <GL/glew.h>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "../HiddenGLContext.h"
 #include "2d/Node.h"
 #include "director/Director.h"
 #include "editors/brimstudio/ActionTimelineCache.h"
@@ -22,17 +19,6 @@
 using namespace brim::brimstudio::timeline;
 
 namespace {
-
-bool openContext()
-{
-    if (!glfwInit()) return false;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(16, 16, "timeline fuzzer", nullptr, nullptr);
-    if (!window) return false;
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    return glewInit() == GLEW_OK;
-}
 
 void play(ActionTimeline* action, brim::Node* root)
 {
@@ -48,7 +34,7 @@ void play(ActionTimeline* action, brim::Node* root)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = openContext();
+    static const bool ready = brimfuzz::openHiddenGLContext("timeline fuzzer");
     if (!ready) return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
     {

@@ -10,9 +10,12 @@
 #include "2d/SpriteFrameCache.h"
 #include "editors/brimstudio/ActionTimeline.h"
 #include "editors/brimstudio/ActionTimelineCache.h"
+#include "editors/brimstudio/GUIReader.h"
 #include "editors/brimstudio/JsonValueAccess.h"
+#include "editors/brimstudio/WidgetPropertiesReader.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
+#include "ui/Widget.h"
 
 namespace brim::brimstudio::timeline {
 
@@ -88,7 +91,13 @@ void NodeReader::init()
 void NodeReader::takeFolderOf(const std::string& fileName)
 {
     const std::size_t slash = fileName.rfind('/');
-    _jsonPath = _recordJsonPath && slash != std::string::npos ? fileName.substr(0, slash + 1) : std::string();
+    useJsonPath(_recordJsonPath && slash != std::string::npos ? fileName.substr(0, slash + 1) : std::string());
+}
+
+void NodeReader::useJsonPath(const std::string& jsonPath)
+{
+    _jsonPath = jsonPath;
+    GUIReader::getInstance()->setFilePath(jsonPath);
 }
 
 Node* NodeReader::createNode(const std::string& fileName)
@@ -224,7 +233,7 @@ Node* NodeReader::loadSubGraph(const rapidjson::Value& options)
     // The nested file reads against its own folder; the rest of this file against ours.
     const std::string ownFolder = _jsonPath;
     Node* node = createNode(fileName);
-    _jsonPath = ownFolder;
+    useJsonPath(ownFolder);
     if (!node) return nullptr;
     node->retain();
     initNode(node, options);
@@ -264,6 +273,27 @@ Node* NodeReader::loadParticle(const rapidjson::Value& options)
     return particles;
 }
 
-Node* NodeReader::loadWidget(const rapidjson::Value&) { return nullptr; }
+Node* NodeReader::loadWidget(const rapidjson::Value& options)
+{
+    // The UI reader enters the widget readers into the object factory as it is made.
+    GUIReader::getInstance();
+    const char* className = json().getStringValue(options, "classname", nullptr);
+    if (!className) {
+        log("NodeReader: a widget node without \"classname\" is left out");
+        return nullptr;
+    }
+    WidgetPropertiesReader0300 propertiesReader;
+    ui::Widget* widget = propertiesReader.createWidgetByClassName(className);
+    WidgetReaderProtocol* reader =
+        WidgetPropertiesReader0300::createReaderByName(WidgetPropertiesReader0300::readerNameForClass(className));
+    if (!widget || !reader) {
+        log("NodeReader: no widget or reader of class \"%s\"; its node is left out", className);
+        return nullptr;
+    }
+    widget->retain();
+    propertiesReader.applyReaderFromJson(reader, widget, options);
+    widget->setUserObject(ActionTimelineData::create(json().getIntValue(options, "actionTag", 0)));
+    return widget;
+}
 
 }  // namespace brim::brimstudio::timeline

@@ -65,6 +65,8 @@ public:
 private:
     /** Sets the JSON path, and the UI reader's, to the folder of the file (or empty). */
     void takeFolderOf(const std::string& fileName);
+    /** The folder both this reader and the UI reader read names against. */
+    void useJsonPath(const std::string& jsonPath);
     void loadSpriteSheets(const rapidjson::Value& root) const;
     /** One node object and its children; one reference owed by the caller. */
     Node* loadNode(const rapidjson::Value& json);
