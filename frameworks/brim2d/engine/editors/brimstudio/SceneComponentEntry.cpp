@@ -65,7 +65,7 @@ bool SceneComponentEntry::read(const ComponentLoadData* data, FileDataAt fileDat
         const StudioBinaryNode* fileData = studiobinary::childAt(members, int(fileDataAt));
         if (!classNode || !fileData) return false;
         className = classNode->getValue(reader);
-        name = nameNode && nameNode->getValue(reader)[0] != '\0' ? nameNode->getValue(reader) : nullptr;
+        name = nameNode ? nameNode->getValue(reader) : nullptr;
         const studiobinary::NodeChildren files = studiobinary::childrenOf(reader, fileData);
         if (const StudioBinaryNode* pathNode = studiobinary::childAt(files, 0)) path = pathNode->getValue(reader);
         if (const StudioBinaryNode* plistNode = studiobinary::childAt(files, 1)) plist = plistNode->getValue(reader);
@@ -80,7 +80,8 @@ bool SceneComponentEntry::read(const ComponentLoadData* data, FileDataAt fileDat
     if (!hasPath && !hasPlist) return false;
 
     this->className = className;
-    componentName = name ? name : className;
+    // An empty name would be a name no lookup can tell from none.
+    componentName = name && name[0] != '\0' ? name : className;
     if (hasPath) {
         this->path = path;
         fullPath = fullPathOf(path);

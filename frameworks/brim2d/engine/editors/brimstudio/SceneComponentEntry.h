@@ -27,7 +27,7 @@ struct SceneComponentEntry {
 
     bool isJson = false;
     std::string className;
-    /** The entry's name, or the class name when it has none. */
+    /** The entry's name, or the class name when it has none or an empty one. */
     std::string componentName;
     bool hasPath = false;
     bool hasPlist = false;
