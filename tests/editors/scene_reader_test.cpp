@@ -199,6 +199,16 @@ TEST_P(SceneReading, RootComponentsAndPropertiesApply)
     EXPECT_NE(root->getComponent("stats"), nullptr);
 }
 
+TEST_P(SceneReading, SceneFromMemoryReadsAsFromAFile)
+{
+    const std::string name = writeScene(sceneRoot({gameObject(tagged(3), {spriteEntry("a.png")})}), form());
+    Node* root = reader->createNodeWithSceneData(folder.read(name), name, SceneReader::kAttachRenderNode);
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(dynamic_cast<Sprite*>(root->getChildByTag(3)), nullptr);
+    EXPECT_EQ(reader->getNodeByTag(3), root->getChildByTag(3));
+    EXPECT_EQ(reader->createNodeWithSceneData("", name), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, SceneReading, ::testing::Values(SceneForm::kJson, SceneForm::kBinary), formLabel);
 
 TEST_F(SceneFileTest, VersionAndFileForms)

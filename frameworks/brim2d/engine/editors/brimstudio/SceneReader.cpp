@@ -1,5 +1,6 @@
 #include "editors/brimstudio/SceneReader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -169,13 +170,35 @@ void SceneReader::rememberRoot(Node* root)
     if (root && !NodeLifeWatch::watch(root, this, [this] { _sceneRoot = nullptr; })) _sceneRoot = nullptr;
 }
 
-Node* SceneReader::createNodeWithSceneFile(const std::string& fileName, int attachType)
+SceneReader::Form SceneReader::formOf(const std::string& fileName)
 {
     const std::string extension = upperCaseExtension(fileName);
-    if (extension == ".JSON") return readJsonScene(fileName, attachType);
-    if (extension == ".CSB") return readBinaryScene(fileName, attachType);
+    if (extension == ".JSON") return Form::kJson;
+    if (extension == ".CSB") return Form::kBinary;
     log("read file [%s] error!\n", fileName.c_str());
-    return nullptr;
+    return Form::kNone;
+}
+
+Node* SceneReader::createNodeWithSceneFile(const std::string& fileName, int attachType)
+{
+    const Form form = formOf(fileName);
+    if (form == Form::kNone) return nullptr;
+    rememberRoot(nullptr);
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(fileName);
+    if (form == Form::kJson) return readJsonScene(files->getStringFromFile(fullPath), fullPath, attachType);
+    ssize_t size = 0;
+    const std::unique_ptr<unsigned char, FreeBytes> bytes(files->getFileData(fullPath, "rb", &size));
+    return bytes ? readBinaryScene(bytes.get(), size_t(std::max<ssize_t>(size, 0)), fullPath, attachType) : nullptr;
+}
+
+Node* SceneReader::createNodeWithSceneData(const std::string& data, const std::string& fileName, int attachType)
+{
+    const Form form = formOf(fileName);
+    if (form == Form::kNone) return nullptr;
+    rememberRoot(nullptr);
+    if (form == Form::kJson) return readJsonScene(data, fileName, attachType);
+    return readBinaryScene(reinterpret_cast<const unsigned char*>(data.data()), data.size(), fileName, attachType);
 }
 
 Node* SceneReader::getNodeByTag(int tag)
@@ -190,30 +213,25 @@ void SceneReader::reportComponent(Ref* component, void* data) const
     if (_componentCallback) _componentCallback(component, data);
 }
 
-Node* SceneReader::readJsonScene(const std::string& fileName, int attachType)
+Node* SceneReader::readJsonScene(const std::string& text, const std::string& sceneName, int attachType)
 {
-    rememberRoot(nullptr);
-    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(fileName);
-    const std::string text = FileUtils::getInstance()->getStringFromFile(fullPath);
     rapidjson::Document document;
-    if (!json()->parseDocument(&document, text.c_str(), text.size(), fullPath)) return nullptr;
+    if (!json()->parseDocument(&document, text.c_str(), text.size(), sceneName)) return nullptr;
     rememberRoot(nodeFromJson(document, nullptr, attachType));
     TriggerMng::getInstance()->loadTriggers(document);
     return _sceneRoot;
 }
 
-Node* SceneReader::readBinaryScene(const std::string& fileName, int attachType)
+// The image must outlive the read: the container is read in place.
+Node* SceneReader::readBinaryScene(const unsigned char* bytes, size_t size, const std::string& sceneName,
+                                   int attachType)
 {
-    rememberRoot(nullptr);
-    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(fileName);
-    ssize_t size = 0;
-    const std::unique_ptr<unsigned char, FreeBytes> bytes(FileUtils::getInstance()->getFileData(fullPath, "rb", &size));
-    if (!bytes || size <= 0 || bytes.get()[0] == 0) return nullptr;
+    if (size == 0 || bytes[0] == 0) return nullptr;
     StudioBinaryReader reader;
-    if (!reader.read(bytes.get(), size_t(size), fullPath)) return nullptr;
+    if (!reader.read(bytes, size, sceneName)) return nullptr;
     const StudioBinaryNode* root = reader.getRootNode();
     if (root->getType(reader) != rapidjson::kObjectType || root->getChildCount() == 0) {
-        log("SceneReader: %s: the scene's root is no object with members", fullPath.c_str());
+        log("SceneReader: %s: the scene's root is no object with members", sceneName.c_str());
         return nullptr;
     }
     Node* sceneRoot = Node::create();

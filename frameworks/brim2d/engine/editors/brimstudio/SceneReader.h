@@ -45,6 +45,12 @@ public:
     /** The root of the tree (autoreleased), or null. */
     Node* createNodeWithSceneFile(const std::string& fileName, int attachType = kAttachEmptyNode);
     /**
+     * The same from a file image already in memory; the name's extension
+     * chooses the form, and log lines name the scene by it.
+     */
+    Node* createNodeWithSceneData(const std::string& data, const std::string& fileName,
+                                  int attachType = kAttachEmptyNode);
+    /**
      * The last root read when its tag matches, else its first descendant
      * with the tag, depth first; null when there is none, no scene was read
      * or the last root has been destroyed.
@@ -63,8 +69,11 @@ private:
         std::vector<Component*> others;
     };
 
-    Node* readJsonScene(const std::string& fileName, int attachType);
-    Node* readBinaryScene(const std::string& fileName, int attachType);
+    enum class Form { kJson, kBinary, kNone };
+    /** By the extension; logs the name when it names no form. */
+    static Form formOf(const std::string& fileName);
+    Node* readJsonScene(const std::string& text, const std::string& sceneName, int attachType);
+    Node* readBinaryScene(const unsigned char* bytes, size_t size, const std::string& sceneName, int attachType);
     Node* nodeFromJson(const rapidjson::Value& object, Node* parent, int attachType);
     Node* nodeFromBinary(const StudioBinaryReader& reader, const StudioBinaryNode& record, Node* parent,
                          int attachType);
