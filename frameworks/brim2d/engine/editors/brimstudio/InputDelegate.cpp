@@ -6,6 +6,7 @@
 #include "director/EventListenerAcceleration.h"
 #include "director/EventListenerKeyboard.h"
 #include "director/EventListenerTouch.h"
+#include "director/TouchHandlerBinding.h"
 
 namespace brim::brimstudio {
 
@@ -43,18 +44,11 @@ EventListener* InputDelegate::makeTouchListener()
     if (_touchMode == kTouchModeOneByOne) {
         auto* listener = EventListenerTouchOneByOne::create();
         listener->setSwallowTouches(true);
-        listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-        listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-        listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-        listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+        bindTouchHandlers(listener, this);
         return listener;
     }
     auto* listener = EventListenerTouchAllAtOnce::create();
-    using Touches = const std::vector<Touch*>&;
-    listener->onTouchesBegan = [this](Touches touches, Event* event) { onTouchesBegan(touches, event); };
-    listener->onTouchesMoved = [this](Touches touches, Event* event) { onTouchesMoved(touches, event); };
-    listener->onTouchesEnded = [this](Touches touches, Event* event) { onTouchesEnded(touches, event); };
-    listener->onTouchesCancelled = [this](Touches touches, Event* event) { onTouchesCancelled(touches, event); };
+    bindTouchHandlers(listener, this);
     return listener;
 }
 
