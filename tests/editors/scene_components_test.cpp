@@ -271,7 +271,10 @@ TEST_F(Audio, CallsReachTheAudioEngine)
     EXPECT_STREQ(audio->getFile(), hit.c_str());
     EXPECT_EQ(audio->playEffect(), BrimAudio::soundIdForName(hit.c_str())) << "the remembered file";
     audio->stopAllEffects();
+    audio->playBackgroundMusic(theme.c_str(), true);
+    ASSERT_TRUE(engine()->isMusicPlaying());
     audio->end();
+    EXPECT_FALSE(engine()->isMusicPlaying()) << "the engine's players are closed";
 }
 
 TEST_F(Audio, DetachingStopsTheMusic)
