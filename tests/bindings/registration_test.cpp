@@ -65,26 +65,12 @@
 #include "scripting/lua/LuaTypeNames.h"
 
 #include "BindingTestSupport.h"
+#include "ClassListing.h"
 
 namespace {
 
-using Lines = std::vector<std::vector<std::string>>;
-
-/** Whitespace-separated words per line; blank lines and "#" comments dropped. */
-Lines readWords(const std::string& path) {
-    std::ifstream in(path);
-    EXPECT_TRUE(in.good()) << path;
-    Lines lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::vector<std::string> fields;
-        for (std::string word; words >> word;) fields.push_back(word);
-        lines.push_back(fields);
-    }
-    return lines;
-}
+using bindtest::Lines;
+using bindtest::readWords;
 
 std::string shortName(const std::string& luaName) { return luaName.substr(3); }
 
@@ -110,34 +96,8 @@ protected:
         lua_remove(L, -2);
     }
 
-    /** The names of the functions the class itself defines: its table also
-     *  holds the methods it inherits, the very functions of its base. */
-    std::set<std::string> ownMethods(const std::string& luaName) {
-        std::set<std::string> names;
-        pushClass(luaName);
-        const int table = lua_gettop(L);
-        const bool hasBase = lua_getmetatable(L, table) != 0;
-        if (!hasBase) lua_pushnil(L);
-        const int base = lua_gettop(L);
-        lua_pushnil(L);
-        while (lua_next(L, table)) {
-            if (lua_type(L, -2) == LUA_TSTRING && lua_isfunction(L, -1)) {
-                std::string name = lua_tostring(L, -2);
-                bool inherited = false;
-                if (lua_istable(L, base)) {
-                    lua_pushvalue(L, -2);
-                    lua_rawget(L, base);
-                    inherited = lua_rawequal(L, -1, -2) != 0;
-                    lua_pop(L, 1);
-                }
-                // The binding runtime's own entries: metamethods and ".call".
-                if (!inherited && name.rfind("__", 0) != 0 && name[0] != '.') names.insert(name);
-            }
-            lua_pop(L, 1);
-        }
-        lua_settop(L, table - 1);
-        return names;
-    }
+    /** The names of the functions the class itself defines. */
+    std::set<std::string> ownMethods(const std::string& luaName) { return bindtest::ownFunctions(L, luaName); }
 
     /** The class's own methods less its hand-written ones, which the
      *  generator's lists do not name. */
@@ -353,6 +313,16 @@ TEST_F(Registration, HandWrittenMethodsAreTheirClassesOwn) {
     for (const ClassLine& line : expectedClasses()) bases[line.lua] = line.base;
     // Registered by the GL module, not by the generated one.
     bases["cc.GLNode"] = "cc.Node";
+    // Registered by the physics bindings, after the module.
+    for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/physics_classes.txt")) {
+        bases[fields.at(0)] = fields.at(1) == "-" ? "" : fields.at(1);
+    }
+    // Registered by the extension module.
+    bases["cc.Control"] = "cc.Layer";
+    bases["cc.EditBox"] = "cc.Control";
+    bases["cc.AssetsManager"] = "cc.Node";
+    bases["cc.ScrollView"] = "cc.Layer";
+    bases["cc.TableView"] = "cc.ScrollView";
     for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/manual_methods.txt")) {
         ASSERT_EQ(fields.size(), 5u);
         // "-" is the listing's word for a class registered without a base.

@@ -101,6 +101,24 @@ TEST_F(EditBoxScriptEventsTest, AcceptingAndCancellingReachTheHandlerWithTheBox)
     EXPECT_STREQ(box->getText(), "Dee");
 }
 
+TEST_F(EditBoxScriptEventsTest, AScriptRegistersAndUnregistersItsHandlerOnTheBox) {
+    engine->getLuaStack()->pushObject(box, "cc.EditBox");
+    lua_setglobal(L(), "box");
+    run(R"(
+        box:registerScriptEditBoxHandler(function(event, sender)
+          calls[#calls + 1] = event .. ' ' .. tostring(rawequal(sender, box))
+        end)
+    )");
+    dialog.willAccept("Fay");
+    box->openOnTouch(box, Control::EventType::TOUCH_UP_INSIDE);
+    EXPECT_EQ(calls(), "began true;changed true;ended true;return true");
+    run("box:unregisterScriptEditBoxHandler()");
+    EXPECT_EQ(box->getScriptEditBoxHandler(), 0);
+    dialog.willCancel();
+    box->openOnTouch(box, Control::EventType::TOUCH_UP_INSIDE);
+    EXPECT_EQ(calls(), "");
+}
+
 TEST_F(EditBoxScriptEventsTest, TheDelegateHearsEachStepBeforeTheHandler) {
     NativeDelegate native;
     native.test = this;

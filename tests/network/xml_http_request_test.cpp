@@ -2,6 +2,7 @@
 // and reads the results in its ready-state handler, against the loopback
 // server; the completion arrives through the main thread's queue.
 
+#include "LuaScript.h"
 #include "MainThreadPump.h"
 #include "../support/LoopbackListener.h"
 #include "../support/TestHttpServer.h"
@@ -42,26 +43,9 @@ protected:
         testing::pumpFor(20);
     }
 
-    static lua_State* L() { return LuaEngine::getInstance()->getLuaStack()->getLuaState(); }
-
-    static void run(const std::string& code)
-    {
-        ASSERT_EQ(luaL_dostring(L(), code.c_str()), 0) << lua_tostring(L(), -1);
-        lua_settop(L(), 0);
-    }
-
-    /** The Lua expression's value through tostring. */
-    static std::string eval(const std::string& expression)
-    {
-        if (luaL_dostring(L(), ("return tostring(" + expression + ")").c_str()) != 0) {
-            ADD_FAILURE() << lua_tostring(L(), -1);
-            lua_settop(L(), 0);
-            return "";
-        }
-        std::string text(lua_tostring(L(), -1), lua_objlen(L(), -1));
-        lua_settop(L(), 0);
-        return text;
-    }
+    static lua_State* L() { return testing::luaState(); }
+    static void run(const std::string& code) { testing::runLua(code); }
+    static std::string eval(const std::string& expression) { return testing::evalLua(expression); }
 
     static void endFrame()
     {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "../events/running_scene.h"
+#include "scene_touches.h"
 #include "director/EventFocus.h"
 #include "director/EventKeyboard.h"
 #include "director/EventListenerFocus.h"
@@ -47,10 +47,10 @@ private:
 
 // A running scene and a 100 x 100 widget "button" centred on (200, 200),
 // touched through the view's entry points in GL coordinates.
-class WidgetTouchTest : public testing::RunningSceneTest {
+class WidgetTouchTest : public testing::SceneTouchTest {
 protected:
     void SetUp() override {
-        RunningSceneTest::SetUp();
+        SceneTouchTest::SetUp();
         button = sizedWidget("button");
         button->setPosition(Vec2(200, 200));
         button->setTouchEnabled(true);
@@ -66,22 +66,6 @@ protected:
         widget->ignoreContentAdaptWithSize(false);
         widget->setContentSize(Size(100, 100));
         return widget;
-    }
-
-    // The view takes window coordinates: y grows downwards from the top.
-    void send(void (GLViewProtocol::*entry)(int, const intptr_t[], const float[], const float[]),
-              const Vec2& at) {
-        const intptr_t id = 0;
-        const float x = at.x;
-        const float y = view->getDesignResolutionSize().height - at.y;
-        (view->*entry)(1, &id, &x, &y);
-    }
-    void began(const Vec2& at) { send(&GLViewProtocol::handleTouchesBegin, at); }
-    void moved(const Vec2& at) { send(&GLViewProtocol::handleTouchesMove, at); }
-    void ended(const Vec2& at) { send(&GLViewProtocol::handleTouchesEnd, at); }
-    void tap(const Vec2& at) {
-        began(at);
-        ended(at);
     }
 
     Widget* button = nullptr;

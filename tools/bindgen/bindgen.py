@@ -13,8 +13,8 @@ cc_api.txt, the plain list of the classes and methods scripts can call, and
 cc_methods.txt listing every registered method with its argument counts.
 A group table with REGISTER (and HEADER, declaring it) names a function of
 its own that registers its classes into "cc" later, after the module; each
-of its entries names its base, and its classes take the ids after the
-register order. Each tables/checked_*.py gives one register function of the checked form
+of its entries names its base (none for a class without one), and its
+classes take the ids after the register order. Each tables/checked_*.py gives one register function of the checked form
 (see checked.py): lua_checked_<name>.cpp, and checked_methods.txt lists
 their methods and functions as cc_methods.txt does.
 """
@@ -58,12 +58,13 @@ SCALAR_FORMS = {
     "imap": "brim::ValueMapIntKey",
     "ttf": "brim::TTFConfig",
     "fontdef": "brim::FontDefinition",
+    "material": "brim::PhysicsMaterial",
 }
 
 # Result forms pushed by brim::bind::push.
 TABLE_RESULTS = {"bool", "str", "vec2", "vec3", "size", "rect", "c3b", "c4b", "c4f", "mat4",
                  "affine", "blend", "strvec", "vmap", "vvec", "meshattrib", "vec4", "imap", "ttf",
-                 "fontdef", "value"}
+                 "fontdef", "value", "material", "contactdata"}
 
 
 class TableError(Exception):
@@ -97,7 +98,7 @@ class Overload:
 
     def _check(self):
         for token in self.args:
-            if token.startswith("=") or token in ("cb", "cstr", "texname") or token in SCALAR_FORMS:
+            if token.startswith(("=", "_=")) or token in ("cb", "cstr", "texname") or token in SCALAR_FORMS:
                 continue
             if token.split(":", 1)[0] in ("obj", "obj!", "objs", "objs!", "enum", "nil") and ":" in token:
                 continue
@@ -165,7 +166,7 @@ class Generator:
                 continue
             for entry in group.CLASSES:
                 lua, base = entry["lua"], entry.get("base")
-                if lua in self.ids or base not in self.ids:
+                if lua in self.ids or (base and base not in self.ids):
                     raise TableError("%s: a late class is in no other list and its base is" % lua)
                 self.ids[lua] = len(self.ids)
                 self.late.append((lua, base))
@@ -190,6 +191,9 @@ class Generator:
         name = "a%d" % index
         if token.startswith("="):
             return None, None, token[1:]
+        if token.startswith("_="):
+            # Counted but not read: any value takes the place, the fixed value is passed.
+            return None, "", token[2:]
         if token in SCALAR_FORMS:
             return ("%s %s{};" % (SCALAR_FORMS[token], name),
                     "brim::bind::readArg(L, %d, &%s)" % (lua_index, name), name)
@@ -250,10 +254,11 @@ class Generator:
         lua_index = 2
         for index, token in enumerate(overload.args):
             declaration, read, value = self.arg_code(token, index, lua_index, overload.where)
-            if read:
+            if read is not None:
                 if declaration:
                     lines.append(declaration)
-                reads.append(read)
+                if read:
+                    reads.append(read)
                 lua_index += 1
             values.append(value)
         operation = overload.call or method.lua_name
@@ -357,7 +362,7 @@ class Generator:
         for entry in group.CLASSES:
             short = short_name(entry["lua"])
             out.append('    bind::registerClass(L, {"%s", "%s", "%s", &kBound_%s}, %d);'
-                       % (short, entry["lua"], entry["base"], short, self.ids[entry["lua"]]))
+                       % (short, entry["lua"], entry.get("base") or "", short, self.ids[entry["lua"]]))
         out += ["    tolua_endmodule(L);", "}", "", "}  // namespace brim"]
         return out
 
@@ -396,10 +401,19 @@ class Generator:
         for lua, base in self.order:
             bound = "&kBound_%s" % short_name(lua) if lua in with_native else "nullptr"
             out.append('    {"%s", "%s", "%s", %s},' % (short_name(lua), lua, base, bound))
-        out += ["};", "", "}  // namespace", "", "namespace brim {", "",
+        out += ["};", ""]
+        # The classes that groups with a register function of their own add
+        # later: hand-written additions to them check objects by these ids.
+        out += ["const brim::bind::ClassKey kLateClasses[] = {"]
+        out += ['    {%d, "%s"},' % (self.ids[lua], lua) for lua, _ in self.late]
+        out += ["    {-1, nullptr},", "};", ""]
+        out += ["}  // namespace", "", "namespace brim {", "",
                 "bind::ClassKey bind::coreClassKey(const char* luaName) {",
                 "    for (int id = 0; id < int(std::size(kClasses)); ++id) {",
                 "        if (std::strcmp(kClasses[id].luaName, luaName) == 0) return {id, kClasses[id].luaName};",
+                "    }",
+                "    for (const ClassKey* late = kLateClasses; late->luaName; ++late) {",
+                "        if (std::strcmp(late->luaName, luaName) == 0) return *late;",
                 "    }",
                 "    return {-1, luaName};",
                 "}", "",

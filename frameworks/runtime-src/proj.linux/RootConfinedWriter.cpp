@@ -1,6 +1,7 @@
 #include "RootConfinedWriter.h"
 
 #include "foundation/Log.h"
+#include "platform/linux/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 #include <memory>
 
 namespace runtime {
+
+using brim::FileDescriptor;
 
 namespace {
 
@@ -37,52 +40,6 @@ bool eachComponent(const std::string& path, F f)
         }
         start = end + 1;
     }
-}
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : _fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return _fd; }
-    int release()
-    {
-        const int fd = _fd;
-        _fd = -1;
-        return fd;
-    }
-    void reset(int fd = -1)
-    {
-        if (_fd >= 0) {
-            ::close(_fd);
-        }
-        _fd = fd;
-    }
-
-private:
-    int _fd;
-};
-
-bool writeAll(int fd, const std::string& content)
-{
-    const char* next = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, next, left);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            if (written == 0) {
-                errno = ENOSPC;
-            }
-            return false;
-        }
-        next += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 }  // namespace
@@ -130,7 +87,7 @@ bool RootConfinedWriter::openRoot(const std::string& root)
 
 int RootConfinedWriter::openParentFolder(const std::string& relativePath, bool create) const
 {
-    Descriptor folder(::dup(_rootFd));
+    FileDescriptor folder(::dup(_rootFd));
     if (folder.get() < 0) {
         return -errno;
     }
@@ -167,7 +124,7 @@ RootConfinedWriter::Result RootConfinedWriter::write(const std::string& relative
     if (parent < 0) {
         return {Stage::Open, -parent};
     }
-    Descriptor folder(parent);
+    FileDescriptor folder(parent);
     const std::size_t slash = relativePath.rfind('/');
     const std::string name = slash == std::string::npos ? relativePath : relativePath.substr(slash + 1);
     if (name.empty()) {
@@ -177,7 +134,7 @@ RootConfinedWriter::Result RootConfinedWriter::write(const std::string& relative
     // it is refused below like every file that is not a regular one.
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK |
                       (mode == Mode::Truncate ? O_TRUNC : O_APPEND);
-    Descriptor file(::openat(folder.get(), name.c_str(), flags, kFileMode));
+    FileDescriptor file(::openat(folder.get(), name.c_str(), flags, kFileMode));
     if (file.get() < 0) {
         return {Stage::Open, errno};
     }
@@ -188,7 +145,7 @@ RootConfinedWriter::Result RootConfinedWriter::write(const std::string& relative
     if (!S_ISREG(status.st_mode)) {
         return {Stage::Open, EACCES};
     }
-    if (!writeAll(file.get(), content)) {
+    if (!brim::writeAll(file.get(), content.data(), content.size())) {
         return {Stage::Write, errno};
     }
     if (::close(file.release()) != 0) {
@@ -206,7 +163,7 @@ RootConfinedWriter::Removal RootConfinedWriter::remove(const std::string& relati
     if (parent < 0) {
         return -parent == ENOENT ? Removal::Missing : Removal::Failed;
     }
-    Descriptor folder(parent);
+    FileDescriptor folder(parent);
     const std::size_t slash = relativePath.rfind('/');
     const std::string name = slash == std::string::npos ? relativePath : relativePath.substr(slash + 1);
     if (name.empty()) {

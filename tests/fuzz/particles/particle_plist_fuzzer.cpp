@@ -2,15 +2,12 @@
 // particle plist, and as the embedded texture of an otherwise sound one.
 // Either way the load succeeds or fails with a log line, and a loaded
 // system survives a few updates.
-#include <GL/glew.h>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "../HiddenGLContext.h"
 #include "2d/ParticleSystemQuad.h"
 #include "director/Director.h"
 #include "foundation/AutoreleasePool.h"
@@ -19,21 +16,6 @@
 #include "renderer/TextureCache.h"
 
 namespace {
-
-bool openContext()
-{
-    if (!glfwInit()) {
-        return false;
-    }
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(16, 16, "particle fuzzer", nullptr, nullptr);
-    if (!window) {
-        return false;
-    }
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    return glewInit() == GLEW_OK;
-}
 
 void load(const brim::ValueMap& description)
 {
@@ -51,7 +33,7 @@ void load(const brim::ValueMap& description)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = openContext();
+    static const bool ready = brimfuzz::openHiddenGLContext("particle fuzzer");
     if (!ready) {
         return 0;
     }

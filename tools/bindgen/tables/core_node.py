@@ -150,11 +150,14 @@ CLASSES = [
     },
     {
         "lua": "cc.Scene", "native": "brim::Scene", "header": "2d/Scene.h",
+        "includes": ["physics/PhysicsWorld.h"],
         "methods": [
             ("create", "static -> obj:cc.Scene"),
             ("createWithPhysics", "static -> obj:cc.Scene"),
             ("createWithSize", "static size -> obj:cc.Scene"),
-            ("getPhysicsWorld", "pending"),
+            # The physics world is the scene's one kind of world, and its only
+            # base is the scene's interface: the same address either way.
+            ("getPhysicsWorld", "-> obj:cc.PhysicsWorld"),
         ],
     },
     {
@@ -215,8 +218,3 @@ CLASSES = [
         ],
     },
 ]
-
-# Types the bindings of this group name that no class list registers.
-EXTRA_TYPES = {
-    "cc.PhysicsBody": "brim::PhysicsBody",
-}

@@ -340,6 +340,9 @@ void Director::purge()
         _console->stop();
     }
     _scheduler->unscheduleAll();
+    // Actions of nodes that never ran (a scroll view's tween off the scene)
+    // hold their targets, and each target holds the manager: let them go.
+    _actionManager->removeAllActions();
     _eventDispatcher->setEnabled(false);
 
     if (_runningScene) {

@@ -8,6 +8,7 @@
 #include "2d/actions/CallFuncActions.h"
 #include "2d/actions/CompositeActions.h"
 #include "2d/actions/PositionActions.h"
+#include "deprecated/DeprecatedDictionary.h"
 #include "director/Director.h"
 #include "director/EventDispatcher.h"
 #include "director/EventListenerTouch.h"
@@ -607,6 +608,29 @@ void ScrollView::onAfterDraw()
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
+}
+
+// --- delegates kept by the user object -------------------------------------------------
+
+void ScrollView::setUserObject(Ref* userObject) {
+    Ref* old = getUserObject();
+    if (userObject != old) forgetDelegatesHeldOnlyBy(old, userObject);
+    Node::setUserObject(userObject);
+}
+
+void ScrollView::forgetDelegatesHeldOnlyBy(Ref* oldHolder, Ref* newHolder) {
+    const Ref* delegate = dynamic_cast<const Ref*>(_delegate);
+    if (isHeldBy(delegate, oldHolder) && !isHeldBy(delegate, newHolder)) _delegate = nullptr;
+}
+
+bool ScrollView::isHeldBy(const Ref* callback, Ref* holder) {
+    if (!callback || !holder) return false;
+    if (callback == holder) return true;
+    auto* dictionary = dynamic_cast<__Dictionary*>(holder);
+    for (DictElement* element = dictionary ? dictionary->firstElement() : nullptr; element; element = element->next()) {
+        if (element->getObject() == callback) return true;
+    }
+    return false;
 }
 
 }  // namespace extension

@@ -77,8 +77,15 @@ public:
     bool isClippingToBounds() const { return _clippingToBounds; }
     bool isDragging() const { return _dragging; }
     bool isTouchMoved() const { return _touchMoved; }
+    /** Not retained: a delegate that is an engine object is usually kept as the user object. */
     void setDelegate(ScrollViewDelegate* delegate) { _delegate = delegate; }
     ScrollViewDelegate* getDelegate() const { return _delegate; }
+    /**
+     * A delegate the old user object kept alive (it is that object, or one of
+     * the values of that dictionary) is forgotten with it, unless the new one
+     * keeps it too: the view never calls a delegate that may be gone.
+     */
+    void setUserObject(Ref* userObject) override;
 
     // --- zoom --------------------------------------------------------------------------------
 
@@ -124,6 +131,11 @@ public:
 
 protected:
     ScrollView() = default;
+
+    /** Forgets the delegates the old user object kept and the new one does not. */
+    virtual void forgetDelegatesHeldOnlyBy(Ref* oldHolder, Ref* newHolder);
+    /** Whether the holder is the callback object, or a dictionary holding it as a value; false for null. */
+    static bool isHeldBy(const Ref* callback, Ref* holder);
 
     void deaccelerateScrolling(float dt);
     void performedAnimatedScroll(float dt);

@@ -430,5 +430,13 @@ void TableView::onTouchCancelled(Touch* touch, Event* event)
     releaseTouchedCell();
 }
 
+void TableView::forgetDelegatesHeldOnlyBy(Ref* oldHolder, Ref* newHolder) {
+    ScrollView::forgetDelegatesHeldOnlyBy(oldHolder, newHolder);
+    const Ref* source = dynamic_cast<const Ref*>(_dataSource);
+    if (isHeldBy(source, oldHolder) && !isHeldBy(source, newHolder)) _dataSource = nullptr;
+    const Ref* delegate = dynamic_cast<const Ref*>(_tableViewDelegate);
+    if (isHeldBy(delegate, oldHolder) && !isHeldBy(delegate, newHolder)) _tableViewDelegate = nullptr;
+}
+
 }  // namespace extension
 }  // namespace brim

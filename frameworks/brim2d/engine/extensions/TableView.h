@@ -108,6 +108,8 @@ public:
 protected:
     TableView() = default;
 
+    void forgetDelegatesHeldOnlyBy(Ref* oldHolder, Ref* newHolder) override;
+
     /** The data source's count; 0 without one (or for a negative count). */
     ssize_t cellCount();
     /** How many cells the positions describe. */

@@ -9,6 +9,8 @@ namespace extension {
 class TableViewCell : public Node {
 public:
     static TableViewCell* create();
+    /** A cell without its init, for scripts that call "new"; a node needs none. */
+    TableViewCell() = default;
 
     ssize_t getIdx() const { return _idx; }
     void setIdx(ssize_t idx) { _idx = idx; }
@@ -16,9 +18,6 @@ public:
     void reset() { _idx = kUnused; }
 
     static constexpr ssize_t kUnused = -1;
-
-protected:
-    TableViewCell() = default;
 
 private:
     ssize_t _idx = kUnused;

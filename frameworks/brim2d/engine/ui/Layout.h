@@ -164,6 +164,8 @@ protected:
     void copySpecialProperties(Widget* model) override;
     bool isLayout() const override { return true; }
     bool isClippingLayout() const override { return _clippingEnabled; }
+    /** Whether the next layout pass places the children. */
+    bool isLayoutDirty() const { return _doLayoutDirty; }
 
     // --- focus search (LayoutFocus.cpp) ---------------------------------------------------------
 

@@ -269,9 +269,12 @@ void Widget::updateSizeAndPosition(const Size& parentSize) {
         break;
     }
     default:
+        // The size stays, but the children still follow it. (The other
+        // kinds told them through setContentSize: telling them again would
+        // double the work at every level of a nested tree.)
+        onSizeChanged();
         break;
     }
-    onSizeChanged();
 
     Vec2 position = getPosition();
     switch (_positionType) {

@@ -4,8 +4,11 @@
 #include "scripting/lua/generated/LuaCoreBindings.h"
 #include "scripting/lua/manual/CoreManual.h"
 #include "scripting/lua/manual/DeprecatedBindings.h"
+#include "scripting/lua/manual/ExtensionBindings.h"
 #include "scripting/lua/manual/GLBindings.h"
 #include "scripting/lua/manual/LuaMinXmlHttpRequest.h"
+#include "scripting/lua/manual/LuaWebSocket.h"
+#include "scripting/lua/manual/PhysicsBindings.h"
 
 namespace brim {
 
@@ -24,10 +27,16 @@ void registerLuaModules(lua_State* L) {
     //   register_web_socket_manual, register_xml_http_request,
     //   register_deprecated_bindings, register_deprecated_extensions.
     register_core_bindings(L);
+    register_extension_bindings(L);
     register_gl_bindings(L);
     register_core_manual(L);
     register_utils_module(L);
+    register_extension_manual(L);
     register_gl_node_manual(L);
+    register_physics_bindings(L);
+    register_physics_manual_bindings(L);
+    register_web_socket(L);
+    register_web_socket_manual(L);
     register_xml_http_request(L);
     registerScriptHandlerMgrLuaClass(L);
     register_deprecated_bindings(L);

@@ -1,0 +1,438 @@
+#include "network/WebSocket.h"
+
+#include "director/Director.h"
+#include "director/Scheduler.h"
+#include "foundation/Log.h"
+#include "network/WsThreadHelper.h"
+
+#include <libwebsockets.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <climits>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace brim {
+namespace network {
+
+namespace {
+
+constexpr const char* kDefaultProtocol = "default-protocol";
+constexpr int kMaxFragment = 2048;
+constexpr auto kPollInterval = std::chrono::milliseconds(50);
+
+std::mutex& settingsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+WebSocket::Settings& sharedSettings()
+{
+    static WebSocket::Settings settings;
+    return settings;
+}
+
+void emitLibraryLog(int level, const char* line)
+{
+    log("WebSocket: libwebsockets %s: %.*s", level == LLL_ERR ? "error" : "warning",
+        int(std::strcspn(line, "\n")), line);
+}
+
+/** The library logs to stderr unless told otherwise; its errors and warnings go to the engine's log. */
+void routeLibraryLogOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { lws_set_log_level(LLL_ERR | LLL_WARN, emitLibraryLog); });
+}
+
+int libraryCallback(lws* wsi, lws_callback_reasons reason, void* /*user*/, void* in, size_t len)
+{
+    lws_context* context = wsi ? lws_get_context(wsi) : nullptr;
+    auto* ws = context ? static_cast<WebSocket*>(lws_context_user(context)) : nullptr;
+    return ws ? ws->onLibraryEvent(wsi, int(reason), in, len) : 0;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+/** The write type of the fragment of data that starts at issued and holds n bytes. */
+int writeTypeOf(const WebSocket::Data& data, int n)
+{
+    const bool last = data.issued + n >= data.len;
+    int type = data.issued == 0 ? (data.isBinary ? LWS_WRITE_BINARY : LWS_WRITE_TEXT) : LWS_WRITE_CONTINUATION;
+    if (!last)
+        type |= LWS_WRITE_NO_FIN;
+    return type;
+}
+
+}  // namespace
+
+void WebSocket::setSettings(const Settings& settings)
+{
+    std::lock_guard<std::mutex> lock(settingsMutex());
+    sharedSettings() = settings;
+}
+
+WebSocket::Settings WebSocket::getSettings()
+{
+    std::lock_guard<std::mutex> lock(settingsMutex());
+    return sharedSettings();
+}
+
+WebSocket::WebSocket() = default;
+
+WebSocket::~WebSocket()
+{
+    close();
+    if (_helper)
+        _helper->release();
+}
+
+bool WebSocket::init(Delegate* delegate, const std::string& url, const std::vector<std::string>* protocols)
+{
+    if (_helper) {
+        log("WebSocket: init called twice; the second is ignored");
+        return false;
+    }
+    _delegate = delegate;
+    _settings = getSettings();
+    // A message's length travels as an int.
+    _settings.maxMessageSize = std::min<size_t>(_settings.maxMessageSize, INT_MAX - 1);
+    _assembler = WsMessageAssembler(_settings.maxMessageSize);
+    _urlValid = parseWebSocketUrl(url, _url);
+    if (!_urlValid)
+        log("WebSocket: cannot read the URL \"%s\"", url.c_str());
+
+    if (protocols && !protocols->empty())
+        _protocolNames = *protocols;
+    else
+        _protocolNames = {kDefaultProtocol};
+    _protocols.reset(new lws_protocols[_protocolNames.size() + 1]());
+    for (size_t i = 0; i < _protocolNames.size(); ++i) {
+        _protocols[i].name = _protocolNames[i].c_str();
+        _protocols[i].callback = libraryCallback;
+    }
+
+    _helper = new WsThreadHelper();
+    _helper->startWorker(this);
+    return true;
+}
+
+void WebSocket::send(const std::string& text)
+{
+    if (getReadyState() != State::OPEN)
+        return;
+    const size_t length = std::strlen(text.c_str());
+    auto data = std::make_unique<Data>();
+    data->bytes.reset(new char[length + 1]);
+    std::memcpy(data->bytes.get(), text.c_str(), length + 1);
+    data->len = int(length);
+    queueSend(WsMessage::kSendText, std::move(data));
+}
+
+void WebSocket::send(const unsigned char* bytes, unsigned int length)
+{
+    if (getReadyState() != State::OPEN)
+        return;
+    auto data = std::make_unique<Data>();
+    data->bytes.reset(new char[std::max(length, 1u)]);
+    if (length)
+        std::memcpy(data->bytes.get(), bytes, length);
+    data->len = int(length);
+    data->isBinary = true;
+    queueSend(WsMessage::kSendBinary, std::move(data));
+}
+
+void WebSocket::queueSend(int kind, std::unique_ptr<Data> data)
+{
+    _helper->postToWorker(WsMessage{kind, std::move(data)});
+    wakeWorker();
+}
+
+void WebSocket::wakeWorker()
+{
+    // The library allows this from another thread while the context exists;
+    // the lock keeps the worker from destroying it meanwhile.
+    std::lock_guard<std::mutex> lock(_contextMutex);
+    if (_context)
+        lws_cancel_service(_context);
+}
+
+void WebSocket::close()
+{
+    if (!_helper)
+        return;
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(_helper);
+    if (_closeNotified)
+        return;
+    _readyState = State::CLOSED;
+    wakeWorker();
+    _helper->joinWorker();
+    notifyClose();
+}
+
+void WebSocket::notifyClose()
+{
+    _readyState = State::CLOSED;
+    _closeNotified = true;
+    if (_delegate)
+        _delegate->onClose(this);
+}
+
+size_t WebSocket::getQueuedMessageCount() const { return _helper ? _helper->queuedForMainThread() : 0; }
+
+void WebSocket::onUIThreadReceiveMessage(WsMessage& message)
+{
+    // The delegate may end this object: nothing here touches it after the call.
+    switch (message.what) {
+    case WsMessage::kOpened:
+        if (_delegate)
+            _delegate->onOpen(this);
+        break;
+    case WsMessage::kReceived:
+        if (_delegate && message.data)
+            _delegate->onMessage(this, *message.data);
+        break;
+    case WsMessage::kError:
+        if (_delegate)
+            _delegate->onError(this, ErrorCode::CONNECTION_FAILURE);
+        break;
+    case WsMessage::kClosed:
+        if (!_closeNotified) {
+            _helper->joinWorker();
+            notifyClose();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The worker's side -----------------------------------------------------------
+
+bool WebSocket::advanceState(State from, State to) { return _readyState.compare_exchange_strong(from, to); }
+
+void WebSocket::postErrorOnce()
+{
+    if (_errorPosted)
+        return;
+    _errorPosted = true;
+    _helper->postToMainThread(WsMessage{WsMessage::kError, nullptr});
+}
+
+void WebSocket::postClosedOnce()
+{
+    if (_closedPosted)
+        return;
+    _closedPosted = true;
+    _helper->postToMainThread(WsMessage{WsMessage::kClosed, nullptr});
+}
+
+void WebSocket::onSubThreadStarted()
+{
+    routeLibraryLogOnce();
+    lws_context* context = _urlValid ? createContext() : nullptr;
+    if (!context) {
+        if (_urlValid)
+            log("WebSocket: cannot create the libwebsockets context for %s", _url.host.c_str());
+        // Reported like a failed connection, so the delegate is not left waiting.
+        _readyState = State::CLOSED;
+        postErrorOnce();
+        postClosedOnce();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(_contextMutex);
+        _context = context;
+    }
+    connect();
+}
+
+lws_context* WebSocket::createContext()
+{
+    lws_context_creation_info info;
+    std::memset(&info, 0, sizeof(info));
+    info.port = CONTEXT_PORT_NO_LISTEN;
+    info.protocols = _protocols.get();
+    info.gid = -1;
+    info.uid = -1;
+    info.user = this;
+    if (_url.useTls) {
+        info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
+        // The system store unless a file is named: the peer's chain and host
+        // name are always checked.
+        info.client_ssl_ca_filepath = _settings.caFile.empty() ? X509_get_default_cert_file() : _settings.caFile.c_str();
+    }
+    return lws_create_context(&info);
+}
+
+void WebSocket::connect()
+{
+    if (getReadyState() != State::CONNECTING)
+        return;  // closed before the worker got this far
+    const std::string protocols = joined(_protocolNames);
+    const std::string host = _url.hostHeader();
+    lws_client_connect_info info;
+    std::memset(&info, 0, sizeof(info));
+    info.context = _context;
+    info.address = _url.host.c_str();
+    info.port = _url.port;
+    info.ssl_connection = _url.useTls ? LCCSCF_USE_SSL : 0;
+    info.path = _url.path.c_str();
+    info.host = host.c_str();
+    info.origin = host.c_str();
+    info.protocol = protocols.c_str();
+    info.ietf_version_or_minus_one = -1;
+    // Early, so that callbacks made inside the call know their connection.
+    info.pwsi = &_connection;
+    if (!lws_client_connect_via_info(&info)) {
+        _connection = nullptr;
+        advanceState(State::CONNECTING, State::CLOSING);
+        postErrorOnce();
+    }
+}
+
+int WebSocket::onSubThreadLoop()
+{
+    const State state = getReadyState();
+    if (state == State::CLOSING || state == State::CLOSED)
+        return 1;
+    // The library waits for the next event whatever time-out it is given;
+    // the main thread wakes it when it queues a message or closes.
+    lws_service(_context, 0);
+    std::this_thread::sleep_for(kPollInterval);
+    return 0;
+}
+
+void WebSocket::onSubThreadEnded()
+{
+    destroyContext();
+    postClosedOnce();
+}
+
+void WebSocket::destroyContext()
+{
+    lws_context* context = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(_contextMutex);
+        std::swap(context, _context);
+    }
+    if (context)
+        lws_context_destroy(context);
+    _connection = nullptr;
+}
+
+void WebSocket::onClosedByLibrary()
+{
+    _helper->requestQuit();
+    _connection = nullptr;
+    if (getReadyState() != State::CLOSED) {
+        _readyState = State::CLOSED;
+        postClosedOnce();
+    }
+}
+
+int WebSocket::onLibraryEvent(lws* wsi, int reason, void* in, size_t len)
+{
+    switch (lws_callback_reasons(reason)) {
+    case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
+        log("WebSocket: cannot connect to %s:%d: %s", _url.host.c_str(), _url.port,
+            in && len ? std::string(static_cast<const char*>(in), len).c_str() : "no reason given");
+        advanceState(State::CONNECTING, State::CLOSING);
+        postErrorOnce();
+        break;
+    case LWS_CALLBACK_PROTOCOL_DESTROY:
+        if (advanceState(State::CONNECTING, State::CLOSING))
+            postErrorOnce();
+        else if (getReadyState() == State::CLOSING)
+            postClosedOnce();
+        break;
+    case LWS_CALLBACK_DEL_POLL_FD:
+        // Only the connection's own descriptor: the context's wake-up pipe
+        // goes the same way when the context ends.
+        if (wsi == _connection && advanceState(State::CONNECTING, State::CLOSING))
+            postErrorOnce();
+        break;
+    case LWS_CALLBACK_CLIENT_ESTABLISHED:
+        if (advanceState(State::CONNECTING, State::OPEN)) {
+            lws_callback_on_writable(wsi);
+            _helper->postToMainThread(WsMessage{WsMessage::kOpened, nullptr});
+        }
+        break;
+    case LWS_CALLBACK_CLOSED:
+    case LWS_CALLBACK_CLIENT_CLOSED:
+        onClosedByLibrary();
+        break;
+    case LWS_CALLBACK_CLIENT_RECEIVE:
+        // Nonzero makes the library close; the closed event follows.
+        return receive(wsi, in, len) ? 0 : -1;
+    case LWS_CALLBACK_CLIENT_WRITEABLE:
+        return writeNextFragment(wsi);
+    case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
+        if (_connection && getReadyState() == State::OPEN)
+            lws_callback_on_writable(_connection);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+bool WebSocket::receive(lws* wsi, const void* in, size_t len)
+{
+    const bool frameDone = lws_remaining_packet_payload(wsi) == 0;
+    switch (_assembler.append(in, len, lws_frame_is_binary(wsi) != 0, frameDone, lws_is_final_fragment(wsi) != 0)) {
+    case WsMessageAssembler::Result::kIncomplete:
+        return true;
+    case WsMessageAssembler::Result::kTooLarge:
+        log("WebSocket: a message from %s is larger than %zu bytes; closing", _url.host.c_str(),
+            _settings.maxMessageSize);
+        lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
+        return false;
+    case WsMessageAssembler::Result::kComplete:
+        break;
+    }
+    const bool binary = _assembler.isBinary();
+    std::vector<char> bytes = _assembler.takeMessage();
+    auto data = std::make_unique<Data>();
+    data->len = int(bytes.size());
+    data->isBinary = binary;
+    data->bytes.reset(new char[bytes.size() + 1]);
+    std::copy(bytes.begin(), bytes.end(), data->bytes.get());
+    data->bytes[bytes.size()] = '\0';
+    _helper->postToMainThread(WsMessage{WsMessage::kReceived, std::move(data)});
+    return true;
+}
+
+int WebSocket::writeNextFragment(lws* wsi)
+{
+    // The library takes one write per writable callback; the rest waits for the next.
+    std::unique_lock<std::mutex> lock = _helper->lockWorkerList();
+    WsMessage* message = _helper->oldestForWorker();
+    if (!message)
+        return 0;
+    Data& data = *message->data;
+    const int n = std::min(data.len - data.issued, kMaxFragment);
+    std::vector<unsigned char> buffer(LWS_PRE + size_t(n));
+    if (n)
+        std::memcpy(buffer.data() + LWS_PRE, data.bytes.get() + data.issued, size_t(n));
+    if (lws_write(wsi, buffer.data() + LWS_PRE, size_t(n), lws_write_protocol(writeTypeOf(data, n))) < 0)
+        return 0;  // the message stays for a later attempt
+    data.issued += n;
+    if (data.issued >= data.len)
+        _helper->dropOldestForWorker();
+    if (_helper->oldestForWorker())
+        lws_callback_on_writable(wsi);
+    return 0;
+}
+
+}  // namespace network
+}  // namespace brim

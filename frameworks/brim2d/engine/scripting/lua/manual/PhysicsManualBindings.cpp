@@ -1,0 +1,447 @@
+// What the generated physics classes cannot say: bodies and shapes from
+// point lists and their points back, the world's scene and its queries with
+// a Lua function, the contact listener's Lua handlers and the constants.
+// A wrong call gives no results; a bad point list also leaves two lines in
+// the engine log naming this file and the function.
+
+#include <algorithm>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "2d/Scene.h"
+#include "foundation/Log.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsContact.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/PhysicsShape.h"
+#include "physics/PhysicsShapeEdge.h"
+#include "physics/PhysicsShapePolygon.h"
+#include "physics/PhysicsWorld.h"
+#include "scripting/lua/LuaConversionSupport.h"
+#include "scripting/lua/LuaEngine.h"
+#include "scripting/lua/LuaTypeConversions.h"
+#include "scripting/lua/LuaValueConversions.h"
+#include "scripting/lua/manual/ManualSupport.h"
+#include "scripting/lua/manual/PhysicsBindings.h"
+#include "scripting/lua/tolua_fix.h"
+
+#include <tolua++.h>
+
+namespace brim {
+namespace {
+
+using Kind = ScriptHandlerMgr::HandlerType;
+using manual::argumentCount;
+
+constexpr const char* kBody = "cc.PhysicsBody";
+constexpr const char* kWorld = "cc.PhysicsWorld";
+
+/** A point list and its length, owned. */
+struct Points {
+    std::unique_ptr<Vec2[]> array;
+    int count = 0;
+};
+
+/**
+ * The point list at index. A value that is no list of point tables, or an
+ * empty one, is null after two log lines naming the function and the line
+ * that asked: the engine's polygons and chains need at least one point.
+ */
+bool readPoints(lua_State* L, int index, Points* out, const char* function, int line) {
+    Vec2* array = nullptr;
+    int count = 0;
+    if (readVec2ArrayFromLua(L, index, &array, &count) && array) {
+        out->array.reset(array);
+        out->count = count;
+        return true;
+    }
+    log("lua: ERROR: File %s: Line: %d, Function: %s", __FILE__, line, function);
+    log("Invalid Native Object");
+    return false;
+}
+
+/**
+ * A factory of (points[, material[, extra]]): the material and the extra
+ * value (an offset or a border width) take the defaults when missing.
+ */
+template <class Made, class Extra>
+int pointFactory(lua_State* L, const char* luaName, Made* (*make)(const Vec2*, int, const PhysicsMaterial&, Extra),
+                 const PhysicsMaterial& defaultMaterial, std::decay_t<Extra> defaultExtra, const char* function,
+                 int line) {
+    const int argc = argumentCount(L);
+    if (argc < 1 || argc > 3) return 0;
+    Points points;
+    if (!readPoints(L, 2, &points, function, line)) return 0;
+    PhysicsMaterial material = defaultMaterial;
+    if (argc >= 2 && !readPhysicsMaterialFromLua(L, 3, &material)) return 0;
+    std::decay_t<Extra> extra = defaultExtra;
+    if (argc >= 3 && !bind::readArg(L, 4, &extra)) return 0;
+    pushObjectToLua(L, luaName, make(points.array.get(), points.count, material, extra));
+    return 1;
+}
+
+int lua_brim2d_physics_PhysicsBody_createPolygon(lua_State* L) {
+    return pointFactory(L, kBody, &PhysicsBody::createPolygon, kPhysicsBodyMaterialDefault, Vec2::ZERO, __func__,
+                        __LINE__);
+}
+
+int lua_brim2d_physics_PhysicsBody_createEdgeChain(lua_State* L) {
+    return pointFactory(L, kBody, &PhysicsBody::createEdgeChain, kPhysicsBodyMaterialDefault, 1.0f, __func__,
+                        __LINE__);
+}
+
+int lua_brim2d_physics_PhysicsBody_createEdgePolygon(lua_State* L) {
+    return pointFactory(L, kBody, &PhysicsBody::createEdgePolygon, kPhysicsBodyMaterialDefault, 1.0f, __func__,
+                        __LINE__);
+}
+
+int lua_brim2d_physics_PhysicsShapePolygon_create(lua_State* L) {
+    return pointFactory(L, "cc.PhysicsShapePolygon", &PhysicsShapePolygon::create, kPhysicsShapeMaterialDefault,
+                        Vec2::ZERO, __func__, __LINE__);
+}
+
+int lua_brim2d_physics_PhysicsShapeEdgePolygon_create(lua_State* L) {
+    return pointFactory(L, "cc.PhysicsShapeEdgePolygon", &PhysicsShapeEdgePolygon::create,
+                        kPhysicsShapeMaterialDefault, 1.0f, __func__, __LINE__);
+}
+
+int lua_brim2d_physics_PhysicsShapeEdgeChain_create(lua_State* L) {
+    return pointFactory(L, "cc.PhysicsShapeEdgeChain", &PhysicsShapeEdgeChain::create, kPhysicsShapeMaterialDefault,
+                        1.0f, __func__, __LINE__);
+}
+
+int lua_brim2d_physics_PhysicsShapePolygon_calculateArea(lua_State* L) {
+    if (argumentCount(L) != 1) return 0;
+    Points points;
+    if (!readPoints(L, 2, &points, __func__, __LINE__)) return 0;
+    lua_pushnumber(L, PhysicsShapePolygon::calculateArea(points.array.get(), points.count));
+    return 1;
+}
+
+int lua_brim2d_physics_PhysicsShapePolygon_calculateMoment(lua_State* L) {
+    if (argumentCount(L) != 2) return 0;
+    Points points;
+    if (!readPoints(L, 3, &points, __func__, __LINE__)) return 0;
+    float mass = 0;
+    if (!bind::readArg(L, 2, &mass)) return 0;
+    lua_pushnumber(L, PhysicsShapePolygon::calculateMoment(mass, points.array.get(), points.count));
+    return 1;
+}
+
+int lua_brim2d_physics_PhysicsShape_getPolyonCenter(lua_State* L) {
+    if (argumentCount(L) != 1) return 0;
+    Points points;
+    if (!readPoints(L, 2, &points, __func__, __LINE__)) return 0;
+    pushVec2ToLua(L, PhysicsShape::getPolyonCenter(points.array.get(), points.count));
+    return 1;
+}
+
+int lua_brim2d_physics_PhysicsShape_recenterPoints(lua_State* L) {
+    const int argc = argumentCount(L);
+    if (argc != 1 && argc != 2) return 0;
+    Points points;
+    if (!readPoints(L, 2, &points, __func__, __LINE__)) return 0;
+    Vec2 center = Vec2::ZERO;
+    if (argc == 2 && !bind::readArg(L, 3, &center)) return 0;
+    PhysicsShape::recenterPoints(points.array.get(), points.count, center);
+    pushVec2ArrayToLua(L, points.array.get(), points.count);
+    return 1;
+}
+
+/** "getPoints" of a shape kind: all its points, as a new array. */
+template <class Shape>
+int pushShapePoints(lua_State* L, const bind::ClassKey& type) {
+    if (argumentCount(L) != 0) return 0;
+    auto* shape = bind::readSelf<Shape>(L, type);
+    if (!shape) return 0;
+    std::vector<Vec2> points(size_t(std::max(shape->getPointsCount(), 0)));
+    if (!points.empty()) shape->getPoints(points.data());
+    pushVec2ArrayToLua(L, points.data(), int(points.size()));
+    return 1;
+}
+
+// One function per class, so that each class table holds its own.
+int getBoxPoints(lua_State* L) {
+    return pushShapePoints<PhysicsShapePolygon>(L, BRIM_MANUAL_CLASS_KEY("cc.PhysicsShapeBox"));
+}
+int getPolygonPoints(lua_State* L) {
+    return pushShapePoints<PhysicsShapePolygon>(L, BRIM_MANUAL_CLASS_KEY("cc.PhysicsShapePolygon"));
+}
+int getEdgeBoxPoints(lua_State* L) {
+    return pushShapePoints<PhysicsShapeEdgePolygon>(L, BRIM_MANUAL_CLASS_KEY("cc.PhysicsShapeEdgeBox"));
+}
+int getEdgePolygonPoints(lua_State* L) {
+    return pushShapePoints<PhysicsShapeEdgePolygon>(L, BRIM_MANUAL_CLASS_KEY("cc.PhysicsShapeEdgePolygon"));
+}
+int getEdgeChainPoints(lua_State* L) {
+    return pushShapePoints<PhysicsShapeEdgeChain>(L, BRIM_MANUAL_CLASS_KEY("cc.PhysicsShapeEdgeChain"));
+}
+
+int getJoints(lua_State* L) {
+    if (argumentCount(L) != 0) return 0;
+    auto* body = bind::readSelf<PhysicsBody>(L, BRIM_MANUAL_CLASS_KEY(kBody));
+    if (!body) return 0;
+    lua_newtable(L);
+    int next = 1;
+    for (PhysicsJoint* joint : body->getJoints()) {
+        if (!joint) continue;
+        pushObjectToLua(L, "cc.PhysicsJoint", joint);
+        lua_rawseti(L, -2, next++);
+    }
+    return 1;
+}
+
+int getScene(lua_State* L) {
+    if (argumentCount(L) != 0) return 0;
+    auto* world = bind::readSelf<PhysicsWorld>(L, BRIM_MANUAL_CLASS_KEY(kWorld));
+    if (!world) return 0;
+    pushObjectToLua(L, "cc.Scene", world->getScene());
+    return 1;
+}
+
+// --- queries -------------------------------------------------------------------
+
+/** Calls the query's function with the numArgs values on top in the state the
+ *  query came from, and leaves that stack as it was before they were pushed.
+ *  Whether the function answered true or a non-zero number. */
+bool callQueryFunction(lua_State* L, int handler, int numArgs) {
+    const int base = lua_gettop(L) - numArgs;
+    bool answer = false;
+    const auto readAnswer = [&answer](lua_State* state, int) {
+        answer = lua_isnumber(state, -1) ? lua_tonumber(state, -1) != 0 : lua_toboolean(state, -1) != 0;
+    };
+    LuaEngine* engine = LuaEngine::existingInstance();
+    if (engine && engine->getLuaStack()->getLuaState() == L) {
+        // The scripts' own error report.
+        engine->getLuaStack()->executeFunction(handler, numArgs, 1, readAnswer);
+    } else {
+        toluafixGetFunctionByRefId(L, handler);
+        lua_insert(L, base + 1);
+        if (lua_pcall(L, numArgs, 1, 0) == 0) {
+            readAnswer(L, 1);
+        } else {
+            log("[LUA ERROR] %s", lua_tostring(L, -1) ? lua_tostring(L, -1) : "(error object)");
+        }
+    }
+    lua_settop(L, base);
+    return answer;
+}
+
+void pushWorld(lua_State* L, PhysicsWorld& world) { pushObjectToLua(L, kWorld, &world); }
+
+/** The function at index 2, held for the one query that run makes. */
+template <class Run>
+void withQueryFunction(lua_State* L, const Run& run) {
+    const int handler = toluafixRefFunction(L, 2);
+    run(handler);
+    toluafixRemoveFunctionByRefId(L, handler);
+}
+
+PhysicsQueryPointCallbackFunc shapeQuery(lua_State* L, int handler) {
+    return [L, handler](PhysicsWorld& world, PhysicsShape& shape, void*) {
+        pushWorld(L, world);
+        pushObjectToLua(L, "cc.PhysicsShape", &shape);
+        return callQueryFunction(L, handler, 2);
+    };
+}
+
+/** The world and the query's function of a (function, ...) call with argc arguments. */
+PhysicsWorld* queryWorld(lua_State* L, int argc) {
+    if (argumentCount(L) != argc || !lua_isfunction(L, 2)) return nullptr;
+    return bind::readSelf<PhysicsWorld>(L, BRIM_MANUAL_CLASS_KEY(kWorld));
+}
+
+int queryPoint(lua_State* L) {
+    PhysicsWorld* world = queryWorld(L, 2);
+    Vec2 point;
+    if (!world || !bind::readArg(L, 3, &point)) return 0;
+    withQueryFunction(L, [&](int handler) { world->queryPoint(shapeQuery(L, handler), point, nullptr); });
+    return 0;
+}
+
+int queryRect(lua_State* L) {
+    PhysicsWorld* world = queryWorld(L, 2);
+    Rect rect;
+    if (!world || !bind::readArg(L, 3, &rect)) return 0;
+    withQueryFunction(L, [&](int handler) { world->queryRect(shapeQuery(L, handler), rect, nullptr); });
+    return 0;
+}
+
+int rayCast(lua_State* L) {
+    PhysicsWorld* world = queryWorld(L, 3);
+    Vec2 start;
+    Vec2 end;
+    if (!world || !bind::readArg(L, 3, &start) || !bind::readArg(L, 4, &end)) return 0;
+    withQueryFunction(L, [&](int handler) {
+        const auto hit = [L, handler](PhysicsWorld& hitWorld, const PhysicsRayCastInfo& info, void*) {
+            pushWorld(L, hitWorld);
+            pushPhysicsRayCastInfoToLua(L, info);
+            return callQueryFunction(L, handler, 2);
+        };
+        world->rayCast(hit, start, end, nullptr);
+    });
+    return 0;
+}
+
+// --- contact handlers ------------------------------------------------------------
+
+/**
+ * Empties the plain userdata at index and forgets it: a solve record lives
+ * only while its handler runs, so a script that kept it reaches nothing
+ * afterwards, and the next record at that address gets a userdata of its own.
+ */
+void forgetPlainObject(lua_State* L, int index) {
+    void** held = static_cast<void**>(lua_touserdata(L, index));
+    if (!held || !*held) return;
+    if (lua_getmetatable(L, index)) {
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, -2);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushstring(L, "tolua_ubox");
+            lua_rawget(L, LUA_REGISTRYINDEX);
+        }
+        if (lua_istable(L, -1)) {
+            lua_pushlightuserdata(L, *held);
+            lua_pushnil(L);
+            lua_rawset(L, -3);
+        }
+        lua_pop(L, 2);
+    }
+    *held = nullptr;
+}
+
+/** Calls the handler with the contact and, when given, the solve record. */
+int callContactHandler(int handler, PhysicsContact& contact, void* solve = nullptr, const char* solveClass = nullptr) {
+    LuaEngine* engine = LuaEngine::existingInstance();
+    if (!engine) return 0;
+    LuaStack* stack = engine->getLuaStack();
+    lua_State* L = stack->getLuaState();
+    stack->pushObject(&contact, "cc.PhysicsContact");
+    int record = LUA_NOREF;
+    if (solve) {
+        pushPlainUserTypeToLua(L, solve, solveClass);
+        lua_pushvalue(L, -1);
+        record = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    const int result = stack->executeFunctionByHandler(handler, solve ? 2 : 1);
+    if (record != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, record);
+        if (lua_isuserdata(L, -1)) forgetPlainObject(L, lua_gettop(L));
+        luaL_unref(L, LUA_REGISTRYINDEX, record);
+    }
+    stack->clean();
+    return result;
+}
+
+void setContactCallback(EventListenerPhysicsContact* listener, Kind kind, int handler) {
+    switch (kind) {
+    case Kind::EVENT_PHYSICS_CONTACT_BEGIN:
+        listener->contactBeginCallback = [handler](PhysicsContact& contact) {
+            return callContactHandler(handler, contact) != 0;
+        };
+        break;
+    case Kind::EVENT_PHYSICS_CONTACT_PRESOLVE:
+        listener->contactPreSolveCallback = [handler](PhysicsContact& contact, PhysicsContactPreSolve& solve) {
+            return callContactHandler(handler, contact, &solve, "cc.PhysicsContactPreSolve") != 0;
+        };
+        break;
+    case Kind::EVENT_PHYSICS_CONTACT_POSTSOLVE:
+        listener->contactPostSolveCallback = [handler](PhysicsContact& contact, const PhysicsContactPostSolve& solve) {
+            callContactHandler(handler, contact, const_cast<PhysicsContactPostSolve*>(&solve),
+                               "cc.PhysicsContactPostSolve");
+        };
+        break;
+    default:
+        listener->contactSeparateCallback = [handler](PhysicsContact& contact) {
+            callContactHandler(handler, contact);
+        };
+        break;
+    }
+}
+
+int registerContactHandler(lua_State* L) {
+    if (argumentCount(L) != 2) return 0;
+    auto* listener =
+        bind::readSelf<EventListenerPhysicsContact>(L, BRIM_MANUAL_CLASS_KEY("cc.EventListenerPhysicsContact"));
+    if (!listener) return 0;
+    const int kindNumber = lua_isnumber(L, 3) ? lua::truncateToInt32(lua_tonumber(L, 3)) : 0;
+    if (kindNumber < int(Kind::EVENT_PHYSICS_CONTACT_BEGIN) || kindNumber > int(Kind::EVENT_PHYSICS_CONTACT_SEPERATE)) {
+        return 0;
+    }
+    const auto kind = static_cast<Kind>(kindNumber);
+    manual::bindHandler(L, 2, listener, kind);
+    setContactCallback(listener, kind, ScriptHandlerMgr::getInstance()->getObjectHandler(listener, kind));
+    return 0;
+}
+
+// --- registration ------------------------------------------------------------------
+
+void setNumber(lua_State* L, const char* luaName, const char* key, lua_Number value) {
+    lua_pushstring(L, luaName);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, key);
+        lua_pushnumber(L, value);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
+}  // namespace
+
+void register_physics_bindings(lua_State* L) {
+    tolua_open(L);
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    register_physics_classes(L);
+    tolua_endmodule(L);
+}
+
+int register_physics_manual_bindings(lua_State* L) {
+    if (!L) return 0;
+    const luaL_Reg body[] = {{"getJoints", getJoints},
+                             {"createPolygon", lua_brim2d_physics_PhysicsBody_createPolygon},
+                             {"createEdgeChain", lua_brim2d_physics_PhysicsBody_createEdgeChain},
+                             {"createEdgePolygon", lua_brim2d_physics_PhysicsBody_createEdgePolygon},
+                             {nullptr, nullptr}};
+    manual::extendClass(L, kBody, body);
+    const luaL_Reg shape[] = {{"recenterPoints", lua_brim2d_physics_PhysicsShape_recenterPoints},
+                              {"getPolyonCenter", lua_brim2d_physics_PhysicsShape_getPolyonCenter},
+                              {nullptr, nullptr}};
+    manual::extendClass(L, "cc.PhysicsShape", shape);
+    manual::addMethod(L, "cc.PhysicsShapeBox", "getPoints", getBoxPoints);
+    manual::addMethod(L, "cc.PhysicsShapeEdgeBox", "getPoints", getEdgeBoxPoints);
+    const luaL_Reg polygon[] = {{"getPoints", getPolygonPoints},
+                                {"create", lua_brim2d_physics_PhysicsShapePolygon_create},
+                                {"calculateArea", lua_brim2d_physics_PhysicsShapePolygon_calculateArea},
+                                {"calculateMoment", lua_brim2d_physics_PhysicsShapePolygon_calculateMoment},
+                                {nullptr, nullptr}};
+    manual::extendClass(L, "cc.PhysicsShapePolygon", polygon);
+    const luaL_Reg edgePolygon[] = {{"getPoints", getEdgePolygonPoints},
+                                    {"create", lua_brim2d_physics_PhysicsShapeEdgePolygon_create},
+                                    {nullptr, nullptr}};
+    manual::extendClass(L, "cc.PhysicsShapeEdgePolygon", edgePolygon);
+    const luaL_Reg edgeChain[] = {{"getPoints", getEdgeChainPoints},
+                                  {"create", lua_brim2d_physics_PhysicsShapeEdgeChain_create},
+                                  {nullptr, nullptr}};
+    manual::extendClass(L, "cc.PhysicsShapeEdgeChain", edgeChain);
+    const luaL_Reg world[] = {{"getScene", getScene},
+                              {"queryPoint", queryPoint},
+                              {"queryRect", queryRect},
+                              {"rayCast", rayCast},
+                              {nullptr, nullptr}};
+    manual::extendClass(L, kWorld, world);
+    setNumber(L, kWorld, "DEBUGDRAW_NONE", PhysicsWorld::DEBUGDRAW_NONE);
+    setNumber(L, kWorld, "DEBUGDRAW_SHAPE", PhysicsWorld::DEBUGDRAW_SHAPE);
+    setNumber(L, kWorld, "DEBUGDRAW_JOINT", PhysicsWorld::DEBUGDRAW_JOINT);
+    setNumber(L, kWorld, "DEBUGDRAW_CONTACT", PhysicsWorld::DEBUGDRAW_CONTACT);
+    setNumber(L, kWorld, "DEBUGDRAW_ALL", PhysicsWorld::DEBUGDRAW_ALL);
+    manual::addMethod(L, "cc.EventListenerPhysicsContact", "registerScriptHandler", registerContactHandler);
+    lua_pushnumber(L, kPhysicsInfinity);
+    lua_setglobal(L, "PHYSICS_INFINITY");
+    return 0;
+}
+
+}  // namespace brim

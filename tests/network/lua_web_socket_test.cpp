@@ -1,0 +1,215 @@
+// "cc.WebSocket" from Lua, as a game uses it: the script creates the
+// connection, registers its handlers by event number (0 open, 1 message,
+// 2 close, 3 error) and sends strings, against an in-process server; the
+// handlers run when the test runs the main thread's frames.
+
+#include "LuaScript.h"
+#include "MainThreadPump.h"
+#include "WsTestServer.h"
+#include "../support/LoopbackListener.h"
+
+#include "foundation/ScriptSupport.h"
+#include "scripting/lua/LuaEngine.h"
+#include "scripting/lua/ScriptHandlerMgr.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <unistd.h>
+
+#include <string>
+
+namespace brim {
+namespace {
+
+using testing::pumpFor;
+using testing::pumpUntil;
+using testing::WsTestServer;
+
+class LuaWebSocketTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Director::getInstance();
+        ScriptEngineManager::getInstance()->setScriptEngine(LuaEngine::getInstance());
+    }
+
+    void SetUp() override
+    {
+        // The handlers read the global: one that captured its connection would
+        // keep it from the collector through the handler registry.
+        run("events = {}\n"
+            "function watch(ws)\n"
+            "  for kind, name in pairs({[0] = 'open', 'message', 'close', 'error'}) do\n"
+            "    ws:registerScriptHandler(function(value)\n"
+            "      local text = type(value) == 'table' and ('{' .. table.concat(value, ',') .. '}') or value\n"
+            "      events[#events + 1] = name .. ':' .. tostring(text) .. ':' .. (_G.ws and _G.ws:getReadyState() or '-')\n"
+            "    end, kind)\n"
+            "  end\n"
+            "end");
+    }
+
+    void TearDown() override { run("ws = nil; collectgarbage(); collectgarbage()"); }
+
+    static lua_State* L() { return testing::luaState(); }
+    static void run(const std::string& code) { testing::runLua(code); }
+    static std::string eval(const std::string& expression) { return testing::evalLua(expression); }
+
+    /** The error text of the code, "" when it ran. */
+    static std::string errorOf(const std::string& code)
+    {
+        std::string text;
+        if (luaL_dostring(L(), code.c_str()) != 0)
+            text = lua_tostring(L(), -1);
+        lua_settop(L(), 0);
+        return text;
+    }
+
+    static int eventCount() { return std::stoi(eval("#events")); }
+    static std::string event(int k) { return eval("events[" + std::to_string(k) + "]"); }
+
+    /** Creates the global "ws" with every handler watched and waits for its first event. */
+    void connect(const std::string& creation)
+    {
+        run("ws = " + creation + "; watch(ws)");
+        ASSERT_TRUE(pumpUntil([] { return eventCount() > 0; }));
+    }
+
+    WsTestServer server;
+};
+
+TEST_F(LuaWebSocketTest, TheStateIsConnectingAtCreationAndOpenWhenTheOpenHandlerHearsAnEmptyString)
+{
+    run("ws = cc.WebSocket:create('" + server.url("/lua") + "')");
+    EXPECT_EQ(eval("ws:getReadyState()"), "0");
+    run("watch(ws)");
+    ASSERT_TRUE(pumpUntil([] { return eventCount() > 0; }));
+    EXPECT_EQ(event(1), "open::1");
+    EXPECT_EQ(server.protocol(), "default-protocol");
+}
+
+TEST_F(LuaWebSocketTest, ProtocolsComeFromOneNameOrFromTheStringsOfACCArray)
+{
+    struct Case {
+        std::string creation;
+        const char* chosen;
+    } cases[] = {
+        {"cc.WebSocket:createByAProtocol('" + server.url() + "', 'other')", "other"},
+        {"cc.WebSocket:createByProtocolArray('" + server.url() + "', list)", "chat"},
+    };
+    run("list = CCArray:create(); list:addObject(CCString:create('nope')); list:addObject(CCString:create('chat'))");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.creation);
+        run("events = {}");
+        connect(c.creation);
+        EXPECT_EQ(event(1), "open::1");
+        EXPECT_EQ(server.protocol(), c.chosen);
+    }
+}
+
+TEST_F(LuaWebSocketTest, SendStringSendsTextOrAllTheBytesOfAStringWithAZeroAsBinary)
+{
+    connect("cc.WebSocket:create('" + server.url() + "')");
+    run("ws:sendString('plain'); ws:sendString('a\\0b')");
+    ASSERT_TRUE(WsTestServer::waitFor([&] { return server.messages().size() >= 2; }));
+    const auto frames = server.frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].type, WsTestServer::FrameType::TEXT);
+    EXPECT_EQ(frames[1].type, WsTestServer::FrameType::BINARY);
+    EXPECT_EQ(frames[1].size, 3u);
+    EXPECT_TRUE(frames[1].final);
+    EXPECT_EQ(server.messages()[1], std::string("a\0b", 3));
+}
+
+TEST_F(LuaWebSocketTest, TheMessageHandlerGetsTextAsAStringAndBinaryAsAByteArray)
+{
+    connect("cc.WebSocket:create('" + server.url() + "')");
+    server.sendText("hi");
+    server.sendBinary(std::string("\x01\x02\xff", 3));
+    server.sendText(std::string("x\0y", 3));
+    ASSERT_TRUE(pumpUntil([] { return eventCount() >= 4; }));
+    EXPECT_EQ(event(2), "message:hi:1");
+    EXPECT_EQ(event(3), "message:{1,2,255}:1");
+    EXPECT_EQ(eval("#events[4]"), std::to_string(std::string("message:x\0y:1", 13).size())) << "every byte of the text";
+}
+
+TEST_F(LuaWebSocketTest, AFailedConnectionCallsTheCloseHandlerOnceAndNoErrorHandler)
+{
+    uint16_t port = 0;
+    ::close(testing::listenOnLoopback(1, &port));
+    connect("cc.WebSocket:create('ws://127.0.0.1:" + std::to_string(port) + "/')");
+    pumpFor(150);
+    EXPECT_EQ(eventCount(), 1);
+    EXPECT_EQ(event(1), "close::3");
+}
+
+TEST_F(LuaWebSocketTest, CloseTwiceCallsTheCloseHandlerOnce)
+{
+    connect("cc.WebSocket:create('" + server.url() + "')");
+    run("ws:close(); ws:close()");
+    pumpFor(100);
+    EXPECT_EQ(eventCount(), 2);
+    EXPECT_EQ(event(2), "close::3");
+    EXPECT_TRUE(WsTestServer::waitFor([&] { return server.openConnections() == 0; }));
+}
+
+TEST_F(LuaWebSocketTest, CollectingAnOpenConnectionEndsItWithoutCallingAnyHandler)
+{
+    connect("cc.WebSocket:create('" + server.url() + "')");
+    const int before = eventCount();
+    run("ws = nil; collectgarbage(); collectgarbage()");
+    EXPECT_TRUE(WsTestServer::waitFor([&] { return server.openConnections() == 0; }));
+    pumpFor(100);
+    EXPECT_EQ(eventCount(), before);
+}
+
+TEST_F(LuaWebSocketTest, AHandlerMayDropAndCollectItsOwnConnection)
+{
+    connect("cc.WebSocket:create('" + server.url() + "')");
+    run("ws:registerScriptHandler(function() ws = nil; collectgarbage(); collectgarbage(); events[#events + 1] = 'dropped' end, 1)");
+    server.sendText("bye");
+    server.sendText("unheard");
+    ASSERT_TRUE(pumpUntil([] { return eventCount() >= 2; }));
+    pumpFor(100);
+    EXPECT_EQ(eventCount(), 2);
+    EXPECT_EQ(event(2), "dropped");
+}
+
+TEST_F(LuaWebSocketTest, UnregisteringAHandlerSilencesIt)
+{
+    connect("cc.WebSocket:create('" + server.url() + "')");
+    run("ws:unregisterScriptHandler(1)");
+    server.sendText("quiet");
+    server.closeClient(1000);
+    ASSERT_TRUE(pumpUntil([] { return eventCount() >= 2; }));
+    EXPECT_EQ(event(2), "close::3");
+}
+
+TEST_F(LuaWebSocketTest, WrongArgumentsRaiseAnErrorNamingTheFunction)
+{
+    run("ws = cc.WebSocket:create('ws://127.0.0.1:1/')");
+    struct Case {
+        const char* code;
+        const char* text;
+    } cases[] = {
+        {"cc.WebSocket:create(5)", "#ferror in function 'create'."},
+        {"cc.WebSocket:create('ws://h', 1)", "#ferror in function 'create'."},
+        {"cc.WebSocket:createByAProtocol('ws://h')", "#ferror in function 'createByAProtocol'."},
+        {"cc.WebSocket:createByProtocolArray('ws://h', {})", "#ferror in function 'createByProtocolArray'."},
+        {"ws:getReadyState(1)", "#ferror in function 'getReadyState'."},
+        {"ws:sendString({})", "#ferror in function 'sendString'."},
+        {"ws:registerScriptHandler(1, 1)", "#ferror in function 'registerScriptHandler'."},
+        {"ws:unregisterScriptHandler('x')", "#ferror in function 'unregisterScriptHandler'."},
+        {"ws.close(1)", "#ferror in function 'close'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        // The runtime's error drops the "#f" that asks for the argument's description.
+        const std::string text = errorOf(c.code);
+        EXPECT_NE(text.find(c.text + 2), std::string::npos) << text;
+        EXPECT_NE(text.find("argument #"), std::string::npos) << text;
+    }
+}
+
+}  // namespace
+}  // namespace brim

@@ -1,0 +1,171 @@
+"""The extension classes scripts reach through "cc": the control base, the
+extension scroll and table views with their cells, the edit box and the
+updater. They join the module "cc" when register_extension_bindings runs,
+right after the module's own classes. The delegates and handlers scripts
+install on them are hand-written (register_extension_manual).
+
+"_=expr" counts a Lua argument without reading it and passes the fixed
+value: the updater's callback places, which only hand-written delegates can
+fill. "new" waits where an object made without its init would reach a
+container it does not have yet."""
+
+GROUP = "extension"
+REGISTER = "register_extension_classes"
+HEADER = "scripting/lua/manual/ExtensionBindings.h"
+
+TOUCH = "obj!:cc.Touch obj:cc.Event"
+SIZE_AND_CONTAINER = "size -> bool | size obj:cc.Node -> bool"
+
+CLASSES = [
+    {
+        "lua": "cc.Control", "base": "cc.Layer", "native": "brim::extension::Control",
+        "header": "extensions/Control.h", "includes": ["director/Event.h", "director/Touch.h"],
+        "methods": [
+            ("create", "static -> obj:cc.Control"),
+            ("getState", "-> num"),
+            ("getTouchLocation", "obj!:cc.Touch -> vec2"),
+            ("hasVisibleParents", "-> bool"),
+            ("isEnabled", "-> bool"),
+            ("isHighlighted", "-> bool"),
+            ("isSelected", "-> bool"),
+            ("isTouchInside", "obj!:cc.Touch -> bool"),
+            ("needsLayout", ""),
+            ("onTouchBegan", TOUCH + " -> bool"),
+            ("onTouchCancelled", TOUCH),
+            ("onTouchEnded", TOUCH),
+            ("onTouchMoved", TOUCH),
+            ("sendActionsForControlEvents", "enum:brim::extension::Control::EventType"),
+            ("setEnabled", "bool"),
+            ("setHighlighted", "bool"),
+            ("setSelected", "bool"),
+        ],
+    },
+    {
+        "lua": "cc.TableViewCell", "base": "cc.Node", "native": "brim::extension::TableViewCell",
+        "header": "extensions/TableViewCell.h",
+        "methods": [
+            ("new", "new"),
+            ("create", "static -> obj:cc.TableViewCell"),
+            ("getIdx", "-> num"),
+            ("reset", ""),
+            ("setIdx", "int"),
+        ],
+    },
+    {
+        "lua": "cc.AssetsManager", "base": "cc.Node", "native": "brim::extension::AssetsManager",
+        "header": "extensions/AssetsManager.h",
+        "methods": [
+            ("new", "new | cstr | cstr cstr | cstr cstr cstr"),
+            ("checkUpdate", "-> bool"),
+            ("create", "static cstr cstr cstr _=nullptr _=nullptr _=nullptr -> obj:cc.AssetsManager"),
+            ("deleteVersion", ""),
+            ("getConnectionTimeout", "-> num"),
+            ("getPackageUrl", "-> str"),
+            ("getStoragePath", "-> str"),
+            ("getVersion", "-> str"),
+            ("getVersionFileUrl", "-> str"),
+            ("setConnectionTimeout", "uint"),
+            ("setPackageUrl", "cstr"),
+            ("setStoragePath", "cstr"),
+            ("setVersionFileUrl", "cstr"),
+            ("update", ""),
+        ],
+    },
+    {
+        "lua": "cc.ScrollView", "base": "cc.Layer", "native": "brim::extension::ScrollView",
+        "header": "extensions/ExtensionScrollView.h", "includes": ["director/Event.h", "director/Touch.h"],
+        "methods": [
+            ("new", "pending"),
+            ("create", "static -> obj:cc.ScrollView | size -> obj:cc.ScrollView"
+                       " | size obj:cc.Node -> obj:cc.ScrollView"),
+            ("getContainer", "-> obj:cc.Node"),
+            ("getContentOffset", "-> vec2"),
+            ("getDirection", "-> num"),
+            ("getViewSize", "-> size"),
+            ("getZoomScale", "-> num"),
+            ("init", "-> bool"),
+            ("initWithViewSize", SIZE_AND_CONTAINER),
+            ("isBounceable", "-> bool"),
+            ("isClippingToBounds", "-> bool"),
+            ("isDragging", "-> bool"),
+            ("isNodeVisible", "obj!:cc.Node -> bool"),
+            ("isTouchEnabled", "-> bool"),
+            ("isTouchMoved", "-> bool"),
+            ("maxContainerOffset", "-> vec2"),
+            ("minContainerOffset", "-> vec2"),
+            ("onTouchBegan", TOUCH + " -> bool"),
+            ("onTouchCancelled", TOUCH),
+            ("onTouchEnded", TOUCH),
+            ("onTouchMoved", TOUCH),
+            ("pause", "obj:cc.Ref"),
+            ("resume", "obj:cc.Ref"),
+            ("setBounceable", "bool"),
+            ("setClippingToBounds", "bool"),
+            ("setContainer", "obj:cc.Node"),
+            ("setContentOffset", "vec2 | vec2 bool"),
+            ("setContentOffsetInDuration", "vec2 float"),
+            ("setDirection", "enum:brim::extension::ScrollView::Direction"),
+            ("setTouchEnabled", "bool"),
+            ("setViewSize", "size"),
+            ("setZoomScale", "float bool | float"),
+            ("setZoomScaleInDuration", "float float"),
+            ("updateInset", ""),
+            ("updateTweenAction", "float str"),
+        ],
+    },
+    {
+        "lua": "cc.TableView", "base": "cc.ScrollView", "native": "brim::extension::TableView",
+        "header": "extensions/TableView.h",
+        "methods": [
+            ("new", "pending"),
+            ("_updateContentSize", ""),
+            ("cellAtIndex", "int -> obj:cc.TableViewCell"),
+            ("dequeueCell", "-> obj:cc.TableViewCell"),
+            ("getVerticalFillOrder", "-> num"),
+            ("initWithViewSize", SIZE_AND_CONTAINER),
+            ("insertCellAtIndex", "int"),
+            ("reloadData", ""),
+            ("removeCellAtIndex", "int"),
+            ("scrollViewDidScroll", "obj!:cc.ScrollView"),
+            ("scrollViewDidZoom", "obj:cc.ScrollView"),
+            ("setVerticalFillOrder", "enum:brim::extension::TableView::VerticalFillOrder"),
+            ("updateCellAtIndex", "int"),
+        ],
+    },
+    {
+        # Its base, the control button, joins with the other control classes;
+        # until then the box answers to the control base.
+        "lua": "cc.EditBox", "base": "cc.Control", "native": "brim::extension::EditBox",
+        "header": "extensions/EditBox.h", "includes": ["extensions/Scale9Sprite.h"],
+        "methods": [
+            ("new", "pending"),
+            ("create", "static size obj:cc.Scale9Sprite -> obj:cc.EditBox"
+                       " | size obj:cc.Scale9Sprite obj:cc.Scale9Sprite -> obj:cc.EditBox"
+                       " | size obj:cc.Scale9Sprite obj:cc.Scale9Sprite obj:cc.Scale9Sprite -> obj:cc.EditBox"),
+            ("getMaxLength", "-> num"),
+            ("getPlaceHolder", "-> str"),
+            ("getText", "-> str"),
+            ("initWithSizeAndBackgroundSprite", "size obj:cc.Scale9Sprite -> bool"),
+            ("setFont", "cstr int"),
+            ("setFontColor", "c3b"),
+            ("setFontName", "cstr"),
+            ("setFontSize", "int"),
+            ("setInputFlag", "enum:brim::extension::EditBox::InputFlag"),
+            ("setInputMode", "enum:brim::extension::EditBox::InputMode"),
+            ("setMaxLength", "int"),
+            ("setPlaceHolder", "cstr"),
+            ("setPlaceholderFont", "cstr int"),
+            ("setPlaceholderFontColor", "c3b"),
+            ("setPlaceholderFontName", "cstr"),
+            ("setPlaceholderFontSize", "int"),
+            ("setReturnType", "enum:brim::extension::EditBox::KeyboardReturnType"),
+            ("setText", "cstr"),
+        ],
+    },
+]
+
+# Types the bindings of this group name that no class list registers yet:
+# only nil converts for them.
+EXTRA_TYPES = {
+    "cc.Scale9Sprite": "brim::extension::Scale9Sprite",
+}
