@@ -17,10 +17,13 @@
 
 #include "../support/StudioBinaryWriter.h"
 #include "ArmatureFileTest.h"
+#include "editors/brimstudio/ActionManagerEx.h"
 #include "editors/brimstudio/ComponentLoadData.h"
+#include "editors/brimstudio/GUIReader.h"
 #include "editors/brimstudio/SceneReader.h"
 #include "editors/brimstudio/StudioBinaryReader.h"
 #include "editors/brimstudio/StudioBinaryValues.h"
+#include "editors/brimstudio/WidgetKindReaders.h"
 #include "renderer/TextureCache.h"
 
 namespace brim {
@@ -152,6 +155,9 @@ protected:
     void TearDown() override
     {
         brimstudio::SceneReader::destroyInstance();
+        brimstudio::GUIReader::destroyInstance();
+        brimstudio::ActionManagerEx::destroyInstance();
+        brimstudio::destroyWidgetReaders();
         ArmatureFileTest::TearDown();
     }
 

@@ -19,6 +19,8 @@
 #include "editors/brimstudio/ComAttribute.h"
 #include "editors/brimstudio/ComAudio.h"
 #include "editors/brimstudio/ComRender.h"
+#include "editors/brimstudio/GUIReader.h"
+#include "ui/Widget.h"
 
 namespace brim {
 namespace testing {
@@ -130,6 +132,22 @@ TEST_P(RenderEntries, BrokenArmatureExportsFail)
     for (const char* file : {"nameless.json", "nameless.csb", "garbage.csb", "hero.xml"}) {
         EXPECT_EQ(render(componentEntry("CCArmature", {file})), nullptr) << file;
     }
+}
+
+TEST_P(RenderEntries, GuiComponentsLoadTheirLayout)
+{
+    const std::string layout = R"({"version": "1.2.0.0", "widgetTree": {"classname": "Panel",
+        "options": {"width": 30, "height": 20}, "children": []}})";
+    folder.write("hud.json", layout);
+    folder.write("hud.csb", brimtest::writeCsb(brimtest::csbTreeFromJson(layout.c_str())));
+    folder.write("hud.txt", layout);
+    for (const char* file : {"hud.json", "hud.csb"}) {
+        auto* widget = dynamic_cast<ui::Widget*>(render(componentEntry("GUIComponent", {file})));
+        ASSERT_NE(widget, nullptr) << file;
+        EXPECT_EQ(widget->getContentSize(), Size(30, 20));
+    }
+    EXPECT_EQ(render(componentEntry("GUIComponent", {"hud.txt"})), nullptr);
+    EXPECT_EQ(render(componentEntry("GUIComponent", {"missing.json"})), nullptr);
 }
 
 TEST_P(RenderEntries, EntriesWithoutTheirPartsFail)

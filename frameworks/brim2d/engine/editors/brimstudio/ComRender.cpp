@@ -15,6 +15,7 @@
 #include "editors/brimstudio/ArmatureAnimation.h"
 #include "editors/brimstudio/ArmatureDataManager.h"
 #include "editors/brimstudio/ComponentLoadData.h"
+#include "editors/brimstudio/GUIReader.h"
 #include "editors/brimstudio/JsonValueAccess.h"
 #include "editors/brimstudio/SceneComponentEntry.h"
 #include "editors/brimstudio/StudioBinaryReader.h"
@@ -22,6 +23,7 @@
 #include "foundation/Log.h"
 #include "foundation/Macros.h"
 #include "platform/FileUtils.h"
+#include "ui/Widget.h"
 
 namespace brim::brimstudio {
 
@@ -36,6 +38,11 @@ struct FreeBytes {
 };
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+bool isJsonExport(const std::string& upperCaseExtension)
+{
+    return upperCaseExtension == ".JSON" || upperCaseExtension == ".EXPORTJSON";
+}
 
 // The armature name of a JSON export: that of its first armature.
 const char* jsonArmatureName(const rapidjson::Document& document)
@@ -97,7 +104,7 @@ Node* createArmature(const SceneComponentEntry& entry, const ComponentLoadData& 
 {
     const std::string extension = upperCaseExtension(entry.fullPath);
     Armature* armature = nullptr;
-    if (extension == ".JSON" || extension == ".EXPORTJSON") {
+    if (isJsonExport(extension)) {
         armature = armatureFromJsonExport(entry.fullPath);
     } else if (extension == ".CSB") {
         armature = armatureFromBinaryExport(entry.fullPath);
@@ -110,10 +117,12 @@ Node* createArmature(const SceneComponentEntry& entry, const ComponentLoadData& 
     return armature;
 }
 
-// UI layouts come through the GUI reader, which this library does not hold yet.
+// The root widget of a UI layout, through the GUI reader.
 Node* createLayout(const SceneComponentEntry& entry)
 {
-    log("ComRender: %s: no GUI reader to load the layout", entry.fullPath.c_str());
+    const std::string extension = upperCaseExtension(entry.fullPath);
+    if (isJsonExport(extension)) return GUIReader::getInstance()->widgetFromJsonFile(entry.fullPath);
+    if (extension == ".CSB") return GUIReader::getInstance()->widgetFromBinaryFile(entry.fullPath);
     return nullptr;
 }
 
