@@ -1,8 +1,8 @@
 #include "editors/brimstudio/ComAttribute.h"
 
-#include "2d/AutoreleasedIfInitialised.h"
 #include <rapidjson/document.h>
 
+#include "2d/AutoreleasedIfInitialised.h"
 #include "editors/brimstudio/JsonValueAccess.h"
 #include "editors/brimstudio/SceneComponentEntry.h"
 #include "platform/FileUtils.h"

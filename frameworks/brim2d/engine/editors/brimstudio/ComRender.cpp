@@ -1,11 +1,8 @@
 #include "editors/brimstudio/ComRender.h"
 
-#include "2d/AutoreleasedIfInitialised.h"
-#include <cstdlib>
-#include <memory>
-
 #include <rapidjson/document.h>
 
+#include "2d/AutoreleasedIfInitialised.h"
 #include "2d/Node.h"
 #include "2d/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
@@ -20,6 +17,7 @@
 #include "editors/brimstudio/SceneComponentEntry.h"
 #include "editors/brimstudio/StudioBinaryReader.h"
 #include "editors/brimstudio/StudioBinaryValues.h"
+#include "editors/brimstudio/WholeFile.h"
 #include "foundation/Log.h"
 #include "foundation/Macros.h"
 #include "platform/FileUtils.h"
@@ -32,10 +30,6 @@ ObjectFactory::TypeInfo ComRender::s_type("ComRender", &ComRender::createInstanc
 namespace {
 
 constexpr int kActionNameMember = 6;
-
-struct FreeBytes {
-    void operator()(unsigned char* bytes) const { std::free(bytes); }
-};
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -83,10 +77,12 @@ const char* binaryArmatureName(const StudioBinaryReader& reader)
 
 Armature* armatureFromBinaryExport(const std::string& fullPath)
 {
-    ssize_t size = 0;
-    const std::unique_ptr<unsigned char, FreeBytes> bytes(FileUtils::getInstance()->getFileData(fullPath, "rb", &size));
+    std::string image;
     StudioBinaryReader reader;
-    if (!bytes || !reader.read(bytes.get(), size_t(size), fullPath)) return nullptr;
+    if (!readWholeFile(fullPath, "rb", image) ||
+        !reader.read(reinterpret_cast<const unsigned char*>(image.data()), image.size(), fullPath)) {
+        return nullptr;
+    }
     if (reader.getRootNode()->getType(reader) != rapidjson::kObjectType) return nullptr;
     const char* name = binaryArmatureName(reader);
     if (!name) return nullptr;

@@ -1,9 +1,7 @@
 #include "editors/brimstudio/SceneReader.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include <rapidjson/document.h>
 
@@ -21,6 +19,7 @@
 #include "editors/brimstudio/StudioBinaryReader.h"
 #include "editors/brimstudio/StudioBinaryValues.h"
 #include "editors/brimstudio/TriggerMng.h"
+#include "editors/brimstudio/WholeFile.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 
@@ -38,10 +37,6 @@ constexpr int kGameObjectChildren = 12;
 constexpr int kGameObjectComponents = 13;
 
 constexpr const char* kGameObjectClass = "CCNode";
-
-struct FreeBytes {
-    void operator()(unsigned char* bytes) const { std::free(bytes); }
-};
 
 const JsonValueAccess* json() { return JsonValueAccess::getInstance(); }
 
@@ -187,9 +182,9 @@ Node* SceneReader::createNodeWithSceneFile(const std::string& fileName, int atta
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(fileName);
     if (form == Form::kJson) return readJsonScene(files->getStringFromFile(fullPath), fullPath, attachType);
-    ssize_t size = 0;
-    const std::unique_ptr<unsigned char, FreeBytes> bytes(files->getFileData(fullPath, "rb", &size));
-    return bytes ? readBinaryScene(bytes.get(), size_t(std::max<ssize_t>(size, 0)), fullPath, attachType) : nullptr;
+    std::string image;
+    if (!readWholeFile(fullPath, "rb", image)) return nullptr;
+    return readBinaryScene(reinterpret_cast<const unsigned char*>(image.data()), image.size(), fullPath, attachType);
 }
 
 Node* SceneReader::createNodeWithSceneData(const std::string& data, const std::string& fileName, int attachType)
