@@ -5,6 +5,7 @@
 #include "director/EventListenerAcceleration.h"
 #include "director/EventListenerKeyboard.h"
 #include "director/EventListenerTouch.h"
+#include "director/TouchHandlerBinding.h"
 #include "foundation/Macros.h"
 #include "foundation/ScriptSupport.h"
 #include "platform/Device.h"
@@ -100,10 +101,7 @@ EventListener* Layer::makeTouchListener()
         if (!listener) {
             return nullptr;
         }
-        listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
-        listener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
-        listener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
-        listener->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event* e) { onTouchesCancelled(t, e); };
+        bindTouchHandlers(listener, this);
         return listener;
     }
     EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::create();
@@ -111,10 +109,7 @@ EventListener* Layer::makeTouchListener()
         return nullptr;
     }
     listener->setSwallowTouches(_swallowsTouches);
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    bindTouchHandlers(listener, this);
     return listener;
 }
 

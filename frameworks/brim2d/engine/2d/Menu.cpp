@@ -8,6 +8,7 @@
 #include "director/Director.h"
 #include "director/EventDispatcher.h"
 #include "director/EventListenerTouch.h"
+#include "director/TouchHandlerBinding.h"
 #include "foundation/Log.h"
 
 namespace brim {
@@ -90,10 +91,7 @@ bool Menu::initWithArray(const Vector<MenuItem*>& items)
     // always listens, and the dispatcher drops the listener with the node.
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-    listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-    listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-    listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+    bindTouchHandlers(listener, this);
     _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
 }

@@ -7,7 +7,7 @@
 
 #include "2d/Node.h"
 #include "2d/actions/CompositeActions.h"
-#include "editors/brimstudio/ActionTargetWatch.h"
+#include "editors/brimstudio/NodeLifeWatch.h"
 #include "editors/brimstudio/JsonValueAccess.h"
 #include "editors/brimstudio/StudioBinaryNode.h"
 #include "editors/brimstudio/StudioBinaryReader.h"
@@ -48,10 +48,10 @@ void ActionNode::setUnitTime(float seconds)
 void ActionNode::setObject(Ref* object)
 {
     if (object == _object) return;
-    if (auto* node = dynamic_cast<Node*>(_object)) ActionTargetWatch::unwatch(node, this);
+    if (auto* node = dynamic_cast<Node*>(_object)) NodeLifeWatch::unwatch(node, this);
     _object = object;
     auto* node = dynamic_cast<Node*>(object);
-    if (node && !ActionTargetWatch::watch(node, this)) _object = nullptr;
+    if (node && !NodeLifeWatch::watch(node, this, [this] { forgetDestroyedTarget(); })) _object = nullptr;
 }
 
 void ActionNode::forgetDestroyedTarget()

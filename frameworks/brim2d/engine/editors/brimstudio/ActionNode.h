@@ -88,7 +88,6 @@ protected:
     virtual void applyFrameAt(float duration, float percent, ActionFrame* source, ActionFrame* destination);
 
 private:
-    friend class ActionTargetWatch;
     struct CarriedFrameValues;
 
     /** Called by the watch as the widget dies. */

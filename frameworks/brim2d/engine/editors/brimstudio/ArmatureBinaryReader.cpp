@@ -55,8 +55,7 @@ private:
     // A positional member the record may lack: null then.
     const StudioBinaryNode* memberAt(const StudioBinaryNode& node, int index) const
     {
-        const NodeChildren members = children(node);
-        return index < members.count ? members.first + index : nullptr;
+        return studiobinary::childAt(children(node), index);
     }
 
     template <class Visit>

@@ -8,6 +8,7 @@
 #include "director/Scheduler.h"
 #include "editors/brimstudio/ArmatureDataManager.h"
 #include "editors/brimstudio/JsonValueAccess.h"
+#include "editors/brimstudio/WholeFile.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 
@@ -53,10 +54,6 @@ int kindOf(const std::string& extension)
     return AsyncLoadRequest::kNoReader;
 }
 
-struct FreeBytes {
-    void operator()(unsigned char* bytes) const { std::free(bytes); }
-};
-
 enum class ReadOutcome { kRead, kNoReader, kUnreadable };
 
 // The whole file of a kind some reader takes; logged when there is none or
@@ -69,15 +66,11 @@ ReadOutcome readExport(const std::string& filePath, int& kind, std::string& cont
         log("DataReaderHelper: %s: no armature reader for the extension \"%s\"", filePath.c_str(), extension.c_str());
         return ReadOutcome::kNoReader;
     }
-    ssize_t size = 0;
     const char* mode = kind == AsyncLoadRequest::kBinary ? "rb" : "r";
-    const std::unique_ptr<unsigned char, FreeBytes> bytes(
-        FileUtils::getInstance()->getFileData(FileUtils::getInstance()->fullPathForFilename(filePath), mode, &size));
-    if (!bytes) {
+    if (!readWholeFile(FileUtils::getInstance()->fullPathForFilename(filePath), mode, content)) {
         log("DataReaderHelper: cannot read armature file %s", filePath.c_str());
         return ReadOutcome::kUnreadable;
     }
-    content.assign(reinterpret_cast<const char*>(bytes.get()), size_t(size));
     return ReadOutcome::kRead;
 }
 

@@ -39,4 +39,15 @@ inline NodeChildren childrenOf(const StudioBinaryReader& reader, const StudioBin
     return {first, first ? node->getChildCount() : 0};
 }
 
+/** A positional child the record may lack: null then. */
+inline const StudioBinaryNode* childAt(const NodeChildren& children, int index)
+{
+    return index >= 0 && index < children.count ? children.first + index : nullptr;
+}
+
+inline const StudioBinaryNode* childAt(const StudioBinaryReader& reader, const StudioBinaryNode* node, int index)
+{
+    return childAt(childrenOf(reader, node), index);
+}
+
 }  // namespace brim::studiobinary
