@@ -17,7 +17,9 @@ namespace {
 using namespace gameprocess;
 
 constexpr int kMostCrashes = 12;
-constexpr auto kRunPatience = std::chrono::minutes(4);
+// The walk calls every bound function many times: under the sanitizers on a
+// busy machine a whole run takes minutes.
+constexpr auto kRunPatience = std::chrono::minutes(8);
 
 std::string lastLine(const std::string& text) {
     std::istringstream in(text);
