@@ -6,6 +6,7 @@
 
 #include "director/Director.h"
 #include "editors/brimstudio/JsonValueAccess.h"
+#include "editors/brimstudio/WidgetKindKeys.h"
 #include "editors/brimstudio/StudioBinaryValues.h"
 #include "editors/brimstudio/WidgetKindReaders.h"
 #include "ui/Layout.h"
@@ -18,14 +19,11 @@ namespace brim::brimstudio {
 using studiobinary::toBool;
 using studiobinary::toFloat;
 using studiobinary::toInt;
+using namespace kindkeys;
 
 namespace {
 
 const JsonValueAccess& json() { return *JsonValueAccess::getInstance(); }
-
-bool is(const char* name, const char* key) { return std::strcmp(name, key) == 0; }
-
-std::uint8_t toByte(int value) { return std::uint8_t(value); }
 
 struct BackGroundColors {
     Color3B color;
@@ -105,9 +103,7 @@ void LayoutReader::setPropertiesFromJson(ui::Widget* widget, const rapidjson::Va
     const Texture image = jsonTexture(options, "backGroundImageData");
     panel->setBackGroundImage(image.name, image.type);
     if (scale9) {
-        panel->setBackGroundImageCapInsets(Rect(
-            access.getFloatValue(options, "capInsetsX", 0.0f), access.getFloatValue(options, "capInsetsY", 0.0f),
-            access.getFloatValue(options, "capInsetsWidth", 1.0f), access.getFloatValue(options, "capInsetsHeight", 1.0f)));
+        panel->setBackGroundImageCapInsets(jsonCapInsets(options, 1.0f, 1.0f));
     }
     panel->setLayoutType(ui::Layout::Type(access.getIntValue(options, "layoutType", 0)));
     panel->setBackGroundImageColor(Color3B(toByte(access.getIntValue(options, "colorR", 255)),
@@ -147,14 +143,7 @@ void LayoutReader::setPropertiesFromBinary(ui::Widget* widget, const StudioBinar
         } else if (is(name, "backGroundImageData")) {
             const Texture image = binaryTexture(reader, node);
             panel->setBackGroundImage(image.name, image.type);
-        } else if (is(name, "capInsetsX")) {
-            capInsets.origin.x = toFloat(value);
-        } else if (is(name, "capInsetsY")) {
-            capInsets.origin.y = toFloat(value);
-        } else if (is(name, "capInsetsWidth")) {
-            capInsets.size.width = toFloat(value);
-        } else if (is(name, "capInsetsHeight")) {
-            capInsets.size.height = toFloat(value);
+        } else if (collectCapInset(capInsets, name, value)) {
         } else if (is(name, "layoutType")) {
             layoutType = toInt(value);
         }

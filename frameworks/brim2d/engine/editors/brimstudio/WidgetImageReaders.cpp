@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editors/brimstudio/JsonValueAccess.h"
+#include "editors/brimstudio/WidgetKindKeys.h"
 #include "editors/brimstudio/StudioBinaryValues.h"
 #include "editors/brimstudio/WidgetKindReaders.h"
 #include "ui/Button.h"
@@ -18,39 +19,11 @@ namespace brim::brimstudio {
 using studiobinary::toBool;
 using studiobinary::toFloat;
 using studiobinary::toInt;
+using namespace kindkeys;
 
 namespace {
 
 const JsonValueAccess& json() { return *JsonValueAccess::getInstance(); }
-
-bool is(const char* name, const char* key) { return std::strcmp(name, key) == 0; }
-
-std::uint8_t toByte(int value) { return std::uint8_t(value); }
-
-Rect jsonCapInsets(const rapidjson::Value& options, float defaultWidth, float defaultHeight)
-{
-    const JsonValueAccess& access = json();
-    return Rect(access.getFloatValue(options, "capInsetsX", 0.0f), access.getFloatValue(options, "capInsetsY", 0.0f),
-                access.getFloatValue(options, "capInsetsWidth", defaultWidth),
-                access.getFloatValue(options, "capInsetsHeight", defaultHeight));
-}
-
-// Collects one cap inset key of a binary walk; false for any other key.
-bool collectCapInset(Rect& insets, const char* name, const char* value)
-{
-    if (is(name, "capInsetsX")) {
-        insets.origin.x = toFloat(value);
-    } else if (is(name, "capInsetsY")) {
-        insets.origin.y = toFloat(value);
-    } else if (is(name, "capInsetsWidth")) {
-        insets.size.width = toFloat(value);
-    } else if (is(name, "capInsetsHeight")) {
-        insets.size.height = toFloat(value);
-    } else {
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 

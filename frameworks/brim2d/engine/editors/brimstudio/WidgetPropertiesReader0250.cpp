@@ -6,6 +6,7 @@
 
 #include "director/Director.h"
 #include "editors/brimstudio/JsonValueAccess.h"
+#include "editors/brimstudio/WidgetKindKeys.h"
 #include "editors/brimstudio/WidgetPropertiesReader.h"
 #include "foundation/Log.h"
 #include "ui/Button.h"
@@ -27,7 +28,7 @@ namespace {
 
 const JsonValueAccess& json() { return *JsonValueAccess::getInstance(); }
 
-std::uint8_t toByte(int value) { return std::uint8_t(value); }
+using kindkeys::toByte;
 
 // A missing text is the empty text, never a null one.
 std::string stringOf(const rapidjson::Value& options, const char* key)
@@ -41,14 +42,6 @@ Color3B colorOf(const rapidjson::Value& options, const char* r, const char* g, c
     return Color3B(toByte(access.getIntValue(options, r, defaultValue)),
                    toByte(access.getIntValue(options, g, defaultValue)),
                    toByte(access.getIntValue(options, b, defaultValue)));
-}
-
-Rect capInsetsOf(const rapidjson::Value& options)
-{
-    const JsonValueAccess& access = json();
-    return Rect(access.getFloatValue(options, "capInsetsX", 0.0f), access.getFloatValue(options, "capInsetsY", 0.0f),
-                access.getFloatValue(options, "capInsetsWidth", 0.0f),
-                access.getFloatValue(options, "capInsetsHeight", 0.0f));
 }
 
 bool hasBoth(const rapidjson::Value& options, const char* first, const char* second)
@@ -182,7 +175,7 @@ void WidgetPropertiesReader0250::readButton(ui::Widget* widget, const rapidjson:
     button->loadTextures(textureName(options, "normal"), textureName(options, "pressed"),
                          textureName(options, "disabled"), textureTypeOf(options));
     if (scale9) {
-        button->setCapInsets(capInsetsOf(options));
+        button->setCapInsets(kindkeys::jsonCapInsets(options, 0.0f, 0.0f));
         if (hasBoth(options, "scale9Width", "scale9Height")) {
             button->setContentSize(Size(access.getFloatValue(options, "scale9Width", 0.0f),
                                         access.getFloatValue(options, "scale9Height", 0.0f)));
@@ -219,7 +212,7 @@ void WidgetPropertiesReader0250::readImageView(ui::Widget* widget, const rapidjs
             imageView->setContentSize(Size(access.getFloatValue(options, "scale9Width", 0.0f),
                                            access.getFloatValue(options, "scale9Height", 0.0f)));
         }
-        imageView->setCapInsets(capInsetsOf(options));
+        imageView->setCapInsets(kindkeys::jsonCapInsets(options, 0.0f, 0.0f));
     }
     readColorProperties(widget, options);
 }
@@ -347,7 +340,7 @@ void WidgetPropertiesReader0250::readPanel(ui::Widget* widget, const rapidjson::
         panel->setBackGroundColor(colorOf(options, "bgColorR", "bgColorG", "bgColorB", 0));
         panel->setBackGroundColorOpacity(toByte(access.getIntValue(options, "bgColorOpacity", 0)));
         panel->setBackGroundImage(textureName(options, "backGroundImage"), textureTypeOf(options));
-        if (scale9) panel->setBackGroundImageCapInsets(capInsetsOf(options));
+        if (scale9) panel->setBackGroundImageCapInsets(kindkeys::jsonCapInsets(options, 0.0f, 0.0f));
     }
     readColorProperties(widget, options);
 }

@@ -6,6 +6,7 @@
 
 #include "editors/brimstudio/GUIReader.h"
 #include "editors/brimstudio/JsonValueAccess.h"
+#include "editors/brimstudio/WidgetKindKeys.h"
 #include "editors/brimstudio/StudioBinaryValues.h"
 #include "editors/brimstudio/WidgetKindReaders.h"
 #include "platform/FileUtils.h"
@@ -19,14 +20,13 @@ namespace brim::brimstudio {
 using studiobinary::toBool;
 using studiobinary::toFloat;
 using studiobinary::toInt;
+using kindkeys::is;
 
 namespace {
 
 const char* const kDefaultFontName = "微软雅黑";
 
 const JsonValueAccess& json() { return *JsonValueAccess::getInstance(); }
-
-bool is(const char* name, const char* key) { return std::strcmp(name, key) == 0; }
 
 const std::string& layoutFolder() { return GUIReader::getInstance()->getFilePath(); }
 
