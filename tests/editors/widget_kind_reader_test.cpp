@@ -212,6 +212,13 @@ TEST_P(KindReaderTest, TextAtlasNeedsALocalCharacterMap)
         ui::TextAtlas* empty = apply(TextAtlasReader::getInstance(), ui::TextAtlas::create(), members);
         EXPECT_EQ(empty->getString(), "") << members;
     }
+    if (!isJson()) {
+        // A binary name too short to resolve names no file.
+        ui::TextAtlas* unnamed = apply(TextAtlasReader::getInstance(), ui::TextAtlas::create(),
+                                       R"("charMapFileData": {"path": "ab", "plistFile": "", "resourceType": 0},
+                                          "stringValue": "7")");
+        EXPECT_EQ(unnamed->getString(), "");
+    }
 }
 
 TEST_F(GuiLayoutTest, JsonTextAtlasDefaults)

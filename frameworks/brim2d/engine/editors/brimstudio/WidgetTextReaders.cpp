@@ -74,7 +74,7 @@ void TextAtlasReader::setPropertiesFromBinary(ui::Widget* widget, const StudioBi
     std::string startCharMap;
     float itemWidth = 0.0f;
     float itemHeight = 0.0f;
-    // No character map read: nothing to make an atlas of.
+    // No character map read, or one without a usable name: nothing to make an atlas of.
     bool hasLocalCharMap = false;
     walkBinary(widget, reader, options, [&](const char* name, const StudioBinaryNode& node) {
         const char* value = node.getValue(reader);
@@ -92,7 +92,7 @@ void TextAtlasReader::setPropertiesFromBinary(ui::Widget* widget, const StudioBi
             startCharMap = value;
         }
     });
-    if (hasLocalCharMap) {
+    if (hasLocalCharMap && !charMap.empty()) {
         static_cast<ui::TextAtlas*>(widget)->setProperty(stringValue, charMap, int(itemWidth), int(itemHeight),
                                                          startCharMap);
     }
@@ -169,9 +169,8 @@ void TextBMFontReader::setPropertiesFromBinary(ui::Widget* widget, const StudioB
     walkBinary(widget, reader, options, [&](const char* name, const StudioBinaryNode& node) {
         if (is(name, "fileNameData")) {
             const int type = resourceTypeOf(reader, &node);
-            if (type == int(ui::Widget::TextureResType::LOCAL)) {
-                label->setFntFile(resolveResourcePath(reader, &node, type));
-            }
+            const std::string fontFile = resolveResourcePath(reader, &node, type);
+            if (type == int(ui::Widget::TextureResType::LOCAL) && !fontFile.empty()) label->setFntFile(fontFile);
         } else if (is(name, "text")) {
             label->setString(node.getValue(reader));
         }
