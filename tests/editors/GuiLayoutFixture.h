@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "editors/brimstudio/ActionManagerEx.h"
 #include "editors/brimstudio/GUIReader.h"
 #include "editors/brimstudio/ObjectFactory.h"
+#include "editors/brimstudio/StudioBinaryReader.h"
 #include "editors/brimstudio/WidgetKindReaders.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
@@ -27,6 +30,29 @@
 
 namespace brim {
 namespace testing {
+
+/** A JSON object's members, or the same as the root object of a container. */
+class OptionsText {
+public:
+    explicit OptionsText(const std::string& members) : _text("{" + members + "}")
+    {
+        _document.Parse(_text.c_str());
+        EXPECT_FALSE(_document.HasParseError()) << _text;
+        const std::string image = brimtest::writeCsb(brimtest::csbTreeFromJson(_text.c_str()));
+        _image.assign(image.begin(), image.end());
+        EXPECT_TRUE(_binary.read(_image.data(), _image.size(), "options.csb"));
+    }
+
+    const rapidjson::Value& json() const { return _document; }
+    const StudioBinaryReader& binary() const { return _binary; }
+    const StudioBinaryNode* node() const { return _binary.getRootNode(); }
+
+private:
+    std::string _text;
+    rapidjson::Document _document;
+    std::vector<unsigned char> _image;
+    StudioBinaryReader _binary;
+};
 
 /** The two forms of a layout file; a test written once runs on both. */
 enum class LayoutForm { Json, Binary };

@@ -60,7 +60,7 @@ TEST_P(GuiReaderTest, VersionFromZeroTwoFiveSelectsTheWidgetReaders)
 {
     const struct {
         const char* version;
-        bool readsWidgets;
+        bool isCurrent;
     } cases[] = {{"\"version\": \"0.2.5.0\", ", true},
                  {"\"version\": \"1.6.0.0\", ", true},
                  {"\"version\": \"0.2.4.9\", ", false},
@@ -70,9 +70,17 @@ TEST_P(GuiReaderTest, VersionFromZeroTwoFiveSelectsTheWidgetReaders)
         const std::string file = std::string("{") + entry.version + R"("widgetTree": )" + widget("Panel") + "}";
         LogCapture log;
         ui::Widget* root = load("versioned", file);
-        EXPECT_EQ(root != nullptr, entry.readsWidgets) << entry.version;
-        // An older file is refused out loud, not read as an empty layout.
-        EXPECT_EQ(logged(log, "versioned"), !entry.readsWidgets) << entry.version;
+        if (GetParam() == LayoutForm::Json) {
+            // Both readers give the panel; only the current one paints it in the editor's default colour.
+            auto* panel = dynamic_cast<ui::Layout*>(root);
+            ASSERT_NE(panel, nullptr) << entry.version;
+            EXPECT_EQ(panel->getBackGroundColor(), entry.isCurrent ? Color3B(150, 200, 255) : Color3B(0, 0, 0))
+                << entry.version;
+        } else {
+            // The old format has no binary form: refused out loud, not read as an empty layout.
+            EXPECT_EQ(root != nullptr, entry.isCurrent) << entry.version;
+            EXPECT_EQ(logged(log, "versioned"), !entry.isCurrent) << entry.version;
+        }
     }
 }
 

@@ -17,29 +17,6 @@ using brimstudio::LayoutReader;
 using brimstudio::WidgetReader;
 using brimstudio::WidgetReaderProtocol;
 
-/** A JSON object's members, or the same as the root object of a container. */
-class OptionsText {
-public:
-    explicit OptionsText(const std::string& members) : _text("{" + members + "}")
-    {
-        _document.Parse(_text.c_str());
-        EXPECT_FALSE(_document.HasParseError()) << _text;
-        const std::string image = brimtest::writeCsb(brimtest::csbTreeFromJson(_text.c_str()));
-        _image.assign(image.begin(), image.end());
-        EXPECT_TRUE(_binary.read(_image.data(), _image.size(), "options.csb"));
-    }
-
-    const rapidjson::Value& json() const { return _document; }
-    const StudioBinaryReader& binary() const { return _binary; }
-    const StudioBinaryNode* node() const { return _binary.getRootNode(); }
-
-private:
-    std::string _text;
-    rapidjson::Document _document;
-    std::vector<unsigned char> _image;
-    StudioBinaryReader _binary;
-};
-
 class WidgetReaderTest : public GuiLayoutTest, public ::testing::WithParamInterface<LayoutForm> {
 protected:
     void apply(WidgetReaderProtocol* widgetReader, ui::Widget* widget, const std::string& members) const

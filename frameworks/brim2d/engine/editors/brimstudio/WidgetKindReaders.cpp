@@ -1,9 +1,11 @@
 #include "editors/brimstudio/WidgetKindReaders.h"
 
-#include <cstring>
+#include <rapidjson/document.h>
+
+#include <utility>
 
 #include "editors/brimstudio/ObjectFactory.h"
-#include "editors/brimstudio/StudioBinaryValues.h"
+#include "editors/brimstudio/JsonValueAccess.h"
 
 namespace brim::brimstudio {
 
@@ -27,36 +29,29 @@ const ObjectFactory::TypeInfo kReaderTypes[] = {
     {"ListViewReader", &ListViewReader::createInstance},
 };
 
+// A type the widgets do not know loads nothing: its name resolved to "".
+WidgetKindReader::Texture textureOf(std::string name, int type)
+{
+    const auto resType = type == int(ui::Widget::TextureResType::PLIST) ? ui::Widget::TextureResType::PLIST
+                                                                        : ui::Widget::TextureResType::LOCAL;
+    return {std::move(name), resType};
+}
+
 }  // namespace
 
-void WidgetKindReader::setPropertiesFromJson(ui::Widget* widget, const rapidjson::Value& options)
+WidgetKindReader::Texture WidgetKindReader::jsonTexture(const rapidjson::Value& options, const char* key)
 {
-    WidgetReader::setPropertiesFromJson(widget, options);
-    setColorPropertiesFromJson(widget, options);
+    const JsonValueAccess& access = *JsonValueAccess::getInstance();
+    const rapidjson::Value& descriptor = access.getSubObject(options, key);
+    const int type = access.getIntValue(descriptor, "resourceType", 0);
+    return textureOf(resolveResourcePath(descriptor, "path", type), type);
 }
 
-void WidgetKindReader::setPropertiesFromBinary(ui::Widget* widget, const StudioBinaryReader& reader,
-                                               const StudioBinaryNode* options)
+WidgetKindReader::Texture WidgetKindReader::binaryTexture(const StudioBinaryReader& reader,
+                                                          const StudioBinaryNode& descriptor)
 {
-    beginBasicProperties(widget);
-    for (const StudioBinaryNode& node : studiobinary::childrenOf(reader, options)) {
-        if (!readBasicProperty(widget, reader, node) && !readColorProperty(widget, reader, node)) {
-            readKindProperty(widget, reader, node);
-        }
-    }
-    endBasicProperties(widget);
-}
-
-bool WidgetKindReader::readKindProperty(ui::Widget*, const StudioBinaryReader&, const StudioBinaryNode&)
-{
-    return false;
-}
-
-bool LayoutReader::readKindProperty(ui::Widget*, const StudioBinaryReader& reader, const StudioBinaryNode& node)
-{
-    if (std::strcmp(node.getName(reader), "adaptScreen") != 0) return false;
-    setAdaptScreen(studiobinary::toBool(node.getValue(reader)));
-    return true;
+    const int type = resourceTypeOf(reader, &descriptor);
+    return textureOf(resolveResourcePath(reader, &descriptor, type), type);
 }
 
 void registerWidgetReaders()

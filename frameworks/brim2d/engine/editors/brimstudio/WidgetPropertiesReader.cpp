@@ -340,12 +340,6 @@ bool WidgetPropertiesReader0300::isWithinDepth(int depth) const
     return false;
 }
 
-// --- before 0.2.5.0 --------------------------------------------------------------------
 
-ui::Widget* WidgetPropertiesReader0250::readWidgetTreeFromJson(const rapidjson::Value&)
-{
-    log("GUIReader: %s is a layout older than version 0.2.5.0, which is not read", _fileName.c_str());
-    return nullptr;
-}
 
 }  // namespace brim::brimstudio

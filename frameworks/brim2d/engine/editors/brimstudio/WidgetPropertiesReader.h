@@ -123,6 +123,26 @@ public:
                                const StudioBinaryNode*) override
     {
     }
+
+    // Each kind's reader takes the widget and its "options" object.
+    void readCommonProperties(ui::Widget* widget, const rapidjson::Value& options) const;
+    void readColorProperties(ui::Widget* widget, const rapidjson::Value& options) const;
+    void readButton(ui::Widget* widget, const rapidjson::Value& options) const;
+    void readCheckBox(ui::Widget* widget, const rapidjson::Value& options) const;
+    void readImageView(ui::Widget* widget, const rapidjson::Value& options) const;
+    void readLabel(ui::Widget* widget, const rapidjson::Value& options) const;
+    void readLabelAtlas(ui::Widget* widget, const rapidjson::Value& options) const;
+    void readLabelBMFont(ui::Widget* widget, const rapidjson::Value& options) const;
+    void readLoadingBar(ui::Widget* widget, const rapidjson::Value& options) const;
+    void readSlider(ui::Widget* widget, const rapidjson::Value& options) const;
+    void readTextField(ui::Widget* widget, const rapidjson::Value& options) const;
+    void readPanel(ui::Widget* widget, const rapidjson::Value& options) const;
+    void readScrollView(ui::Widget* widget, const rapidjson::Value& options) const;
+
+private:
+    ui::Widget* readWidgetFromJson(const rapidjson::Value& data, int depth);
+    /** A texture name of the options: a sprite frame name with merged textures, else a file of the layout's folder. */
+    std::string textureName(const rapidjson::Value& options, const char* key) const;
 };
 
 }  // namespace brimstudio

@@ -71,6 +71,9 @@ protected:
     bool readColorProperty(ui::Widget* widget, const StudioBinaryReader& reader, const StudioBinaryNode& node);
 
     void setAdaptScreen(bool adaptScreen) { _isAdaptScreen = adaptScreen; }
+    /** The widget colour and opacity the current binary walk collected. */
+    const Color3B& collectedColor() const { return _color; }
+    int collectedOpacity() const { return _opacity; }
 
 private:
     bool collectBasicProperty(const char* name, const char* value);
