@@ -323,6 +323,9 @@ TEST_F(Registration, HandWrittenMethodsAreTheirClassesOwn) {
     bases["cc.AssetsManager"] = "cc.Node";
     bases["cc.ScrollView"] = "cc.Layer";
     bases["cc.TableView"] = "cc.ScrollView";
+    bases["cc.CCBReader"] = "cc.Ref";
+    // Registered by the builder proxy's own registration.
+    bases["cc.CCBProxy"] = "cc.Layer";
     for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/manual_methods.txt")) {
         ASSERT_EQ(fields.size(), 5u);
         // "-" is the listing's word for a class registered without a base.

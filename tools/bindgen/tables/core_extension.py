@@ -164,6 +164,20 @@ CLASSES = [
     },
 ]
 
+CLASSES += [
+    {
+        # The reader scripts load ".ccbi" files with; the rest of its
+        # interface and the animation manager's follow with the builder classes.
+        "lua": "cc.CCBReader", "base": "cc.Ref", "native": "brim::CCBReader",
+        "header": "editors/brimbuilder/CCBReader.h",
+        "methods": [
+            ("new", "pending"),
+            ("getCCBRootPath", "-> str"),
+            ("setCCBRootPath", "cstr"),
+        ],
+    },
+]
+
 # Types the bindings of this group name that no class list registers yet:
 # only nil converts for them.
 EXTRA_TYPES = {

@@ -30,6 +30,7 @@ void registerLuaModules(lua_State* L) {
     //   register_deprecated_bindings, register_deprecated_extensions.
     register_core_bindings(L);
     register_extension_bindings(L);
+    register_ccb_proxy(L);
     register_gl_bindings(L);
     register_ui_bindings(L);
     register_core_manual(L);
