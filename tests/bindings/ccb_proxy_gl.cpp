@@ -156,6 +156,13 @@ TEST_F(CCBProxyScripts, ReadsDocumentsWithOrWithoutTheProxyAsOwner) {
         assert(reader:load(path, proxy, {width = 100}) ~= nil)
         assert(select("#", reader:load(path, proxy, 5)) == 0)
         assert(select("#", reader:load({})) == 0)
+
+        reader:addOwnerOutletName("title")
+        reader:addOwnerCallbackControlEvents(5)
+        local names, events = reader:getOwnerOutletNames(), reader:getOwnerCallbackControlEvents()
+        assert(#names == 1 and names[1] == "title" and #events == 1 and events[1] == 5)
+        reader:setCCBRootPath("ui/")
+        assert(reader:getCCBRootPath() == "ui/")
     )"));
 }
 

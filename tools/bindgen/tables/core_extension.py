@@ -172,8 +172,27 @@ CLASSES += [
         "header": "editors/brimbuilder/CCBReader.h",
         "methods": [
             ("new", "pending"),
+            ("addDocumentCallbackControlEvents", "int"),
+            ("addOwnerCallbackControlEvents", "int"),
+            ("addOwnerOutletName", "str"),
+            ("addOwnerOutletNode", "obj!:cc.Node"),
+            ("getActionManager", "pending"),
+            ("getAnimationManagersForNodes", "-> objs"),
             ("getCCBRootPath", "-> str"),
+            ("getNodesWithAnimationManagers", "-> objs"),
+            ("getOwnerCallbackControlEvents", "-> vvec"),
+            ("getOwnerCallbackNames", "-> vvec"),
+            ("getOwnerCallbackNodes", "-> objs"),
+            ("getOwnerOutletNames", "-> vvec"),
+            ("getOwnerOutletNodes", "-> objs"),
+            # The cursor readers stop a read by throwing: they wait for a
+            # form that answers a call outside a read.
+            ("readCallbackKeyframesForSeq", "pending"),
+            ("readSoundKeyframesForSeq", "pending"),
+            ("readUTF8", "pending"),
+            ("setActionManager", "pending"),
             ("setCCBRootPath", "cstr"),
+            ("setResolutionScale", "static float"),
         ],
     },
 ]
