@@ -5,61 +5,22 @@
 #include <fstream>
 #include <string>
 
-#include <gtest/gtest.h>
-#include <lua.hpp>
-
 #include "../platform/TempFolder.h"
 #include "../support/CcbiWriter.h"
-#include "../transitions/transition_test_context.h"
+#include "EngineScriptFixture.h"
 #include "editors/brimbuilder/CCBReader.h"
-#include "scripting/lua/LuaBasicConversions.h"
-#include "scripting/lua/LuaEngine.h"
 #include "scripting/lua/ScriptHandlerMgr.h"
 #include "scripting/lua/manual/CCBProxy.h"
 
 namespace {
 
-using brim::testing::TransitionTestContext;
 using Kind = brim::ScriptHandlerMgr::HandlerType;
 
-class CCBProxyScripts : public TransitionTestContext {
+class CCBProxyScripts : public bindtest::EngineScripts {
 protected:
-    void SetUp() override {
-        TransitionTestContext::SetUp();
-        runOutgoing();
-        engine = brim::LuaEngine::getInstance();
-        brim::ScriptEngineManager::getInstance()->setScriptEngine(engine);
-    }
-
-    void TearDown() override {
-        TransitionTestContext::TearDown();
-        brim::ScriptEngineManager::getInstance()->removeScriptEngine();
-    }
-
-    lua_State* state() const { return engine->getLuaStack()->getLuaState(); }
-
-    std::string run(const std::string& code) {
-        lua_State* L = state();
-        std::string error;
-        if (luaL_dostring(L, code.c_str()) != 0) error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "error";
-        lua_settop(L, 0);
-        return error;
-    }
-
-    /** The engine object in the global. */
-    brim::Ref* global(const char* name) {
-        lua_State* L = state();
-        lua_getglobal(L, name);
-        auto* object = lua_isuserdata(L, -1) ? static_cast<brim::Ref*>(brim::luaUserTypePointer(L, -1)) : nullptr;
-        lua_pop(L, 1);
-        return object;
-    }
-
     int handlerOf(const char* name, Kind kind) {
         return brim::ScriptHandlerMgr::getInstance()->getObjectHandler(global(name), kind);
     }
-
-    brim::LuaEngine* engine = nullptr;
 };
 
 TEST_F(CCBProxyScripts, NamesTheScriptClassOfTheMostDerivedListedClass) {

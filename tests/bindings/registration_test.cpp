@@ -148,7 +148,13 @@ TEST_F(Registration, EveryClassHasItsTableBaseAndShortName) {
             EXPECT_TRUE(lua_rawequal(L, -1, -2)) << "base " << expected.base;
         }
         lua_pop(L, 3);
-        EXPECT_EQ(brim::luaTypeNameByShortName[shortName(expected.lua)], expected.lua);
+        // The experimental tile classes, registered later, take over the short names of the classic ones.
+        const std::string& byShortName = brim::luaTypeNameByShortName[shortName(expected.lua)];
+        if (expected.lua == "cc.TMXTiledMap" || expected.lua == "cc.TMXLayer") {
+            EXPECT_EQ(byShortName, "ccexp." + shortName(expected.lua));
+        } else {
+            EXPECT_EQ(byShortName, expected.lua);
+        }
     }
     EXPECT_EQ(withoutBase, 9 + 2);
 }
