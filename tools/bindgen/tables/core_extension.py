@@ -197,8 +197,43 @@ CLASSES += [
     },
 ]
 
-# Types the bindings of this group name that no class list registers yet:
-# only nil converts for them.
-EXTRA_TYPES = {
-    "cc.Scale9Sprite": "brim::extension::Scale9Sprite",
-}
+CLASSES += [
+    {
+        "lua": "cc.Scale9Sprite", "base": "cc.Node", "native": "brim::extension::Scale9Sprite",
+        "header": "extensions/Scale9Sprite.h", "includes": ["2d/SpriteBatchNode.h", "2d/SpriteFrame.h"],
+        "methods": [
+            # Its constructor is the creators' own until the sprite can be made without init.
+            ("new", "pending"),
+            # Two arguments try the cap-insets form first: a rect table and a
+            # file name read as (insets, file), a file name and a rect as (file, rect).
+            ("create", "static str rect rect -> obj:cc.Scale9Sprite | -> obj:cc.Scale9Sprite"
+                       " | rect str -> obj:cc.Scale9Sprite | str rect -> obj:cc.Scale9Sprite"
+                       " | str -> obj:cc.Scale9Sprite"),
+            ("createWithSpriteFrame", "static obj!:cc.SpriteFrame rect -> obj:cc.Scale9Sprite"
+                                      " | obj!:cc.SpriteFrame -> obj:cc.Scale9Sprite"),
+            ("createWithSpriteFrameName", "static str rect -> obj:cc.Scale9Sprite | str -> obj:cc.Scale9Sprite"),
+            ("getCapInsets", "-> rect"),
+            ("getInsetBottom", "-> num"),
+            ("getInsetLeft", "-> num"),
+            ("getInsetRight", "-> num"),
+            ("getInsetTop", "-> num"),
+            ("getOriginalSize", "-> size"),
+            ("getPreferredSize", "-> size"),
+            ("init", "-> bool"),
+            ("initWithBatchNode", "obj!:cc.SpriteBatchNode rect rect -> bool"
+                                  " | obj!:cc.SpriteBatchNode rect bool rect -> bool"),
+            ("initWithFile", "str rect -> bool | rect str -> bool | str rect rect -> bool | str -> bool"),
+            ("initWithSpriteFrame", "obj!:cc.SpriteFrame -> bool | obj!:cc.SpriteFrame rect -> bool"),
+            ("initWithSpriteFrameName", "str -> bool | str rect -> bool"),
+            ("resizableSpriteWithCapInsets", "rect -> obj:cc.Scale9Sprite"),
+            ("setCapInsets", "rect"),
+            ("setInsetBottom", "float"),
+            ("setInsetLeft", "float"),
+            ("setInsetRight", "float"),
+            ("setInsetTop", "float"),
+            ("setPreferredSize", "size"),
+            ("setSpriteFrame", "obj!:cc.SpriteFrame"),
+            ("updateWithBatchNode", "obj!:cc.SpriteBatchNode rect bool rect -> bool"),
+        ],
+    },
+]
