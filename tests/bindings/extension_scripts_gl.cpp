@@ -8,6 +8,8 @@
 
 #include "../platform/TempFolder.h"
 #include "EngineScriptFixture.h"
+#include "extensions/ControlSwitch.h"
+#include "extensions/ControlSwitchSprite.h"
 #include "platform/Image.h"
 #include "renderer/TextureCache.h"
 
@@ -61,6 +63,34 @@ TEST_F(ExtensionScripts, UpdaterCreateCountsItsCallbackPlacesAndScrollCreateNeed
         assert(count(cc.ScrollView.create()) == 0)
         assert(tolua.type(cc.ScrollView:create()) == "cc.ScrollView")
     )"));
+}
+
+TEST_F(ExtensionScripts, SliderCreateTakesThreeNamesOrThreeSprites) {
+    EXPECT_EQ("", run(R"(
+        local named = cc.ControlSlider:create(imagePath, imagePath, imagePath)
+        assert(tolua.type(named) == "cc.ControlSlider" and named:getThumbSprite() ~= nil)
+        local thumb = cc.Sprite:create(imagePath)
+        local given = cc.ControlSlider:create(cc.Sprite:create(imagePath), cc.Sprite:create(imagePath), thumb)
+        assert(given:getThumbSprite() == thumb)
+        assert(count(cc.ControlSlider:create(imagePath, imagePath)) == 0)
+    )"));
+}
+
+TEST_F(ExtensionScripts, SwitchSetOnAnimatesOnlyWhenAsked) {
+    ASSERT_EQ("", run(R"(
+        local function sprite() return cc.Sprite:create(imagePath) end
+        plain = cc.ControlSwitch:create(sprite(), sprite(), sprite(), sprite())
+        animated = cc.ControlSwitch:create(sprite(), sprite(), sprite(), sprite())
+        plain:setOn(false)
+        animated:setOn(false, true)
+        assert(not plain:isOn() and not animated:isOn())
+    )"));
+    auto runningOn = [this](const char* name) {
+        auto* control = dynamic_cast<brim::extension::ControlSwitch*>(global(name));
+        return control ? control->getSwitchSprite()->getNumberOfRunningActions() : ssize_t(-1);
+    };
+    EXPECT_EQ(0, runningOn("plain"));
+    EXPECT_EQ(1, runningOn("animated"));
 }
 
 }  // namespace

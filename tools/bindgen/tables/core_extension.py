@@ -237,3 +237,59 @@ CLASSES += [
         ],
     },
 ]
+
+SPRITE = "obj!:cc.Sprite"
+THREE_SPRITES = " ".join([SPRITE] * 3)
+FOUR_SPRITES = " ".join([SPRITE] * 4)
+SWITCH_LABELS = FOUR_SPRITES + " obj:cc.Label obj:cc.Label"
+
+CLASSES += [
+    {
+        "lua": "cc.ControlSwitch", "base": "cc.Control", "native": "brim::extension::ControlSwitch",
+        "header": "extensions/ControlSwitch.h", "includes": ["2d/Sprite.h", "renderer/Label.h"],
+        "methods": [
+            # Made only by its creators; the touch location is the switch's own helper.
+            ("new", "pending"),
+            ("create", "static " + FOUR_SPRITES + " -> obj:cc.ControlSwitch"
+                       " | " + SWITCH_LABELS + " -> obj:cc.ControlSwitch"),
+            ("hasMoved", "-> bool"),
+            ("initWithMaskSprite", SWITCH_LABELS + " -> bool | " + FOUR_SPRITES + " -> bool"),
+            ("isOn", "-> bool"),
+            ("locationFromTouch", "pending"),
+            ("setEnabled", "bool"),
+            ("setOn", "bool | bool bool"),
+        ],
+    },
+    {
+        "lua": "cc.ControlSlider", "base": "cc.Control", "native": "brim::extension::ControlSlider",
+        "header": "extensions/ControlSlider.h", "includes": ["2d/Sprite.h", "director/Touch.h"],
+        "methods": [
+            ("new", "pending"),
+            ("create", "static " + THREE_SPRITES + " -> obj:cc.ControlSlider | str str str -> obj:cc.ControlSlider"
+                       " | str str str str -> obj:cc.ControlSlider | " + FOUR_SPRITES + " -> obj:cc.ControlSlider"),
+            ("getBackgroundSprite", "-> obj:cc.Sprite"),
+            ("getMaximumAllowedValue", "-> num"),
+            ("getMaximumValue", "-> num"),
+            ("getMinimumAllowedValue", "-> num"),
+            ("getMinimumValue", "-> num"),
+            ("getProgressSprite", "-> obj:cc.Sprite"),
+            ("getSelectedThumbSprite", "-> obj:cc.Sprite"),
+            ("getThumbSprite", "-> obj:cc.Sprite"),
+            ("getValue", "-> num"),
+            ("initWithSprites", FOUR_SPRITES + " -> bool | " + THREE_SPRITES + " -> bool"),
+            ("isTouchInside", "obj!:cc.Touch -> bool"),
+            ("locationFromTouch", "pending"),
+            ("needsLayout", ""),
+            ("setBackgroundSprite", SPRITE),
+            ("setEnabled", "bool"),
+            ("setMaximumAllowedValue", "float"),
+            ("setMaximumValue", "float"),
+            ("setMinimumAllowedValue", "float"),
+            ("setMinimumValue", "float"),
+            ("setProgressSprite", SPRITE),
+            ("setSelectedThumbSprite", SPRITE),
+            ("setThumbSprite", SPRITE),
+            ("setValue", "float"),
+        ],
+    },
+]
