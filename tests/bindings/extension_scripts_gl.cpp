@@ -93,4 +93,15 @@ TEST_F(ExtensionScripts, SwitchSetOnAnimatesOnlyWhenAsked) {
     EXPECT_EQ(1, runningOn("animated"));
 }
 
+TEST_F(ExtensionScripts, EditBoxStoredPropertiesReadBack) {
+    EXPECT_EQ("", run(R"(
+        local box = cc.EditBox:create({width = 100, height = 20}, cc.Scale9Sprite:create(imagePath))
+        assert(tolua.type(box) == "cc.EditBox")
+        box:setText("name")
+        box:setPlaceHolder("your name")
+        box:setMaxLength(12)
+        assert(box:getText() == "name" and box:getPlaceHolder() == "your name" and box:getMaxLength() == 12)
+    )"));
+}
+
 }  // namespace
