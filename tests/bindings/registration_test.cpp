@@ -148,7 +148,13 @@ TEST_F(Registration, EveryClassHasItsTableBaseAndShortName) {
             EXPECT_TRUE(lua_rawequal(L, -1, -2)) << "base " << expected.base;
         }
         lua_pop(L, 3);
-        EXPECT_EQ(brim::luaTypeNameByShortName[shortName(expected.lua)], expected.lua);
+        // The experimental tile classes, registered later, take over the short names of the classic ones.
+        const std::string& byShortName = brim::luaTypeNameByShortName[shortName(expected.lua)];
+        if (expected.lua == "cc.TMXTiledMap" || expected.lua == "cc.TMXLayer") {
+            EXPECT_EQ(byShortName, "ccexp." + shortName(expected.lua));
+        } else {
+            EXPECT_EQ(byShortName, expected.lua);
+        }
     }
     EXPECT_EQ(withoutBase, 9 + 2);
 }
@@ -323,6 +329,9 @@ TEST_F(Registration, HandWrittenMethodsAreTheirClassesOwn) {
     bases["cc.AssetsManager"] = "cc.Node";
     bases["cc.ScrollView"] = "cc.Layer";
     bases["cc.TableView"] = "cc.ScrollView";
+    bases["cc.CCBReader"] = "cc.Ref";
+    // Registered by the builder proxy's own registration.
+    bases["cc.CCBProxy"] = "cc.Layer";
     for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/manual_methods.txt")) {
         ASSERT_EQ(fields.size(), 5u);
         // "-" is the listing's word for a class registered without a base.

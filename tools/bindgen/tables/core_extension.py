@@ -164,8 +164,132 @@ CLASSES = [
     },
 ]
 
-# Types the bindings of this group name that no class list registers yet:
-# only nil converts for them.
-EXTRA_TYPES = {
-    "cc.Scale9Sprite": "brim::extension::Scale9Sprite",
-}
+CLASSES += [
+    {
+        # The reader scripts load ".ccbi" files with; the rest of its
+        # interface and the animation manager's follow with the builder classes.
+        "lua": "cc.CCBReader", "base": "cc.Ref", "native": "brim::CCBReader",
+        "header": "editors/brimbuilder/CCBReader.h",
+        "methods": [
+            ("new", "pending"),
+            ("addDocumentCallbackControlEvents", "int"),
+            ("addOwnerCallbackControlEvents", "int"),
+            ("addOwnerOutletName", "str"),
+            ("addOwnerOutletNode", "obj!:cc.Node"),
+            ("getActionManager", "pending"),
+            ("getAnimationManagersForNodes", "-> objs"),
+            ("getCCBRootPath", "-> str"),
+            ("getNodesWithAnimationManagers", "-> objs"),
+            ("getOwnerCallbackControlEvents", "-> vvec"),
+            ("getOwnerCallbackNames", "-> vvec"),
+            ("getOwnerCallbackNodes", "-> objs"),
+            ("getOwnerOutletNames", "-> vvec"),
+            ("getOwnerOutletNodes", "-> objs"),
+            # The cursor readers stop a read by throwing: they wait for a
+            # form that answers a call outside a read.
+            ("readCallbackKeyframesForSeq", "pending"),
+            ("readSoundKeyframesForSeq", "pending"),
+            ("readUTF8", "pending"),
+            ("setActionManager", "pending"),
+            ("setCCBRootPath", "cstr"),
+            ("setResolutionScale", "static float"),
+        ],
+    },
+]
+
+CLASSES += [
+    {
+        "lua": "cc.Scale9Sprite", "base": "cc.Node", "native": "brim::extension::Scale9Sprite",
+        "header": "extensions/Scale9Sprite.h", "includes": ["2d/SpriteBatchNode.h", "2d/SpriteFrame.h"],
+        "methods": [
+            # Its constructor is the creators' own until the sprite can be made without init.
+            ("new", "pending"),
+            # Two arguments try the cap-insets form first: a rect table and a
+            # file name read as (insets, file), a file name and a rect as (file, rect).
+            ("create", "static str rect rect -> obj:cc.Scale9Sprite | -> obj:cc.Scale9Sprite"
+                       " | rect str -> obj:cc.Scale9Sprite | str rect -> obj:cc.Scale9Sprite"
+                       " | str -> obj:cc.Scale9Sprite"),
+            ("createWithSpriteFrame", "static obj!:cc.SpriteFrame rect -> obj:cc.Scale9Sprite"
+                                      " | obj!:cc.SpriteFrame -> obj:cc.Scale9Sprite"),
+            ("createWithSpriteFrameName", "static str rect -> obj:cc.Scale9Sprite | str -> obj:cc.Scale9Sprite"),
+            ("getCapInsets", "-> rect"),
+            ("getInsetBottom", "-> num"),
+            ("getInsetLeft", "-> num"),
+            ("getInsetRight", "-> num"),
+            ("getInsetTop", "-> num"),
+            ("getOriginalSize", "-> size"),
+            ("getPreferredSize", "-> size"),
+            ("init", "-> bool"),
+            ("initWithBatchNode", "obj!:cc.SpriteBatchNode rect rect -> bool"
+                                  " | obj!:cc.SpriteBatchNode rect bool rect -> bool"),
+            ("initWithFile", "str rect -> bool | rect str -> bool | str rect rect -> bool | str -> bool"),
+            ("initWithSpriteFrame", "obj!:cc.SpriteFrame -> bool | obj!:cc.SpriteFrame rect -> bool"),
+            ("initWithSpriteFrameName", "str -> bool | str rect -> bool"),
+            ("resizableSpriteWithCapInsets", "rect -> obj:cc.Scale9Sprite"),
+            ("setCapInsets", "rect"),
+            ("setInsetBottom", "float"),
+            ("setInsetLeft", "float"),
+            ("setInsetRight", "float"),
+            ("setInsetTop", "float"),
+            ("setPreferredSize", "size"),
+            ("setSpriteFrame", "obj!:cc.SpriteFrame"),
+            ("updateWithBatchNode", "obj!:cc.SpriteBatchNode rect bool rect -> bool"),
+        ],
+    },
+]
+
+SPRITE = "obj!:cc.Sprite"
+THREE_SPRITES = " ".join([SPRITE] * 3)
+FOUR_SPRITES = " ".join([SPRITE] * 4)
+SWITCH_LABELS = FOUR_SPRITES + " obj:cc.Label obj:cc.Label"
+
+CLASSES += [
+    {
+        "lua": "cc.ControlSwitch", "base": "cc.Control", "native": "brim::extension::ControlSwitch",
+        "header": "extensions/ControlSwitch.h", "includes": ["2d/Sprite.h", "renderer/Label.h"],
+        "methods": [
+            # Made only by its creators; the touch location is the switch's own helper.
+            ("new", "pending"),
+            ("create", "static " + FOUR_SPRITES + " -> obj:cc.ControlSwitch"
+                       " | " + SWITCH_LABELS + " -> obj:cc.ControlSwitch"),
+            ("hasMoved", "-> bool"),
+            ("initWithMaskSprite", SWITCH_LABELS + " -> bool | " + FOUR_SPRITES + " -> bool"),
+            ("isOn", "-> bool"),
+            ("locationFromTouch", "pending"),
+            ("setEnabled", "bool"),
+            ("setOn", "bool | bool bool"),
+        ],
+    },
+    {
+        "lua": "cc.ControlSlider", "base": "cc.Control", "native": "brim::extension::ControlSlider",
+        "header": "extensions/ControlSlider.h", "includes": ["2d/Sprite.h", "director/Touch.h"],
+        "methods": [
+            ("new", "pending"),
+            ("create", "static " + THREE_SPRITES + " -> obj:cc.ControlSlider | str str str -> obj:cc.ControlSlider"
+                       " | str str str str -> obj:cc.ControlSlider | " + FOUR_SPRITES + " -> obj:cc.ControlSlider"),
+            ("getBackgroundSprite", "-> obj:cc.Sprite"),
+            ("getMaximumAllowedValue", "-> num"),
+            ("getMaximumValue", "-> num"),
+            ("getMinimumAllowedValue", "-> num"),
+            ("getMinimumValue", "-> num"),
+            ("getProgressSprite", "-> obj:cc.Sprite"),
+            ("getSelectedThumbSprite", "-> obj:cc.Sprite"),
+            ("getThumbSprite", "-> obj:cc.Sprite"),
+            ("getValue", "-> num"),
+            ("initWithSprites", FOUR_SPRITES + " -> bool | " + THREE_SPRITES + " -> bool"),
+            ("isTouchInside", "obj!:cc.Touch -> bool"),
+            ("locationFromTouch", "pending"),
+            ("needsLayout", ""),
+            ("setBackgroundSprite", SPRITE),
+            ("setEnabled", "bool"),
+            ("setMaximumAllowedValue", "float"),
+            ("setMaximumValue", "float"),
+            ("setMinimumAllowedValue", "float"),
+            ("setMinimumValue", "float"),
+            ("setProgressSprite", SPRITE),
+            ("setSelectedThumbSprite", SPRITE),
+            ("setThumbSprite", SPRITE),
+            ("setValue", "float"),
+        ],
+    },
+]

@@ -2,6 +2,7 @@
 
 #include "scripting/lua/ScriptHandlerMgr.h"
 #include "scripting/lua/generated/LuaCoreBindings.h"
+#include "scripting/lua/generated/LuaExperimentalBindings.h"
 #include "scripting/lua/generated/LuaSpineBindings.h"
 #include "scripting/lua/generated/LuaUiBindings.h"
 #include "scripting/lua/manual/CoreManual.h"
@@ -30,6 +31,7 @@ void registerLuaModules(lua_State* L) {
     //   register_deprecated_bindings, register_deprecated_extensions.
     register_core_bindings(L);
     register_extension_bindings(L);
+    register_ccb_proxy(L);
     register_gl_bindings(L);
     register_ui_bindings(L);
     register_core_manual(L);
@@ -41,6 +43,8 @@ void registerLuaModules(lua_State* L) {
     register_gl_node_manual(L);
     register_physics_bindings(L);
     register_physics_manual_bindings(L);
+    register_experimental_bindings(L);
+    register_experimental_manual_bindings(L);
     register_web_socket(L);
     register_web_socket_manual(L);
     register_xml_http_request(L);

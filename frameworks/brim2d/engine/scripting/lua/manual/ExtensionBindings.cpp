@@ -6,10 +6,14 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include <tolua++.h>
 
+#include "2d/actions/CallFuncActions.h"
 #include "deprecated/DeprecatedDictionary.h"
+#include "editors/brimbuilder/CCBAnimationManager.h"
+#include "editors/brimbuilder/CCBReader.h"
 #include "extensions/Control.h"
 #include "extensions/EditBox.h"
 #include "scripting/lua/manual/LuaExtensionDelegates.h"
@@ -89,6 +93,41 @@ int editBoxRegisterHandler(lua_State* L) {
 int editBoxUnregisterHandler(lua_State* L) {
     auto* box = bind::readSelf<EditBox>(L, BRIM_MANUAL_CLASS_KEY("cc.EditBox"));
     if (box && argumentCount(L) == 0) box->unregisterScriptEditBoxHandler();
+    return 0;
+}
+
+// --- cc.CCBReader and cc.CCBAnimationManager --------------------------------------------------
+
+/** file name [, owner [, parent size]] */
+int readerLoad(lua_State* L) {
+    auto* reader = bind::readSelf<CCBReader>(L, BRIM_MANUAL_CLASS_KEY("cc.CCBReader"));
+    const int argc = argumentCount(L);
+    std::string fileName;
+    if (!reader || argc < 1 || argc > 3 || !bind::readArg(L, 2, &fileName)) return 0;
+    Ref* owner = nullptr;
+    if (argc >= 2 && !bind::readObject(L, 3, BRIM_MANUAL_CLASS_KEY("cc.Ref"), &owner)) return 0;
+    Node* root = nullptr;
+    if (argc == 3) {
+        Size parentSize;
+        if (!lua_istable(L, 4) || !bind::readArg(L, 4, &parentSize)) return 0;
+        root = reader->readNodeGraphFromFile(fileName.c_str(), owner, parentSize);
+    } else {
+        root = reader->readNodeGraphFromFile(fileName.c_str(), owner);
+    }
+    root ? pushObjectToLua(L, "cc.Node", root) : lua_pushnil(L);
+    return 1;
+}
+
+/** call-function action, callback name (nil: the empty name) */
+int animationManagerSetCallFunc(lua_State* L) {
+    auto* manager = bind::readSelf<CCBAnimationManager>(L, BRIM_MANUAL_CLASS_KEY("cc.CCBAnimationManager"));
+    CallFunc* action = nullptr;
+    std::string name;
+    if (!manager || argumentCount(L) != 2 || !bind::readObject(L, 2, BRIM_MANUAL_CLASS_KEY("cc.CallFunc"), &action)) {
+        return 0;
+    }
+    if (!lua_isnil(L, 3) && !bind::readArg(L, 3, &name)) return 0;
+    manager->setCallFunc(action, name);
     return 0;
 }
 
@@ -205,7 +244,8 @@ int register_extension_manual(lua_State* L) {
                                 {"unregisterScriptEditBoxHandler", editBoxUnregisterHandler},
                                 {nullptr, nullptr}};
     extendClass(L, "cc.EditBox", editBox);
-    // The builder reader's and animation manager's additions join here once those classes are bound.
+    addMethod(L, "cc.CCBReader", "load", readerLoad);
+    addMethod(L, "cc.CCBAnimationManager", "setCallFuncForLuaCallbackNamed", animationManagerSetCallFunc);
     addMethod(L, "cc.AssetsManager", "setDelegate", assetsManagerSetDelegate);
     const luaL_Reg scrollView[] = {{"setDelegate", scrollViewSetDelegate},
                                    {"registerScriptHandler", viewRegisterScriptHandler},

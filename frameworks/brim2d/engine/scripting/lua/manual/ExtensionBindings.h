@@ -14,6 +14,9 @@ int register_extension_bindings(lua_State* L);
 /** The generated extension classes, into the module "cc" from the module the caller has entered. */
 void register_extension_classes(lua_State* L);
 
+/** "cc.CCBProxy" (base "cc.Layer"); right after register_extension_bindings. Returns 1. */
+int register_ccb_proxy(lua_State* L);
+
 /**
  * The delegate and handler methods of "cc.Control", "cc.EditBox",
  * "cc.AssetsManager", "cc.ScrollView" and "cc.TableView" (with the table's
