@@ -415,18 +415,22 @@ class Generator:
 
     def late_register(self, group):
         """The register function of a group whose classes join the module
-        "cc" after it was registered, declared in the group's HEADER."""
-        out = ["namespace brim {", "", "void %s(lua_State* L) {" % group.REGISTER]
+        "cc" after it was registered, declared in the group's HEADER as
+        int f(lua_State*): it enters the global module itself, so any caller
+        may run it, and returns 1 as the other register functions do."""
+        out = ["namespace brim {", "", "int %s(lua_State* L) {" % group.REGISTER]
         for entry in group.CLASSES:
             short = short_name(entry["lua"])
             out.append("    static const bind::BoundClass kBound_%s = {&typeid(%s), kMethods_%s};"
                        % (short, entry["native"], short))
-        out += ['    tolua_module(L, "cc", 0);', '    tolua_beginmodule(L, "cc");']
+        out += ["    tolua_open(L);", "    tolua_module(L, nullptr, 0);", "    tolua_beginmodule(L, nullptr);",
+                '    tolua_module(L, "cc", 0);', '    tolua_beginmodule(L, "cc");']
         for entry in group.CLASSES:
             short = short_name(entry["lua"])
             out.append('    bind::registerClass(L, {"%s", "%s", "%s", &kBound_%s}, %d);'
                        % (short, entry["lua"], entry.get("base") or "", short, self.ids[entry["lua"]]))
-        out += ["    tolua_endmodule(L);", "}", "", "}  // namespace brim"]
+        out += ["    tolua_endmodule(L);", "    tolua_endmodule(L);", "    return 1;", "}", "",
+                "}  // namespace brim"]
         return out
 
     def methods_of(self, entry):

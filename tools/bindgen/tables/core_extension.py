@@ -10,7 +10,7 @@ fill. "new" waits where an object made without its init would reach a
 container it does not have yet."""
 
 GROUP = "extension"
-REGISTER = "register_extension_classes"
+REGISTER = "register_extension_bindings"
 HEADER = "scripting/lua/manual/ExtensionBindings.h"
 
 TOUCH = "obj!:cc.Touch obj:cc.Event"

@@ -14,8 +14,7 @@ and the world and the filtered listeners need their objects: nil there
 answers nothing."""
 
 GROUP = "physics"
-# Called by register_physics_bindings inside the global module.
-REGISTER = "register_physics_classes"
+REGISTER = "register_physics_bindings"
 HEADER = "scripting/lua/manual/PhysicsBindings.h"
 
 BODY = "obj:cc.PhysicsBody"

@@ -29,8 +29,8 @@ void register_deprecated_extensions(lua_State* L);
  *  that take numbers, into the module the caller has entered. */
 void register_deprecated_containers(lua_State* L);
 
-/** The generated label classes, into the module "cc". */
-void register_deprecated_labels(lua_State* L);
+/** The generated label classes, into the module "cc". Returns 1. */
+int register_deprecated_labels(lua_State* L);
 
 namespace manual {
 

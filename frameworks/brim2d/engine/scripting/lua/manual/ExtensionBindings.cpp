@@ -21,15 +21,6 @@
 
 namespace brim {
 
-int register_extension_bindings(lua_State* L) {
-    tolua_open(L);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
-    register_extension_classes(L);
-    tolua_endmodule(L);
-    return 1;
-}
-
 namespace manual {
 namespace {
 

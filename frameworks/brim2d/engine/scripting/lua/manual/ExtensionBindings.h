@@ -8,11 +8,8 @@ struct lua_State;
 
 namespace brim {
 
-/** The extension classes into "cc"; right after register_core_bindings. Returns 1. */
+/** The extension classes into "cc" (generated); right after register_core_bindings. Returns 1. */
 int register_extension_bindings(lua_State* L);
-
-/** The generated extension classes, into the module "cc" from the module the caller has entered. */
-void register_extension_classes(lua_State* L);
 
 /** "cc.CCBProxy" (base "cc.Layer"); right after register_extension_bindings. Returns 1. */
 int register_ccb_proxy(lua_State* L);

@@ -12,10 +12,9 @@ struct PhysicsContactData;
 struct PhysicsMaterial;
 struct PhysicsRayCastInfo;
 
-/** The 30 physics classes into the module "cc"; after the core module. */
-void register_physics_bindings(lua_State* L);
-/** The same inside the module the caller has entered (the generated part). */
-void register_physics_classes(lua_State* L);
+/** The 30 physics classes into the module "cc" (generated); after the core
+ *  module. Returns 1. */
+int register_physics_bindings(lua_State* L);
 
 /** The point-list factories and getters, the world's scene and queries, the
  *  contact handlers, the "DEBUGDRAW_*" constants and the global

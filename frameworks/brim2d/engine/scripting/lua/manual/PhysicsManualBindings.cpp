@@ -391,14 +391,6 @@ void setNumber(lua_State* L, const char* luaName, const char* key, lua_Number va
 
 }  // namespace
 
-void register_physics_bindings(lua_State* L) {
-    tolua_open(L);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
-    register_physics_classes(L);
-    tolua_endmodule(L);
-}
-
 int register_physics_manual_bindings(lua_State* L) {
     if (!L) return 0;
     const luaL_Reg body[] = {{"getJoints", getJoints},
