@@ -175,6 +175,9 @@ class Module:
             if lua_prefix(lua) != self.name:
                 raise TableError("%s: %s is not in the module %s" % (where, lua, self.name))
         self.additions = getattr(table, "ADDITIONS", None)
+        # Bases a class names although no module registers them: the class
+        # is declared with that name and so gets no parent in Lua.
+        self.unregistered_bases = set(getattr(table, "UNREGISTERED_BASES", ()))
 
 
 class Generator:
@@ -220,7 +223,8 @@ class Generator:
         self.module_order = []
         for module in self.modules:
             for lua, base in module.order:
-                if lua in self.ids or (base and base not in self.ids):
+                known = not base or base in self.ids or base in module.unregistered_bases
+                if lua in self.ids or not known:
                     raise TableError("%s: %s is listed twice or comes before its base" % (module.where, lua))
                 self.ids[lua] = len(self.ids)
                 self.module_order.append((lua, base))

@@ -4,6 +4,7 @@
 #include "scripting/lua/generated/LuaCoreBindings.h"
 #include "scripting/lua/generated/LuaExperimentalBindings.h"
 #include "scripting/lua/generated/LuaSpineBindings.h"
+#include "scripting/lua/generated/LuaStudioBindings.h"
 #include "scripting/lua/generated/LuaUiBindings.h"
 #include "scripting/lua/manual/CoreManual.h"
 #include "scripting/lua/manual/DeprecatedBindings.h"
@@ -34,9 +35,11 @@ void registerLuaModules(lua_State* L) {
     register_ccb_proxy(L);
     register_gl_bindings(L);
     register_ui_bindings(L);
+    register_studio_bindings(L);
     register_core_manual(L);
     register_utils_module(L);
     register_extension_manual(L);
+    register_studio_manual_bindings(L);
     register_ui_manual_bindings(L);
     register_spine_bindings(L);
     register_spine_manual_bindings(L);
