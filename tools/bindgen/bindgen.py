@@ -562,7 +562,8 @@ class Generator:
 
     def manifest(self):
         out = ["# What the tables list but the bindings do not register yet."]
-        for lua, _ in self.order:
+        # The late classes and the modules' classes too: all are the tables'.
+        for lua, _ in self.order + self.late + self.module_order:
             entry = self.bound.get(lua)
             if entry is None:
                 out.append("%s unbound" % lua)
