@@ -135,6 +135,11 @@ class Method:
             if spec == kind or spec.startswith(kind + " "):
                 self.kind = kind
                 spec = spec[len(kind):]
+        # "new gc": the constructor of a class that is not reference counted;
+        # the plain userdata owns the object, which Lua's collection deletes.
+        self.owned_by_userdata = self.kind == "new" and spec.split()[:1] == ["gc"]
+        if self.owned_by_userdata:
+            spec = spec.strip()[len("gc"):]
         # An action's operation that writes to its target: refused without one.
         self.targeted = spec.startswith("targeted ")
         if self.targeted:
@@ -331,8 +336,12 @@ class Generator:
                 # "new @init": an object the class's methods cannot use
                 # before its init, so "new" runs it.
                 body += ["if (!object->%s()) {" % overload.call, "    delete object;", "    return 0;", "}"]
-            body += ["object->autorelease();",
-                     'brim::pushObjectToLua(L, "%s", object);' % entry["lua"], "return 1;"]
+            if method.owned_by_userdata:
+                body += ['brim::pushObjectToLua(L, "%s", object);' % entry["lua"],
+                         "brim::bind::ownByUserdata(L, -1, object);", "return 1;"]
+            else:
+                body += ["object->autorelease();",
+                         'brim::pushObjectToLua(L, "%s", object);' % entry["lua"], "return 1;"]
         elif overload.result.startswith("="):
             # A refusal that answers a fixed value without calling the engine.
             body = ["lua_pushboolean(L, %d);" % (overload.result == "=true"), "return 1;"]

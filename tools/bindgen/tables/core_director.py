@@ -7,7 +7,9 @@ result form (none when omitted). "static" or "new" before the first overload
 makes the method a static function or the constructor; "@name" at the start
 of an overload calls that engine operation instead of the Lua name;
 "=expr" passes a fixed value without reading a Lua argument ("new @init"
-makes the constructor run that init, refusing the call when it fails); "cstr" reads a
+makes the constructor run that init, refusing the call when it fails; "new gc"
+is the constructor of a class that is not reference counted, whose userdata
+owns the object and deletes it when Lua collects it); "cstr" reads a
 string for a C-string parameter and "texname" a texture object for a GL
 texture name parameter; "obj!:cc.X" is an object that must not be nil, for
 engine operations that cannot take a null pointer; "targeted" before an

@@ -191,6 +191,43 @@ bool readEngineObjects(lua_State* L, int index, ClassKey type, std::vector<Ref*>
     return true;
 }
 
+namespace {
+
+/** Whether the binding library's collection holds the address at index
+ *  (a light userdata key of the address-to-userdata table). */
+bool isOwnedByUserdata(lua_State* L, int index) {
+    const int key = lua::absoluteIndex(L, index);
+    lua_pushstring(L, "tolua_gc");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    bool owned = false;
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, key);
+        lua_rawget(L, -2);
+        owned = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return owned;
+}
+
+}  // namespace
+
+bool ownPlainUserdata(lua_State* L, int index, lua_CFunction collector) {
+    const int userdata = lua::absoluteIndex(L, index);
+    if (lua_type(L, userdata) != LUA_TUSERDATA || !lua_getmetatable(L, userdata)) return false;
+    lua_pushstring(L, ".collector");
+    lua_pushcfunction(L, collector);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    tolua_register_gc(L, userdata);
+    return true;
+}
+
+void* collectedPointer(lua_State* L) {
+    void* block = lua_touserdata(L, 1);
+    return block ? *static_cast<void**>(block) : nullptr;
+}
+
 void emptyPlainObjects(lua_State* L, const char* type) {
     luaL_getmetatable(L, type);
     if (!lua_istable(L, -1)) {
@@ -216,7 +253,8 @@ void emptyPlainObjects(lua_State* L, const char* type) {
                 ofClass = isClassMetatable(L, lua_gettop(L), metatable);
                 lua_pop(L, 1);
             }
-            if (ofClass) {
+            // A userdata that owns its object holds no singleton.
+            if (ofClass && !isOwnedByUserdata(L, -2)) {
                 *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
                 // Clearing a field that exists keeps the traversal valid.
                 lua_pushvalue(L, -2);
