@@ -52,7 +52,9 @@ void Armature::releaseBones()
 {
     // Bones held elsewhere outlive their armature: they must not point at it.
     for (const auto& entry : _boneDic) {
-        entry.second->getDisplayManager()->forgetArmature(this);
+        if (DisplayManager* displays = entry.second->getDisplayManager()) {
+            displays->forgetArmature(this);
+        }
         entry.second->setArmature(nullptr);
     }
     _boneDic.clear();

@@ -33,10 +33,13 @@ Bone::Bone() = default;
 Bone::~Bone()
 {
     // Armatures this bone showed may live on elsewhere: they must not point back at it.
-    for (DecorativeDisplay* entry : _displayManager->getDecorativeDisplayList()) {
-        auto* nested = dynamic_cast<Armature*>(entry->getDisplay());
-        if (nested && nested->getParentBone() == this) {
-            nested->setParentBone(nullptr);
+    // A bone made by a script's "new" and never initialised has no parts at all.
+    if (_displayManager) {
+        for (DecorativeDisplay* entry : _displayManager->getDecorativeDisplayList()) {
+            auto* nested = dynamic_cast<Armature*>(entry->getDisplay());
+            if (nested && nested->getParentBone() == this) {
+                nested->setParentBone(nullptr);
+            }
         }
     }
     for (Bone* child : _childBones) {
@@ -44,7 +47,9 @@ Bone::~Bone()
         child->release();
     }
     // The player may list the tween until its next movement: it must not reach this bone.
-    _tween->forgetBone();
+    if (_tween) {
+        _tween->forgetBone();
+    }
     BRIM_SAFE_RELEASE_NULL(_tweenData);
     BRIM_SAFE_RELEASE_NULL(_childArmature);
     BRIM_SAFE_RELEASE_NULL(_worldInfo);
@@ -298,7 +303,7 @@ int Bone::getDisplayRenderNodeType() const
 
 ColliderDetector* Bone::getColliderDetector() const
 {
-    const DecorativeDisplay* selected = _displayManager->getSelectedDecorativeDisplay();
+    const DecorativeDisplay* selected = _displayManager ? _displayManager->getSelectedDecorativeDisplay() : nullptr;
     return selected ? selected->getColliderDetector() : nullptr;
 }
 
