@@ -300,6 +300,32 @@ TEST_F(ArmatureScripts, NilWhereTheEngineNeedsAnObjectGivesNoResultsAndChangesNo
     )"));
 }
 
+TEST_F(ArmatureScripts, PartsMadeByNewWithoutInitGoAwayQuietly) {
+    // "new" runs no init: such a bone has no display manager or tween, and
+    // such a display manager no bone. Neither may take the frame's end down.
+    EXPECT_EQ("", run(R"(
+        local bone, displays = ccs.Bone:new(), ccs.DisplayManager:new()
+        assert(tolua.type(bone) == "ccs.Bone" and bone:getColliderDetector() == nil)
+        displays:addDisplay(ccs.Skin:create(), 0)
+        displays:changeDisplayWithIndex(0, true)
+        assert(displays:getDisplayRenderNode() == nil)
+        bone:addDisplay(ccs.Skin:create(), 0)
+        bone:changeDisplayWithIndex(0, true)
+        bone:updateZOrder()
+        bone:updateColor()
+        bone:setArmature(arm)
+        assert(bone:getDisplayRenderNode() == nil and bone:getDisplayRenderNodeType() == 3)
+        arm:addBone(bone, "")
+        body:addChildBone(bone)
+        assert(arm:getBoneDic()[""] == nil and bone:getParentBone() == nil)
+        body:removeChildBone(bone, true)
+        arm:removeBone(bone, true)
+        arm:update(0.1)
+    )"));
+    brim::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ("", run("assert(tolua.type(arm:getBone('body')) == 'ccs.Bone')"));
+}
+
 TEST_F(ArmatureScripts, MovementEventsReachTheLastFunctionGivenWithArmatureTypeAndId) {
     ASSERT_EQ("", run(R"(
         first, events = 0, {}
@@ -317,6 +343,22 @@ TEST_F(ArmatureScripts, MovementEventsReachTheLastFunctionGivenWithArmatureTypeA
         assert(first == 0, "the replaced function is not called")
         local text = table.concat(events, ",")
         assert(text:find("^0 m,1 m,0 m,2 m"), text)
+    )"));
+}
+
+TEST_F(ArmatureScripts, AMovementFunctionMayReplaceItselfWhileItRuns) {
+    ASSERT_EQ("", run(R"(
+        seen = {}
+        animation:setMovementEventCallFunc(function(_, kind)
+            seen[#seen + 1] = "first " .. kind
+            animation:setMovementEventCallFunc(function(_, later) seen[#seen + 1] = "second " .. later end)
+        end)
+        animation:play("m", -1, 0)
+    )"));
+    step(armature(), 20);
+    EXPECT_EQ("", run(R"(
+        local text = table.concat(seen, ",")
+        assert(text == "first 0,second 1", text)
     )"));
 }
 

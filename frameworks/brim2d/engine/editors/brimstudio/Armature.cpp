@@ -150,6 +150,10 @@ void Armature::addBone(Bone* bone, const std::string& parentName)
     if (!bone) {
         return;
     }
+    if (!bone->getDisplayManager()) {
+        log("Armature: bone \"%s\" was never initialised and is not added", bone->getName().c_str());
+        return;
+    }
     Bone* parent = parentName.empty() ? nullptr : _boneDic.at(parentName);
     if (parent) {
         parent->addChildBone(bone);
