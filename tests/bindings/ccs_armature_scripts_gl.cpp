@@ -176,19 +176,21 @@ TEST_F(ArmatureScripts, PlayWithOneArgumentTakesTheMovementsLeadInAndLoopAndFour
 TEST_F(ArmatureScripts, PlayWithIndexesLoopsTheListAndSkipsWhatIsNoNumber) {
     struct Case {
         const char* call;
+        const char* movement;
         bool playingAfterTwoCycles;
     };
     const Case cases[] = {
-        {"animation:playWithIndexes({0})", true},
-        {"animation:playWithIndexes({'0', {}, 0, 7.9})", true},
-        {"animation:playWithIndexes({0}, -1, false)", false},
-        {"animation:playWithNames({'m'})", true},
-        {"animation:playWithNames({true, 'm'}, 0, false)", false},
+        {"animation:playWithIndexes({0})", "m", true},
+        {"animation:playWithIndexes({{}, 0, 7.9})", "m", true},
+        {"animation:playWithIndexes({'1'})", "", false},
+        {"animation:playWithIndexes({0}, -1, false)", "m", false},
+        {"animation:playWithNames({'m'})", "m", true},
+        {"animation:playWithNames({true, 'm'}, 0, false)", "m", false},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.call);
         ASSERT_EQ("", run("animation:stop() " + std::string(entry.call)));
-        EXPECT_EQ("m", armature()->getAnimation()->getCurrentMovementID());
+        EXPECT_EQ(entry.movement, armature()->getAnimation()->getCurrentMovementID());
         step(armature(), 40);
         EXPECT_EQ(entry.playingAfterTwoCycles, armature()->getAnimation()->isPlaying());
     }
