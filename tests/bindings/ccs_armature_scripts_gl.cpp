@@ -224,6 +224,23 @@ TEST_F(ArmatureScripts, BoneMapAndDataMapsAreKeyedByTheirNames) {
     )"));
 }
 
+TEST_F(ArmatureScripts, DataAdditionsWithoutAConfigPathTakeTheEmptyOne) {
+    auto* data = new brim::brimstudio::ArmatureData();
+    data->autorelease();
+    brim::pushObjectToLua(state(), "ccs.ArmatureData", data);
+    lua_setglobal(state(), "extra");
+    EXPECT_EQ("", run(R"(
+        assert(count(manager:addArmatureData("plain", extra)) == 0)
+        manager:addArmatureData("filed", extra, 7)
+        assert(manager:getArmatureData("plain") == extra and manager:getArmatureData("filed") == extra)
+    )"));
+    const brim::brimstudio::ConfigFileRecord* plain = ArmatureDataManager::getInstance()->getConfigFileRecord("");
+    const brim::brimstudio::ConfigFileRecord* filed = ArmatureDataManager::getInstance()->getConfigFileRecord("7");
+    ASSERT_TRUE(plain && filed);
+    EXPECT_EQ(std::vector<std::string>{"plain"}, plain->_armatureNames);
+    EXPECT_EQ(std::vector<std::string>{"filed"}, filed->_armatureNames);
+}
+
 TEST_F(ArmatureScripts, AddDisplayTakesASkinAsNodeAndDisplayDataAsData) {
     auto* data = new brim::brimstudio::SpriteDisplayData();
     data->autorelease();
