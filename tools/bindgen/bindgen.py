@@ -61,6 +61,8 @@ SCALAR_FORMS = {
     "affine": "brim::AffineTransform",
     "blend": "brim::BlendFunc",
     "strvec": "std::vector<std::string>",
+    # Numbers of an array table, truncated to integers; other elements are skipped.
+    "intvec": "std::vector<int>",
     "vmap": "brim::ValueMap",
     "vvec": "brim::ValueVector",
     "vec4": "brim::Vec4",
@@ -113,7 +115,7 @@ class Overload:
                 continue
             raise TableError("%s: unknown argument form %r" % (self.where, token))
         kind = self.result.split(":", 1)[0]
-        if self.result not in ("void", "num", "objs", "gone") and self.result not in TABLE_RESULTS \
+        if self.result not in ("void", "num", "objs", "objmap", "gone") and self.result not in TABLE_RESULTS \
                 and kind != "obj" and self.result not in ("=false", "=true"):
             raise TableError("%s: unknown result form %r" % (self.where, self.result))
 
@@ -203,6 +205,8 @@ class Generator:
                 for entry in group.CLASSES:
                     self.natives[entry["lua"]] = entry["native"]
                     self.bound[entry["lua"]] = entry
+                # Engine types of classes another group of the module binds.
+                self.natives.update(getattr(group, "EXTRA_TYPES", {}))
         # A class's id is its position in the register order: the object
         # checks compare ids, not names.
         self.ids = {}
@@ -305,6 +309,10 @@ class Generator:
     def result_code(self, result, call):
         if result == "void":
             return ["%s;" % call, "return 0;"]
+        if result == "objmap":
+            # A string-keyed map of objects: a table under the same keys,
+            # without the entries whose class has no Lua class.
+            return ["brim::pushStringKeyMapToLua(L, %s);" % call, "return 1;"]
         if result == "num":
             push = "brim::bind::pushNumber(L, %s);" % call
         elif result == "objs":

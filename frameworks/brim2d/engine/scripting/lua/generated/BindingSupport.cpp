@@ -72,6 +72,19 @@ bool readArg(lua_State* L, int index, BlendFunc* out) { return readBlendFuncFrom
 bool readArg(lua_State* L, int index, std::vector<std::string>* out) {
     return readStringVectorFromLua(L, index, out);
 }
+bool readArg(lua_State* L, int index, std::vector<int>* out) {
+    // Only numbers count: a numeric string is skipped like any other element.
+    if (!lua::isTable(L, index)) return false;
+    const int table = lua::absoluteIndex(L, index);
+    const int count = int(lua_objlen(L, table));
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, table, i);
+        if (lua_type(L, -1) == LUA_TNUMBER) out->push_back(lua::truncateToInt32(lua_tonumber(L, -1)));
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
 bool readArg(lua_State* L, int index, ValueMap* out) { return readValueMapFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, ValueVector* out) { return readValueVectorFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, Vec4* out) { return readVec4FromLua(L, index, out); }
