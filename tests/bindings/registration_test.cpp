@@ -325,7 +325,8 @@ TEST_F(Registration, HandWrittenMethodsAreTheirClassesOwn) {
     }
     // Registered by the extension module.
     bases["cc.Control"] = "cc.Layer";
-    bases["cc.EditBox"] = "cc.Control";
+    bases["cc.EditBox"] = "cc.ControlButton";
+    bases["cc.CCBAnimationManager"] = "cc.Ref";
     bases["cc.AssetsManager"] = "cc.Node";
     bases["cc.ScrollView"] = "cc.Layer";
     bases["cc.TableView"] = "cc.ScrollView";

@@ -70,6 +70,7 @@ SCALAR_FORMS = {
     "ttf": "brim::TTFConfig",
     "fontdef": "brim::FontDefinition",
     "material": "brim::PhysicsMaterial",
+    "value": "brim::Value",
 }
 
 # Result forms pushed by brim::bind::push.
@@ -146,6 +147,11 @@ class Method:
         self.targeted = spec.startswith("targeted ")
         if self.targeted:
             spec = spec[len("targeted "):]
+        # An engine operation that stops by throwing this type: the stop
+        # answers no results instead of unwinding through Lua.
+        self.catches = None
+        if spec.startswith("catches:"):
+            self.catches, _, spec = spec[len("catches:"):].partition(" ")
         self.overloads = [Overload(part.strip(), self.where) for part in spec.split("|")]
         if self.kind != "static" and any(overload.result == "gone" for overload in self.overloads):
             raise TableError("%s: only a static function can destroy the singleton" % self.where)
@@ -284,8 +290,13 @@ class Generator:
                     "static_cast<%s>(%s)" % (target, name))
         if kind == "nil":
             # An object of a class whose engine side is not built yet: only nil
-            # passes, as a null pointer.
-            return None, "lua_isnil(L, %d)" % lua_index, "nullptr"
+            # passes, as a null pointer. A class no module registers but whose
+            # engine type is known passes a null of that type, which picks
+            # among the engine's overloads.
+            null = "nullptr"
+            if target not in self.ids and target in self.natives:
+                null = "static_cast<%s*>(nullptr)" % self.natives[target]
+            return None, "lua_isnil(L, %d)" % lua_index, null
         native = self.native_of(target, where)
         if kind == "obj":
             return ("%s* %s = nullptr;" % (native, name),
@@ -388,14 +399,19 @@ class Generator:
         by_count = {}
         for overload in method.overloads:
             by_count.setdefault(overload.lua_count, []).append(overload)
+        counts = []
         for count in sorted(by_count, key=lambda c: min(method.overloads.index(o) for o in by_count[c])):
-            out.append("    if (argc == %d) {" % count)
+            counts.append("    if (argc == %d) {" % count)
             for overload in by_count[count]:
                 block = self.overload_code(entry, method, overload)
-                out.append("        {")
-                out += ["            " + line for line in block]
-                out.append("        }")
-            out.append("    }")
+                counts.append("        {")
+                counts += ["            " + line for line in block]
+                counts.append("        }")
+            counts.append("    }")
+        if method.catches:
+            counts = ["    try {"] + ["    " + line for line in counts] + \
+                     ["    } catch (const %s&) {" % method.catches, "    }"]
+        out += counts
         out += ["    return 0;", "}", ""]
         return out
 

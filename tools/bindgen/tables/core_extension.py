@@ -6,8 +6,10 @@ install on them are hand-written (register_extension_manual).
 
 "_=expr" counts a Lua argument without reading it and passes the fixed
 value: the updater's callback places, which only hand-written delegates can
-fill. "new" waits where an object made without its init would reach a
-container it does not have yet."""
+fill. "new @init" makes the scroll and table views with their container,
+which every operation of theirs reaches; the other objects made by "new"
+answer their operations without the parts their init makes. CLASSES ends in the register order
+(REGISTER_ORDER at the end), each class after its base."""
 
 GROUP = "extension"
 REGISTER = "register_extension_bindings"
@@ -75,7 +77,8 @@ CLASSES = [
         "lua": "cc.ScrollView", "base": "cc.Layer", "native": "brim::extension::ScrollView",
         "header": "extensions/ExtensionScrollView.h", "includes": ["director/Event.h", "director/Touch.h"],
         "methods": [
-            ("new", "pending"),
+            # Every operation reaches the container init makes: "new" runs it.
+            ("new", "new @init"),
             ("create", "static -> obj:cc.ScrollView | size -> obj:cc.ScrollView"
                        " | size obj:cc.Node -> obj:cc.ScrollView"),
             ("getContainer", "-> obj:cc.Node"),
@@ -117,7 +120,8 @@ CLASSES = [
         "lua": "cc.TableView", "base": "cc.ScrollView", "native": "brim::extension::TableView",
         "header": "extensions/TableView.h",
         "methods": [
-            ("new", "pending"),
+            # As the scroll view's: init gives the default view size and a container.
+            ("new", "new @init"),
             ("_updateContentSize", ""),
             ("cellAtIndex", "int -> obj:cc.TableViewCell"),
             ("dequeueCell", "-> obj:cc.TableViewCell"),
@@ -133,12 +137,10 @@ CLASSES = [
         ],
     },
     {
-        # Its base, the control button, joins with the other control classes;
-        # until then the box answers to the control base.
-        "lua": "cc.EditBox", "base": "cc.Control", "native": "brim::extension::EditBox",
+        "lua": "cc.EditBox", "base": "cc.ControlButton", "native": "brim::extension::EditBox",
         "header": "extensions/EditBox.h", "includes": ["extensions/Scale9Sprite.h"],
         "methods": [
-            ("new", "pending"),
+            ("new", "new"),
             ("create", "static size obj:cc.Scale9Sprite -> obj:cc.EditBox"
                        " | size obj:cc.Scale9Sprite obj:cc.Scale9Sprite -> obj:cc.EditBox"
                        " | size obj:cc.Scale9Sprite obj:cc.Scale9Sprite obj:cc.Scale9Sprite -> obj:cc.EditBox"),
@@ -164,19 +166,36 @@ CLASSES = [
     },
 ]
 
+# The loader-setup classes of the reader (library, assigner, resolver,
+# listener) and the sequence classes have no Lua class: only nil converts for
+# them, and the reader and manager take that null as absent.
+EXTRA_TYPES = {
+    "cc.NodeLoaderLibrary": "brim::NodeLoaderLibrary",
+    "cc.CCBMemberVariableAssigner": "brim::CCBMemberVariableAssigner",
+    "cc.CCBSelectorResolver": "brim::CCBSelectorResolver",
+    "cc.NodeLoaderListener": "brim::NodeLoaderListener",
+    "cc.CCBSequence": "brim::CCBSequence",
+    "cc.CCBSequenceProperty": "brim::CCBSequenceProperty",
+}
+LOADER_SETUP = ["nil:cc.NodeLoaderLibrary", "nil:cc.CCBMemberVariableAssigner", "nil:cc.CCBSelectorResolver",
+                "nil:cc.NodeLoaderListener"]
+
 CLASSES += [
     {
-        # The reader scripts load ".ccbi" files with; the rest of its
-        # interface and the animation manager's follow with the builder classes.
         "lua": "cc.CCBReader", "base": "cc.Ref", "native": "brim::CCBReader",
         "header": "editors/brimbuilder/CCBReader.h",
+        "includes": ["editors/brimbuilder/CCBAnimationManager.h", "editors/brimbuilder/CCBReadStop.h",
+                     "editors/brimbuilder/NodeLoaderLibrary.h"],
         "methods": [
-            ("new", "pending"),
+            # One argument copies a live reader's setup; nil (a reader to copy
+            # that is not there) is the library place left empty: the default setup.
+            ("new", "new | obj!:cc.CCBReader | " + " | ".join(" ".join(LOADER_SETUP[:count])
+                                                                for count in range(1, 5))),
             ("addDocumentCallbackControlEvents", "int"),
             ("addOwnerCallbackControlEvents", "int"),
             ("addOwnerOutletName", "str"),
             ("addOwnerOutletNode", "obj!:cc.Node"),
-            ("getActionManager", "pending"),
+            ("getActionManager", "-> obj:cc.CCBAnimationManager"),
             ("getAnimationManagersForNodes", "-> objs"),
             ("getCCBRootPath", "-> str"),
             ("getNodesWithAnimationManagers", "-> objs"),
@@ -185,12 +204,13 @@ CLASSES += [
             ("getOwnerCallbackNodes", "-> objs"),
             ("getOwnerOutletNames", "-> vvec"),
             ("getOwnerOutletNodes", "-> objs"),
-            # The cursor readers stop a read by throwing: they wait for a
-            # form that answers a call outside a read.
-            ("readCallbackKeyframesForSeq", "pending"),
-            ("readSoundKeyframesForSeq", "pending"),
-            ("readUTF8", "pending"),
-            ("setActionManager", "pending"),
+            # The cursor readers stop a read by throwing: outside a read (and
+            # the reader has none while a script runs) the stop answers nothing.
+            ("readCallbackKeyframesForSeq", "catches:brim::CCBReadStop nil:cc.CCBSequence -> bool"),
+            ("readSoundKeyframesForSeq", "catches:brim::CCBReadStop nil:cc.CCBSequence -> bool"),
+            ("readUTF8", "catches:brim::CCBReadStop -> str"),
+            # A read needs a manager: the reader keeps its own rather than none.
+            ("setActionManager", "obj!:cc.CCBAnimationManager"),
             ("setCCBRootPath", "cstr"),
             ("setResolutionScale", "static float"),
         ],
@@ -202,8 +222,7 @@ CLASSES += [
         "lua": "cc.Scale9Sprite", "base": "cc.Node", "native": "brim::extension::Scale9Sprite",
         "header": "extensions/Scale9Sprite.h", "includes": ["2d/SpriteBatchNode.h", "2d/SpriteFrame.h"],
         "methods": [
-            # Its constructor is the creators' own until the sprite can be made without init.
-            ("new", "pending"),
+            ("new", "new"),
             # Two arguments try the cap-insets form first: a rect table and a
             # file name read as (insets, file), a file name and a rect as (file, rect).
             ("create", "static str rect rect -> obj:cc.Scale9Sprite | -> obj:cc.Scale9Sprite"
@@ -246,16 +265,15 @@ SWITCH_LABELS = FOUR_SPRITES + " obj:cc.Label obj:cc.Label"
 CLASSES += [
     {
         "lua": "cc.ControlSwitch", "base": "cc.Control", "native": "brim::extension::ControlSwitch",
-        "header": "extensions/ControlSwitch.h", "includes": ["2d/Sprite.h", "renderer/Label.h"],
+        "header": "extensions/ControlSwitch.h", "includes": ["2d/Sprite.h", "director/Touch.h", "renderer/Label.h"],
         "methods": [
-            # Made only by its creators; the touch location is the switch's own helper.
-            ("new", "pending"),
+            ("new", "new"),
             ("create", "static " + FOUR_SPRITES + " -> obj:cc.ControlSwitch"
                        " | " + SWITCH_LABELS + " -> obj:cc.ControlSwitch"),
             ("hasMoved", "-> bool"),
             ("initWithMaskSprite", SWITCH_LABELS + " -> bool | " + FOUR_SPRITES + " -> bool"),
             ("isOn", "-> bool"),
-            ("locationFromTouch", "pending"),
+            ("locationFromTouch", "obj!:cc.Touch -> vec2"),
             ("setEnabled", "bool"),
             ("setOn", "bool | bool bool"),
         ],
@@ -264,7 +282,7 @@ CLASSES += [
         "lua": "cc.ControlSlider", "base": "cc.Control", "native": "brim::extension::ControlSlider",
         "header": "extensions/ControlSlider.h", "includes": ["2d/Sprite.h", "director/Touch.h"],
         "methods": [
-            ("new", "pending"),
+            ("new", "new"),
             ("create", "static " + THREE_SPRITES + " -> obj:cc.ControlSlider | str str str -> obj:cc.ControlSlider"
                        " | str str str str -> obj:cc.ControlSlider | " + FOUR_SPRITES + " -> obj:cc.ControlSlider"),
             ("getBackgroundSprite", "-> obj:cc.Sprite"),
@@ -278,7 +296,7 @@ CLASSES += [
             ("getValue", "-> num"),
             ("initWithSprites", FOUR_SPRITES + " -> bool | " + THREE_SPRITES + " -> bool"),
             ("isTouchInside", "obj!:cc.Touch -> bool"),
-            ("locationFromTouch", "pending"),
+            ("locationFromTouch", "obj!:cc.Touch -> vec2"),
             ("needsLayout", ""),
             ("setBackgroundSprite", SPRITE),
             ("setEnabled", "bool"),
@@ -293,3 +311,229 @@ CLASSES += [
         ],
     },
 ]
+
+STATE = "enum:brim::extension::Control::State"
+SCALE9 = "obj!:cc.Scale9Sprite"
+EVENT = "enum:brim::extension::Control::EventType"
+TARGET_AND_POS = "obj!:cc.Node vec2"
+
+CLASSES += [
+    {
+        "lua": "cc.CCBAnimationManager", "base": "cc.Ref", "native": "brim::CCBAnimationManager",
+        "header": "editors/brimbuilder/CCBAnimationManager.h",
+        "includes": ["2d/actions/ActionInterval.h", "editors/brimbuilder/CCBSequence.h"],
+        "methods": [
+            ("new", "new"),
+            ("actionForCallbackChannel", "nil:cc.CCBSequenceProperty -> obj:cc.Sequence"),
+            ("actionForSoundChannel", "nil:cc.CCBSequenceProperty -> obj:cc.Sequence"),
+            ("addDocumentCallbackControlEvents", "int"),
+            ("addDocumentCallbackName", "str"),
+            ("addDocumentCallbackNode", "obj!:cc.Node"),
+            ("addDocumentOutletName", "str"),
+            ("addDocumentOutletNode", "obj!:cc.Node"),
+            ("debug", ""),
+            ("getAutoPlaySequenceId", "-> num"),
+            ("getContainerSize", "obj:cc.Node -> size"),
+            ("getDocumentCallbackControlEvents", "-> vvec"),
+            ("getDocumentCallbackNames", "-> vvec"),
+            ("getDocumentCallbackNodes", "-> objs"),
+            ("getDocumentControllerName", "-> str"),
+            ("getDocumentOutletNames", "-> vvec"),
+            ("getDocumentOutletNodes", "-> objs"),
+            ("getKeyframeCallbacks", "-> vvec"),
+            ("getLastCompletedSequenceName", "-> str"),
+            ("getRootContainerSize", "-> size"),
+            ("getRootNode", "-> obj:cc.Node"),
+            ("getRunningSequenceName", "-> str"),
+            ("getSequenceDuration", "str -> num"),
+            ("getSequenceId", "str -> num"),
+            # No sequence class is registered: the array is always empty.
+            ("getSequences", "-> objs"),
+            ("init", "-> bool"),
+            # Nodes are the manager's keys: a null node has nothing to move.
+            ("moveAnimationsFromNode", "obj!:cc.Node obj!:cc.Node"),
+            ("runAnimationsForSequenceIdTweenDuration", "int float"),
+            ("runAnimationsForSequenceNamed", "str"),
+            ("runAnimationsForSequenceNamedTweenDuration", "str float"),
+            ("setAutoPlaySequenceId", "int"),
+            ("setBaseValue", "value obj!:cc.Node str"),
+            ("setDocumentControllerName", "str"),
+            ("setObject", "obj:cc.Ref obj!:cc.Node str"),
+            ("setRootContainerSize", "size"),
+            ("setRootNode", "obj:cc.Node"),
+            # Class-checked: with no sequence class registered every element
+            # is skipped, never taken as a sequence unchecked.
+            ("setSequences", "objs:cc.CCBSequence"),
+        ],
+    },
+    {
+        "lua": "cc.ControlButton", "base": "cc.Control", "native": "brim::extension::ControlButton",
+        "header": "extensions/ControlButton.h", "includes": ["2d/SpriteFrame.h"],
+        "methods": [
+            ("create", "static -> obj:cc.ControlButton | " + SCALE9 + " -> obj:cc.ControlButton"
+                       " | obj!:cc.Node " + SCALE9 + " -> obj:cc.ControlButton"
+                       " | str str float -> obj:cc.ControlButton"),
+            ("doesAdjustBackgroundImage", "-> bool"),
+            ("getBackgroundSprite", "-> obj:cc.Scale9Sprite"),
+            ("getBackgroundSpriteForState", STATE + " -> obj:cc.Scale9Sprite"),
+            ("getCurrentTitle", "-> str"),
+            ("getCurrentTitleColor", "-> c3b"),
+            ("getHorizontalOrigin", "-> num"),
+            ("getLabelAnchorPoint", "-> vec2"),
+            ("getPreferredSize", "-> size"),
+            ("getScaleRatio", "-> num"),
+            ("getTitleBMFontForState", STATE + " -> str"),
+            ("getTitleColorForState", STATE + " -> c3b"),
+            ("getTitleForState", STATE + " -> str"),
+            ("getTitleLabel", "-> obj:cc.Node"),
+            ("getTitleLabelForState", STATE + " -> obj:cc.Node"),
+            ("getTitleTTFForState", STATE + " -> str"),
+            ("getTitleTTFSizeForState", STATE + " -> num"),
+            ("getVerticalMargin", "-> num"),
+            ("getZoomOnTouchDown", "-> bool"),
+            ("isPushed", "-> bool"),
+            ("needsLayout", ""),
+            ("setAdjustBackgroundImage", "bool"),
+            # The button lays out around its current background and label.
+            ("setBackgroundSprite", SCALE9),
+            ("setBackgroundSpriteForState", "obj:cc.Scale9Sprite " + STATE),
+            ("setBackgroundSpriteFrameForState", "obj!:cc.SpriteFrame " + STATE),
+            ("setEnabled", "bool"),
+            ("setHighlighted", "bool"),
+            ("setLabelAnchorPoint", "vec2"),
+            ("setMargins", "int int"),
+            ("setPreferredSize", "size"),
+            ("setScaleRatio", "float"),
+            ("setSelected", "bool"),
+            ("setTitleBMFontForState", "str " + STATE),
+            ("setTitleColorForState", "c3b " + STATE),
+            ("setTitleForState", "str " + STATE),
+            ("setTitleLabel", "obj!:cc.Node"),
+            ("setTitleLabelForState", "obj:cc.Node " + STATE),
+            ("setTitleTTFForState", "str " + STATE),
+            ("setTitleTTFSizeForState", "float " + STATE),
+            ("setZoomOnTouchDown", "bool"),
+        ],
+    },
+    {
+        "lua": "cc.ControlHuePicker", "base": "cc.Control", "native": "brim::extension::ControlHuePicker",
+        "header": "extensions/ControlHuePicker.h", "includes": ["2d/Sprite.h"],
+        "methods": [
+            ("new", "new"),
+            ("create", "static " + TARGET_AND_POS + " -> obj:cc.ControlHuePicker"),
+            ("getBackground", "-> obj:cc.Sprite"),
+            ("getHue", "-> num"),
+            ("getHuePercentage", "-> num"),
+            ("getSlider", "-> obj:cc.Sprite"),
+            ("getStartPos", "-> vec2"),
+            ("initWithTargetAndPos", TARGET_AND_POS + " -> bool"),
+            ("setBackground", SPRITE),
+            ("setEnabled", "bool"),
+            ("setHue", "float"),
+            ("setHuePercentage", "float"),
+            ("setSlider", SPRITE),
+        ],
+    },
+    {
+        "lua": "cc.ControlSaturationBrightnessPicker", "base": "cc.Control",
+        "native": "brim::extension::ControlSaturationBrightnessPicker",
+        "header": "extensions/ControlSaturationBrightnessPicker.h", "includes": ["2d/Sprite.h"],
+        "methods": [
+            ("new", "new"),
+            ("create", "static " + TARGET_AND_POS + " -> obj:cc.ControlSaturationBrightnessPicker"),
+            ("getBackground", "-> obj:cc.Sprite"),
+            ("getBrightness", "-> num"),
+            ("getOverlay", "-> obj:cc.Sprite"),
+            ("getSaturation", "-> num"),
+            ("getShadow", "-> obj:cc.Sprite"),
+            ("getSlider", "-> obj:cc.Sprite"),
+            ("getStartPos", "-> vec2"),
+            ("initWithTargetAndPos", TARGET_AND_POS + " -> bool"),
+            ("setEnabled", "bool"),
+        ],
+    },
+    {
+        "lua": "cc.ControlColourPicker", "base": "cc.Control", "native": "brim::extension::ControlColourPicker",
+        "header": "extensions/ControlColourPicker.h",
+        "includes": ["2d/Sprite.h", "extensions/ControlHuePicker.h", "extensions/ControlSaturationBrightnessPicker.h"],
+        "methods": [
+            ("new", "new"),
+            ("colourSliderValueChanged", "obj:cc.Ref " + EVENT),
+            ("create", "static -> obj:cc.ControlColourPicker"),
+            ("getBackground", "-> obj:cc.Sprite"),
+            ("getcolourPicker", "-> obj:cc.ControlSaturationBrightnessPicker"),
+            ("getHuePicker", "-> obj:cc.ControlHuePicker"),
+            ("hueSliderValueChanged", "obj:cc.Ref " + EVENT),
+            ("init", "-> bool"),
+            ("setBackground", SPRITE),
+            ("setColor", "c3b"),
+            ("setcolourPicker", "obj!:cc.ControlSaturationBrightnessPicker"),
+            ("setEnabled", "bool"),
+            ("setHuePicker", "obj!:cc.ControlHuePicker"),
+        ],
+    },
+    {
+        "lua": "cc.ControlPotentiometer", "base": "cc.Control", "native": "brim::extension::ControlPotentiometer",
+        "header": "extensions/ControlPotentiometer.h", "includes": ["2d/ProgressTimer.h", "2d/Sprite.h"],
+        "methods": [
+            ("new", "new"),
+            ("angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint", "vec2 vec2 vec2 vec2 -> num"),
+            ("create", "static str str str -> obj:cc.ControlPotentiometer"),
+            ("distanceBetweenPointAndPoint", "vec2 vec2 -> num"),
+            ("getMaximumValue", "-> num"),
+            ("getMinimumValue", "-> num"),
+            ("getPreviousLocation", "-> vec2"),
+            ("getProgressTimer", "-> obj:cc.ProgressTimer"),
+            ("getThumbSprite", "-> obj:cc.Sprite"),
+            ("getValue", "-> num"),
+            ("initWithTrackSprite_ProgressTimer_ThumbSprite", SPRITE + " obj!:cc.ProgressTimer " + SPRITE + " -> bool"),
+            ("potentiometerBegan", "vec2"),
+            ("potentiometerEnded", "vec2"),
+            ("potentiometerMoved", "vec2"),
+            ("setMaximumValue", "float"),
+            ("setMinimumValue", "float"),
+            ("setPreviousLocation", "vec2"),
+            ("setProgressTimer", "obj!:cc.ProgressTimer"),
+            ("setThumbSprite", SPRITE),
+            ("setValue", "float"),
+        ],
+    },
+    {
+        "lua": "cc.ControlStepper", "base": "cc.Control", "native": "brim::extension::ControlStepper",
+        "header": "extensions/ControlStepper.h", "includes": ["2d/Sprite.h", "renderer/Label.h"],
+        "methods": [
+            ("new", "new"),
+            ("create", "static " + SPRITE + " " + SPRITE + " -> obj:cc.ControlStepper"),
+            ("getMinusLabel", "-> obj:cc.Label"),
+            ("getMinusSprite", "-> obj:cc.Sprite"),
+            ("getPlusLabel", "-> obj:cc.Label"),
+            ("getPlusSprite", "-> obj:cc.Sprite"),
+            ("getValue", "-> num"),
+            ("initWithMinusSpriteAndPlusSprite", SPRITE + " " + SPRITE + " -> bool"),
+            ("isContinuous", "-> bool"),
+            ("setMaximumValue", "double"),
+            ("setMinimumValue", "double"),
+            ("setMinusLabel", "obj!:cc.Label"),
+            ("setMinusSprite", SPRITE),
+            ("setPlusLabel", "obj!:cc.Label"),
+            ("setPlusSprite", SPRITE),
+            ("setStepValue", "double"),
+            ("setValue", "double"),
+            ("setValueWithSendingEvent", "double bool"),
+            ("setWraps", "bool"),
+            ("startAutorepeat", ""),
+            ("stopAutorepeat", ""),
+            ("update", "float"),
+            ("updateLayoutUsingTouchLocation", "vec2"),
+        ],
+    },
+]
+
+# The register order scripts see, each class after its base.
+REGISTER_ORDER = [
+    "cc.Control", "cc.ControlHuePicker", "cc.TableViewCell", "cc.Scale9Sprite", "cc.AssetsManager",
+    "cc.ControlColourPicker", "cc.CCBAnimationManager", "cc.ControlButton", "cc.ControlSlider",
+    "cc.ControlSaturationBrightnessPicker", "cc.ScrollView", "cc.ControlPotentiometer", "cc.ControlStepper",
+    "cc.TableView", "cc.EditBox", "cc.CCBReader", "cc.ControlSwitch",
+]
+CLASSES.sort(key=lambda entry: REGISTER_ORDER.index(entry["lua"]))

@@ -41,11 +41,14 @@ public:
 
     const HSV& getHSV() const { return _hsv; }
 
-protected:
+    /** Not initialised: init builds the pickers. */
     ControlColourPicker() = default;
 
+    /** What a picker's VALUE_CHANGED does; scripts may call them as the pickers would. */
     void hueSliderValueChanged(Ref* sender, EventType event);
     void colourSliderValueChanged(Ref* sender, EventType event);
+
+protected:
     void updateControlPicker();
     void updateHueAndControlPicker();
     /** The node colour of the HSV colour, without the HSV round trip of setColor. */

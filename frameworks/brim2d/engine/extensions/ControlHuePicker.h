@@ -37,8 +37,10 @@ public:
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
 
-protected:
+    /** Not initialised: without initWithTargetAndPos it has no ring and ignores touches. */
     ControlHuePicker() = default;
+
+protected:
 
     /** On the ring: moves the handle there and sends VALUE_CHANGED. */
     bool checkSliderPosition(Vec2 location);

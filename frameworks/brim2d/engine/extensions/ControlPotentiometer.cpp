@@ -114,7 +114,7 @@ float ControlPotentiometer::angleInDegreesBetweenLineFromPoint_toPoint_toLineFro
 bool ControlPotentiometer::isTouchInside(Touch* touch) {
     const Vec2 location = getTouchLocation(touch);
     const float radius = std::min(_contentSize.width, _contentSize.height) * 0.5f;
-    return distanceBetweenPointAndPoint(_progressTimer->getPosition(), location) < radius;
+    return _progressTimer && distanceBetweenPointAndPoint(_progressTimer->getPosition(), location) < radius;
 }
 
 // --- touches -------------------------------------------------------------------------------
@@ -136,10 +136,12 @@ void ControlPotentiometer::onTouchEnded(Touch* touch, Event*) {
 
 void ControlPotentiometer::potentiometerBegan(Vec2) {
     setSelected(true);
-    _thumbSprite->setColor(kPressedGrey);
+    if (_thumbSprite) _thumbSprite->setColor(kPressedGrey);
 }
 
 void ControlPotentiometer::potentiometerMoved(Vec2 location) {
+    // Made without its init there is no knob to turn.
+    if (!_progressTimer) return;
     const Vec2 centre = _progressTimer->getPosition();
     float angle = angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint(centre, location, centre,
                                                                                      _previousLocation);
@@ -151,7 +153,7 @@ void ControlPotentiometer::potentiometerMoved(Vec2 location) {
 }
 
 void ControlPotentiometer::potentiometerEnded(Vec2) {
-    _thumbSprite->setColor(kWhite);
+    if (_thumbSprite) _thumbSprite->setColor(kWhite);
     setSelected(false);
 }
 

@@ -54,12 +54,15 @@ public:
     static float angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint(Vec2 beginLineA, Vec2 endLineA,
                                                                                      Vec2 beginLineB, Vec2 endLineB);
 
-protected:
+    /** Not initialised: without its sprites it shows nothing and ignores touches. */
     ControlPotentiometer();
 
+    // The steps of a turn, as the touches drive them.
     void potentiometerBegan(Vec2 location);
     void potentiometerMoved(Vec2 location);
     void potentiometerEnded(Vec2 location);
+
+protected:
 
     float _value = 0.0f;
     float _minimumValue = 0.0f;

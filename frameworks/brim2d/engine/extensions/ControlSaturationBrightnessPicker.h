@@ -42,8 +42,10 @@ public:
     int getBoxPos() const { return _boxPos; }
     int getBoxSize() const { return _boxSize; }
 
-protected:
+    /** Not initialised: without initWithTargetAndPos it has no disc and ignores touches. */
     ControlSaturationBrightnessPicker() = default;
+
+protected:
 
     /** Inside the disc: moves the handle there and sends VALUE_CHANGED. */
     bool checkSliderPosition(Vec2 location);

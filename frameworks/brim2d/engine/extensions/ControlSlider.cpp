@@ -114,7 +114,7 @@ void ControlSlider::setMaximumValue(float value) {
 }
 
 float ControlSlider::valueForLocation(Vec2 location) const {
-    const float width = _backgroundSprite->getContentSize().width;
+    const float width = _backgroundSprite ? _backgroundSprite->getContentSize().width : 0.0f;
     const float share = width > 0.0f ? location.x / width : 0.0f;
     const float value = _minimumValue + share * (_maximumValue - _minimumValue);
     return std::max(std::min(value, _maximumAllowedValue), _minimumAllowedValue);
@@ -171,7 +171,8 @@ bool ControlSlider::isTouchInside(Touch* touch) {
 
 Vec2 ControlSlider::locationFromTouch(Touch* touch) {
     Vec2 location = getTouchLocation(touch);
-    location.x = std::max(0.0f, std::min(location.x, _backgroundSprite->getContentSize().width));
+    const float width = _backgroundSprite ? _backgroundSprite->getContentSize().width : 0.0f;
+    location.x = std::max(0.0f, std::min(location.x, width));
     return location;
 }
 
@@ -191,8 +192,11 @@ void ControlSlider::onTouchEnded(Touch*, Event*) {
 
 void ControlSlider::sliderBegan(Vec2 location) {
     setSelected(true);
-    _thumbSprite->setVisible(false);
-    _selectedThumbSprite->setVisible(true);
+    // A slider made without its init has no thumbs to swap.
+    if (_thumbSprite && _selectedThumbSprite) {
+        _thumbSprite->setVisible(false);
+        _selectedThumbSprite->setVisible(true);
+    }
     setValue(valueForLocation(location));
 }
 
@@ -201,9 +205,11 @@ void ControlSlider::sliderMoved(Vec2 location) {
 }
 
 void ControlSlider::sliderEnded(Vec2) {
-    if (isSelected()) setValue(valueForLocation(_thumbSprite->getPosition()));
-    _thumbSprite->setVisible(true);
-    _selectedThumbSprite->setVisible(false);
+    if (_thumbSprite && _selectedThumbSprite) {
+        if (isSelected()) setValue(valueForLocation(_thumbSprite->getPosition()));
+        _thumbSprite->setVisible(true);
+        _selectedThumbSprite->setVisible(false);
+    }
     setSelected(false);
 }
 

@@ -62,11 +62,14 @@ public:
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
 
-protected:
-    ControlSlider();
-
     /** The touch in node space, kept on the track. */
     Vec2 locationFromTouch(Touch* touch);
+
+    /** Not initialised: without its sprites it keeps its value and ignores touches. */
+    ControlSlider();
+
+protected:
+
     /** The value under the point, within the allowed bounds. */
     float valueForLocation(Vec2 location) const;
     void sliderBegan(Vec2 location);

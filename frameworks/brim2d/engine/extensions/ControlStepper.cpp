@@ -89,7 +89,7 @@ bool ControlStepper::initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprit
 
 void ControlStepper::setWraps(bool wraps) {
     _wraps = wraps;
-    if (_wraps) {
+    if (_wraps && _minusLabel && _plusLabel) {
         _minusLabel->setColor(kLabelEnabled);
         _plusLabel->setColor(kLabelEnabled);
     }
@@ -117,7 +117,8 @@ void ControlStepper::setValueWithSendingEvent(double value, bool send) {
         value = _wraps ? _minimumValue : _maximumValue;
     }
     _value = value;
-    if (!_wraps) {
+    // A stepper made without its init (or stripped of a label) still keeps its value.
+    if (!_wraps && _minusLabel && _plusLabel) {
         _minusLabel->setColor(value == _minimumValue ? kLabelDisabled : kLabelEnabled);
         _plusLabel->setColor(value == _maximumValue ? kLabelDisabled : kLabelEnabled);
     }
@@ -143,11 +144,13 @@ void ControlStepper::setPlusLabel(Label* label) {
 }
 
 void ControlStepper::whitenParts() {
+    if (!_minusSprite || !_plusSprite) return;
     _minusSprite->setColor(kWhite);
     _plusSprite->setColor(kWhite);
 }
 
 void ControlStepper::updateLayoutUsingTouchLocation(Vec2 location) {
+    if (!_minusSprite || !_plusSprite) return;
     const float minusWidth = _minusSprite->getContentSize().width;
     whitenParts();
     if (location.x < minusWidth && _value > _minimumValue) {
@@ -211,7 +214,7 @@ void ControlStepper::onTouchMoved(Touch* touch, Event*) {
 void ControlStepper::onTouchEnded(Touch* touch, Event*) {
     whitenParts();
     if (_autorepeat) stopAutorepeat();
-    if (!isTouchInside(touch)) return;
+    if (!isTouchInside(touch) || !_minusSprite) return;
     const bool onMinus = getTouchLocation(touch).x < _minusSprite->getContentSize().width;
     setValue(_value + (onMinus ? -_stepValue : _stepValue));
 }

@@ -59,13 +59,15 @@ public:
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
 
-protected:
+    /** Not initialised: without its sprites and labels it shows nothing and ignores touches. */
     ControlStepper();
 
     /** Greys the part under the point when it can still step. */
     void updateLayoutUsingTouchLocation(Vec2 location);
     void startAutorepeat();
     void stopAutorepeat();
+
+protected:
     void whitenParts();
 
     double _value = 0.0;

@@ -62,6 +62,11 @@ void ControlSwitch::setOn(bool on) {
 
 void ControlSwitch::setOn(bool on, bool animated) {
     _on = on;
+    // A switch made without its init keeps the state; it has no slider to move.
+    if (!_switchSprite) {
+        sendActionsForControlEvents(EventType::VALUE_CHANGED);
+        return;
+    }
     const float target = on ? _switchSprite->getOnPosition() : _switchSprite->getOffPosition();
     if (animated) {
         _switchSprite->runAction(
@@ -82,7 +87,7 @@ Vec2 ControlSwitch::locationFromTouch(Touch* touch) {
 }
 
 bool ControlSwitch::onTouchBegan(Touch* touch, Event*) {
-    if (!isTouchInside(touch) || !isEnabled() || !isVisible()) return false;
+    if (!_switchSprite || !isTouchInside(touch) || !isEnabled() || !isVisible()) return false;
     _moved = false;
     _initialTouchXPosition = locationFromTouch(touch).x - _switchSprite->getSliderXPosition();
     _switchSprite->getThumbSprite()->setColor(kPressedGrey);
@@ -91,12 +96,14 @@ bool ControlSwitch::onTouchBegan(Touch* touch, Event*) {
 }
 
 void ControlSwitch::onTouchMoved(Touch* touch, Event*) {
+    if (!_switchSprite) return;
     const Vec2 location = locationFromTouch(touch);
     _moved = true;
     _switchSprite->setSliderXPosition(location.x - _initialTouchXPosition);
 }
 
 void ControlSwitch::finishTouch(Touch* touch) {
+    if (!_switchSprite) return;
     _switchSprite->getThumbSprite()->setColor(kWhite);
     if (_moved) {
         setOn(locationFromTouch(touch).x >= _switchSprite->getContentSize().width * 0.5f, true);

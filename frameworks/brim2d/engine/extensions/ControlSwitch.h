@@ -43,10 +43,14 @@ public:
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
 
-protected:
+    /** The touch in node space. */
+    Vec2 locationFromTouch(Touch* touch);
+
+    /** Not initialised: without its sprites it keeps its value and ignores touches. */
     ControlSwitch();
 
-    Vec2 locationFromTouch(Touch* touch);
+protected:
+
     void finishTouch(Touch* touch);
 
     ControlSwitchSprite* _switchSprite = nullptr;

@@ -84,7 +84,7 @@ public:
     void keyboardWillHide(IMEKeyboardNotificationInfo& info) override;
     void keyboardDidHide(IMEKeyboardNotificationInfo& /*info*/) override {}
 
-protected:
+    /** Not initialised: without initWithSizeAndBackgroundSprite it has no editor and shows nothing. */
     EditBox();
 
 private:

@@ -129,8 +129,10 @@ public:
     /** The view's rectangle in world space, after every ancestor's scale (also a negative one). */
     Rect getViewRect() const;
 
-protected:
+    /** Not initialised: without init or initWithViewSize it has no container. */
     ScrollView() = default;
+
+protected:
 
     /** Forgets the delegates the old user object kept and the new one does not. */
     virtual void forgetDelegatesHeldOnlyBy(Ref* oldHolder, Ref* newHolder);

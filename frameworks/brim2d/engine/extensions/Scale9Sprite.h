@@ -115,8 +115,10 @@ public:
     Sprite* getBottomRight() const { return _bottomRight; }
     SpriteBatchNode* getBatchNode() const { return _scale9Image; }
 
-protected:
+    /** Not initialised: without an init it has no parts and draws nothing. */
     Scale9Sprite() = default;
+
+protected:
 
     /** Sizes and places the parts for the content size. */
     void layoutParts();

@@ -105,8 +105,10 @@ public:
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
 
-protected:
+    /** Not initialised: without initWithViewSize it has no container. */
     TableView() = default;
+
+protected:
 
     void forgetDelegatesHeldOnlyBy(Ref* oldHolder, Ref* newHolder) override;
 

@@ -228,6 +228,8 @@ bool CCBReader::readSequences()
 
 bool CCBReader::readCallbackKeyframesForSeq(CCBSequence* sequence)
 {
+    // No sequence: nothing to read the channel into.
+    if (!sequence) return false;
     sequence->setCallbackChannel(readChannel([this] {
         const float time = readFloat();
         const std::string name = readCachedString();
@@ -242,6 +244,8 @@ bool CCBReader::readCallbackKeyframesForSeq(CCBSequence* sequence)
 
 bool CCBReader::readSoundKeyframesForSeq(CCBSequence* sequence)
 {
+    // No sequence: nothing to read the channel into.
+    if (!sequence) return false;
     sequence->setSoundChannel(readChannel([this] {
         const float time = readFloat();
         const std::string soundFile = readCachedString();

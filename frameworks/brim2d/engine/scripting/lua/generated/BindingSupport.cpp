@@ -91,6 +91,7 @@ bool readArg(lua_State* L, int index, Vec4* out) { return readVec4FromLua(L, ind
 bool readArg(lua_State* L, int index, ValueMapIntKey* out) { return readValueMapIntKeyFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, TTFConfig* out) { return readTTFConfigFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, FontDefinition* out) { return readFontDefinitionFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, Value* out) { return readValueFromLua(L, index, out); }
 
 void push(lua_State* L, bool value) { lua_pushboolean(L, value); }
 void push(lua_State* L, const std::string& value) { lua_pushlstring(L, value.data(), value.size()); }

@@ -122,6 +122,8 @@ bool readArg(lua_State* L, int index, ValueMapIntKey* out);
 /** Missing or mistyped fields take the configuration's defaults. */
 bool readArg(lua_State* L, int index, TTFConfig* out);
 bool readArg(lua_State* L, int index, FontDefinition* out);
+/** Any value readValueFromLua takes: a number, boolean, string or table. */
+bool readArg(lua_State* L, int index, Value* out);
 
 void push(lua_State* L, bool value);
 void push(lua_State* L, const std::string& value);
