@@ -35,6 +35,8 @@ TEST_F(CCBProxyScripts, NamesTheScriptClassOfTheMostDerivedListedClass) {
             {cc.Layer:create(), "cc.Layer"},
             {cc.Sprite:create(), "cc.Sprite"},
             {cc.Control:create(), "cc.Layer"},
+            {cc.ControlButton:create(), "cc.ControlButton"},
+            {cc.EditBox:create({width = 10, height = 10}, cc.Scale9Sprite:create()), "cc.ControlButton"},
             {cc.Node:create(), "No Support"},
         }
         for i, case in ipairs(cases) do
@@ -59,6 +61,9 @@ TEST_F(CCBProxyScripts, BindsMenuItemsUnderTheClickKindAndControlsPerEventBit) {
         proxy:setCallback(sprite, function() end)
         defaulted = cc.Control:create()
         proxy:setCallback(defaulted, function() end)
+        button = cc.ControlButton:create("go", "Arial", 12)
+        assert(tolua.type(button) == "cc.ControlButton")
+        proxy:setCallback(button, function() end, 0x101)
     )"));
     EXPECT_NE(0, handlerOf("item", Kind::MENU_CLICKED));
     EXPECT_EQ(0, handlerOf("item", Kind::CONTROL_TOUCH_DOWN));
@@ -68,6 +73,10 @@ TEST_F(CCBProxyScripts, BindsMenuItemsUnderTheClickKindAndControlsPerEventBit) {
     for (int kind = 7; kind <= 15; ++kind) EXPECT_EQ(0, handlerOf("quiet", Kind(kind))) << kind;
     EXPECT_NE(0, handlerOf("defaulted", Kind(7)));
     EXPECT_EQ(0, handlerOf("defaulted", Kind(8)));
+    // A real button, as documents make them, binds the same two kinds.
+    EXPECT_NE(0, handlerOf("button", Kind(7)));
+    EXPECT_NE(0, handlerOf("button", Kind(15)));
+    for (int kind : {1, 8, 9, 10, 11, 12, 13, 14}) EXPECT_EQ(0, handlerOf("button", Kind(kind))) << kind;
 }
 
 TEST_F(CCBProxyScripts, RebindingOneControlKindKeepsTheOthersFunction) {

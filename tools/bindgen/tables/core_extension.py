@@ -321,7 +321,7 @@ CLASSES += [
     {
         "lua": "cc.CCBAnimationManager", "base": "cc.Ref", "native": "brim::CCBAnimationManager",
         "header": "editors/brimbuilder/CCBAnimationManager.h",
-        "includes": ["2d/actions/ActionInterval.h", "editors/brimbuilder/CCBSequence.h"],
+        "includes": ["2d/actions/CompositeActions.h", "editors/brimbuilder/CCBSequence.h"],
         "methods": [
             ("new", "new"),
             ("actionForCallbackChannel", "nil:cc.CCBSequenceProperty -> obj:cc.Sequence"),

@@ -507,6 +507,8 @@ Ref* CCBAnimationManager::getObject(Node* node, const std::string& propertyName)
 
 void CCBAnimationManager::moveAnimationsFromNode(Node* fromNode, Node* toNode)
 {
+    // Onto itself: the moves below would erase what they just moved.
+    if (fromNode == toNode) return;
     if (auto values = _baseValues.find(fromNode); values != _baseValues.end()) {
         _baseValues[toNode] = std::move(values->second);
         _baseValues.erase(fromNode);
