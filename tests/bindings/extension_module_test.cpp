@@ -194,15 +194,15 @@ TEST(ExtensionConversions, BuilderObjectsCrossAsTheirRegisteredClassesOnly) {
     EXPECT_EQ(lua_objlen(L, -1), 0u);
     lua_pop(L, 1);
 
-    // A button pushed through its base pointer arrives as a button.
-    brim::Node* button = brim::extension::ControlButton::create();
-    ASSERT_NE(button, nullptr);
-    brim::pushObjectToLua(L, "cc.Node", button);
-    brim::extension::ControlButton* readButton = nullptr;
-    EXPECT_TRUE(brim::readObjectFromLua(L, -1, "cc.ControlButton", &readButton));
-    EXPECT_EQ(readButton, button);
-    brim::extension::ControlHuePicker* picker = nullptr;
-    EXPECT_FALSE(brim::readObjectFromLua(L, -1, "cc.ControlHuePicker", &picker));
+    // A reader pushed through its base pointer arrives as a reader.
+    auto* reader = new brim::CCBReader();
+    reader->autorelease();
+    brim::pushObjectToLua(L, "cc.Ref", static_cast<brim::Ref*>(reader));
+    brim::CCBReader* readReader = nullptr;
+    EXPECT_TRUE(brim::readObjectFromLua(L, -1, "cc.CCBReader", &readReader));
+    EXPECT_EQ(readReader, reader);
+    brim::CCBAnimationManager* notAManager = nullptr;
+    EXPECT_FALSE(brim::readObjectFromLua(L, -1, "cc.CCBAnimationManager", &notAManager));
     lua_pop(L, 1);
 }
 

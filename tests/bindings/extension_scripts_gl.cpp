@@ -296,7 +296,12 @@ TEST_F(ExtensionScripts, ObjectsMadeWithNewSurviveTheirFunctionsBeforeInit) {
             local class = cc[name]
             local names = {}
             for key, value in pairs(class) do
-                if type(value) == "function" and key ~= "new" and key:sub(1, 2) ~= "__" then
+                -- The node's and the reference count's own functions are
+                -- not the classes' (a "release" here would be the script's
+                -- own over-release).
+                local inherited = cc.Node[key] == value or cc.Ref[key] == value
+                if type(key) == "string" and type(value) == "function" and not inherited and key ~= "new"
+                   and key:sub(1, 2) ~= "__" then
                     names[#names + 1] = key
                 end
             end
