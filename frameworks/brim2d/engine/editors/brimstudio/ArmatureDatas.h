@@ -19,6 +19,9 @@ namespace brimstudio {
 /** The transform and colour of a bone or of one key frame. Skews in radians. */
 class BaseData : public Ref {
 public:
+    /** A new record (autoreleased). */
+    static BaseData* create();
+
     BaseData() = default;
     ~BaseData() override = default;
 
@@ -58,6 +61,9 @@ enum DisplayType : int {
 /** One thing a bone can show. */
 class DisplayData : public Ref {
 public:
+    /** A new record (autoreleased). */
+    static DisplayData* create();
+
     DisplayData() = default;
     ~DisplayData() override = default;
 
@@ -73,6 +79,9 @@ public:
 
 class SpriteDisplayData : public DisplayData {
 public:
+    /** A new record (autoreleased). */
+    static SpriteDisplayData* create();
+
     SpriteDisplayData() { _displayType = kDisplaySprite; }
 
     void copy(const DisplayData* source) override;
@@ -83,17 +92,26 @@ public:
 
 class ArmatureDisplayData : public DisplayData {
 public:
+    /** A new record (autoreleased). */
+    static ArmatureDisplayData* create();
+
     ArmatureDisplayData() { _displayType = kDisplayArmature; }
 };
 
 class ParticleDisplayData : public DisplayData {
 public:
+    /** A new record (autoreleased). */
+    static ParticleDisplayData* create();
+
     ParticleDisplayData() { _displayType = kDisplayParticle; }
 };
 
 /** One bone; its BaseData part is the rest transform. */
 class BoneData : public BaseData {
 public:
+    /** A new record (autoreleased), or null when its init fails. */
+    static BoneData* create();
+
     virtual bool init() { return true; }
 
     void addDisplayData(DisplayData* display);
@@ -108,6 +126,9 @@ public:
 
 class ArmatureData : public Ref {
 public:
+    /** A new record (autoreleased), or null when its init fails. */
+    static ArmatureData* create();
+
     /** Before any export says otherwise. */
     static constexpr float kDefaultDataVersion = 0.1f;
 
@@ -125,6 +146,9 @@ public:
 /** One key frame of one bone in one movement; its BaseData part is the pose. */
 class FrameData : public BaseData {
 public:
+    /** A new record (autoreleased). */
+    static FrameData* create();
+
     /** Copies the pose and timing; frameIndex and the names stay. */
     void copy(const BaseData* source) override;
 
@@ -152,6 +176,9 @@ private:
 /** The track of one bone in one movement. */
 class MovementBoneData : public Ref {
 public:
+    /** A new record (autoreleased), or null when its init fails. */
+    static MovementBoneData* create();
+
     virtual bool init() { return true; }
 
     void addFrameData(FrameData* frame);
@@ -169,6 +196,9 @@ public:
 /** One named animation clip. */
 class MovementData : public Ref {
 public:
+    /** A new record (autoreleased). */
+    static MovementData* create();
+
     /** Replaces (and releases) a track of the same bone. */
     void addMovementBoneData(MovementBoneData* track);
     MovementBoneData* getMovementBoneData(const std::string& boneName) const;
@@ -186,6 +216,9 @@ public:
 /** All movements of one armature. */
 class AnimationData : public Ref {
 public:
+    /** A new record (autoreleased). */
+    static AnimationData* create();
+
     /** Replaces a movement of the same name; the name is listed again all the same. */
     void addMovement(MovementData* movement);
     MovementData* getMovement(const std::string& movementName) const;
@@ -200,6 +233,9 @@ public:
 /** A collision polygon. */
 class ContourData : public Ref {
 public:
+    /** A new record (autoreleased), or null when its init fails. */
+    static ContourData* create();
+
     virtual bool init() { return true; }
     virtual void addVertex(const Vec2& vertex) { _vertices.push_back(vertex); }
 
@@ -209,6 +245,9 @@ public:
 /** One sub-image of a texture atlas, as the armature uses it. */
 class TextureData : public Ref {
 public:
+    /** A new record (autoreleased), or null when its init fails. */
+    static TextureData* create();
+
     virtual bool init() { return true; }
 
     void addContourData(ContourData* contour);

@@ -72,6 +72,7 @@ bool readArg(lua_State* L, int index, BlendFunc* out) { return readBlendFuncFrom
 bool readArg(lua_State* L, int index, std::vector<std::string>* out) {
     return readStringVectorFromLua(L, index, out);
 }
+bool readArg(lua_State* L, int index, std::vector<float>* out) { return readFloatVectorFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, ValueMap* out) { return readValueMapFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, ValueVector* out) { return readValueVectorFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, Vec4* out) { return readVec4FromLua(L, index, out); }

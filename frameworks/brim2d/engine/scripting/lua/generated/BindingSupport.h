@@ -112,6 +112,8 @@ bool readArg(lua_State* L, int index, Mat4* out);
 bool readArg(lua_State* L, int index, AffineTransform* out);
 bool readArg(lua_State* L, int index, BlendFunc* out);
 bool readArg(lua_State* L, int index, std::vector<std::string>* out);
+/** The elements 1..#t that are numbers; the others are skipped. */
+bool readArg(lua_State* L, int index, std::vector<float>* out);
 bool readArg(lua_State* L, int index, ValueMap* out);
 bool readArg(lua_State* L, int index, ValueVector* out);
 bool readArg(lua_State* L, int index, Vec4* out);
