@@ -15,11 +15,12 @@ namespace brimstudio {
 // The records an armature export decodes into: plain reference-counted data
 // holders, filled by the readers and read by the armature runtime. Their
 // fields are public because readers, runtime and bindings all write them.
+// Each record's create gives a new autoreleased record, after its init
+// where it has one (null when the init refuses).
 
 /** The transform and colour of a bone or of one key frame. Skews in radians. */
 class BaseData : public Ref {
 public:
-    /** A new record (autoreleased). */
     static BaseData* create();
 
     BaseData() = default;
@@ -61,7 +62,6 @@ enum DisplayType : int {
 /** One thing a bone can show. */
 class DisplayData : public Ref {
 public:
-    /** A new record (autoreleased). */
     static DisplayData* create();
 
     DisplayData() = default;
@@ -79,7 +79,6 @@ public:
 
 class SpriteDisplayData : public DisplayData {
 public:
-    /** A new record (autoreleased). */
     static SpriteDisplayData* create();
 
     SpriteDisplayData() { _displayType = kDisplaySprite; }
@@ -92,7 +91,6 @@ public:
 
 class ArmatureDisplayData : public DisplayData {
 public:
-    /** A new record (autoreleased). */
     static ArmatureDisplayData* create();
 
     ArmatureDisplayData() { _displayType = kDisplayArmature; }
@@ -100,7 +98,6 @@ public:
 
 class ParticleDisplayData : public DisplayData {
 public:
-    /** A new record (autoreleased). */
     static ParticleDisplayData* create();
 
     ParticleDisplayData() { _displayType = kDisplayParticle; }
@@ -109,7 +106,6 @@ public:
 /** One bone; its BaseData part is the rest transform. */
 class BoneData : public BaseData {
 public:
-    /** A new record (autoreleased), or null when its init fails. */
     static BoneData* create();
 
     virtual bool init() { return true; }
@@ -126,7 +122,6 @@ public:
 
 class ArmatureData : public Ref {
 public:
-    /** A new record (autoreleased), or null when its init fails. */
     static ArmatureData* create();
 
     /** Before any export says otherwise. */
@@ -146,7 +141,6 @@ public:
 /** One key frame of one bone in one movement; its BaseData part is the pose. */
 class FrameData : public BaseData {
 public:
-    /** A new record (autoreleased). */
     static FrameData* create();
 
     /** Copies the pose and timing; frameIndex and the names stay. */
@@ -176,7 +170,6 @@ private:
 /** The track of one bone in one movement. */
 class MovementBoneData : public Ref {
 public:
-    /** A new record (autoreleased), or null when its init fails. */
     static MovementBoneData* create();
 
     virtual bool init() { return true; }
@@ -196,7 +189,6 @@ public:
 /** One named animation clip. */
 class MovementData : public Ref {
 public:
-    /** A new record (autoreleased). */
     static MovementData* create();
 
     /** Replaces (and releases) a track of the same bone. */
@@ -216,7 +208,6 @@ public:
 /** All movements of one armature. */
 class AnimationData : public Ref {
 public:
-    /** A new record (autoreleased). */
     static AnimationData* create();
 
     /** Replaces a movement of the same name; the name is listed again all the same. */
@@ -233,7 +224,6 @@ public:
 /** A collision polygon. */
 class ContourData : public Ref {
 public:
-    /** A new record (autoreleased), or null when its init fails. */
     static ContourData* create();
 
     virtual bool init() { return true; }
@@ -245,7 +235,6 @@ public:
 /** One sub-image of a texture atlas, as the armature uses it. */
 class TextureData : public Ref {
 public:
-    /** A new record (autoreleased), or null when its init fails. */
     static TextureData* create();
 
     virtual bool init() { return true; }
