@@ -61,6 +61,8 @@ SCALAR_FORMS = {
     "affine": "brim::AffineTransform",
     "blend": "brim::BlendFunc",
     "strvec": "std::vector<std::string>",
+    # Numbers of an array table, truncated to integers; other elements are skipped.
+    "intvec": "std::vector<int>",
     # An array of numbers; elements that are no number are skipped.
     "floatvec": "std::vector<float>",
     "vmap": "brim::ValueMap",
@@ -115,7 +117,7 @@ class Overload:
                 continue
             raise TableError("%s: unknown argument form %r" % (self.where, token))
         kind = self.result.split(":", 1)[0]
-        if self.result not in ("void", "num", "objs", "gone") and self.result not in TABLE_RESULTS \
+        if self.result not in ("void", "num", "objs", "objmap", "gone") and self.result not in TABLE_RESULTS \
                 and kind != "obj" and self.result not in ("=false", "=true"):
             raise TableError("%s: unknown result form %r" % (self.where, self.result))
 
@@ -137,6 +139,11 @@ class Method:
             if spec == kind or spec.startswith(kind + " "):
                 self.kind = kind
                 spec = spec[len(kind):]
+        # "new gc": the constructor of a class that is not reference counted;
+        # the plain userdata owns the object, which Lua's collection deletes.
+        self.owned_by_userdata = self.kind == "new" and spec.split()[:1] == ["gc"]
+        if self.owned_by_userdata:
+            spec = spec.strip()[len("gc"):]
         # An action's operation that writes to its target: refused without one.
         self.targeted = spec.startswith("targeted ")
         if self.targeted:
@@ -200,6 +207,8 @@ class Generator:
                 for entry in group.CLASSES:
                     self.natives[entry["lua"]] = entry["native"]
                     self.bound[entry["lua"]] = entry
+                # Engine types of classes another group of the module binds.
+                self.natives.update(getattr(group, "EXTRA_TYPES", {}))
         # A class's id is its position in the register order: the object
         # checks compare ids, not names.
         self.ids = {}
@@ -307,6 +316,10 @@ class Generator:
     def result_code(self, result, call):
         if result == "void":
             return ["%s;" % call, "return 0;"]
+        if result == "objmap":
+            # A string-keyed map of objects: a table under the same keys,
+            # without the entries whose class has no Lua class.
+            return ["brim::pushStringKeyMapToLua(L, %s);" % call, "return 1;"]
         if result == "num":
             push = "brim::bind::pushNumber(L, %s);" % call
         elif result == "objs":
@@ -338,8 +351,12 @@ class Generator:
                 # "new @init": an object the class's methods cannot use
                 # before its init, so "new" runs it.
                 body += ["if (!object->%s()) {" % overload.call, "    delete object;", "    return 0;", "}"]
-            body += ["object->autorelease();",
-                     'brim::pushObjectToLua(L, "%s", object);' % entry["lua"], "return 1;"]
+            if method.owned_by_userdata:
+                body += ['brim::pushObjectToLua(L, "%s", object);' % entry["lua"],
+                         "brim::bind::ownByUserdata(L, -1, object);", "return 1;"]
+            else:
+                body += ["object->autorelease();",
+                         'brim::pushObjectToLua(L, "%s", object);' % entry["lua"], "return 1;"]
         elif overload.result.startswith("="):
             # A refusal that answers a fixed value without calling the engine.
             body = ["lua_pushboolean(L, %d);" % (overload.result == "=true"), "return 1;"]
@@ -569,7 +586,8 @@ class Generator:
 
     def manifest(self):
         out = ["# What the tables list but the bindings do not register yet."]
-        for lua, _ in self.order:
+        # The late classes and the modules' classes too: all are the tables'.
+        for lua, _ in self.order + self.late + self.module_order:
             entry = self.bound.get(lua)
             if entry is None:
                 out.append("%s unbound" % lua)

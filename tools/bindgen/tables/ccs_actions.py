@@ -1,7 +1,6 @@
 """The UI actions of the editor's layouts (the key frames, the action
 objects and their manager), the GUI and scene readers and the four scene
-components, of the module "ccs" (method notation as in core_director.py;
-"floatvec" is an array of numbers, other elements skipped).
+components, of the module "ccs" (method notation as in core_director.py).
 
 A frame kind with an action of its own answers only to its one-argument
 "getAction": its entry comes before the inherited two-argument one. Action

@@ -4,8 +4,7 @@ contours and texture data (method notation as in core_director.py).
 
 The records' add and copy operations read their argument without a null
 check, so they take it as "obj!": nil gives no results and changes
-nothing. "cobj!" is the same for an object only read, taken as const (the
-source of a frame's copy)."""
+nothing; the source of a frame's copy is only read ("cobj!")."""
 
 GROUP = "ccs_data"
 

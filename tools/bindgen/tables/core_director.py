@@ -7,7 +7,9 @@ result form (none when omitted). "static" or "new" before the first overload
 makes the method a static function or the constructor; "@name" at the start
 of an overload calls that engine operation instead of the Lua name;
 "=expr" passes a fixed value without reading a Lua argument ("new @init"
-makes the constructor run that init, refusing the call when it fails); "cstr" reads a
+makes the constructor run that init, refusing the call when it fails; "new gc"
+is the constructor of a class that is not reference counted, whose userdata
+owns the object and deletes it when Lua collects it); "cstr" reads a
 string for a C-string parameter and "texname" a texture object for a GL
 texture name parameter; "obj!:cc.X" is an object that must not be nil, for
 engine operations that cannot take a null pointer; "targeted" before an
@@ -16,7 +18,11 @@ the result "=false" answers false without calling the engine; "objs!:cc.X"
 is an object array whose every element must be of the class (a list the
 engine replaces whole); "vec4", "imap" (a map with integer keys, pushed as
 their decimal text), "ttf" and "fontdef" are the table forms of those
-engine types and "value" the result form of one engine value.
+engine types and "value" the result form of one engine value; "intvec" is
+an array table of numbers read as integers (other elements skipped),
+"floatvec" the same read as numbers, and the result "objmap" a string-keyed
+map of objects, pushed under the same keys; "cobj!:cc.X" is "obj!" read as
+a const object, for an operation that only reads it.
 A method marked
 "pending" waits for its engine operation and is not registered yet."""
 

@@ -47,6 +47,8 @@ public:
 
     static ActionTimeline* create();
 
+    /** Public for scripts' "new", which autoreleases what it makes. */
+    ActionTimeline() = default;
     ~ActionTimeline() override;
 
     virtual bool init() { return true; }
@@ -95,8 +97,6 @@ public:
     virtual void dispatchFrameEvent(Frame* frame);
 
 protected:
-    ActionTimeline() = default;
-
     /** Every timeline to the frame, searching. */
     virtual void seekTimelines(int frameIndex);
     /** Every timeline forward to the frame. */

@@ -52,7 +52,9 @@ void Armature::releaseBones()
 {
     // Bones held elsewhere outlive their armature: they must not point at it.
     for (const auto& entry : _boneDic) {
-        entry.second->getDisplayManager()->forgetArmature(this);
+        if (DisplayManager* displays = entry.second->getDisplayManager()) {
+            displays->forgetArmature(this);
+        }
         entry.second->setArmature(nullptr);
     }
     _boneDic.clear();
@@ -146,6 +148,10 @@ Bone* Armature::buildBone(const std::string& name)
 void Armature::addBone(Bone* bone, const std::string& parentName)
 {
     if (!bone) {
+        return;
+    }
+    if (!bone->getDisplayManager()) {
+        log("Armature: bone \"%s\" was never initialised and is not added", bone->getName().c_str());
         return;
     }
     Bone* parent = parentName.empty() ? nullptr : _boneDic.at(parentName);

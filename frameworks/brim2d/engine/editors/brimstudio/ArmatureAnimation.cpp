@@ -271,7 +271,9 @@ void ArmatureAnimation::deliverEvents()
             (_frameTarget->*_frameCallFunc)(event.bone, event.name, event.originFrameIndex, event.currentFrameIndex);
         }
         if (_frameEventListener) {
-            _frameEventListener(event.bone, event.name, event.originFrameIndex, event.currentFrameIndex);
+            // A copy: the listener may replace itself while it runs.
+            const FrameListener listener = _frameEventListener;
+            listener(event.bone, event.name, event.originFrameIndex, event.currentFrameIndex);
         }
         _ignoreFrameEvent = false;
     }
@@ -282,7 +284,8 @@ void ArmatureAnimation::deliverEvents()
             (_movementTarget->*_movementCallFunc)(event.armature, event.type, event.movementID);
         }
         if (_movementEventListener) {
-            _movementEventListener(event.armature, event.type, event.movementID);
+            const MovementListener listener = _movementEventListener;
+            listener(event.armature, event.type, event.movementID);
         }
     }
 }

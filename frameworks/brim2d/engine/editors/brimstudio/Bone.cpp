@@ -33,10 +33,12 @@ Bone::Bone() = default;
 Bone::~Bone()
 {
     // Armatures this bone showed may live on elsewhere: they must not point back at it.
-    for (DecorativeDisplay* entry : _displayManager->getDecorativeDisplayList()) {
-        auto* nested = dynamic_cast<Armature*>(entry->getDisplay());
-        if (nested && nested->getParentBone() == this) {
-            nested->setParentBone(nullptr);
+    if (hasParts()) {
+        for (DecorativeDisplay* entry : _displayManager->getDecorativeDisplayList()) {
+            auto* nested = dynamic_cast<Armature*>(entry->getDisplay());
+            if (nested && nested->getParentBone() == this) {
+                nested->setParentBone(nullptr);
+            }
         }
     }
     for (Bone* child : _childBones) {
@@ -44,7 +46,9 @@ Bone::~Bone()
         child->release();
     }
     // The player may list the tween until its next movement: it must not reach this bone.
-    _tween->forgetBone();
+    if (_tween) {
+        _tween->forgetBone();
+    }
     BRIM_SAFE_RELEASE_NULL(_tweenData);
     BRIM_SAFE_RELEASE_NULL(_childArmature);
     BRIM_SAFE_RELEASE_NULL(_worldInfo);
@@ -73,7 +77,7 @@ bool Bone::init(const std::string& name)
 
 void Bone::setBoneData(BoneData* boneData)
 {
-    if (!boneData) {
+    if (!boneData || !hasParts()) {
         return;
     }
     assignRetained(_boneData, boneData);
@@ -84,6 +88,9 @@ void Bone::setBoneData(BoneData* boneData)
 
 void Bone::setArmature(Armature* armature)
 {
+    if (!hasParts()) {
+        return;
+    }
     _armature = armature;
     _tween->setAnimation(armature ? armature->getAnimation() : nullptr);
     if (armature) {
@@ -124,6 +131,9 @@ void Bone::setLocalZOrder(int localZOrder)
 
 void Bone::update(float delta)
 {
+    if (!hasParts()) {
+        return;
+    }
     if (_parentBone) {
         _boneTransformDirty = _boneTransformDirty || _parentBone->isTransformDirty();
     }
@@ -195,6 +205,9 @@ void Bone::updateDisplayedOpacity(uint8_t parentOpacity)
 
 void Bone::updateColor()
 {
+    if (!hasParts()) {
+        return;
+    }
     Node* display = _displayManager->getDisplayRenderNode();
     if (!display) {
         return;
@@ -207,12 +220,15 @@ void Bone::updateColor()
 
 void Bone::updateZOrder()
 {
+    if (!hasParts()) {
+        return;
+    }
     setLocalZOrder(restPoseApplies() ? _tweenData->_zOrder + _boneData->_zOrder : _tweenData->_zOrder);
 }
 
 void Bone::addChildBone(Bone* child)
 {
-    if (!child) {
+    if (!child || !child->hasParts()) {
         return;
     }
     if (_childBones.empty()) {
@@ -263,42 +279,57 @@ void Bone::removeFromParent(bool recursion)
 
 void Bone::addDisplay(DisplayData* displayData, int index)
 {
+    if (!hasParts()) {
+        return;
+    }
     _displayManager->addDisplay(displayData, index);
 }
 
 void Bone::addDisplay(Node* display, int index)
 {
+    if (!hasParts()) {
+        return;
+    }
     _displayManager->addDisplay(display, index);
 }
 
 void Bone::removeDisplay(int index)
 {
+    if (!hasParts()) {
+        return;
+    }
     _displayManager->removeDisplay(index);
 }
 
 void Bone::changeDisplayWithIndex(int index, bool force)
 {
+    if (!hasParts()) {
+        return;
+    }
     _displayManager->changeDisplayWithIndex(index, force);
 }
 
 void Bone::changeDisplayWithName(const std::string& name, bool force)
 {
+    if (!hasParts()) {
+        return;
+    }
     _displayManager->changeDisplayWithName(name, force);
 }
 
 Node* Bone::getDisplayRenderNode() const
 {
-    return _displayManager->getDisplayRenderNode();
+    return hasParts() ? _displayManager->getDisplayRenderNode() : nullptr;
 }
 
 int Bone::getDisplayRenderNodeType() const
 {
-    return _displayManager->getDisplayRenderNodeType();
+    return hasParts() ? _displayManager->getDisplayRenderNodeType() : kDisplayNone;
 }
 
 ColliderDetector* Bone::getColliderDetector() const
 {
-    const DecorativeDisplay* selected = _displayManager->getSelectedDecorativeDisplay();
+    const DecorativeDisplay* selected = hasParts() ? _displayManager->getSelectedDecorativeDisplay() : nullptr;
     return selected ? selected->getColliderDetector() : nullptr;
 }
 

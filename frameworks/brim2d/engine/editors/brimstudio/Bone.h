@@ -94,6 +94,10 @@ public:
     Tween* getTween() const { return _tween; }
 
 private:
+    /** False for a bone made by a script's "new" and never initialised: it
+     *  has no display manager, tween or pose records, so it shows nothing,
+     *  poses nothing and joins no armature. */
+    bool hasParts() const { return _displayManager != nullptr; }
     bool restPoseApplies() const { return _dataVersion >= kRestPoseDataVersion; }
     void composeWorldInfo();
 

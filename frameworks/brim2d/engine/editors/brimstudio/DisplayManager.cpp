@@ -86,7 +86,8 @@ void DisplayManager::showAgainIfSelected(int index)
 
 void DisplayManager::addDisplay(DisplayData* displayData, int index)
 {
-    if (!displayData) {
+    // A manager made without a bone (a script's "new" before init) has nowhere to show a display.
+    if (!displayData || !_bone) {
         return;
     }
     DecorativeDisplay* entry = entryFor(index);
@@ -96,7 +97,7 @@ void DisplayManager::addDisplay(DisplayData* displayData, int index)
 
 void DisplayManager::addDisplay(Node* display, int index)
 {
-    if (!display) {
+    if (!display || !_bone) {
         return;
     }
     DecorativeDisplay* entry = entryFor(index);

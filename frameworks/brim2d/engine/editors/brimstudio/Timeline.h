@@ -28,6 +28,8 @@ class Timeline : public Ref {
 public:
     static Timeline* create();
 
+    /** Public for scripts' "new", which autoreleases what it makes. */
+    Timeline() = default;
     ~Timeline() override;
 
     /** Puts the key frame current at the index on the node, searching for it. */
@@ -53,8 +55,6 @@ public:
     virtual Timeline* clone() const;
 
 protected:
-    Timeline() = default;
-
     /** Interpolates the current key frame by the head's share of the segment. */
     virtual void applyTween(unsigned int frameIndex);
     /** Binary search for the segment of the index. */

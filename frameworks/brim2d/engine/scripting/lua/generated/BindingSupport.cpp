@@ -12,6 +12,25 @@
 namespace brim {
 namespace bind {
 
+namespace {
+
+// The elements 1..#t of an array table that are numbers, converted; only
+// numbers count: a numeric string is skipped like any other element.
+template <class Number, class Convert>
+bool readNumbers(lua_State* L, int index, std::vector<Number>* out, Convert convert) {
+    if (!lua::isTable(L, index)) return false;
+    const int table = lua::absoluteIndex(L, index);
+    const int count = int(lua_objlen(L, table));
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, table, i);
+        if (lua_type(L, -1) == LUA_TNUMBER) out->push_back(convert(lua_tonumber(L, -1)));
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+}  // namespace
+
 void registerClass(lua_State* L, const ClassRecord& record, int id) {
     tolua_usertype(L, record.luaName);
     tolua_cclass(L, record.shortName, record.luaName, record.base, nullptr);
@@ -72,7 +91,13 @@ bool readArg(lua_State* L, int index, BlendFunc* out) { return readBlendFuncFrom
 bool readArg(lua_State* L, int index, std::vector<std::string>* out) {
     return readStringVectorFromLua(L, index, out);
 }
-bool readArg(lua_State* L, int index, std::vector<float>* out) { return readFloatVectorFromLua(L, index, out); }
+bool readArg(lua_State* L, int index, std::vector<int>* out) {
+    return readNumbers(L, index, out, [](double value) { return lua::truncateToInt32(value); });
+}
+bool readArg(lua_State* L, int index, std::vector<float>* out) {
+    return readNumbers(L, index, out, [](double value) { return float(value); });
+}
+
 bool readArg(lua_State* L, int index, ValueMap* out) { return readValueMapFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, ValueVector* out) { return readValueVectorFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, Vec4* out) { return readVec4FromLua(L, index, out); }
@@ -192,6 +217,43 @@ bool readEngineObjects(lua_State* L, int index, ClassKey type, std::vector<Ref*>
     return true;
 }
 
+namespace {
+
+/** Whether the binding library's collection holds the address at index
+ *  (a light userdata key of the address-to-userdata table). */
+bool isOwnedByUserdata(lua_State* L, int index) {
+    const int key = lua::absoluteIndex(L, index);
+    lua_pushstring(L, "tolua_gc");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    bool owned = false;
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, key);
+        lua_rawget(L, -2);
+        owned = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return owned;
+}
+
+}  // namespace
+
+bool ownPlainUserdata(lua_State* L, int index, lua_CFunction collector) {
+    const int userdata = lua::absoluteIndex(L, index);
+    if (lua_type(L, userdata) != LUA_TUSERDATA || !lua_getmetatable(L, userdata)) return false;
+    lua_pushstring(L, ".collector");
+    lua_pushcfunction(L, collector);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    tolua_register_gc(L, userdata);
+    return true;
+}
+
+void* collectedPointer(lua_State* L) {
+    void* block = lua_touserdata(L, 1);
+    return block ? *static_cast<void**>(block) : nullptr;
+}
+
 void emptyPlainObjects(lua_State* L, const char* type) {
     luaL_getmetatable(L, type);
     if (!lua_istable(L, -1)) {
@@ -217,7 +279,8 @@ void emptyPlainObjects(lua_State* L, const char* type) {
                 ofClass = isClassMetatable(L, lua_gettop(L), metatable);
                 lua_pop(L, 1);
             }
-            if (ofClass) {
+            // A userdata that owns its object holds no singleton.
+            if (ofClass && !isOwnedByUserdata(L, -2)) {
                 *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
                 // Clearing a field that exists keeps the traversal valid.
                 lua_pushvalue(L, -2);

@@ -112,7 +112,9 @@ bool readArg(lua_State* L, int index, Mat4* out);
 bool readArg(lua_State* L, int index, AffineTransform* out);
 bool readArg(lua_State* L, int index, BlendFunc* out);
 bool readArg(lua_State* L, int index, std::vector<std::string>* out);
-/** The elements 1..#t that are numbers; the others are skipped. */
+/** The numbers of an array table, truncated; other elements are skipped. */
+bool readArg(lua_State* L, int index, std::vector<int>* out);
+/** The numbers of an array table; other elements are skipped. */
 bool readArg(lua_State* L, int index, std::vector<float>* out);
 bool readArg(lua_State* L, int index, ValueMap* out);
 bool readArg(lua_State* L, int index, ValueVector* out);
@@ -239,6 +241,30 @@ bool readObjectsStrict(lua_State* L, int index, ClassKey type, Vector<T*>* out) 
  *  engine has just destroyed: calls through one a script kept answer nothing
  *  instead of reaching freed memory, and the next push makes a new one. */
 void emptyPlainObjects(lua_State* L, const char* type);
+
+/** Makes the class's collector delete what the userdata holds, then hands the
+ *  userdata at index to the binding library's collection: without a collector
+ *  of its own the library would free() an object that new made, skipping its
+ *  destructor. Only userdata handed over this way are ever collected. False
+ *  when the value is no userdata (its class is not registered). */
+bool ownPlainUserdata(lua_State* L, int index, lua_CFunction collector);
+
+/** The pointer the userdata being collected (argument 1) holds. */
+void* collectedPointer(lua_State* L);
+
+template <class T>
+int deleteCollected(lua_State* L) {
+    delete static_cast<T*>(collectedPointer(L));
+    return 0;
+}
+
+/** The plain userdata at index, just pushed for object, owns it from now on;
+ *  an object that no userdata could take (nil was pushed) is deleted. */
+template <class T>
+void ownByUserdata(lua_State* L, int index, T* object) {
+    static_assert(!std::is_base_of_v<Ref, T>, "an engine object is owned by its reference count");
+    if (!ownPlainUserdata(L, index, &deleteCollected<T>)) delete object;
+}
 
 }  // namespace bind
 }  // namespace brim

@@ -1,11 +1,88 @@
 // The timeline side of the module "ccs"'s hand-written functions.
 
+#include <memory>
+
+#include "editors/brimstudio/ActionTimeline.h"
+#include "editors/brimstudio/ActionTimelineCache.h"
+#include "editors/brimstudio/NodeReader.h"
+#include "editors/brimstudio/TimelineFrame.h"
+#include "scripting/lua/LuaEngine.h"
+#include "scripting/lua/generated/LuaStudioBindings.h"
+#include "scripting/lua/manual/ManualSupport.h"
 #include "scripting/lua/manual/StudioBindings.h"
 
 namespace brim::manual::ccs {
+namespace {
 
-int setTimelineFrameEventCallFunc(lua_State*) { return 0; }
-int getTimelineCacheInstance(lua_State*) { return 0; }
-int getNodeReaderInstance(lua_State*) { return 0; }
+using brimstudio::timeline::ActionTimeline;
+using brimstudio::timeline::ActionTimelineCache;
+using brimstudio::timeline::Frame;
+using brimstudio::timeline::NodeReader;
+
+/**
+ * The Lua state and handler id a timeline's frame-event callback holds.
+ * Copies of the callback share it; the last one to go (the callback was
+ * replaced or cleared, or the timeline died) takes the function out of the
+ * registry, so replaced handlers do not pile up for the life of the state.
+ * A state that is no longer the engine's (a restart) is neither called nor
+ * released into: its ids mean nothing in the new one.
+ */
+class FrameEventHandler {
+public:
+    FrameEventHandler(lua_State* state, int id) : _state(state), _id(id) {}
+    ~FrameEventHandler() {
+        if (_id && isCurrent()) releaseHandler(_id);
+    }
+    FrameEventHandler(const FrameEventHandler&) = delete;
+    FrameEventHandler& operator=(const FrameEventHandler&) = delete;
+
+    /** Calls the function with the frame under its own Lua class. */
+    void deliver(Frame* frame) const {
+        if (!_id || !frame || !isCurrent()) return;
+        pushObjectToLua(_state, getLuaTypeName(frame, "ccs.Frame"), frame);
+        // Balanced: the event may fire inside a script's own call (a seek).
+        LuaEngine::existingInstance()->getLuaStack()->executeFunction(_id, 1, 0, nullptr);
+    }
+
+private:
+    bool isCurrent() const { return _state && handlerState() == _state; }
+
+    lua_State* _state;
+    int _id;
+};
+
+template <class T>
+T* selfOf(lua_State* L, const char* luaName) {
+    return L ? bind::readSelf<T>(L, bind::studioClassKey(luaName)) : nullptr;
+}
+
+/** (class table): the singleton as a plain userdata of the class, which Lua never frees. */
+template <class T>
+int pushSingleton(lua_State* L, const char* luaName) {
+    if (!L || argumentCount(L) != 0) return 0;
+    pushObjectToLua(L, luaName, T::getInstance());
+    return 1;
+}
+
+}  // namespace
+
+int setTimelineFrameEventCallFunc(lua_State* L) {
+    auto* timeline = selfOf<ActionTimeline>(L, "ccs.ActionTimeline");
+    if (!timeline || argumentCount(L) != 1) return 0;
+    auto handler = std::make_shared<const FrameEventHandler>(handlerState(), makeHandler(L, 2));
+    timeline->setFrameEventCallFunc([handler](Frame* frame) {
+        // The function may replace this very callback: the id stays held
+        // until the call is over.
+        const std::shared_ptr<const FrameEventHandler> held = handler;
+        held->deliver(frame);
+    });
+    return 0;
+}
+
+int getTimelineCacheInstance(lua_State* L) {
+    return pushSingleton<ActionTimelineCache>(L, "ccs.ActionTimelineCache");
+}
+
+int getNodeReaderInstance(lua_State* L) { return pushSingleton<NodeReader>(L, "ccs.NodeReader"); }
 
 }  // namespace brim::manual::ccs
