@@ -63,6 +63,8 @@ SCALAR_FORMS = {
     "strvec": "std::vector<std::string>",
     # Numbers of an array table, truncated to integers; other elements are skipped.
     "intvec": "std::vector<int>",
+    # An array of numbers; elements that are no number are skipped.
+    "floatvec": "std::vector<float>",
     "vmap": "brim::ValueMap",
     "vvec": "brim::ValueVector",
     "vec4": "brim::Vec4",
@@ -112,7 +114,7 @@ class Overload:
         for token in self.args:
             if token.startswith(("=", "_=")) or token in ("cb", "cstr", "texname") or token in SCALAR_FORMS:
                 continue
-            if token.split(":", 1)[0] in ("obj", "obj!", "objs", "objs!", "enum", "nil") and ":" in token:
+            if token.split(":", 1)[0] in ("obj", "obj!", "cobj!", "objs", "objs!", "enum", "nil") and ":" in token:
                 continue
             raise TableError("%s: unknown argument form %r" % (self.where, token))
         kind = self.result.split(":", 1)[0]
@@ -305,6 +307,11 @@ class Generator:
         if kind == "obj!":
             # An operation that cannot take a null object: nil fails the check.
             return ("%s* %s = nullptr;" % (native, name),
+                    "brim::bind::readObject(L, %d, %s, &%s) && %s"
+                    % (lua_index, self.class_key(target), name, name), name)
+        if kind == "cobj!":
+            # The same for an operation that only reads the object: it is read as const.
+            return ("const %s* %s = nullptr;" % (native, name),
                     "brim::bind::readObject(L, %d, %s, &%s) && %s"
                     % (lua_index, self.class_key(target), name, name), name)
         if kind == "objs!":

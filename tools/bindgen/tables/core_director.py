@@ -19,12 +19,13 @@ is an object array whose every element must be of the class (a list the
 engine replaces whole); "vec4", "imap" (a map with integer keys, pushed as
 their decimal text), "ttf" and "fontdef" are the table forms of those
 engine types and "value" the form of one engine value; "intvec" is
-an array table of numbers read as integers (other elements skipped) and the
-result "objmap" a string-keyed map of objects, pushed under the same keys;
-"catches:T" before the first overload makes a stop the engine throws as T
-answer no results, and "nil:cc.X" of a class no module registers passes a
-null of X's engine type (EXTRA_TYPES), which picks among the engine's
-overloads.
+an array table of numbers read as integers (other elements skipped),
+"floatvec" the same read as numbers, and the result "objmap" a string-keyed
+map of objects, pushed under the same keys; "cobj!:cc.X" is "obj!" read as
+a const object, for an operation that only reads it; "catches:T" before the
+first overload makes a stop the engine throws as T answer no results, and
+"nil:cc.X" of a class no module registers passes a null of X's engine type
+(EXTRA_TYPES), which picks among the engine's overloads.
 A method marked
 "pending" waits for its engine operation and is not registered yet."""
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "2d/AutoreleasedIfInitialised.h"
+
 namespace brim {
 namespace brimstudio {
 
@@ -29,7 +31,38 @@ T elementOrNull(const Vector<T>& vector, int index)
     return index >= 0 && size_t(index) < vector.size() ? vector.at(size_t(index)) : nullptr;
 }
 
+// A record without an init step: made and autoreleased.
+template <class Record>
+Record* autoreleasedRecord()
+{
+    auto* record = new Record();
+    record->autorelease();
+    return record;
+}
+
+// A record whose init can refuse it.
+template <class Record>
+Record* initialisedRecord()
+{
+    auto* record = new Record();
+    return autoreleasedIfInitialised(record, record->init());
+}
+
 }  // namespace
+
+BaseData* BaseData::create() { return autoreleasedRecord<BaseData>(); }
+DisplayData* DisplayData::create() { return autoreleasedRecord<DisplayData>(); }
+SpriteDisplayData* SpriteDisplayData::create() { return autoreleasedRecord<SpriteDisplayData>(); }
+ArmatureDisplayData* ArmatureDisplayData::create() { return autoreleasedRecord<ArmatureDisplayData>(); }
+ParticleDisplayData* ParticleDisplayData::create() { return autoreleasedRecord<ParticleDisplayData>(); }
+FrameData* FrameData::create() { return autoreleasedRecord<FrameData>(); }
+MovementData* MovementData::create() { return autoreleasedRecord<MovementData>(); }
+AnimationData* AnimationData::create() { return autoreleasedRecord<AnimationData>(); }
+BoneData* BoneData::create() { return initialisedRecord<BoneData>(); }
+ArmatureData* ArmatureData::create() { return initialisedRecord<ArmatureData>(); }
+MovementBoneData* MovementBoneData::create() { return initialisedRecord<MovementBoneData>(); }
+ContourData* ContourData::create() { return initialisedRecord<ContourData>(); }
+TextureData* TextureData::create() { return initialisedRecord<TextureData>(); }
 
 void BaseData::copy(const BaseData* source)
 {

@@ -15,10 +15,14 @@ namespace brimstudio {
 // The records an armature export decodes into: plain reference-counted data
 // holders, filled by the readers and read by the armature runtime. Their
 // fields are public because readers, runtime and bindings all write them.
+// Each record's create gives a new autoreleased record, after its init
+// where it has one (null when the init refuses).
 
 /** The transform and colour of a bone or of one key frame. Skews in radians. */
 class BaseData : public Ref {
 public:
+    static BaseData* create();
+
     BaseData() = default;
     ~BaseData() override = default;
 
@@ -58,6 +62,8 @@ enum DisplayType : int {
 /** One thing a bone can show. */
 class DisplayData : public Ref {
 public:
+    static DisplayData* create();
+
     DisplayData() = default;
     ~DisplayData() override = default;
 
@@ -73,6 +79,8 @@ public:
 
 class SpriteDisplayData : public DisplayData {
 public:
+    static SpriteDisplayData* create();
+
     SpriteDisplayData() { _displayType = kDisplaySprite; }
 
     void copy(const DisplayData* source) override;
@@ -83,17 +91,23 @@ public:
 
 class ArmatureDisplayData : public DisplayData {
 public:
+    static ArmatureDisplayData* create();
+
     ArmatureDisplayData() { _displayType = kDisplayArmature; }
 };
 
 class ParticleDisplayData : public DisplayData {
 public:
+    static ParticleDisplayData* create();
+
     ParticleDisplayData() { _displayType = kDisplayParticle; }
 };
 
 /** One bone; its BaseData part is the rest transform. */
 class BoneData : public BaseData {
 public:
+    static BoneData* create();
+
     virtual bool init() { return true; }
 
     void addDisplayData(DisplayData* display);
@@ -108,6 +122,8 @@ public:
 
 class ArmatureData : public Ref {
 public:
+    static ArmatureData* create();
+
     /** Before any export says otherwise. */
     static constexpr float kDefaultDataVersion = 0.1f;
 
@@ -125,6 +141,8 @@ public:
 /** One key frame of one bone in one movement; its BaseData part is the pose. */
 class FrameData : public BaseData {
 public:
+    static FrameData* create();
+
     /** Copies the pose and timing; frameIndex and the names stay. */
     void copy(const BaseData* source) override;
 
@@ -152,6 +170,8 @@ private:
 /** The track of one bone in one movement. */
 class MovementBoneData : public Ref {
 public:
+    static MovementBoneData* create();
+
     virtual bool init() { return true; }
 
     void addFrameData(FrameData* frame);
@@ -169,6 +189,8 @@ public:
 /** One named animation clip. */
 class MovementData : public Ref {
 public:
+    static MovementData* create();
+
     /** Replaces (and releases) a track of the same bone. */
     void addMovementBoneData(MovementBoneData* track);
     MovementBoneData* getMovementBoneData(const std::string& boneName) const;
@@ -186,6 +208,8 @@ public:
 /** All movements of one armature. */
 class AnimationData : public Ref {
 public:
+    static AnimationData* create();
+
     /** Replaces a movement of the same name; the name is listed again all the same. */
     void addMovement(MovementData* movement);
     MovementData* getMovement(const std::string& movementName) const;
@@ -200,6 +224,8 @@ public:
 /** A collision polygon. */
 class ContourData : public Ref {
 public:
+    static ContourData* create();
+
     virtual bool init() { return true; }
     virtual void addVertex(const Vec2& vertex) { _vertices.push_back(vertex); }
 
@@ -209,6 +235,8 @@ public:
 /** One sub-image of a texture atlas, as the armature uses it. */
 class TextureData : public Ref {
 public:
+    static TextureData* create();
+
     virtual bool init() { return true; }
 
     void addContourData(ContourData* contour);

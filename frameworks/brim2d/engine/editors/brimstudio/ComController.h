@@ -20,14 +20,15 @@ public:
     /** The object factory's creator ("ComController"). */
     static Ref* createInstance();
 
+    /** Public for scripts' "new"; create is the usual way. */
+    ComController();
+
     /** Schedules the owner's per-frame update. */
     void onEnter() override;
     void onExit() override {}
     void update(float) override {}
 
 private:
-    ComController();
-
     static ObjectFactory::TypeInfo s_type;
 };
 

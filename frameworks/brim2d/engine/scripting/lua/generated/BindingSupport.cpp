@@ -12,6 +12,25 @@
 namespace brim {
 namespace bind {
 
+namespace {
+
+// The elements 1..#t of an array table that are numbers, converted; only
+// numbers count: a numeric string is skipped like any other element.
+template <class Number, class Convert>
+bool readNumbers(lua_State* L, int index, std::vector<Number>* out, Convert convert) {
+    if (!lua::isTable(L, index)) return false;
+    const int table = lua::absoluteIndex(L, index);
+    const int count = int(lua_objlen(L, table));
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, table, i);
+        if (lua_type(L, -1) == LUA_TNUMBER) out->push_back(convert(lua_tonumber(L, -1)));
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+}  // namespace
+
 void registerClass(lua_State* L, const ClassRecord& record, int id) {
     tolua_usertype(L, record.luaName);
     tolua_cclass(L, record.shortName, record.luaName, record.base, nullptr);
@@ -73,16 +92,10 @@ bool readArg(lua_State* L, int index, std::vector<std::string>* out) {
     return readStringVectorFromLua(L, index, out);
 }
 bool readArg(lua_State* L, int index, std::vector<int>* out) {
-    // Only numbers count: a numeric string is skipped like any other element.
-    if (!lua::isTable(L, index)) return false;
-    const int table = lua::absoluteIndex(L, index);
-    const int count = int(lua_objlen(L, table));
-    for (int i = 1; i <= count; ++i) {
-        lua_rawgeti(L, table, i);
-        if (lua_type(L, -1) == LUA_TNUMBER) out->push_back(lua::truncateToInt32(lua_tonumber(L, -1)));
-        lua_pop(L, 1);
-    }
-    return true;
+    return readNumbers(L, index, out, [](double value) { return lua::truncateToInt32(value); });
+}
+bool readArg(lua_State* L, int index, std::vector<float>* out) {
+    return readNumbers(L, index, out, [](double value) { return float(value); });
 }
 
 bool readArg(lua_State* L, int index, ValueMap* out) { return readValueMapFromLua(L, index, out); }

@@ -114,6 +114,8 @@ bool readArg(lua_State* L, int index, BlendFunc* out);
 bool readArg(lua_State* L, int index, std::vector<std::string>* out);
 /** The numbers of an array table, truncated; other elements are skipped. */
 bool readArg(lua_State* L, int index, std::vector<int>* out);
+/** The numbers of an array table; other elements are skipped. */
+bool readArg(lua_State* L, int index, std::vector<float>* out);
 bool readArg(lua_State* L, int index, ValueMap* out);
 bool readArg(lua_State* L, int index, ValueVector* out);
 bool readArg(lua_State* L, int index, Vec4* out);
