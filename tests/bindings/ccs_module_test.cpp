@@ -1,0 +1,187 @@
+// The module "ccs" against the class list its documentation gives (kept
+// apart from the generator's tables, in data/ccs_classes.txt): every class
+// with its Lua base and exactly its generated functions, its type-name
+// entries, and after a full start-up the hand-written additions.
+
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "editors/brimstudio/ActionTimeline.h"
+#include "editors/brimstudio/Armature.h"
+#include "editors/brimstudio/ArmatureDatas.h"
+#include "editors/brimstudio/Bone.h"
+#include "editors/brimstudio/ComAudio.h"
+#include "editors/brimstudio/TimelineFrame.h"
+#include "scripting/lua/LuaEngine.h"
+#include "scripting/lua/LuaTypeNames.h"
+#include "scripting/lua/generated/LuaCoreBindings.h"
+#include "scripting/lua/generated/LuaStudioBindings.h"
+#include "scripting/lua/generated/LuaUiBindings.h"
+
+#include "ClassListing.h"
+
+namespace {
+
+// Named as the base of the two animation players, registered by no module.
+const char kUnregisteredBase[] = "ccs.ProcessBase";
+
+struct ClassLine {
+    std::string lua;
+    std::string base;
+    std::set<std::string> functions;
+};
+
+std::vector<ClassLine> expectedClasses() {
+    std::vector<ClassLine> classes;
+    for (const auto& fields : bindtest::readWords(BRIM_BINDINGS_DATA "/ccs_classes.txt")) {
+        classes.push_back({fields.at(0), fields.at(1) == "-" ? "" : fields.at(1),
+                           std::set<std::string>(fields.begin() + 2, fields.end())});
+    }
+    return classes;
+}
+
+/** The Lua name of the class table's base ("" for none). */
+std::string baseOf(lua_State* L, const std::string& luaName) {
+    luaL_getmetatable(L, luaName.c_str());
+    std::string base;
+    if (lua_istable(L, -1) && lua_getmetatable(L, -1)) {
+        lua_rawget(L, LUA_REGISTRYINDEX);  // tolua++ keeps metatable -> class name
+        // The binding library hangs a class without base under its common class.
+        if (lua_isstring(L, -1) && std::string(lua_tostring(L, -1)) != "tolua_commonclass") base = lua_tostring(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return base;
+}
+
+bool hasFunction(lua_State* L, const std::string& luaName, const char* name) {
+    luaL_getmetatable(L, luaName.c_str());
+    bool found = false;
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, name);
+        found = lua_isfunction(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return found;
+}
+
+// "cc", "ccui" and "ccs" alone, before any hand-written addition or
+// inheritance pass: each class table holds exactly the generated functions.
+class StudioModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        brim::register_core_bindings(L);
+        brim::register_ui_bindings(L);
+        ASSERT_EQ(brim::register_studio_bindings(L), 1);
+    }
+    void TearDown() override { lua_close(L); }
+
+    lua_State* L = nullptr;
+};
+
+TEST_F(StudioModule, EveryClassHasItsBaseAndExactlyItsFunctions) {
+    const std::vector<ClassLine> classes = expectedClasses();
+    ASSERT_EQ(classes.size(), 53u);
+    for (const ClassLine& expected : classes) {
+        SCOPED_TRACE(expected.lua);
+        // A base no module registers leaves the class without a parent.
+        EXPECT_EQ(baseOf(L, expected.lua), expected.base == kUnregisteredBase ? "" : expected.base);
+        EXPECT_EQ(bindtest::ownFunctions(L, expected.lua), expected.functions);
+        // Reachable from scripts as ccs.<short name>.
+        lua_getglobal(L, "ccs");
+        lua_getfield(L, -1, expected.lua.substr(4).c_str());
+        luaL_getmetatable(L, expected.lua.c_str());
+        EXPECT_TRUE(lua_istable(L, -1) && lua_rawequal(L, -1, -2));
+        lua_pop(L, 3);
+    }
+    luaL_getmetatable(L, kUnregisteredBase);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 1);
+}
+
+TEST_F(StudioModule, ClassesEnterBothTypeNameMaps) {
+    namespace studio = brim::brimstudio;
+    const std::pair<const std::type_info*, const char*> types[] = {
+        {&typeid(studio::Armature), "ccs.Armature"},
+        {&typeid(studio::Bone), "ccs.Bone"},
+        {&typeid(studio::BoneData), "ccs.BoneData"},
+        {&typeid(studio::SpriteDisplayData), "ccs.SpriteDisplayData"},
+        {&typeid(studio::ComAudio), "ccs.ComAudio"},
+        {&typeid(studio::timeline::ActionTimeline), "ccs.ActionTimeline"},
+        {&typeid(studio::timeline::RotationSkewFrame), "ccs.RotationSkewFrame"},
+    };
+    for (const auto& [type, luaName] : types) {
+        const char* found = brim::findLuaTypeName(*type);
+        ASSERT_NE(found, nullptr) << luaName;
+        EXPECT_STREQ(found, luaName);
+        EXPECT_EQ(brim::luaTypeNameByShortName[std::string(luaName).substr(4)], luaName);
+    }
+    EXPECT_EQ(brim::luaTypeNameByShortName.count("ProcessBase"), 0u);
+}
+
+// After the whole start-up the hand-written functions are in place; the
+// timeline's frame-event setter replaces the generated one.
+TEST_F(StudioModule, StartUpAddsTheHandWrittenFunctions) {
+    lua_State* full = brim::LuaEngine::getInstance()->getLuaStack()->getLuaState();
+    const std::pair<const char*, const char*> added[] = {
+        {"ccs.ActionTimelineCache", "getInstance"},
+        {"ccs.ArmatureAnimation", "setMovementEventCallFunc"},
+        {"ccs.ArmatureAnimation", "setFrameEventCallFunc"},
+        {"ccs.ArmatureDataManager", "addArmatureFileInfoAsync"},
+        {"ccs.Bone", "setIgnoreMovementBoneData"},
+        {"ccs.Bone", "getIgnoreMovementBoneData"},
+        {"ccs.NodeReader", "getInstance"},
+    };
+    for (const auto& [luaName, name] : added) {
+        SCOPED_TRACE(std::string(luaName) + "." + name);
+        EXPECT_FALSE(hasFunction(L, luaName, name));
+        EXPECT_TRUE(hasFunction(full, luaName, name));
+    }
+    luaL_getmetatable(L, "ccs.ActionTimeline");
+    lua_getfield(L, -1, "setFrameEventCallFunc");
+    luaL_getmetatable(full, "ccs.ActionTimeline");
+    lua_getfield(full, -1, "setFrameEventCallFunc");
+    ASSERT_TRUE(lua_iscfunction(L, -1) && lua_iscfunction(full, -1));
+    EXPECT_NE(lua_tocfunction(L, -1), lua_tocfunction(full, -1));
+    lua_pop(L, 2);
+    lua_pop(full, 2);
+}
+
+// Scripts see the module as a whole: the armature answers to every node
+// method through its base, the animation players to none of the base's.
+TEST(StudioModuleScripts, InheritanceReachesTheBasesThatExist) {
+    lua_State* L = brim::LuaEngine::getInstance()->getLuaStack()->getLuaState();
+    const char* script = R"(
+        local missing = {}
+        for name, f in pairs(cc.Node) do
+            local method = type(name) == "string" and type(f) == "function"
+                and name:sub(1, 2) ~= "__" and name:sub(1, 1) ~= "."
+            if method and not ccs.Armature[name] then
+                missing[#missing + 1] = name
+            end
+        end
+        assert(#missing == 0, "ccs.Armature lacks " .. table.concat(missing, " "))
+        assert(ccs.Tween.retain == nil and ccs.ArmatureAnimation.release == nil)
+        assert(ccs.BoneData.getColor ~= nil and ccs.RotationSkewFrame.getSkewX ~= nil)
+        assert(ccs.Frame.new == nil and ccs.Frame.create == nil)
+    )";
+    ASSERT_EQ(luaL_dostring(L, script), 0) << lua_tostring(L, -1);
+}
+
+TEST(StudioModuleManifest, NoClassOfTheModuleWaitsForItsBindings) {
+    for (const auto& fields : bindtest::readWords(BRIM_BINDINGS_MANIFEST)) {
+        EXPECT_NE(fields.at(0).rfind("ccs.", 0), 0u) << fields.at(0) << " " << fields.at(1);
+    }
+}
+
+TEST(StudioManualBindings, ANullStateIsLeftAlone) { EXPECT_EQ(brim::register_studio_manual_bindings(nullptr), 0); }
+
+}  // namespace
