@@ -62,4 +62,60 @@ inline std::set<std::string> ownFunctions(lua_State* L, const std::string& luaNa
     return names;
 }
 
+/** One class of a module's documented list: Lua name, Lua base ("" for
+ *  none) and every function of its class table. */
+struct ClassLine {
+    std::string lua;
+    std::string base;
+    std::set<std::string> functions;
+};
+
+/** The lines of a class list file: name, base ("-" for none), functions. */
+inline std::vector<ClassLine> readClassLines(const std::string& path) {
+    std::vector<ClassLine> classes;
+    for (const auto& fields : readWords(path)) {
+        classes.push_back({fields.at(0), fields.at(1) == "-" ? "" : fields.at(1),
+                           std::set<std::string>(fields.begin() + 2, fields.end())});
+    }
+    return classes;
+}
+
+/** The Lua name of the class table's base ("" for none). */
+inline std::string baseOf(lua_State* L, const std::string& luaName) {
+    luaL_getmetatable(L, luaName.c_str());
+    std::string base;
+    if (lua_istable(L, -1) && lua_getmetatable(L, -1)) {
+        lua_rawget(L, LUA_REGISTRYINDEX);  // tolua++ keeps metatable -> class name
+        // The binding library hangs a class without base under its common class.
+        if (lua_isstring(L, -1) && std::string(lua_tostring(L, -1)) != "tolua_commonclass") base = lua_tostring(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return base;
+}
+
+/** Whether module.<short name> is the class table itself. */
+inline bool reachableByShortName(lua_State* L, const std::string& luaName) {
+    const size_t dot = luaName.find('.');
+    lua_getglobal(L, luaName.substr(0, dot).c_str());
+    lua_getfield(L, -1, luaName.substr(dot + 1).c_str());
+    luaL_getmetatable(L, luaName.c_str());
+    const bool same = lua_istable(L, -1) && lua_rawequal(L, -1, -2);
+    lua_pop(L, 3);
+    return same;
+}
+
+/** The C function the class table holds under name, null for none. */
+inline lua_CFunction functionOf(lua_State* L, const std::string& luaName, const char* name) {
+    luaL_getmetatable(L, luaName.c_str());
+    lua_CFunction function = nullptr;
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, name);
+        function = lua_tocfunction(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return function;
+}
+
 }  // namespace bindtest

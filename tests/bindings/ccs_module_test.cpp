@@ -30,45 +30,12 @@ namespace {
 // Named as the base of the two animation players, registered by no module.
 const char kUnregisteredBase[] = "ccs.ProcessBase";
 
-struct ClassLine {
-    std::string lua;
-    std::string base;
-    std::set<std::string> functions;
-};
-
-std::vector<ClassLine> expectedClasses() {
-    std::vector<ClassLine> classes;
-    for (const auto& fields : bindtest::readWords(BRIM_BINDINGS_DATA "/ccs_classes.txt")) {
-        classes.push_back({fields.at(0), fields.at(1) == "-" ? "" : fields.at(1),
-                           std::set<std::string>(fields.begin() + 2, fields.end())});
-    }
-    return classes;
-}
-
-/** The Lua name of the class table's base ("" for none). */
-std::string baseOf(lua_State* L, const std::string& luaName) {
-    luaL_getmetatable(L, luaName.c_str());
-    std::string base;
-    if (lua_istable(L, -1) && lua_getmetatable(L, -1)) {
-        lua_rawget(L, LUA_REGISTRYINDEX);  // tolua++ keeps metatable -> class name
-        // The binding library hangs a class without base under its common class.
-        if (lua_isstring(L, -1) && std::string(lua_tostring(L, -1)) != "tolua_commonclass") base = lua_tostring(L, -1);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return base;
-}
+using bindtest::baseOf;
+using bindtest::ClassLine;
+using bindtest::functionOf;
 
 bool hasFunction(lua_State* L, const std::string& luaName, const char* name) {
-    luaL_getmetatable(L, luaName.c_str());
-    bool found = false;
-    if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, name);
-        found = lua_isfunction(L, -1);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return found;
+    return functionOf(L, luaName, name) != nullptr;
 }
 
 // "cc", "ccui" and "ccs" alone, before any hand-written addition or
@@ -88,19 +55,14 @@ protected:
 };
 
 TEST_F(StudioModule, EveryClassHasItsBaseAndExactlyItsFunctions) {
-    const std::vector<ClassLine> classes = expectedClasses();
+    const std::vector<ClassLine> classes = bindtest::readClassLines(BRIM_BINDINGS_DATA "/ccs_classes.txt");
     ASSERT_EQ(classes.size(), 53u);
     for (const ClassLine& expected : classes) {
         SCOPED_TRACE(expected.lua);
         // A base no module registers leaves the class without a parent.
         EXPECT_EQ(baseOf(L, expected.lua), expected.base == kUnregisteredBase ? "" : expected.base);
         EXPECT_EQ(bindtest::ownFunctions(L, expected.lua), expected.functions);
-        // Reachable from scripts as ccs.<short name>.
-        lua_getglobal(L, "ccs");
-        lua_getfield(L, -1, expected.lua.substr(4).c_str());
-        luaL_getmetatable(L, expected.lua.c_str());
-        EXPECT_TRUE(lua_istable(L, -1) && lua_rawequal(L, -1, -2));
-        lua_pop(L, 3);
+        EXPECT_TRUE(bindtest::reachableByShortName(L, expected.lua));
     }
     luaL_getmetatable(L, kUnregisteredBase);
     EXPECT_TRUE(lua_isnil(L, -1));
@@ -145,14 +107,10 @@ TEST_F(StudioModule, StartUpAddsTheHandWrittenFunctions) {
         EXPECT_FALSE(hasFunction(L, luaName, name));
         EXPECT_TRUE(hasFunction(full, luaName, name));
     }
-    luaL_getmetatable(L, "ccs.ActionTimeline");
-    lua_getfield(L, -1, "setFrameEventCallFunc");
-    luaL_getmetatable(full, "ccs.ActionTimeline");
-    lua_getfield(full, -1, "setFrameEventCallFunc");
-    ASSERT_TRUE(lua_iscfunction(L, -1) && lua_iscfunction(full, -1));
-    EXPECT_NE(lua_tocfunction(L, -1), lua_tocfunction(full, -1));
-    lua_pop(L, 2);
-    lua_pop(full, 2);
+    const lua_CFunction generated = functionOf(L, "ccs.ActionTimeline", "setFrameEventCallFunc");
+    const lua_CFunction started = functionOf(full, "ccs.ActionTimeline", "setFrameEventCallFunc");
+    ASSERT_TRUE(generated && started);
+    EXPECT_NE(generated, started);
 }
 
 // Scripts see the module as a whole: the armature answers to every node

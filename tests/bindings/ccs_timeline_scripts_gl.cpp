@@ -16,6 +16,7 @@
 
 #include "../platform/TempFolder.h"
 #include "EngineScriptFixture.h"
+#include "HandlerCount.h"
 #include "editors/brimstudio/ActionTimelineCache.h"
 #include "editors/brimstudio/NodeReader.h"
 
@@ -87,7 +88,7 @@ protected:
     void SetUp() override {
         EngineScripts::SetUp();
         lua_register(state(), "frame", &TimelineScripts::luaFrame);
-        lua_register(state(), "handlerCount", &TimelineScripts::handlerCount);
+        lua_register(state(), "handlerCount", &bindtest::luaHandlerCount);
         const std::string file = folder.write("walk.json", kTimelineFile);
         ASSERT_EQ(run("file = '" + file + "'\nscene = cc.Director:getInstance():getRunningScene()"), "");
     }
@@ -114,21 +115,6 @@ protected:
         return 0;
     }
 
-    /** handlerCount(): the Lua functions the state keeps for native callbacks. */
-    static int handlerCount(lua_State* L) {
-        lua_getfield(L, LUA_REGISTRYINDEX, "toluafix_refid_function_mapping");
-        int count = 0;
-        if (lua_istable(L, -1)) {
-            lua_pushnil(L);
-            while (lua_next(L, -2)) {
-                ++count;
-                lua_pop(L, 1);
-            }
-        }
-        lua_pop(L, 1);
-        lua_pushinteger(L, count);
-        return 1;
-    }
 
     TempFolder folder;
 };

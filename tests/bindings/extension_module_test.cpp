@@ -45,42 +45,12 @@
 
 namespace {
 
-struct ClassLine {
-    std::string lua;
-    std::string base;
-    std::set<std::string> functions;
-};
+using bindtest::baseOf;
+using bindtest::ClassLine;
+using bindtest::reachableByShortName;
 
 std::vector<ClassLine> expectedClasses(const char* file) {
-    std::vector<ClassLine> classes;
-    for (const auto& fields : bindtest::readWords(std::string(BRIM_BINDINGS_DATA "/") + file)) {
-        classes.push_back({fields.at(0), fields.at(1), std::set<std::string>(fields.begin() + 2, fields.end())});
-    }
-    return classes;
-}
-
-/** The Lua name of the class table's base ("" for none). */
-std::string baseOf(lua_State* L, const std::string& luaName) {
-    luaL_getmetatable(L, luaName.c_str());
-    std::string base;
-    if (lua_istable(L, -1) && lua_getmetatable(L, -1)) {
-        lua_rawget(L, LUA_REGISTRYINDEX);  // tolua++ keeps metatable -> class name
-        if (lua_isstring(L, -1)) base = lua_tostring(L, -1);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return base;
-}
-
-/** Whether module.<short name> is the class table itself. */
-bool reachableByShortName(lua_State* L, const std::string& luaName) {
-    const size_t dot = luaName.find('.');
-    lua_getglobal(L, luaName.substr(0, dot).c_str());
-    lua_getfield(L, -1, luaName.substr(dot + 1).c_str());
-    luaL_getmetatable(L, luaName.c_str());
-    const bool same = lua_istable(L, -1) && lua_rawequal(L, -1, -2);
-    lua_pop(L, 3);
-    return same;
+    return bindtest::readClassLines(std::string(BRIM_BINDINGS_DATA "/") + file);
 }
 
 // "cc" with the extension classes and "ccexp" with its addition, before any

@@ -28,46 +28,11 @@
 
 namespace {
 
-struct ClassLine {
-    std::string lua;
-    std::string base;
-    std::set<std::string> functions;
-};
+using bindtest::baseOf;
+using bindtest::ClassLine;
+using bindtest::functionOf;
 
-std::vector<ClassLine> expectedClasses() {
-    std::vector<ClassLine> classes;
-    for (const auto& fields : bindtest::readWords(BRIM_BINDINGS_DATA "/ccui_classes.txt")) {
-        classes.push_back({fields.at(0), fields.at(1) == "-" ? "" : fields.at(1),
-                           std::set<std::string>(fields.begin() + 2, fields.end())});
-    }
-    return classes;
-}
-
-/** The Lua name of the class table's base ("" for none). */
-std::string baseOf(lua_State* L, const std::string& luaName) {
-    luaL_getmetatable(L, luaName.c_str());
-    std::string base;
-    if (lua_istable(L, -1) && lua_getmetatable(L, -1)) {
-        lua_rawget(L, LUA_REGISTRYINDEX);  // tolua++ keeps metatable -> class name
-        // The binding library hangs a class without base under its common class.
-        if (lua_isstring(L, -1) && std::string(lua_tostring(L, -1)) != "tolua_commonclass") base = lua_tostring(L, -1);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return base;
-}
-
-lua_CFunction functionOf(lua_State* L, const std::string& luaName, const char* name) {
-    luaL_getmetatable(L, luaName.c_str());
-    lua_CFunction function = nullptr;
-    if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, name);
-        function = lua_tocfunction(L, -1);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return function;
-}
+std::vector<ClassLine> expectedClasses() { return bindtest::readClassLines(BRIM_BINDINGS_DATA "/ccui_classes.txt"); }
 
 // "cc" and "ccui" alone, before any hand-written addition or inheritance
 // pass: each class table holds exactly the generated functions.
@@ -91,12 +56,7 @@ TEST_F(UiModule, EveryClassHasItsBaseAndExactlyItsFunctions) {
         SCOPED_TRACE(expected.lua);
         EXPECT_EQ(baseOf(L, expected.lua), expected.base);
         EXPECT_EQ(bindtest::ownFunctions(L, expected.lua), expected.functions);
-        // Reachable from scripts as ccui.<short name>.
-        lua_getglobal(L, "ccui");
-        lua_getfield(L, -1, expected.lua.substr(5).c_str());
-        luaL_getmetatable(L, expected.lua.c_str());
-        EXPECT_TRUE(lua_istable(L, -1) && lua_rawequal(L, -1, -2));
-        lua_pop(L, 3);
+        EXPECT_TRUE(bindtest::reachableByShortName(L, expected.lua));
     }
 }
 

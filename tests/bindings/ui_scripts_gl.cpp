@@ -11,6 +11,7 @@
 #include <tolua++.h>
 
 #include "../platform/TempFolder.h"
+#include "HandlerCount.h"
 #include "../transitions/transition_test_context.h"
 #include "platform/Image.h"
 #include "renderer/Label.h"
@@ -37,7 +38,7 @@ protected:
         ScriptEngineManager::getInstance()->setScriptEngine(engine);
         lua_register(state(), "frame", &UiScripts::luaFrame);
         lua_register(state(), "tap", &UiScripts::tap);
-        lua_register(state(), "handlerCount", &UiScripts::handlerCount);
+        lua_register(state(), "handlerCount", &bindtest::luaHandlerCount);
         // A 16 x 16 opaque image for every texture the widgets load.
         imagePath = folder.path() + "box.png";
         std::vector<uint8_t> pixels(16 * 16 * 4, 255);
@@ -91,21 +92,6 @@ protected:
         return 0;
     }
 
-    /** handlerCount(): the Lua functions the state keeps for native callbacks. */
-    static int handlerCount(lua_State* L) {
-        lua_getfield(L, LUA_REGISTRYINDEX, "toluafix_refid_function_mapping");
-        int count = 0;
-        if (lua_istable(L, -1)) {
-            lua_pushnil(L);
-            while (lua_next(L, -2)) {
-                ++count;
-                lua_pop(L, 1);
-            }
-        }
-        lua_pop(L, 1);
-        lua_pushinteger(L, count);
-        return 1;
-    }
 
     LuaEngine* engine = nullptr;
     TempFolder folder;
