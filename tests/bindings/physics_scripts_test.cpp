@@ -330,6 +330,73 @@ TEST_F(PhysicsScripts, JointsNeedTheirBodiesAndTheirArgumentCounts) {
               "");
 }
 
+// Legal sequences of calls that once ended the program in the library's
+// checks; each must leave a world whose joints still work.
+TEST_F(PhysicsScripts, JointsFollowTheirBodiesOutOfAndBackIntoTheSpace) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* holds;  // true afterwards
+        size_t logLines;
+    };
+    const Case cases[] = {
+        {"a jointed body disabled and enabled again",
+         "a = placed(cc.PhysicsBody:createCircle(5), 0, 0); b = placed(cc.PhysicsBody:createCircle(5), 50, 0)\n"
+         "world:addJoint(cc.PhysicsJointDistance:construct(a, b, {x = 0, y = 0}, {x = 0, y = 0}))\n"
+         "steps(1); b:setEnable(false); steps(1); b:setEnable(true); steps(30)",
+         "math.abs(dist(a:getPosition(), b:getPosition()) - 50) < 1", 0},
+        {"a joint added before its second body is in the world",
+         "a = placed(cc.PhysicsBody:createCircle(5), 0, 0); b = cc.PhysicsBody:createCircle(5)\n"
+         "world:addJoint(cc.PhysicsJointDistance:construct(a, b, {x = 0, y = 0}, {x = 10, y = 0}))\n"
+         "steps(1); placed(b, 50, 0); steps(30)",
+         // The library took the anchors' distance at creation (10): the joint pulls them together.
+         "dist(a:getPosition(), b:local2World({x = 10, y = 0})) < 40", 0},
+        {"a pinned body turned static, then dynamic again",
+         "st = placed(cc.PhysicsBody:createBox({width = 10, height = 10}), 0, 100); st:setDynamic(false)\n"
+         "b = placed(cc.PhysicsBody:createCircle(5), 0, 50)\n"
+         "world:addJoint(cc.PhysicsJointPin:construct(st, b, {x = 0, y = 100}))\n"
+         "steps(1); b:setDynamic(false); steps(1); b:setDynamic(true); steps(60)",
+         "math.abs(dist(b:getPosition(), {x = 0, y = 100}) - 50) < 1", 1},
+        {"a pinned body given infinite mass, then a finite one",
+         "st = placed(cc.PhysicsBody:createBox({width = 10, height = 10}), 0, 100); st:setDynamic(false)\n"
+         "b = placed(cc.PhysicsBody:createCircle(5), 0, 50)\n"
+         "world:addJoint(cc.PhysicsJointPin:construct(st, b, {x = 0, y = 100}))\n"
+         "steps(1); b:setMass(PHYSICS_INFINITY); steps(1); b:setMass(1); steps(60)",
+         "math.abs(dist(b:getPosition(), {x = 0, y = 100}) - 50) < 1", 1},
+        {"two jointed dynamic bodies both given infinite mass",
+         "a = placed(cc.PhysicsBody:createCircle(5), 0, 0); b = placed(cc.PhysicsBody:createCircle(5), 50, 0)\n"
+         "world:addJoint(cc.PhysicsJointDistance:construct(a, b, {x = 0, y = 0}, {x = 0, y = 0}))\n"
+         "steps(1); a:setMass(PHYSICS_INFINITY); b:setMass(PHYSICS_INFINITY); steps(2)\n"
+         "a:setMass(1); b:setMass(1); steps(30)",
+         "math.abs(dist(a:getPosition(), b:getPosition()) - 50) < 1", 1},
+        {"a gear between two bodies that cannot turn",
+         "a = placed(cc.PhysicsBody:createCircle(5), 0, 0); b = placed(cc.PhysicsBody:createCircle(5), 50, 0)\n"
+         "world:addJoint(cc.PhysicsJointGear:construct(a, b, 0, 1))\n"
+         "a:setRotationEnable(false); b:setMoment(PHYSICS_INFINITY); steps(10)",
+         "a:getPosition().y < 0 and b:getPosition().y < 0", 1},
+    };
+    run("function dist(p, q) return math.sqrt((p.x - q.x) ^ 2 + (p.y - q.y) ^ 2) end");
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        brim::testing::LogCapture log;
+        ASSERT_EQ(run(each.script), "");
+        EXPECT_EQ(eval(each.holds), "true");
+        EXPECT_EQ(log.take().size(), each.logLines);
+        run("world:removeAllBodies()");
+    }
+}
+
+TEST_F(PhysicsScripts, AWeightlessBodyDisabledWhileTheGravityChangesStaysWeightless) {
+    ASSERT_EQ(run("b = placed(cc.PhysicsBody:createCircle(5), 0, 0); b:setGravityEnable(false); steps(1)\n"
+                  "b:setEnable(false); world:setGravity({x = 0, y = -200}); b:setEnable(true); steps(60)"),
+              "");
+    EXPECT_EQ(eval("math.abs(b:getVelocity().y) < 1e-3"), "true");
+    EXPECT_EQ(run("b:setEnable(false); b:setGravityEnable(true); world:setGravity({x = 0, y = -50})\n"
+                  "b:setEnable(true); steps(60)"),
+              "");
+    EXPECT_EQ(eval("math.abs(b:getVelocity().y + 50) < 0.5"), "true") << "it falls with the gravity it has";
+}
+
 TEST_F(PhysicsScripts, ContactHandlersDecideContactsAndGetTheirRecords) {
     // A box falling onto a static floor; the begin handler's answer decides.
     ASSERT_EQ(run("floor = placed(cc.PhysicsBody:createBox({width = 400, height = 20}), 0, -10)\n"

@@ -233,15 +233,18 @@ void PhysicsBody::syncLibraryType() {
         cpBodySetMass(body, _mass);
         applyLibraryMoment();
     }
-    if (wanted != CP_BODY_TYPE_STATIC && _world && _enabled && _world->getSpaceHandle()) {
+    if (wanted != CP_BODY_TYPE_STATIC && _world && _world->holdsInSpace(this)) {
         _world->getSpaceHandle()->addBody(body);
     }
+    // Static or infinite mass on both ends of a joint: the solver cannot cope.
+    if (_world) _world->refreshJoints(this);
 }
 
 void PhysicsBody::applyLibraryMoment() {
     cpBody* body = getLibraryBody();
     if (cpBodyGetType(body) != CP_BODY_TYPE_DYNAMIC) return;
     cpBodySetMoment(body, _rotationEnabled ? _moment : INFINITY);
+    if (_world) _world->refreshJoints(this);
 }
 
 // --- shapes -----------------------------------------------------------------------
@@ -314,10 +317,21 @@ void PhysicsBody::applyForce(const Vec2& force, const Vec2& offset) {
 
 void PhysicsBody::resetForces() {
     _appliedForce = AppliedForce();
+    _gravityCompensation = Vec2::ZERO;
     cpBody* body = getLibraryBody();
     cpBodySetForce(body, cpvzero);
     cpBodySetTorque(body, 0);
-    if (carriesGravityCompensation() && !std::isinf(_mass)) applyForce(-_world->getGravity() * _mass);
+    refreshGravityCompensation();
+}
+
+void PhysicsBody::refreshGravityCompensation() {
+    Vec2 wanted = carriesGravityCompensation() ? -_world->getGravity() * _mass : Vec2::ZERO;
+    if (wanted == _gravityCompensation) return;
+    // In doubles, so that taking a compensation away leaves exactly nothing.
+    _appliedForce.x += static_cast<double>(wanted.x) - _gravityCompensation.x;
+    _appliedForce.y += static_cast<double>(wanted.y) - _gravityCompensation.y;
+    _gravityCompensation = wanted;
+    cpBodyActivate(getLibraryBody());
 }
 
 void PhysicsBody::applyImpulse(const Vec2& impulse, const Vec2& offset) {
@@ -374,7 +388,7 @@ bool PhysicsBody::isResting() const { return cpBodyIsSleeping(getLibraryBody());
 // --- flags --------------------------------------------------------------------------
 
 bool PhysicsBody::carriesGravityCompensation() const {
-    return _world && _enabled && _dynamic && !_gravityEnabled;
+    return _world && _world->holdsInSpace(this) && _dynamic && !_gravityEnabled && !std::isinf(_mass);
 }
 
 void PhysicsBody::setDynamic(bool dynamic) {
@@ -400,10 +414,7 @@ void PhysicsBody::setEnable(bool enable) {
 void PhysicsBody::setGravityEnable(bool enable) {
     if (enable == _gravityEnabled) return;
     _gravityEnabled = enable;
-    // Only a body in the space carries the compensation; the world adds it on entry.
-    if (!_world || !_enabled) return;
-    Vec2 weight = _world->getGravity() * _mass;
-    applyForce(enable ? weight : -weight);
+    refreshGravityCompensation();
 }
 
 void PhysicsBody::setVelocityLimit(float limit) {
@@ -453,16 +464,14 @@ void addToTotal(float& total, bool& isDefault, float amount, float defaultValue)
 
 void PhysicsBody::setMass(float mass) {
     if (!(mass > 0.0f)) return;
-    float oldMass = _mass;
     _massDefault = false;
     _mass = mass;
     updateDensity();
-    if (_dynamic) applyMassChange(oldMass, mass);
+    if (_dynamic) applyMassChange();
 }
 
 void PhysicsBody::addMass(float mass) {
     if (std::isnan(mass) || mass == -kPhysicsInfinity) return;
-    float oldMass = _mass;
     if (mass == kPhysicsInfinity) {
         _mass = kPhysicsInfinity;
         _massDefault = false;
@@ -471,16 +480,13 @@ void PhysicsBody::addMass(float mass) {
         addToTotal(_mass, _massDefault, mass, kMassDefault);
         updateDensity();
     }
-    if (_dynamic) applyMassChange(oldMass, _mass);
+    if (_dynamic) applyMassChange();
 }
 
-void PhysicsBody::applyMassChange(float oldMass, float newMass) {
-    // The compensation moves from the old weight to the new one; an infinite
-    // mass (a kinematic body) carries none.
-    bool compensated = carriesGravityCompensation();
-    if (compensated && !std::isinf(oldMass)) addAppliedForce(_world->getGravity() * oldMass, Vec2::ZERO);
+void PhysicsBody::applyMassChange() {
     syncLibraryType();
-    if (compensated && !std::isinf(newMass)) addAppliedForce(-_world->getGravity() * newMass, Vec2::ZERO);
+    // The compensation follows the new weight; an infinite mass (a kinematic body) carries none.
+    refreshGravityCompensation();
 }
 
 void PhysicsBody::setMoment(float moment) {

@@ -173,6 +173,14 @@ public:
     /** The library body, for the world and the shapes. */
     cpBody* getLibraryBody() const;
 
+    /**
+     * Makes the applied force carry -gravity x mass exactly while the body
+     * needs it (in its world's space, dynamic, of finite mass and
+     * weightless) and nothing otherwise. The world calls it as the body
+     * enters or leaves the space and as the gravity changes.
+     */
+    void refreshGravityCompensation();
+
 protected:
     PhysicsBody();
     bool init(float mass, float moment);
@@ -188,8 +196,8 @@ private:
      */
     void syncLibraryType();
     void applyLibraryMoment();
-    void applyMassChange(float oldMass, float newMass);
-    /** In a world, enabled, dynamic and weightless: the body carries -gravity x mass. */
+    void applyMassChange();
+    /** In its world's space, dynamic, of finite mass and weightless: the body carries -gravity x mass. */
     bool carriesGravityCompensation() const;
     void addAppliedForce(const Vec2& force, const Vec2& offset);
     void updateDensity();
@@ -238,6 +246,9 @@ private:
         double torque = 0.0;
     };
     AppliedForce _appliedForce;
+    // The part of the applied force that is gravity compensation, so that
+    // every change moves it by what the body really carries.
+    Vec2 _gravityCompensation;
 };
 
 }  // namespace brim

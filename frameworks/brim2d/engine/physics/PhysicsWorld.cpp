@@ -31,8 +31,29 @@ void appendOnce(std::vector<T*>& list, T* item) {
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
-/** A body the solver cannot move: static, or of infinite mass. */
-bool isImmovable(const PhysicsBody* body) { return !body->isDynamic() || std::isinf(body->getMass()); }
+bool isAngular(const cpConstraint* constraint) {
+    return cpConstraintIsGearJoint(constraint) || cpConstraintIsRotaryLimitJoint(constraint) ||
+           cpConstraintIsRatchetJoint(constraint) || cpConstraintIsDampedRotarySpring(constraint) ||
+           cpConstraintIsSimpleMotor(constraint);
+}
+
+/**
+ * The library's solver divides by the bodies' summed inverse masses (or
+ * moments, for the angular kinds): with both infinite its debug build ends
+ * the program, and its release build fills the bodies with NaN.
+ */
+bool canSolve(const cpConstraint* constraint) {
+    cpBody* a = cpConstraintGetBodyA(constraint);
+    cpBody* b = cpConstraintGetBodyB(constraint);
+    if (isAngular(constraint)) return !std::isinf(cpBodyGetMoment(a)) || !std::isinf(cpBodyGetMoment(b));
+    return !std::isinf(cpBodyGetMass(a)) || !std::isinf(cpBodyGetMass(b));
+}
+
+bool canSolve(const PhysicsJointHandle* handle) {
+    const auto& constraints = handle->getConstraints();
+    return std::all_of(constraints.begin(), constraints.end(),
+                       [](const cpConstraint* constraint) { return canSolve(constraint); });
+}
 
 }  // namespace
 
@@ -119,11 +140,9 @@ void PhysicsWorld::setGravity(const Vec2& gravity) {
         log("PhysicsWorld: a gravity that is not finite is ignored");
         return;
     }
-    for (PhysicsBody* body : _bodyLists->bodies) {
-        if (!body->isGravityEnabled()) body->applyForce((_gravity - gravity) * body->getMass());
-    }
     _gravity = gravity;
     _spaceHandle->setGravity(gravity);
+    for (PhysicsBody* body : _bodyLists->bodies) body->refreshGravityCompensation();
 }
 
 void PhysicsWorld::setSpeed(float speed) {
@@ -157,9 +176,10 @@ void PhysicsWorld::addBody(NodePhysicsBody* nodeBody) {
     auto* body = static_cast<PhysicsBody*>(nodeBody);
     if (!body || body->getWorld() == this) return;
     if (body->getWorld()) body->removeFromWorld();
-    requestAddBody(body);
-    _bodyLists->bodies.pushBack(body);
+    // Linked first: entering the space gives the body the compensation of this world's gravity.
     body->setWorld(this);
+    _bodyLists->bodies.pushBack(body);
+    requestAddBody(body);
 }
 
 void PhysicsWorld::removeBody(PhysicsBody* body) {
@@ -185,11 +205,11 @@ void PhysicsWorld::removeAllBodies() {
     while (!_bodyLists->bodies.empty()) removeBody(_bodyLists->bodies.front());
 }
 
+// A request undoes the opposite one still queued; whether anything is left
+// to do then depends on where the library side is, not on the queue alone.
 void PhysicsWorld::requestAddBody(PhysicsBody* body) {
-    if (_bodyLists->delayRemove.contains(body)) {
-        _bodyLists->delayRemove.eraseObject(body);
-        return;
-    }
+    _bodyLists->delayRemove.eraseObject(body);
+    if (holdsInSpace(body)) return;
     if (isLocked()) {
         if (!_bodyLists->delayAdd.contains(body)) _bodyLists->delayAdd.pushBack(body);
         _delayDirty = true;
@@ -199,10 +219,8 @@ void PhysicsWorld::requestAddBody(PhysicsBody* body) {
 }
 
 void PhysicsWorld::requestRemoveBody(PhysicsBody* body) {
-    if (_bodyLists->delayAdd.contains(body)) {
-        _bodyLists->delayAdd.eraseObject(body);
-        return;
-    }
+    _bodyLists->delayAdd.eraseObject(body);
+    if (!holdsInSpace(body)) return;
     if (!isLocked()) {
         removeBodyNow(body);
         return;
@@ -214,17 +232,17 @@ void PhysicsWorld::requestRemoveBody(PhysicsBody* body) {
 void PhysicsWorld::addBodyNow(PhysicsBody* body) {
     if (!body->isEnabled() || _bodiesInSpace.count(body)) return;
     _bodiesInSpace.insert(body);
-    if (!body->isGravityEnabled()) body->applyForce(-_gravity * body->getMass());
+    body->refreshGravityCompensation();
     if (body->isDynamic()) _spaceHandle->addBody(body->getLibraryBody());
     for (PhysicsShape* shape : body->getShapes()) addShape(shape);
+    for (PhysicsJoint* joint : body->getJoints()) syncJoint(joint);
 }
 
 void PhysicsWorld::removeBodyNow(PhysicsBody* body) {
-    // Only a body that entered carries the compensation: one added while
-    // disabled never got it.
-    if (_bodiesInSpace.erase(body) && !body->isGravityEnabled()) {
-        body->applyForce(_gravity * body->getMass());
-    }
+    _bodiesInSpace.erase(body);
+    body->refreshGravityCompensation();
+    // The constraints go first: none may hold a body outside the space.
+    for (PhysicsJoint* joint : body->getJoints()) syncJoint(joint);
     for (PhysicsShape* shape : body->getShapes()) removeShape(shape);
     _spaceHandle->removeBody(body->getLibraryBody());
 }
@@ -306,7 +324,8 @@ void PhysicsWorld::finishDestroyedJoint(PhysicsJoint* joint) {
 }
 
 void PhysicsWorld::requestAddJoint(PhysicsJoint* joint) {
-    if (eraseFrom(_delayRemoveJoints, joint)) return;
+    eraseFrom(_delayRemoveJoints, joint);
+    if (_jointsWanted.count(joint)) return;
     if (!isLocked()) {
         addJointNow(joint);
         return;
@@ -316,7 +335,9 @@ void PhysicsWorld::requestAddJoint(PhysicsJoint* joint) {
 }
 
 void PhysicsWorld::requestRemoveJoint(PhysicsJoint* joint) {
-    if (eraseFrom(_delayAddJoints, joint)) return;
+    eraseFrom(_delayAddJoints, joint);
+    // Constraints are only ever in the space of a wanted joint.
+    if (!_jointsWanted.count(joint)) return;
     if (isLocked()) {
         appendOnce(_delayRemoveJoints, joint);
         _delayDirty = true;
@@ -327,16 +348,51 @@ void PhysicsWorld::requestRemoveJoint(PhysicsJoint* joint) {
 
 void PhysicsWorld::addJointNow(PhysicsJoint* joint) {
     if (!joint || !joint->getJointHandle()) return;
-    // The library's solver cannot move either body: its debug build ends
-    // the program on such a constraint.
-    if (isImmovable(joint->getBodyA()) && isImmovable(joint->getBodyB())) {
-        log("PhysicsWorld: a joint between two bodies that cannot move stays out of the simulation");
-        return;
-    }
-    _spaceHandle->addJoint(joint->getJointHandle());
+    _jointsWanted.insert(joint);
+    syncJoint(joint);
 }
 
-void PhysicsWorld::removeJointNow(PhysicsJoint* joint) { _spaceHandle->removeJoint(joint->getJointHandle()); }
+void PhysicsWorld::removeJointNow(PhysicsJoint* joint) {
+    _jointsWanted.erase(joint);
+    _jointsUnsolvable.erase(joint);
+    _spaceHandle->removeJoint(joint->getJointHandle());
+}
+
+void PhysicsWorld::syncJoint(PhysicsJoint* joint) {
+    const PhysicsJointHandle* handle = joint->getJointHandle();
+    bool wanted = _jointsWanted.count(joint) && holdsInSpace(joint->getBodyA()) && holdsInSpace(joint->getBodyB());
+    if (wanted && !canSolve(handle)) {
+        wanted = false;
+        if (_jointsUnsolvable.insert(joint).second) {
+            log("PhysicsWorld: a joint between two bodies that cannot move stays out of the simulation until "
+                "one can");
+        }
+    } else {
+        _jointsUnsolvable.erase(joint);
+    }
+    if (wanted) {
+        _spaceHandle->addJoint(handle);
+    } else {
+        _spaceHandle->removeJoint(handle);
+    }
+}
+
+void PhysicsWorld::refreshJoints(PhysicsBody* body) {
+    if (!body || body->getJoints().empty()) return;
+    if (isLocked()) {
+        // The body may lose its last other owner before the next update.
+        body->retain();
+        runWhenUnlocked([this, body] {
+            refreshJoints(body);
+            body->release();
+        });
+        return;
+    }
+    std::vector<PhysicsJoint*> joints = body->getJoints();
+    for (PhysicsJoint* joint : joints) {
+        if (joint->getWorld() == this || _jointsWanted.count(joint)) syncJoint(joint);
+    }
+}
 
 void PhysicsWorld::flushPendingJoints() {
     if (isLocked()) return;

@@ -98,6 +98,14 @@ public:
      * space refuses; the change must hold what it needs alive.
      */
     void runWhenUnlocked(std::function<void()> change);
+    /**
+     * The body's dynamic flag, mass or moment changed: each of its joints
+     * takes its constraints out of the space while the solver could move
+     * neither body, and puts them back once it can.
+     */
+    void refreshJoints(PhysicsBody* body);
+    /** Whether the body's library side entered this world's space (and has not left). */
+    bool holdsInSpace(const PhysicsBody* body) const { return _bodiesInSpace.count(body) != 0; }
 
     // --- stepping ---
     void update(float delta) override;
@@ -162,6 +170,12 @@ private:
     /** The joint's other body forgets it; deleted now or once out of the space. */
     void finishDestroyedJoint(PhysicsJoint* joint);
     bool jointHasOwner(const PhysicsJoint* joint) const;
+    /**
+     * Puts the joint's constraints into the space when the world wants them
+     * there, both bodies are in it and the solver can move one of them;
+     * takes them out otherwise.
+     */
+    void syncJoint(PhysicsJoint* joint);
 
     Vec2 _gravity{0.0f, -98.0f};
     float _speed = 1.0f;
@@ -182,7 +196,13 @@ private:
     std::vector<std::function<void()>> _delayChanges;
     // Bodies whose library side entered the space: only they carry the
     // gravity compensation that leaving takes away.
-    std::unordered_set<PhysicsBody*> _bodiesInSpace;
+    std::unordered_set<const PhysicsBody*> _bodiesInSpace;
+    // Joints whose constraints the world wants in the space; they enter only
+    // while both bodies are in it, so the library never holds a constraint
+    // to a body outside its space.
+    std::unordered_set<PhysicsJoint*> _jointsWanted;
+    // Wanted joints held out because neither body can move: logged once.
+    std::unordered_set<PhysicsJoint*> _jointsUnsolvable;
     // Set while the world goes: separations still end their contacts but
     // reach no listener of the dying scene.
     bool _destroying = false;
