@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "2d/Node.h"
+#include "../support/LogCapture.h"
 #include "PhysicsTestScene.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsHandles.h"
+#include "physics/PhysicsJoint.h"
 #include "physics/PhysicsShapeEdge.h"
 #include "physics/PhysicsShapePolygon.h"
 
@@ -126,21 +129,61 @@ TEST_F(ShapeTest, PointListsTheLibraryWouldRefuseGiveNull) {
         {"star", {Vec2(0, 10), Vec2(6, -8), Vec2(-9, 3), Vec2(9, 3), Vec2(-6, -8)}},
         {"not a number", {Vec2(0, 0), Vec2(nan, 0), Vec2(0, 2)}},
     };
+    // Each refusal says once which function refused and why.
+    testing::LogCapture log;
+    auto expectOneLine = [&log](const char* function, const char* what) {
+        std::vector<std::string> lines = log.take();
+        ASSERT_EQ(1u, lines.size()) << what;
+        EXPECT_EQ(0u, lines[0].find(function)) << lines[0];
+    };
     for (const Case& c : polygons) {
         EXPECT_EQ(nullptr, PhysicsShapePolygon::create(c.points.data(), static_cast<int>(c.points.size())))
             << c.what;
+        expectOneLine("PhysicsShapePolygon::create", c.what);
     }
     EXPECT_EQ(nullptr, PhysicsShapePolygon::create(nullptr, 3));
+    expectOneLine("PhysicsShapePolygon::create", "no points");
 
     const Vec2 one[] = {Vec2(1, 1)};
     EXPECT_EQ(nullptr, PhysicsShapeEdgeChain::create(one, 1));
+    expectOneLine("PhysicsShapeEdgeChain::create", "one point");
     EXPECT_EQ(nullptr, PhysicsShapeEdgePolygon::create(one, 0));
+    expectOneLine("PhysicsShapeEdgePolygon::create", "no points");
     EXPECT_NE(nullptr, PhysicsShapeEdgePolygon::create(one, 1));
+    EXPECT_TRUE(log.take().empty());
 
     // The body is still made, without a shape.
     PhysicsBody* body = PhysicsBody::createPolygon(polygons[1].points.data(), 4);
     ASSERT_NE(nullptr, body);
     EXPECT_TRUE(body->getShapes().empty());
+    expectOneLine("PhysicsShapePolygon::create", "concave body");
+    EXPECT_TRUE(PhysicsBody::createCircle(-5)->getShapes().empty());
+    expectOneLine("PhysicsShapeCircle::create", "negative radius");
+    EXPECT_TRUE(PhysicsBody::createBox(Size(0, 0))->getShapes().empty());
+    expectOneLine("PhysicsShapeBox::create", "empty box");
+}
+
+TEST_F(ShapeTest, CoefficientsTheLibraryWouldAbortOnAreRefused) {
+    PhysicsShape* circle = PhysicsShapeCircle::create(5, PhysicsMaterial(1, 0.25f, 0.75f));
+    PhysicsBody* a = PhysicsBody::createCircle(5);
+    PhysicsBody* b = PhysicsBody::createCircle(5);
+    PhysicsJoint* joint = PhysicsJointPin::construct(a, b, Vec2::ZERO);
+    joint->setMaxForce(100);
+    testing::LogCapture log;
+    circle->setFriction(-1);
+    circle->setRestitution(-0.5f);
+    circle->setMaterial(PhysicsMaterial(1, -1, -1));
+    joint->setMaxForce(-5);
+    EXPECT_EQ(5u, log.take().size()) << "one line each, two for the material";
+    EXPECT_FLOAT_EQ(0.75f, circle->getFriction());
+    EXPECT_FLOAT_EQ(0.25f, circle->getRestitution());
+    EXPECT_FLOAT_EQ(100.0f, joint->getMaxForce());
+    PhysicsShape* made = PhysicsShapeBox::create(Size(4, 4), PhysicsMaterial(1, -2, -3));
+    ASSERT_NE(nullptr, made) << "the shape is made with the library's own coefficients";
+    EXPECT_EQ(2u, log.take().size());
+    joint->setMaxForce(kPhysicsInfinity);
+    EXPECT_TRUE(log.take().empty()) << "infinity is no limit";
+    PhysicsJoint::destroy(joint);
 }
 
 TEST_F(ShapeTest, RecenterPointsMovesTheCentroid) {

@@ -1,5 +1,6 @@
 #include "physics/PhysicsContact.h"
 
+#include "foundation/Log.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsHelper.h"
 #include "physics/PhysicsShape.h"
@@ -37,12 +38,23 @@ void PhysicsContact::generateContactData() {
 // --- solve records ------------------------------------------------------------------
 
 float PhysicsContactPreSolve::getRestitution() const { return physics::toFloat(cpArbiterGetRestitution(_arbiter)); }
+namespace {
+
+/** A negative coefficient turns the solver's clamps inside out. */
+bool refusedCoefficient(const char* what, float value) {
+    if (value >= 0.0f && std::isfinite(value)) return false;
+    log("PhysicsContactPreSolve: %s %g is negative or not finite; ignored", what, value);
+    return true;
+}
+
+}  // namespace
+
 void PhysicsContactPreSolve::setRestitution(float restitution) {
-    if (std::isfinite(restitution)) cpArbiterSetRestitution(_arbiter, restitution);
+    if (!refusedCoefficient("a restitution", restitution)) cpArbiterSetRestitution(_arbiter, restitution);
 }
 float PhysicsContactPreSolve::getFriction() const { return physics::toFloat(cpArbiterGetFriction(_arbiter)); }
 void PhysicsContactPreSolve::setFriction(float friction) {
-    if (std::isfinite(friction)) cpArbiterSetFriction(_arbiter, friction);
+    if (!refusedCoefficient("a friction", friction)) cpArbiterSetFriction(_arbiter, friction);
 }
 Vec2 PhysicsContactPreSolve::getSurfaceVelocity() const {
     return physics::toVec2(cpArbiterGetSurfaceVelocity(_arbiter));

@@ -82,9 +82,10 @@ void PhysicsJoint::setEnable(bool enable) {
 float PhysicsJoint::getMaxForce() const { return physics::toFloat(cpConstraintGetMaxForce(constraint())); }
 
 void PhysicsJoint::setMaxForce(float force) {
-    // Infinity is the library's own "no limit"; only NaN is refused.
-    if (std::isnan(force)) {
-        log("PhysicsJoint: a maximum force is not a number; ignored");
+    // Infinity is the library's own "no limit"; it ends the program on a
+    // negative one.
+    if (!(force >= 0.0f)) {
+        log("PhysicsJoint: a maximum force of %g is negative or not a number; ignored", force);
         return;
     }
     for (cpConstraint* each : _jointHandle->getConstraints()) cpConstraintSetMaxForce(each, force);

@@ -4,6 +4,7 @@
 
 
 #include "2d/actions/ActionSupport.h"
+#include "foundation/Log.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsHandles.h"
 #include "physics/PhysicsHelper.h"
@@ -70,12 +71,25 @@ void PhysicsShape::setDensity(float density) {
     }
 }
 
+namespace {
+
+/** The library ends the program on a negative friction or restitution. */
+bool refusedCoefficient(const char* what, float value) {
+    if (value >= 0.0f && std::isfinite(value)) return false;
+    log("PhysicsShape: %s %g is negative or not finite; ignored", what, value);
+    return true;
+}
+
+}  // namespace
+
 void PhysicsShape::setRestitution(float restitution) {
+    if (refusedCoefficient("a restitution", restitution)) return;
     _material.restitution = restitution;
     for (cpShape* shape : libraryShapes()) cpShapeSetElasticity(shape, restitution);
 }
 
 void PhysicsShape::setFriction(float friction) {
+    if (refusedCoefficient("a friction", friction)) return;
     _material.friction = friction;
     for (cpShape* shape : libraryShapes()) cpShapeSetFriction(shape, friction);
 }
@@ -192,7 +206,11 @@ PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMateri
 }
 
 bool PhysicsShapeCircle::init(float radius, const PhysicsMaterial& material, const Vec2& offset) {
-    if (!(radius >= 0.0f) || std::isinf(radius) || !physics::isFinite(offset)) return false;
+    if (!(radius >= 0.0f) || std::isinf(radius) || !physics::isFinite(offset)) {
+        log("PhysicsShapeCircle::create: radius %g at (%g, %g) is negative or not finite; no shape made", radius,
+            offset.x, offset.y);
+        return false;
+    }
     if (!PhysicsShape::init(Type::CIRCLE)) return false;
     _unscaledRadius = radius;
     _unscaledOffset = offset;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-
 #include "2d/actions/ActionSupport.h"
+#include "foundation/Log.h"
 #include "physics/PhysicsHandles.h"
 #include "physics/PhysicsHelper.h"
 
@@ -11,10 +11,33 @@ namespace brim {
 
 // --- segments, shared by the edge kinds ------------------------------------------
 
+namespace {
+
+const char* edgeCreator(PhysicsShape::Type type) {
+    switch (type) {
+        case PhysicsShape::Type::EDGESEGMENT: return "PhysicsShapeEdgeSegment::create";
+        case PhysicsShape::Type::EDGEBOX: return "PhysicsShapeEdgeBox::create";
+        case PhysicsShape::Type::EDGEPOLYGON: return "PhysicsShapeEdgePolygon::create";
+        default: return "PhysicsShapeEdgeChain::create";
+    }
+}
+
+const char* segmentsProblem(const std::vector<Vec2>& ends, float border) {
+    if (ends.empty()) return "too few points";
+    if (!physics::allFinite(ends.data(), static_cast<int>(ends.size()))) return "a point is not finite";
+    if (!(border >= 0.0f) || std::isinf(border)) return "the border is negative or not finite";
+    return nullptr;
+}
+
+}  // namespace
+
 bool PhysicsShape::initSegments(Type type, const std::vector<Vec2>& ends, const PhysicsMaterial& material,
                                 float border) {
-    bool finite = physics::allFinite(ends.data(), static_cast<int>(ends.size())) && std::isfinite(border);
-    if (ends.empty() || !finite || border < 0.0f || !init(type)) return false;
+    if (const char* problem = segmentsProblem(ends, border)) {
+        log("%s: %s; no shape made", edgeCreator(type), problem);
+        return false;
+    }
+    if (!init(type)) return false;
     cpBody* body = PhysicsShapeHandle::sharedStaticBody();
     for (size_t i = 0; i + 1 < ends.size(); i += 2) {
         cpShape* segment = cpSegmentShapeNew(body, physics::toCp(ends[i]), physics::toCp(ends[i + 1]), border);
@@ -112,7 +135,10 @@ PhysicsShapeEdgePolygon* PhysicsShapeEdgePolygon::create(const Vec2* points, int
 
 bool PhysicsShapeEdgePolygon::initLoop(Type type, const Vec2* points, int count,
                                        const PhysicsMaterial& material, float border) {
-    if (!points || count < 1) return false;
+    if (!points || count < 1) {
+        log("%s: no points; no shape made", edgeCreator(type));
+        return false;
+    }
     return initSegments(type, loopEnds(points, count), material, border);
 }
 

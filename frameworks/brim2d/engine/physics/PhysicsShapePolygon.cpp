@@ -5,6 +5,7 @@
 
 
 #include "2d/actions/ActionSupport.h"
+#include "foundation/Log.h"
 #include "physics/PhysicsHandles.h"
 #include "physics/PhysicsHelper.h"
 
@@ -39,8 +40,12 @@ float scaleFactor(float scale) {
 
 }  // namespace
 
-bool PhysicsShapePolygon::isConvex(const Vec2* points, int count) {
-    if (!points || count < 3 || !physics::allFinite(points, count)) return false;
+namespace {
+
+/** Why the library would refuse the points as a convex polygon, or null when it would not. */
+const char* polygonProblem(const Vec2* points, int count) {
+    if (!points || count < 3) return "fewer than three points";
+    if (!physics::allFinite(points, count)) return "a point is not finite";
     constexpr double kTwoPi = 6.283185307179586;
     double turning = 0.0;
     int sign = 0;
@@ -53,15 +58,20 @@ bool PhysicsShapePolygon::isConvex(const Vec2* points, int count) {
         double dot = ex * fx + ey * fy;
         double lengths = std::hypot(ex, ey) * std::hypot(fx, fy);
         // Collinear neighbours or a repeated point: the library's edge normals break.
-        if (!(std::fabs(cross) > 1e-9 * lengths)) return false;
+        if (!(std::fabs(cross) > 1e-9 * lengths)) return "collinear neighbours or a repeated point";
         int turn = cross > 0 ? 1 : -1;
-        if (sign != 0 && turn != sign) return false;
+        if (sign != 0 && turn != sign) return "not convex";
         sign = turn;
         turning += std::atan2(cross, dot);
     }
     // A star turns the same way at every corner but goes round more than once.
-    return std::fabs(std::fabs(turning) - kTwoPi) < 1e-3;
+    if (!(std::fabs(std::fabs(turning) - kTwoPi) < 1e-3)) return "it winds round more than once";
+    return nullptr;
 }
+
+}  // namespace
+
+bool PhysicsShapePolygon::isConvex(const Vec2* points, int count) { return !polygonProblem(points, count); }
 
 PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count,
                                                  const PhysicsMaterial& material, const Vec2& offset) {
@@ -71,7 +81,14 @@ PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count,
 
 bool PhysicsShapePolygon::initPolygon(Type type, const Vec2* points, int count,
                                       const PhysicsMaterial& material, const Vec2& offset) {
-    if (!isConvex(points, count) || !physics::isFinite(offset) || !PhysicsShape::init(type)) return false;
+    const char* problem = polygonProblem(points, count);
+    if (!problem && !physics::isFinite(offset)) problem = "the offset is not finite";
+    if (problem) {
+        log("%s: %s; no shape made", type == Type::BOX ? "PhysicsShapeBox::create" : "PhysicsShapePolygon::create",
+            problem);
+        return false;
+    }
+    if (!PhysicsShape::init(type)) return false;
     _unscaledPoints.assign(points, points + count);
     for (Vec2& point : _unscaledPoints) point += offset;
     _libraryReversed = signedArea(_unscaledPoints) < 0.0;
