@@ -49,6 +49,22 @@ bool refuseNonFinite(const char* what, std::initializer_list<float> values) {
     return false;
 }
 
+void countLink(cpBody*, void*, void* data) { ++*static_cast<int*>(data); }
+void countConstraint(cpBody* body, cpConstraint*, void* data) { countLink(body, nullptr, data); }
+void countArbiter(cpBody* body, cpArbiter*, void* data) { countLink(body, nullptr, data); }
+
+/**
+ * The library's contact graph breaks (and ends the program) when a body is
+ * put to sleep by hand while it touches or is tied to bodies that stay
+ * awake: only a body on its own is let sleep.
+ */
+bool isAlone(cpBody* body) {
+    int links = 0;
+    cpBodyEachConstraint(body, &countConstraint, &links);
+    cpBodyEachArbiter(body, &countArbiter, &links);
+    return links == 0;
+}
+
 /** Holds a reference until the last copy of the holder goes. */
 std::shared_ptr<Ref> hold(Ref* object) {
     if (!object) return nullptr;
@@ -192,14 +208,18 @@ cpSpace* PhysicsBody::lockedSpace(const PhysicsShape* shape) const {
 }
 
 bool PhysicsBody::deferWhileLocked(std::function<void()> change, PhysicsShape* shape) {
-    if (!lockedSpace(shape)) return false;
-    if (!_world) {
+    cpSpace* space = lockedSpace(shape);
+    if (!space) return false;
+    // A body taken out of its world inside a step is still in that world's
+    // space until its next update: that world carries the change out then.
+    PhysicsWorld* world = _world ? _world : static_cast<PhysicsWorld*>(cpSpaceGetUserData(space));
+    if (!world) {
         log("PhysicsBody: a change to a locked space outside any world is dropped");
         return true;
     }
     std::shared_ptr<Ref> heldBody = hold(this);
     std::shared_ptr<Ref> heldShape = hold(shape);
-    _world->runWhenUnlocked([change, heldBody, heldShape] { change(); });
+    world->runWhenUnlocked([change, heldBody, heldShape] { change(); });
     return true;
 }
 
@@ -241,6 +261,9 @@ void PhysicsBody::syncLibraryType() {
 }
 
 void PhysicsBody::applyLibraryMoment() {
+    // Inside a step the solver would still meet the new moment, before the
+    // world could take out a joint it leaves unsolvable.
+    if (deferWhileLocked([this] { applyLibraryMoment(); })) return;
     cpBody* body = getLibraryBody();
     if (cpBodyGetType(body) != CP_BODY_TYPE_DYNAMIC) return;
     cpBodySetMoment(body, _rotationEnabled ? _moment : INFINITY);
@@ -380,6 +403,10 @@ void PhysicsBody::setResting(bool rest) {
     // Sleep needs a space that lets bodies sleep; outside one asking changes nothing.
     if (!space || std::isinf(cpSpaceGetSleepTimeThreshold(space))) return;
     if (deferWhileLocked([this] { setResting(true); })) return;
+    if (!isAlone(body)) {
+        log("PhysicsBody: a body that touches or is tied to others keeps moving; rest ignored");
+        return;
+    }
     cpBodySleep(body);
 }
 

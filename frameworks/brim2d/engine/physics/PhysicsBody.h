@@ -91,8 +91,8 @@ public:
     virtual float getAngularVelocityLimit() { return _angularVelocityLimit; }
 
     /**
-     * Sleeping needs a dynamic body in a space; for any other body asking
-     * for rest does nothing.
+     * Sleeping needs a dynamic body in a space that touches and is tied to
+     * no other body; for any other body asking for rest does nothing.
      */
     void setResting(bool rest);
     bool isResting() const;

@@ -52,7 +52,9 @@ void PhysicsSpaceHandle::removeShape(const PhysicsShapeHandle* handle) {
 
 void PhysicsSpaceHandle::addJoint(const PhysicsJointHandle* handle) {
     for (cpConstraint* constraint : handle->getConstraints()) {
-        if (!cpSpaceContainsConstraint(_space, constraint)) cpSpaceAddConstraint(_space, constraint);
+        // One still waiting to leave another world's space cannot join this one yet.
+        if (cpConstraintGetSpace(constraint)) continue;
+        cpSpaceAddConstraint(_space, constraint);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsHandles.h"
 #include "physics/PhysicsHelper.h"
+#include "physics/PhysicsWorld.h"
 
 namespace brim {
 
@@ -65,6 +66,9 @@ void PhysicsJoint::destroy(PhysicsJoint* joint) {
     }
     if (joint->_bodyA) joint->_bodyA->forgetJoint(joint);
     if (joint->_bodyB) joint->_bodyB->forgetJoint(joint);
+    // Taken out of its world inside a step, the joint still waits to leave
+    // that world's space: the world deletes it once it has.
+    if (joint->_leavingWorld && joint->_leavingWorld->deleteWhenOutOfSpace(joint)) return;
     delete joint;
 }
 

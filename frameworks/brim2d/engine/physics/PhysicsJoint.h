@@ -77,6 +77,8 @@ protected:
     }
 
 private:
+    friend class PhysicsWorld;
+
     PhysicsBody* _bodyA = nullptr;
     PhysicsBody* _bodyB = nullptr;
     PhysicsWorld* _world = nullptr;
@@ -85,6 +87,9 @@ private:
     bool _collisionEnable = true;
     bool _destroyMark = false;
     int _tag = 0;
+    // The world whose space the constraints still wait to leave, set while
+    // the joint is queued for that; destroy leaves the deletion to it.
+    PhysicsWorld* _leavingWorld = nullptr;
 };
 
 /** Holds both bodies at the anchor: neither separate nor turn apart nor collide. */

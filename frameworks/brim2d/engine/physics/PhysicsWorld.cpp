@@ -113,6 +113,8 @@ bool PhysicsWorld::init(Scene* scene) {
     _spaceHandle = PhysicsSpaceHandle::create();
     if (!_spaceHandle) return false;
     _scene = scene;
+    // Bodies that left this world inside a step find it again through the space.
+    cpSpaceSetUserData(_spaceHandle->getSpace(), this);
     _spaceHandle->setGravity(_gravity);
     cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(_spaceHandle->getSpace());
     handler->beginFunc = &ContactCallbacks::begin;
@@ -315,6 +317,14 @@ void PhysicsWorld::removeAllJoints(bool destroy) {
     }
 }
 
+bool PhysicsWorld::deleteWhenOutOfSpace(PhysicsJoint* joint) {
+    if (std::find(_delayRemoveJoints.begin(), _delayRemoveJoints.end(), joint) == _delayRemoveJoints.end()) {
+        return false;
+    }
+    joint->setDestroyMark(true);
+    return true;
+}
+
 void PhysicsWorld::finishDestroyedJoint(PhysicsJoint* joint) {
     if (std::find(_delayRemoveJoints.begin(), _delayRemoveJoints.end(), joint) != _delayRemoveJoints.end()) {
         joint->setDestroyMark(true);
@@ -324,7 +334,7 @@ void PhysicsWorld::finishDestroyedJoint(PhysicsJoint* joint) {
 }
 
 void PhysicsWorld::requestAddJoint(PhysicsJoint* joint) {
-    eraseFrom(_delayRemoveJoints, joint);
+    if (eraseFrom(_delayRemoveJoints, joint)) joint->_leavingWorld = nullptr;
     if (_jointsWanted.count(joint)) return;
     if (!isLocked()) {
         addJointNow(joint);
@@ -340,6 +350,7 @@ void PhysicsWorld::requestRemoveJoint(PhysicsJoint* joint) {
     if (!_jointsWanted.count(joint)) return;
     if (isLocked()) {
         appendOnce(_delayRemoveJoints, joint);
+        joint->_leavingWorld = this;
         _delayDirty = true;
         return;
     }
@@ -402,6 +413,7 @@ void PhysicsWorld::flushPendingJoints() {
     std::vector<PhysicsJoint*> removing;
     removing.swap(_delayRemoveJoints);
     for (PhysicsJoint* joint : removing) {
+        joint->_leavingWorld = nullptr;
         removeJointNow(joint);
         if (joint->isDestroyMarked()) delete joint;
     }

@@ -104,6 +104,11 @@ public:
      * neither body, and puts them back once it can.
      */
     void refreshJoints(PhysicsBody* body);
+    /**
+     * A joint destroyed after it left this world while its constraints still
+     * wait to leave the space: marks it for deletion once they have (true).
+     */
+    bool deleteWhenOutOfSpace(PhysicsJoint* joint);
     /** Whether the body's library side entered this world's space (and has not left). */
     bool holdsInSpace(const PhysicsBody* body) const { return _bodiesInSpace.count(body) != 0; }
 
