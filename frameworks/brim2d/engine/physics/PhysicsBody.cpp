@@ -656,6 +656,16 @@ void PhysicsBody::forgetJoint(PhysicsJoint* joint) {
 
 // --- per step -----------------------------------------------------------------------
 
+bool PhysicsBody::stopIfDiverged() {
+    cpBody* body = getLibraryBody();
+    if (std::isfinite(body->v.x) && std::isfinite(body->v.y) && std::isfinite(body->w)) return false;
+    log("PhysicsBody: the solver drove a body (tag %d) to a speed that is not finite; it is stopped", _tag);
+    // Written directly: the library's setters check the whole body and would end the program.
+    body->v = cpvzero;
+    body->w = 0;
+    return true;
+}
+
 void PhysicsBody::update(float delta) {
     if (!_node) return;
     for (PhysicsShape* shape : _shapes) shape->update(delta);

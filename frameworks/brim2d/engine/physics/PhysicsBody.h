@@ -170,6 +170,13 @@ public:
      */
     virtual void update(float delta);
 
+    /**
+     * After a step: joints that pull against each other can drive the
+     * solver to speeds that are not finite, on which the library's next
+     * step ends the program. Such a body is stopped (true).
+     */
+    bool stopIfDiverged();
+
     /** The library body, for the world and the shapes. */
     cpBody* getLibraryBody() const;
 

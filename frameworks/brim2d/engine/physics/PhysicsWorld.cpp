@@ -462,6 +462,7 @@ void PhysicsWorld::stepSpace() {
     _spaceHandle->step(seconds);
     // A body's update can end in a listener that removes bodies: walk a copy.
     Vector<PhysicsBody*> bodies = _bodyLists->bodies;
+    for (PhysicsBody* body : bodies) body->stopIfDiverged();
     for (PhysicsBody* body : bodies) body->update(seconds);
 }
 
