@@ -386,6 +386,35 @@ TEST_F(PhysicsScripts, JointsFollowTheirBodiesOutOfAndBackIntoTheSpace) {
     }
 }
 
+// Joints are not reference counted: one the world or a body deleted must
+// not be reached through the userdata a script kept.
+TEST_F(PhysicsScripts, AJointKeptPastItsDeathAnswersNothing) {
+    ASSERT_EQ(run("a = placed(cc.PhysicsBody:createCircle(5), 0, 0); b = placed(cc.PhysicsBody:createCircle(5), 50, 0)\n"
+                  "function tie() return cc.PhysicsJointDistance:construct(a, b, {x = 0, y = 0}, {x = 0, y = 0}) end\n"
+                  "removed = tie(); world:addJoint(removed); world:removeJoint(removed)\n"
+                  "cleared = tie(); world:addJoint(cleared); world:removeAllJoints()\n"
+                  "destroyed = tie(); cc.PhysicsJoint:destroy(destroyed)\n"
+                  "c = placed(cc.PhysicsBody:createCircle(5), 90, 0)\n"
+                  "kept = cc.PhysicsJointDistance:construct(b, c, {x = 0, y = 0}, {x = 0, y = 0})\n"
+                  "world:addJoint(kept); world:removeJoint(kept, false)\n"
+                  "lost = tie(); world:addJoint(lost); world:removeBody(a)\n"
+                  "steps(1)"),
+              "");
+    for (const char* name : {"removed", "cleared", "destroyed", "lost"}) {
+        SCOPED_TRACE(name);
+        brim::testing::LogCapture log;
+        EXPECT_EQ(eval(std::string(name) + ":getBodyA()"), "nil");
+        EXPECT_EQ(log.take().size(), 1u);
+        EXPECT_EQ(eval(std::string(name) + ":setMaxForce(5)"), "nil");
+        EXPECT_EQ(eval(std::string(name) + ":getMaxForce()"), "nil");
+        EXPECT_EQ(eval(std::string(name) + ":getDistance()"), "nil");
+        EXPECT_EQ(log.take().size(), 3u);
+    }
+    EXPECT_EQ(eval("kept:getBodyA() == b"), "true") << "removed without destroying, it lives on";
+    // A joint made later, perhaps at a freed joint's address, is a new object to scripts.
+    EXPECT_EQ(eval("tolua.type(a:getJoints()[1])"), "nil");
+}
+
 TEST_F(PhysicsScripts, AWeightlessBodyDisabledWhileTheGravityChangesStaysWeightless) {
     ASSERT_EQ(run("b = placed(cc.PhysicsBody:createCircle(5), 0, 0); b:setGravityEnable(false); steps(1)\n"
                   "b:setEnable(false); world:setGravity({x = 0, y = -200}); b:setEnable(true); steps(60)"),

@@ -35,7 +35,21 @@ float distanceOfAnchors(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1, cons
 
 // --- base -----------------------------------------------------------------------
 
-PhysicsJoint::~PhysicsJoint() { delete _jointHandle; }
+namespace {
+
+PhysicsJoint::DeathListener& deathListener() {
+    static PhysicsJoint::DeathListener listener = nullptr;
+    return listener;
+}
+
+}  // namespace
+
+PhysicsJoint::~PhysicsJoint() {
+    if (DeathListener listener = deathListener()) listener(this);
+    delete _jointHandle;
+}
+
+void PhysicsJoint::setDeathListener(DeathListener listener) { deathListener() = listener; }
 
 bool PhysicsJoint::init(PhysicsBody* a, PhysicsBody* b) {
     if (!a || !b || a == b) {

@@ -30,6 +30,12 @@ public:
 
     /** Takes the joint out of its world (or off its bodies) and deletes it; nothing for null. */
     static void destroy(PhysicsJoint* joint);
+    /**
+     * Called with every joint as it is deleted, so that a script engine can
+     * let go of the joints its scripts still hold; null for none.
+     */
+    using DeathListener = void (*)(PhysicsJoint* joint);
+    static void setDeathListener(DeathListener listener);
 
     PhysicsBody* getBodyA() const { return _bodyA; }
     PhysicsBody* getBodyB() const { return _bodyB; }

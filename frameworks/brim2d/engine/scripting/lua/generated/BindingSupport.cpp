@@ -2,6 +2,7 @@
 
 #include <tolua++.h>
 
+#include "foundation/Log.h"
 #include "scripting/lua/LuaConversionSupport.h"
 #include "scripting/lua/LuaTypeConversions.h"
 #include "scripting/lua/LuaTypeNames.h"
@@ -187,7 +188,15 @@ void* livePointer(lua_State* L, int index, ClassKey type) {
 
 }  // namespace
 
-void* selfPointer(lua_State* L, ClassKey type) { return livePointer(L, 1, type); }
+void* selfPointer(lua_State* L, ClassKey type) {
+    void* self = livePointer(L, 1, type);
+    // The object behind a script's userdata was deleted: the call answers
+    // nothing, and says so once.
+    if (!self && lua_type(L, 1) == LUA_TUSERDATA && classMembership(L, 1, type.id) == Membership::kMember) {
+        log("Lua: a method of %s was called on an object that no longer exists", type.luaName);
+    }
+    return self;
+}
 
 bool objectPointer(lua_State* L, int index, ClassKey type, void** out) {
     if (!lua::isInStack(L, index)) return false;

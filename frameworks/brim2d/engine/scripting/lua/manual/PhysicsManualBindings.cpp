@@ -312,6 +312,34 @@ void forgetPlainObject(lua_State* L, int index) {
     *held = nullptr;
 }
 
+/**
+ * A joint is no reference-counted object: when it is deleted, the userdata a
+ * script may still hold is emptied, so that its methods answer nothing
+ * instead of reading freed memory.
+ */
+void forgetDeadJoint(PhysicsJoint* joint) {
+    LuaEngine* engine = LuaEngine::existingInstance();
+    if (!engine) return;
+    lua_State* L = engine->getLuaStack()->getLuaState();
+    const int top = lua_gettop(L);
+    // Every joint class shares the base's address-to-userdata table, or the global one.
+    luaL_getmetatable(L, "cc.PhysicsJoint");
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, -2);
+    }
+    if (!lua_istable(L, -1)) {
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, LUA_REGISTRYINDEX);
+    }
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, joint);
+        lua_rawget(L, -2);
+        if (lua_isuserdata(L, -1)) forgetPlainObject(L, lua_gettop(L));
+    }
+    lua_settop(L, top);
+}
+
 /** Calls the handler with the contact and, when given, the solve record. */
 int callContactHandler(int handler, PhysicsContact& contact, void* solve = nullptr, const char* solveClass = nullptr) {
     LuaEngine* engine = LuaEngine::existingInstance();
@@ -433,6 +461,7 @@ int register_physics_manual_bindings(lua_State* L) {
     manual::addMethod(L, "cc.EventListenerPhysicsContact", "registerScriptHandler", registerContactHandler);
     lua_pushnumber(L, kPhysicsInfinity);
     lua_setglobal(L, "PHYSICS_INFINITY");
+    PhysicsJoint::setDeathListener(&forgetDeadJoint);
     return 0;
 }
 
