@@ -462,7 +462,8 @@ void PhysicsWorld::stepSpace() {
     _spaceHandle->step(seconds);
     // A body's update can end in a listener that removes bodies: walk a copy.
     Vector<PhysicsBody*> bodies = _bodyLists->bodies;
-    for (PhysicsBody* body : bodies) body->stopIfDiverged();
+    // Also the bodies that left the world inside the step and wait to leave the space.
+    for (PhysicsBody* body : _bodiesInSpace) body->stopIfDiverged();
     for (PhysicsBody* body : bodies) body->update(seconds);
 }
 

@@ -110,7 +110,9 @@ public:
      */
     bool deleteWhenOutOfSpace(PhysicsJoint* joint);
     /** Whether the body's library side entered this world's space (and has not left). */
-    bool holdsInSpace(const PhysicsBody* body) const { return _bodiesInSpace.count(body) != 0; }
+    bool holdsInSpace(const PhysicsBody* body) const {
+        return _bodiesInSpace.count(const_cast<PhysicsBody*>(body)) != 0;
+    }
 
     // --- stepping ---
     void update(float delta) override;
@@ -201,7 +203,7 @@ private:
     std::vector<std::function<void()>> _delayChanges;
     // Bodies whose library side entered the space: only they carry the
     // gravity compensation that leaving takes away.
-    std::unordered_set<const PhysicsBody*> _bodiesInSpace;
+    std::unordered_set<PhysicsBody*> _bodiesInSpace;
     // Joints whose constraints the world wants in the space; they enter only
     // while both bodies are in it, so the library never holds a constraint
     // to a body outside its space.
