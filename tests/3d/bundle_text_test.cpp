@@ -156,9 +156,10 @@ TEST_F(TextBundle, FilesThatCannotLoadAreRefusedAndNamed) {
         MeshData mesh;
         EXPECT_FALSE(bundle()->loadMeshData("", &mesh));
     }
-    // A hostile depth of nesting is a parse error, not a stack overflow.
+    // A hostile depth of nesting is refused, not a stack overflow.
     const std::string deep = folder.write("deep.c3t", std::string(200000, '[') + std::string(200000, ']'));
-    EXPECT_TRUE(bundle()->load(deep));
+    EXPECT_FALSE(bundle()->load(deep));
+    EXPECT_TRUE(loggedAbout(deep));
     MeshData mesh;
     EXPECT_FALSE(bundle()->loadMeshData("", &mesh));
 }
