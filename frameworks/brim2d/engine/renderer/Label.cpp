@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "2d/Sprite.h"
@@ -10,9 +11,11 @@
 #include "director/EventCustom.h"
 #include "director/EventDispatcher.h"
 #include "director/EventListenerCustom.h"
+#include "foundation/Log.h"
 #include "foundation/Macros.h"
 #include "platform/FileUtils.h"
 #include "renderer/FontAtlasCache.h"
+#include "renderer/FontFreeType.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
@@ -44,6 +47,18 @@ void assignMarking(T& field, const T& value, bool& dirty)
         field = value;
         dirty = true;
     }
+}
+
+// A number the layout turns into pixels: NaN or an infinity would make the
+// label empty or endless, so it is refused with a line naming the setter.
+bool assignFiniteMarking(float& field, float value, bool& dirty, const char* setter)
+{
+    if (!std::isfinite(value)) {
+        log("Label: %s(%g) takes a finite number; ignored", setter, double(value));
+        return false;
+    }
+    assignMarking(field, value, dirty);
+    return true;
 }
 
 // A half-made label is deleted, not autoreleased, so that nothing is left behind.
@@ -323,7 +338,7 @@ void Label::setSystemFontName(const std::string& systemFont)
 
 void Label::setSystemFontSize(float fontSize)
 {
-    assignMarking(_systemFontSize, fontSize, _fontDirty);
+    assignFiniteMarking(_systemFontSize, fontSize, _fontDirty, "setSystemFontSize");
 }
 
 void Label::setFontDefinition(const FontDefinition& fontDefinition)
@@ -385,7 +400,7 @@ void Label::setLineBreakWithoutSpace(bool breakWithoutSpace)
 
 void Label::setLineHeight(float height)
 {
-    assignMarking(_commonLineHeight, height, _contentDirty);
+    assignFiniteMarking(_commonLineHeight, height, _contentDirty, "setLineHeight");
 }
 
 float Label::getLineHeight() const
@@ -395,7 +410,7 @@ float Label::getLineHeight() const
 
 void Label::setAdditionalKerning(float space)
 {
-    assignMarking(_additionalKerning, space, _contentDirty);
+    assignFiniteMarking(_additionalKerning, space, _contentDirty, "setAdditionalKerning");
 }
 
 void Label::carryOutPendingChanges()
@@ -640,6 +655,11 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize)
     setEffectColor(outlineColor);
     if (outlineSize <= 0) {
         return;
+    }
+    if (outlineSize > FontFreeType::kMaxOutlineSize) {
+        log("Label: an outline of %d is more than the glyph atlas holds; drawn %d wide", outlineSize,
+            FontFreeType::kMaxOutlineSize);
+        outlineSize = FontFreeType::kMaxOutlineSize;
     }
     _outlineSize = outlineSize;
     if (_currentLabelType == LabelType::TTF && _fontConfig.outlineSize != outlineSize) {
