@@ -196,6 +196,7 @@ TEST_F(TextBundle, MalformedMembersFailTheirReader) {
         {"body not an array", kMesh, R"("mesh":[{)" + attributes + R"(,"body":{}}])"},
         {"no attributes", kMesh, R"("mesh":[{"body":[{)" + goodBody + "}]}]"},
         {"attribute without size", kMesh, R"("mesh":[{"attributes":[{"type":"GL_FLOAT","attribute":"x"}],"body":[{)" + goodBody + "}]}]"},
+        {"attribute size that overflows its bytes", kMesh, R"("mesh":[{"attributes":[{"size":570431232,"type":"GL_FLOAT","attribute":"x"}],"body":[{)" + goodBody + "}]}]"},
         {"no mesh", kMesh, R"("skin":[])"},
         {"mesh not an array", kMesh, R"("mesh":7)"},
         {"bindshape of 17 numbers", kSkin, skinWith(seventeen, sixteen)},

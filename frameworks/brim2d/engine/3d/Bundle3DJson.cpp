@@ -162,8 +162,10 @@ bool Bundle3D::loadMeshDataJson(MeshData* meshdata) {
         const char* type = stringMember(attribute, "type");
         const char* slot = stringMember(attribute, "attribute");
         MeshVertexAttrib& out = meshdata->attribs[i];
-        if (!intMember(attribute, "size", &out.size) || out.size < 1 || !type || !slot) {
-            return failed("an attribute needs a positive \"size\", a \"type\" and an \"attribute\"");
+        // As in the binary form: a component count past 64 is no real file's,
+        // and the byte size below would overflow for a hostile one.
+        if (!intMember(attribute, "size", &out.size) || out.size < 1 || out.size > 64 || !type || !slot) {
+            return failed("an attribute needs a \"size\" of 1 to 64, a \"type\" and an \"attribute\"");
         }
         out.attribSizeBytes = out.size * 4;
         out.type = glTypeOf(type);
