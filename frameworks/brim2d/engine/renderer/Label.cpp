@@ -13,6 +13,7 @@
 #include "director/EventListenerCustom.h"
 #include "foundation/Log.h"
 #include "foundation/Macros.h"
+#include "foundation/NumberConversion.h"
 #include "platform/FileUtils.h"
 #include "renderer/FontAtlasCache.h"
 #include "renderer/FontFreeType.h"
@@ -347,8 +348,11 @@ void Label::setFontDefinition(const FontDefinition& fontDefinition)
     _fontDefinition.stroke.enabled = false;
     if (_fontDefinition.shadow.enabled) {
         _fontDefinition.shadow.enabled = false;
-        enableShadow(Color4B(0, 0, 0, uint8_t(int(_fontDefinition.shadow.opacity * 255))),
-                     _fontDefinition.shadow.offset, int(_fontDefinition.shadow.blur));
+        // A plain cast of NaN or a huge float is undefined; the blur is unused.
+        const float opacity = _fontDefinition.shadow.opacity;
+        const float alpha = std::isnan(opacity) ? 0.0f : std::clamp(opacity, 0.0f, 1.0f) * 255;
+        enableShadow(Color4B(0, 0, 0, uint8_t(alpha)), _fontDefinition.shadow.offset,
+                     truncateToInt(_fontDefinition.shadow.blur));
     }
     _compatibleMode = true;
 }
