@@ -252,6 +252,15 @@ TEST_F(DrawingTest, SegmentCountsPastTheLimitDrawNothingAndSaySo)
         EXPECT_EQ(log.take().size(), 5u) << segments;
     }
     EXPECT_EQ(renderer()->getDrawnBatches(), 0);
+
+    // A draw node's curves too: "(segments + 1) * 3" overflowed an int.
+    DrawNode* node = DrawNode::create();
+    for (unsigned int segments : {0x55555556u, 0xFFFFFFFFu, DrawPrimitives::kMaxSegments + 1}) {
+        node->drawQuadraticBezier(Vec2(0, 0), Vec2(5, 5), Vec2(10, 0), segments, Color4F(1, 1, 1, 1));
+        node->drawCubicBezier(Vec2(0, 0), Vec2(5, 5), Vec2(5, 5), Vec2(10, 0), segments, Color4F(1, 1, 1, 1));
+        EXPECT_EQ(log.take().size(), 2u) << segments;
+    }
+    EXPECT_EQ(node->getVertexCount(), 0);
 }
 
 TEST(LayerMultiplexTest, SwitchesShowOneLayerAndRefuseMissingEntries)
