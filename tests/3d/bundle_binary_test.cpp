@@ -216,6 +216,8 @@ TEST_F(BinaryBundle, CountsAndOffsetsBeyondTheFileAreRefused) {
         {"reference cut short", kLoad, cutReference},
         {"empty reference id", kLoad, c3bFile({{"", kMeshType, goodMesh}})},
         {"attribute count beyond the file", kMesh, mesh(ByteWriter().u32(0x20000000))},
+        // 570,431,232 components: the byte size overflowed before the check.
+        {"attribute size past any real one", kMesh, mesh(ByteWriter().u32(1).u32(0).u32(570431232).u32(3).floats({0, 0, 0}).u32(0))},
         {"no attributes", kMesh, mesh(ByteWriter().u32(0).u32(3).floats({0, 0, 0}).u32(0))},
         {"float count beyond the file", kMesh, mesh(ByteWriter().u32(1).u32(0).u32(3).u32(0x40000000).floats({0, 0, 0}))},
         {"index count beyond the file", kMesh, mesh(ByteWriter().u32(1).u32(0).u32(3).u32(3).floats({0, 0, 0}).u32(0x7fffffff))},

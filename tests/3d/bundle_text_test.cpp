@@ -156,9 +156,10 @@ TEST_F(TextBundle, FilesThatCannotLoadAreRefusedAndNamed) {
         MeshData mesh;
         EXPECT_FALSE(bundle()->loadMeshData("", &mesh));
     }
-    // A hostile depth of nesting is a parse error, not a stack overflow.
+    // A hostile depth of nesting is refused, not a stack overflow.
     const std::string deep = folder.write("deep.c3t", std::string(200000, '[') + std::string(200000, ']'));
-    EXPECT_TRUE(bundle()->load(deep));
+    EXPECT_FALSE(bundle()->load(deep));
+    EXPECT_TRUE(loggedAbout(deep));
     MeshData mesh;
     EXPECT_FALSE(bundle()->loadMeshData("", &mesh));
 }
@@ -195,6 +196,7 @@ TEST_F(TextBundle, MalformedMembersFailTheirReader) {
         {"body not an array", kMesh, R"("mesh":[{)" + attributes + R"(,"body":{}}])"},
         {"no attributes", kMesh, R"("mesh":[{"body":[{)" + goodBody + "}]}]"},
         {"attribute without size", kMesh, R"("mesh":[{"attributes":[{"type":"GL_FLOAT","attribute":"x"}],"body":[{)" + goodBody + "}]}]"},
+        {"attribute size that overflows its bytes", kMesh, R"("mesh":[{"attributes":[{"size":570431232,"type":"GL_FLOAT","attribute":"x"}],"body":[{)" + goodBody + "}]}]"},
         {"no mesh", kMesh, R"("skin":[])"},
         {"mesh not an array", kMesh, R"("mesh":7)"},
         {"bindshape of 17 numbers", kSkin, skinWith(seventeen, sixteen)},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/LogCapture.h"
 #include "../transitions/transition_test_context.h"
 #include "2d/TiledGrid3D.h"
 #include "2d/actions/Actions.h"
@@ -83,5 +84,38 @@ TEST_F(ActionScripts, ActionsMadeFromLuaMoveTheirNodes) { EXPECT_EQ(runScript("a
 TEST_F(ActionScripts, GridEffectsDeformOnlyGridNodes) { EXPECT_EQ(runScript("grid_effects.lua"), ""); }
 
 TEST_F(ActionScripts, TransitionsMadeFromLuaHandOverTheirScene) { EXPECT_EQ(runScript("transitions.lua"), ""); }
+
+}  // namespace
+
+namespace {
+
+// Counts and durations a careless script passes: -1 wrapped to 4.3 billion
+// repeats run in one frame, a NaN duration never ended, a span outside an
+// animation gave NaN and negative durations. Each is refused or taken as no
+// time with one line, and the game goes on.
+TEST_F(ActionScripts, CountsAndDurationsOutOfRangeAreRefusedWithOneLine) {
+    const struct {
+        const char* script;
+        const char* line;
+    } cases[] = {
+        {"assert(cc.Repeat:create(cc.Show:create(), -1) == nil)", "argument #3 is -1"},
+        {"assert(cc.Repeat:create(cc.Show:create(), 2^32) == nil)", "argument #3 is 4.29497e+09"},
+        {"local node = cc.Node:create() cc.Director:getInstance():getRunningScene():addChild(node)\n"
+         "node:runAction(cc.MoveBy:create(0/0, {x = 5, y = 0})) frames(2)\n"
+         "assert(node:getNumberOfRunningActions() == 0 and node:getPositionX() == 5)",
+         "nan is no time span"},
+        {"assert(cc.DelayTime:create(-4):getDuration() < 1e-6)", "a duration of -4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        brim::testing::LogCapture log;
+        EXPECT_EQ(core.run(c.script), "");
+        const std::vector<std::string> lines = log.take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+    }
+    // A count in range still repeats.
+    EXPECT_EQ(core.run("assert(cc.Repeat:create(cc.Show:create(), 3))"), "");
+}
 
 }  // namespace

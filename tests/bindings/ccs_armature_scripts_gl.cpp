@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../platform/TempFolder.h"
+#include "../support/LogCapture.h"
 #include "EngineScriptFixture.h"
 #include "2d/SpriteFrameCache.h"
 #include "editors/brimstudio/Armature.h"
@@ -459,3 +460,54 @@ TEST_F(ArmatureScripts, ADestroyedWrapperLeavesNoArmatureHandlerBehind) {
 }
 
 }  // namespace
+
+// Bones and displays that refer back to themselves end with a line each, and
+// the armature still builds: a bone its own parent, two bones each the
+// other's parent, an armature shown in its own bone, two shown in each other.
+TEST_F(ArmatureScripts, CyclesOfBonesAndNestedArmaturesAreRefusedWithOneLine) {
+    folder.write("cycles.json", R"({"armature_data":[
+      {"name":"selfparent","version":1.1,"bone_data":[{"name":"a","parent":"a"}]},
+      {"name":"pair","version":1.1,"bone_data":[{"name":"a","parent":"b"},{"name":"b","parent":"a"}]},
+      {"name":"selfshow","version":1.1,"bone_data":[{"name":"a","parent":"",
+        "display_data":[{"name":"selfshow","displayType":1}]}]},
+      {"name":"ping","version":1.1,"bone_data":[{"name":"a","parent":"",
+        "display_data":[{"name":"pong","displayType":1}]}]},
+      {"name":"pong","version":1.1,"bone_data":[{"name":"a","parent":"",
+        "display_data":[{"name":"ping","displayType":1}]}]}]})");
+    ASSERT_EQ("", run(R"(manager:addArmatureFileInfo("cycles.json"))"));
+    const struct {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"selfparent", "bone \"a\" is its own ancestor"},
+        {"pair", "is its own ancestor"},
+        {"selfshow", "\"selfshow\" shows itself in bone \"a\""},
+        {"ping", "\"ping\" shows itself in bone \"a\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        brim::testing::LogCapture log;
+        ASSERT_EQ("", run(std::string("local made = ccs.Armature:create('") + c.name +
+                          "') assert(made and made:getBone('a'))"));
+        const std::vector<std::string> lines = log.take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+    }
+}
+
+// A chain of nested armatures, each showing the next, stops at the limit.
+TEST_F(ArmatureScripts, NestedArmaturesStopAtTheNestingLimit) {
+    std::string text = R"({"armature_data":[)";
+    for (int index = 0; index < 40; ++index) {
+        text += std::string(index ? "," : "") + R"({"name":"n)" + std::to_string(index) +
+                R"(","version":1.1,"bone_data":[{"name":"a","parent":"","display_data":[{"name":"n)" +
+                std::to_string(index + 1) + R"(","displayType":1}]}]})";
+    }
+    folder.write("chain.json", text + "]}");
+    ASSERT_EQ("", run(R"(manager:addArmatureFileInfo("chain.json"))"));
+    brim::testing::LogCapture log;
+    ASSERT_EQ("", run("assert(ccs.Armature:create('n0'))"));
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("nests armatures deeper than 32"), std::string::npos) << lines[0];
+}

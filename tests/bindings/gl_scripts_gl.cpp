@@ -152,6 +152,13 @@ TEST_F(GLScripts, EveryCheckedFunctionNamesItselfAndTheArgument) {
         {"gl.bufferData(0x8892, -1, m, 0x88E4)", "error in function 'glBufferData'.", "argument #2"},
         {"gl.readPixels(0, 0, 2, 2, 0x1908, 0x1401, 15)", "error in function 'glReadPixels'.", "argument #7"},
         {"gl.readPixels(0, 0, 1, 1, 0x1234, 0x1401, 64)", "error in function 'glReadPixels'.", "argument #7"},
+        // Lengths past what the call reads or writes: they sized a table of
+        // 2^31 entries, or an upload of 8 GiB, by a script's number.
+        {"gl.readPixels(0, 0, 1, 1, 0x1908, 0x1401, 2^31 - 1)", "error in function 'glReadPixels'.", "argument #7"},
+        {"gl.readPixels(0, 0, 1, 1, 0x1908, 0x1401, 5)", "error in function 'glReadPixels'.", "argument #7"},
+        {"gl.bufferData(0x8892, 2^31 - 1, m, 0x88E4)", "error in function 'glBufferData'.", "argument #2"},
+        {"gl.bufferSubData(0x8892, 0, 2^31 - 1, m)", "error in function 'glBufferSubData'.", "argument #3"},
+        {"gl.bufferSubData(0x8892, -1, 1, m)", "error in function 'glBufferSubData'.", "argument #2"},
         {"gl._texImage2D(0x0DE1, 0, 0x1908, 2, 2, 0, 0x1908, 0x1401, 15, {})", "error in function 'glTexImage2D'.",
          "argument #9"},
         {"gl.compressedTexImage2D(0x0DE1, 0, 0x83F0, 4, 4, 0, 8, 7, {})",
@@ -195,6 +202,8 @@ TEST_F(GLScripts, HostileArgumentsEndInErrorsNotCrashes) {
         {'x', 'y', {}, false, nil, true}, {{x = 0 / 0}, {}, {}, {}, 3, 3, 3, 3, 3, {}},
         {0x0DE1, 0, 0x1908, 64, 64, 0, 0x1908, 0x1401, 16, {}}, {4, 3, 0x1405, 2, {1, 2}},
         {0, 0, 64, 64, 0x1908, 0x1406, 100}, {1, 1, 1, {}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+        {0x8892, 2 ^ 31 - 1, {}, 0x88E4}, {0, 0, 1, 1, 0x1908, 0x1401, 2 ^ 31 - 1},
+        {1 / 0, -1 / 0, 0 / 0, -2 ^ 31, 2 ^ 32, 0xFFFFFFFF, -1, 2 ^ 31 - 1, 1 / 0, {}},
       }
       for _, module in ipairs({gl, cc.DrawPrimitives}) do
         for name, fn in pairs(module) do

@@ -60,6 +60,10 @@ TEST_F(Sprite3DScript, ScriptsShowModelsAndPlayTheirAnimations) {
         play:setWeight(-0.5)
         assert(play:getWeight() == 0.5)
         assert(cc.Animate3D:create(nil) == nil, "no animation gives nothing")
+        -- Spans outside the animation gave NaN and negative durations.
+        assert(cc.Animate3D:create(walk, 0/0, 0/0) == nil)
+        assert(cc.Animate3D:create(walk, 5, 1) == nil)
+        assert(cc.Animate3D:create(walk, -1, 1) == nil)
         man:runAction(cc.Animate3D:create(walk))
         assert(man:getNumberOfRunningActions() == 1)
         man:stopAllActions()

@@ -139,6 +139,8 @@ TEST_F(UiScripts, ArgumentsConvertByTheirNativeTypes) {
                   "local bar = ccui.LoadingBar:create()\n"
                   "bar:setPercent(42.9)\n"
                   "assert(math.abs(bar:getPercent() - 42.9) < 1e-5, bar:getPercent())\n"
+                  "bar:setPercent(0/0)\n"
+                  "assert(math.abs(bar:getPercent() - 42.9) < 1e-5, 'NaN is refused')\n"
                   "local layout = ccui.Layout:create()\n"
                   "layout:setBackGroundColorOpacity(300)\n"
                   "assert(layout:getBackGroundColorOpacity() == 44)\n"

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "../support/LogCapture.h"
 #include "editors/brimstudio/JsonValueAccess.h"
@@ -172,13 +173,19 @@ TEST(JsonValueAccessTest, ParseFailureIsReportedAndLeavesADocumentOfDefaults)
     EXPECT_EQ(access().getIntValue(doc, "width", 1), 3);
 }
 
-TEST(JsonValueAccessTest, DeeplyNestedTextParsesWithoutExhaustingTheStack)
+// The readers walk the tree recursively, so hostile depth is refused at the parse.
+TEST(JsonValueAccessTest, DeeplyNestedTextIsRefusedWithOneLine)
 {
     constexpr int kDepth = 200000;
     const std::string text = std::string(kDepth, '[') + std::string(kDepth, ']');
     rapidjson::Document doc;
-    EXPECT_TRUE(access().parseDocument(&doc, text.data(), text.size(), "deep.json"));
-    EXPECT_TRUE(access().hasIndex(doc, 0));
+    brim::testing::LogCapture log;
+    EXPECT_FALSE(access().parseDocument(&doc, text.data(), text.size(), "deep.json"));
+    EXPECT_FALSE(access().hasValue(doc));
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("deep.json"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("nested deeper than"), std::string::npos) << lines[0];
 }
 
 }  // namespace

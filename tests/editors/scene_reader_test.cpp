@@ -209,6 +209,28 @@ TEST_P(SceneReading, SceneFromMemoryReadsAsFromAFile)
     EXPECT_EQ(reader->createNodeWithSceneData("", name), nullptr);
 }
 
+// Each level is a frame of recursion: past the node reader's depth the
+// objects are left out with one line for the whole read.
+TEST_P(SceneReading, GameObjectsNestedPastTheLimitAreLeftOutWithOneLine)
+{
+    std::string chain = gameObject(tagged(300));
+    for (int level = 299; level >= 1; --level) chain = gameObject(tagged(level), {}, {chain});
+    brim::testing::LogCapture log;
+    Node* root = readScene(sceneRoot({chain}), form());
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    if (form() == SceneForm::kBinary) {
+        // The container itself refuses records nested this deep.
+        EXPECT_EQ(root, nullptr);
+        return;
+    }
+    EXPECT_NE(lines[0].find("nested more than 256 deep"), std::string::npos) << lines[0];
+    ASSERT_NE(root, nullptr);
+    int depth = 0;
+    for (Node* node = root; node->getChildrenCount() > 0; node = node->getChildren().at(0)) ++depth;
+    EXPECT_EQ(depth, 256);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, SceneReading, ::testing::Values(SceneForm::kJson, SceneForm::kBinary), formLabel);
 
 TEST_F(SceneFileTest, VersionAndFileForms)

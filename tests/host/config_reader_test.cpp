@@ -89,6 +89,7 @@ TEST_F(ConfigText, ScreenSizesKeepOrderAndSkipIncompleteEntries) {
 // naming the file, what is wrong and that defaults stand in; a good file or
 // no file gets none, and list entries that do not fit are skipped silently.
 TEST_F(ConfigText, ProblemsAreLoggedInOneLineNamingTheFile) {
+    const std::string deep(100000, '[');
     struct Case {
         const char* text;
         std::vector<std::string> expected;  // empty: nothing is logged
@@ -105,6 +106,8 @@ TEST_F(ConfigText, ProblemsAreLoggedInOneLineNamingTheFile) {
           "\"consolePort\" is the number 80.5, not a non-negative integer", "defaults"}},
         {R"({"init_cfg":{"width":960,"height":640,"name":"Game"},"simulator_screen_size":[{"title":1}]})", {}},
         {"", {}},
+        // Deep nesting used to overflow the parser's stack at launch.
+        {deep.c_str(), {"is not valid JSON (nested deeper than 1024 levels at offset 1024)", "default configuration"}},
     };
     brim::testing::LogCapture log;
     for (const Case& c : cases) {

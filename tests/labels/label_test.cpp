@@ -1,10 +1,13 @@
 #include "LabelFixtures.h"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "../support/LogCapture.h"
 #include "2d/Sprite.h"
 #include "director/Director.h"
+#include "renderer/FontFreeType.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/Label.h"
 #include "renderer/TextureAtlas.h"
@@ -261,6 +264,67 @@ TEST_F(LabelTest, KerningAndAdditionalKerningMoveThePen)
     label->getContentSize();
     EXPECT_EQ(label->getLetterPlacements()[1].position.x, 1 + 12 - 2 + 3.0f);
     EXPECT_EQ(label->getLetterPlacements()[2].position.x, 1 + 24 - 2 + 6.0f);
+}
+
+// Numbers from a script that the layout would turn into pixels: NaN and the
+// infinities are refused with a line naming the setter.
+TEST_F(LabelTest, NumbersThatAreNoFiniteSizeAreRefusedWithOneLine)
+{
+    Label* label = gridLabel("AVA");
+    const float width = label->getContentSize().width;
+    brim::testing::LogCapture log;
+    for (float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+        label->setAdditionalKerning(bad);
+        label->setLineHeight(bad);
+        EXPECT_EQ(label->getContentSize().width, width) << bad;
+        EXPECT_EQ(log.take().size(), 2u) << bad;
+    }
+}
+
+// Every label divides by the content scale: 0 made them inf by inf.
+TEST_F(LabelTest, AContentScaleThatIsNoPositiveFiniteNumberIsRefused)
+{
+    Director* director = Director::getInstance();
+    director->setContentScaleFactor(2);
+    brim::testing::LogCapture log;
+    for (float bad : {0.0f, -1.0f, std::nanf(""), INFINITY}) {
+        director->setContentScaleFactor(bad);
+        EXPECT_EQ(director->getContentScaleFactor(), 2.0f) << bad;
+        EXPECT_EQ(log.take().size(), 1u) << bad;
+    }
+    Label* label = Label::createWithTTF(TTFConfig(dejaVuSans(), 20), "a");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(std::isfinite(label->getContentSize().width));
+}
+
+// An outline is drawn into every glyph image: a script's 1e9 (read as an int)
+// used to abort on the allocation, 20,000 took seconds per letter.
+TEST_F(LabelTest, AnOutlineWiderThanTheGlyphAtlasIsCapped)
+{
+    Label* label = Label::createWithTTF(TTFConfig(dejaVuSans(), 20), "ab");
+    ASSERT_NE(label, nullptr);
+    brim::testing::LogCapture log;
+    label->enableOutline(Color4B(0, 0, 0, 255), 1000000000);
+    EXPECT_EQ(label->getOutlineSize(), FontFreeType::kMaxOutlineSize);
+    EXPECT_EQ(label->getTTFConfig().outlineSize, FontFreeType::kMaxOutlineSize);
+    const Size size = label->getContentSize();
+    EXPECT_GT(size.width, 0);
+    EXPECT_LT(size.width, 2.0f * (20 + 2 * FontFreeType::kMaxOutlineSize));
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("more than the glyph atlas holds"), std::string::npos) << lines[0];
+}
+
+// Past the atlas limit one line per layout is enough, not one per letter.
+TEST_F(LabelTest, ALabelPastTheQuadLimitLogsOncePerLayout)
+{
+    Label* label = gridLabel(std::string(TextureAtlas::kMaxQuads + 100, 'A'));
+    brim::testing::LogCapture log;
+    label->getContentSize();
+    EXPECT_EQ(log.take().size(), 1u);
+    label->setAdditionalKerning(1);
+    label->getContentSize();
+    EXPECT_EQ(log.take().size(), 1u);
 }
 
 TEST_F(LabelTest, ClipMarginsShrinkTrueTypeTextAndMoveTheLetters)

@@ -1,5 +1,6 @@
 #include "LabelFixtures.h"
 
+#include <cmath>
 #include <string>
 
 #include "2d/Sprite.h"
@@ -72,6 +73,16 @@ TEST_F(LabelWrappersTest, TTFSettersReachTheInnerLabelAndOnlySizeChangesMarkDirt
     EXPECT_EQ(label->getLabelEffectType(), LabelEffect::OUTLINE);
     EXPECT_EQ(label->getEffectColor(), Color4B(0, 0, 255, 255));
     wrapper->disableStroke();
+    EXPECT_EQ(label->getLabelEffectType(), LabelEffect::NORMAL);
+
+    // NaN and huge numbers used to be cast as they came (undefined): the
+    // opacity is clamped, a stroke that is no size draws none.
+    wrapper->enableShadow(Size(1, 1), std::nanf(""), 1e30f);
+    EXPECT_EQ(label->getShadowOpacity(), 0.0f);
+    wrapper->enableShadow(Size(1, 1), 7.0f, -1e30f);
+    EXPECT_EQ(label->getShadowOpacity(), 1.0f);
+    wrapper->disableShadow();
+    wrapper->enableStroke(Color3B(0, 0, 255), std::nanf(""));
     EXPECT_EQ(label->getLabelEffectType(), LabelEffect::NORMAL);
 
     wrapper->setFontSize(24);

@@ -4,6 +4,7 @@
 
 #include "LuaScript.h"
 #include "MainThreadPump.h"
+#include "../support/LogCapture.h"
 #include "../support/LoopbackListener.h"
 #include "../support/TestHttpServer.h"
 
@@ -242,6 +243,14 @@ TEST_F(XmlHttpRequestTest, WrongArgumentCountsDoNothing)
     EXPECT_EQ(eval("select('#', cc.XMLHttpRequest.open({}, 'GET', 'http://x/'))"), "0") << "self is no request";
     run("xhr.timeout = 5; xhr.withCredentials = false");
     EXPECT_EQ(eval("xhr.timeout .. ' ' .. tostring(xhr.withCredentials)"), "5 false");
+    // -1 used to become 4294967295: a timeout no unsigned number holds keeps
+    // the old one, with one line.
+    for (const char* bad : {"-1", "0/0", "2^32"}) {
+        brim::testing::LogCapture log;
+        run(std::string("xhr.timeout = ") + bad);
+        EXPECT_EQ(eval("xhr.timeout"), "5") << bad;
+        EXPECT_EQ(log.take().size(), 1u) << bad;
+    }
 }
 
 }  // namespace

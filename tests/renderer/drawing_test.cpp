@@ -1,5 +1,7 @@
 #include "gl_test_context.h"
 
+#include "../support/LogCapture.h"
+
 #include "2d/DrawNode.h"
 #include "2d/DrawPrimitives.h"
 #include "2d/LayerColor.h"
@@ -229,6 +231,36 @@ TEST_F(DrawingTest, TheOlderSplineNamesDrawTheSameAndAnEmptyArrayDrawsNothing)
     EXPECT_EQ(renderer()->getDrawnVertices(), 11);
     EXPECT_TRUE(inkAround(56, 56));
     EXPECT_FALSE(inkAround(32, 32));
+}
+
+// "segments + 1" wrapped at 0xFFFFFFFF and the spline wrote past its array;
+// every curve refuses a count past the limit itself, with one line each.
+TEST_F(DrawingTest, SegmentCountsPastTheLimitDrawNothingAndSaySo)
+{
+    AutoreleasePool pool;
+    PointArray* points = squarePoints();
+    renderer()->clearDrawStats();
+    brim::testing::LogCapture log;
+    for (unsigned int segments : {0xFFFFFFFFu, DrawPrimitives::kMaxSegments + 1}) {
+        drawInCommand([&] {
+            DrawPrimitives::drawCardinalSpline(points, 0.5f, segments);
+            DrawPrimitives::drawCircle(Vec2(32, 32), 10, 0, segments, true);
+            DrawPrimitives::drawSolidCircle(Vec2(32, 32), 10, 0, segments);
+            DrawPrimitives::drawQuadBezier(Vec2(0, 0), Vec2(10, 10), Vec2(20, 0), segments);
+            DrawPrimitives::drawCubicBezier(Vec2(0, 0), Vec2(10, 10), Vec2(20, 10), Vec2(30, 0), segments);
+        });
+        EXPECT_EQ(log.take().size(), 5u) << segments;
+    }
+    EXPECT_EQ(renderer()->getDrawnBatches(), 0);
+
+    // A draw node's curves too: "(segments + 1) * 3" overflowed an int.
+    DrawNode* node = DrawNode::create();
+    for (unsigned int segments : {0x55555556u, 0xFFFFFFFFu, DrawPrimitives::kMaxSegments + 1}) {
+        node->drawQuadraticBezier(Vec2(0, 0), Vec2(5, 5), Vec2(10, 0), segments, Color4F(1, 1, 1, 1));
+        node->drawCubicBezier(Vec2(0, 0), Vec2(5, 5), Vec2(5, 5), Vec2(10, 0), segments, Color4F(1, 1, 1, 1));
+        EXPECT_EQ(log.take().size(), 2u) << segments;
+    }
+    EXPECT_EQ(node->getVertexCount(), 0);
 }
 
 TEST(LayerMultiplexTest, SwitchesShowOneLayerAndRefuseMissingEntries)

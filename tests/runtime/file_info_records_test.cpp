@@ -39,6 +39,7 @@ protected:
 
 TEST_F(FileInfoRecordsTest, LoadKeepsStringRecordsOfAnObjectOnly)
 {
+    const std::string deep(300000, '[');
     const struct {
         const char* file;
         const char* records;
@@ -49,6 +50,8 @@ TEST_F(FileInfoRecordsTest, LoadKeepsStringRecordsOfAnObjectOnly)
         {"\"text\"", "{}"},
         {"{\"a\":", "{}"},
         {"", "{}"},
+        // Deep nesting used to overflow the parser's stack at start.
+        {deep.c_str(), "{}"},
     };
     for (const auto& c : cases) {
         std::ofstream(file()) << c.file;

@@ -192,6 +192,10 @@ TEST(TMXMapInfo, CellDataThatDoesNotFillTheLayerIsRefusedWithTheFileNamed)
         {"negative size", layerWithData(R"(encoding="base64")", testing::base64(fiveCells), R"(width="-2" height="3")")},
         {"negative size, xml", layerWithData("", R"(<tile gid="1"/>)", R"(width="-2" height="3")")},
         {"too many cells", layerWithData("", R"(<tile gid="1"/>)", R"(width="100000" height="100000")")},
+        // 300 million cells from a few hundred bytes took seconds and a gigabyte.
+        {"cells past the cap, xml", layerWithData("", R"(<tile gid="1"/>)", R"(width="20000" height="15000")")},
+        {"cells past the cap, base64", layerWithData(R"(encoding="base64")", testing::base64(fiveCells),
+                                                     R"(width="4097" height="4096")")},
     };
     TempFolder folder;
     for (const auto& c : cases) {

@@ -248,8 +248,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AlignCase{18, {131, 49}}, AlignCase{19, {91, 33}}, AlignCase{20, {100, 33}},
                       AlignCase{21, {107, 33}},
                       // Beyond the table: the origin, no margins.
-                      AlignCase{22, {0, 0}}),
-    [](const ::testing::TestParamInfo<AlignCase>& info) { return "Align" + std::to_string(info.param.align); });
+                      AlignCase{22, {0, 0}}, AlignCase{1000, {0, 0}}, AlignCase{-1, {0, 0}}),
+    [](const ::testing::TestParamInfo<AlignCase>& info) {
+        const int align = info.param.align;
+        return (align < 0 ? "AlignMinus" : "Align") + std::to_string(align < 0 ? -align : align);
+    });
 
 TEST_F(RelativeLayoutTest, AWidgetBelowItsSiblingWaitsUntilTheSiblingIsPlaced) {
     for (bool siblingFirst : {true, false}) {

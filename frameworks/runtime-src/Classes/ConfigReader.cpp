@@ -7,6 +7,7 @@
 
 #include <limits>
 
+#include "foundation/JsonDepth.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 
@@ -118,10 +119,10 @@ void ConfigReader::readConfigText(const std::string& text, const std::string& so
     if (text.empty()) {
         return;
     }
-    document_->Parse(text.c_str(), text.size());
-    if (document_->HasParseError()) {
-        brim::log("%s is not valid JSON (%s at offset %zu); using the default configuration", source.c_str(),
-                  rapidjson::GetParseError_En(document_->GetParseError()), document_->GetErrorOffset());
+    const brim::JsonParseResult parsed = brim::parseJsonBounded(*document_, text.c_str(), text.size());
+    if (!parsed) {
+        brim::log("%s is not valid JSON (%s); using the default configuration", source.c_str(),
+                  parsed.describe().c_str());
         return;
     }
     if (!document_->IsObject()) {

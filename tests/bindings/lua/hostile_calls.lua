@@ -93,7 +93,8 @@ end
 local long = string.rep("x", 65536)
 local function hostileValues(wrongObject, someNode)
   return {
-    false, true, 0, -1, 0 / 0, 1 / 0, -1 / 0, 2 ^ 31, -2 ^ 31 - 1, 2 ^ 53, -2 ^ 63, 1e308,
+    false, true, 0, -1, 0 / 0, 1 / 0, -1 / 0, 2 ^ 31, 2 ^ 31 - 1, 2 ^ 32, 0xFFFFFFFF, -2 ^ 31 - 1, 2 ^ 53,
+    -2 ^ 63, 1e308,
     "", long, "\0\255%s%n../..", {}, {1, 2, 3},
     {x = 0 / 0, y = 1 / 0, width = -1, height = 2 ^ 40, r = 300, g = -1, b = 0 / 0, a = "x", [1] = {}},
     function() end, coroutine.create(function() end),

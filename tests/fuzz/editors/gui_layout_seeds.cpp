@@ -60,6 +60,17 @@ const char* const kLayouts[] = {
           {"classname": "Gizmo", "children": [{"classname": "Label"}]}]}})",
 };
 
+// A widget tree nested past the readers' depth, still within the JSON limit,
+// so the mutations start next to both limits.
+std::string deepLayout(int depth)
+{
+    std::string tree = R"({"classname": "Panel", "options": {}})";
+    for (int level = 0; level < depth; ++level) {
+        tree = R"({"classname": "Panel", "options": {}, "children": [)" + tree + "]}";
+    }
+    return R"({"version": "1.2.0.0", "widgetTree": )" + tree + "}";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -75,5 +86,12 @@ int main(int argc, char** argv)
         std::ofstream(base + ".csb", std::ios::binary)
             << brimtest::writeCsb(brimtest::csbTreeFromJson(layout), index % 2 == 0);
     }
+    const std::string deep = deepLayout(300);
+    std::ofstream(std::string(argv[1]) + "/deep.json", std::ios::binary) << deep;
+    std::ofstream(std::string(argv[1]) + "/deep.csb", std::ios::binary)
+        << brimtest::writeCsb(brimtest::csbTreeFromJson(deep.c_str()), false);
+    // One level past the JSON limit: refused by the parse, never walked.
+    std::ofstream(std::string(argv[1]) + "/too_deep.json", std::ios::binary)
+        << R"({"widgetTree": )" + std::string(1100, '[') + std::string(1100, ']') + "}";
     return 0;
 }

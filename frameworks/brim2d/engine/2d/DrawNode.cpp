@@ -1,5 +1,6 @@
 #include "2d/DrawNode.h"
 
+#include "2d/DrawPrimitives.h"
 #include "director/Director.h"
 #include "foundation/Log.h"
 #include "platform/Configuration.h"
@@ -293,6 +294,12 @@ void DrawNode::drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, cons
 void DrawNode::appendCurveFan(const Vec2& origin, const Vec2& destination, unsigned int segments,
                               const Color4F& color, const std::function<Vec2(double t)>& pointAt)
 {
+    // "(segments + 1) * 3" overflowed an int for a script's huge count.
+    if (segments > DrawPrimitives::kMaxSegments) {
+        log("DrawNode: a curve of %u segments is more than the %u drawn; it is dropped", segments,
+            DrawPrimitives::kMaxSegments);
+        return;
+    }
     if (segments == 0 || !ensureCapacity(static_cast<int>(segments + 1) * 3)) {
         return;
     }

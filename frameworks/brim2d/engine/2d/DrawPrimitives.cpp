@@ -2,6 +2,7 @@
 
 #include "2d/actions/SplineActions.h"
 #include "director/Director.h"
+#include "foundation/Log.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
@@ -80,6 +81,18 @@ void drawPointArray(const Vec2* points, unsigned int count)
     drawArray(GL_POINTS, points, count, s.color);
 }
 
+// Zero segments draw nothing. A count past the limit is refused before
+// "segments + 1" can wrap or size a vertex array by a caller's number.
+bool drawableSegments(unsigned int segments, const char* function)
+{
+    if (segments > kMaxSegments) {
+        log("DrawPrimitives: %s with %u segments; at most %u are drawn, so nothing is", function, segments,
+            kMaxSegments);
+        return false;
+    }
+    return segments != 0;
+}
+
 // Rim points of a circle, then the centre.
 std::vector<Vec2> circlePoints(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
                                float scaleY)
@@ -156,7 +169,7 @@ void drawSolidPoly(const Vec2* vertices, unsigned int numberOfPoints, Color4F co
 void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
                 float scaleX, float scaleY)
 {
-    if (segments == 0) {
+    if (!drawableSegments(segments, "drawCircle")) {
         return;
     }
     const std::vector<Vec2> points = circlePoints(center, radius, angle, segments, scaleX, scaleY);
@@ -171,7 +184,7 @@ void drawCircle(const Vec2& center, float radius, float angle, unsigned int segm
 void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
                      float scaleY)
 {
-    if (segments == 0) {
+    if (!drawableSegments(segments, "drawSolidCircle")) {
         return;
     }
     const std::vector<Vec2> points = circlePoints(center, radius, angle, segments, scaleX, scaleY);
@@ -185,7 +198,7 @@ void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int
 
 void drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments)
 {
-    if (segments == 0) {
+    if (!drawableSegments(segments, "drawQuadBezier")) {
         return;
     }
     std::vector<Vec2> points(segments + 1);
@@ -203,7 +216,7 @@ void drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destina
 void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2, const Vec2& destination,
                      unsigned int segments)
 {
-    if (segments == 0) {
+    if (!drawableSegments(segments, "drawCubicBezier")) {
         return;
     }
     std::vector<Vec2> points(segments + 1);
@@ -224,7 +237,7 @@ void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& contr
 
 void drawCardinalSpline(PointArray* config, float tension, unsigned int segments)
 {
-    if (!config || config->count() == 0 || segments == 0) {
+    if (!config || config->count() == 0 || !drawableSegments(segments, "drawCardinalSpline")) {
         return;
     }
     const ssize_t count = config->count();

@@ -15,6 +15,9 @@ class PointArray;
 // and simple overlays; DrawNode batches bulk geometry.
 namespace DrawPrimitives {
 
+/** The most segments a circle or curve is drawn with; more draws nothing, with a log line. */
+constexpr unsigned int kMaxSegments = 1u << 20;
+
 void init();
 // Lets go of the shared program; the next draw fetches it again.
 void free();

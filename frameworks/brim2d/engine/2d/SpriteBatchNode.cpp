@@ -181,10 +181,20 @@ void SpriteBatchNode::addChild(Node* child, int localZOrder, const std::string& 
 bool SpriteBatchNode::hasRoomFor(Sprite* sprite) const
 {
     if (_textureAtlas->getTotalQuads() + subtreeSize(sprite) > TextureAtlas::kMaxQuads) {
-        log("SpriteBatchNode: the atlas holds at most %d quads; the sprite is not added", TextureAtlas::kMaxQuads);
+        reportFullAtlas("the sprite is not added");
         return false;
     }
+    _fullReported = false;
     return true;
+}
+
+void SpriteBatchNode::reportFullAtlas(const char* consequence) const
+{
+    if (!_fullReported) {
+        log("SpriteBatchNode: the atlas is at its limit of %d quads; %s (said once until one fits)",
+            TextureAtlas::kMaxQuads, consequence);
+    }
+    _fullReported = true;
 }
 
 Sprite* SpriteBatchNode::acceptChild(Node* child) const
@@ -241,6 +251,7 @@ bool SpriteBatchNode::makeRoomFor(ssize_t index)
             return false;
         }
     }
+    _fullReported = false;
     return true;
 }
 
@@ -272,7 +283,7 @@ bool SpriteBatchNode::increaseAtlasCapacity()
 {
     const ssize_t capacity = _textureAtlas->getCapacity();
     if (capacity >= TextureAtlas::kMaxQuads) {
-        log("SpriteBatchNode: the atlas is at its limit of %d quads and cannot grow", TextureAtlas::kMaxQuads);
+        reportFullAtlas("it cannot grow");
         return false;
     }
     const ssize_t grown = std::min<ssize_t>((capacity + 1) * 4 / 3, TextureAtlas::kMaxQuads);

@@ -101,6 +101,13 @@ protected:
     std::vector<Sprite*> _descendants;
 
 private:
+    /** Logs that the atlas is full once, until a quad fits again. */
+    void reportFullAtlas(const char* consequence) const;
+
+    // Set once the full atlas was logged: a label or a loop adding past the
+    // limit would otherwise log once per quad.
+    mutable bool _fullReported = false;
+
     SpriteBatchNode(const SpriteBatchNode&) = delete;
     SpriteBatchNode& operator=(const SpriteBatchNode&) = delete;
 };

@@ -93,7 +93,7 @@ TMXLayerInfo::~TMXLayerInfo()
 int TMXLayerInfo::getCellCount() const
 {
     const double cells = double(_layerSize.width) * double(_layerSize.height);
-    if (!(_layerSize.width >= 0 && _layerSize.height >= 0) || !(cells <= double(INT_MAX))) {
+    if (!(_layerSize.width >= 0 && _layerSize.height >= 0) || !(cells <= double(kMaxCells))) {
         return -1;
     }
     return int(cells);
@@ -382,8 +382,9 @@ void TMXMapInfo::startData(const ValueMap& attributes)
         _layerAttribs |= kTMXLayerAttribNone;
         const int cells = layer->getCellCount();
         if (cells < 0) {
-            log("TMX %s: layer \"%s\" has an impossible size; it gets no cells", sourceName().c_str(),
-                layer->_name.c_str());
+            log("TMX %s: layer \"%s\" is %g x %g, negative or more than %d cells; it gets no cells",
+                sourceName().c_str(), layer->_name.c_str(), double(layer->_layerSize.width),
+                double(layer->_layerSize.height), TMXLayerInfo::kMaxCells);
             return;
         }
         auto* tiles = static_cast<uint32_t*>(std::calloc(std::size_t(std::max(cells, 1)), sizeof(uint32_t)));
@@ -551,7 +552,8 @@ void TMXMapInfo::storeDecodedTiles(TMXLayerInfo* layer)
     const char* layerName = layer->_name.c_str();
     const int cells = layer->getCellCount();
     if (cells < 0) {
-        log("TMX %s: layer \"%s\" has an impossible size; it gets no cells", file, layerName);
+        log("TMX %s: layer \"%s\" is %g x %g, negative or more than %d cells; it gets no cells", file, layerName,
+            double(layer->_layerSize.width), double(layer->_layerSize.height), TMXLayerInfo::kMaxCells);
         return;
     }
     if (cells == 0) {

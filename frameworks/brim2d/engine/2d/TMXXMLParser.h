@@ -63,7 +63,14 @@ public:
     ValueMap& getProperties() { return _properties; }
     void setProperties(const ValueMap& properties) { _properties = properties; }
 
-    /** width x height, or -1 when the size is negative or has more cells than an int counts. */
+    /**
+     * A layer's cells are allocated, and walked, by its declared size before
+     * any data is seen: a 4096 x 4096 map is far past a 2D game's, and a few
+     * hundred bytes declaring more cannot take a gigabyte.
+     */
+    static constexpr int kMaxCells = 1 << 24;
+
+    /** width x height, or -1 when the size is negative or has more than kMaxCells cells. */
     int getCellCount() const;
 
     ValueMap _properties;

@@ -25,6 +25,12 @@ Animate3D* Animate3D::create(Animation3D* animation, float fromTime, float durat
     Animate3D* action = create(animation);
     if (!action) return nullptr;
     const float length = animation->getDuration();
+    // A span outside the animation gave NaN or negative durations: refused.
+    if (!(fromTime >= 0.0f && fromTime <= length && duration >= 0.0f)) {
+        log("Animate3D: from %g for %g lies outside the animation's %g seconds", double(fromTime), double(duration),
+            double(length));
+        return nullptr;
+    }
     duration = std::min(duration, length - fromTime);
     action->initWithDuration(duration);
     // An animation without length has one pose: play all of it.

@@ -96,9 +96,11 @@ bool Bundle3D::loadMeshDataBinary(MeshData* meshdata) {
     for (MeshVertexAttrib& attrib : meshdata->attribs) {
         uint32_t usage = 0, size = 0;
         if (!reader.read(&usage) || !reader.read(&size)) return failed("a mesh attribute is cut short");
-        // The slot and the component count are small numbers in any real file.
-        attrib = {int(size), 0x1406 /* GL_FLOAT */, int(usage), int(size) * 4};
+        // The slot and the component count are small numbers in any real
+        // file; checked before the byte size is worked out, which a hostile
+        // count would overflow.
         if (size > 64 || usage > 64) return failed("a mesh attribute has an impossible size or slot");
+        attrib = {int(size), 0x1406 /* GL_FLOAT */, int(usage), int(size) * 4};
     }
 
     uint32_t floatCount = 0;

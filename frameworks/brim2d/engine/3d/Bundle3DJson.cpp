@@ -8,6 +8,7 @@
 #include <rapidjson/error/en.h>
 
 #include "3d/Bundle3D.h"
+#include "foundation/JsonDepth.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 
@@ -105,11 +106,12 @@ bool Bundle3D::loadJson(const std::string& path) {
     std::memcpy(_jsonBuffer.get(), data.getBytes(), size);
     _jsonBuffer[size] = '\0';
     _document = std::make_unique<rapidjson::Document>();
-    // Iterative parsing: the depth of hostile nesting does not reach the stack.
-    _document->ParseInsitu<rapidjson::kParseIterativeFlag>(_jsonBuffer.get());
-    if (_document->HasParseError()) {
-        log("Bundle3D: %s: JSON error at byte %zu: %s", path.c_str(), _document->GetErrorOffset(),
-            rapidjson::GetParseError_En(_document->GetParseError()));
+    // Bounded nesting: hostile depth reaches neither the parser's nor the
+    // node reader's stack.
+    rapidjson::InsituStringStream stream(_jsonBuffer.get());
+    const JsonParseResult parsed = parseJsonBounded<rapidjson::kParseInsituFlag>(*_document, stream);
+    if (!parsed) {
+        log("Bundle3D: %s: JSON error: %s", path.c_str(), parsed.describe().c_str());
         clear();
         return false;
     }
@@ -160,8 +162,10 @@ bool Bundle3D::loadMeshDataJson(MeshData* meshdata) {
         const char* type = stringMember(attribute, "type");
         const char* slot = stringMember(attribute, "attribute");
         MeshVertexAttrib& out = meshdata->attribs[i];
-        if (!intMember(attribute, "size", &out.size) || out.size < 1 || !type || !slot) {
-            return failed("an attribute needs a positive \"size\", a \"type\" and an \"attribute\"");
+        // As in the binary form: a component count past 64 is no real file's,
+        // and the byte size below would overflow for a hostile one.
+        if (!intMember(attribute, "size", &out.size) || out.size < 1 || out.size > 64 || !type || !slot) {
+            return failed("an attribute needs a \"size\" of 1 to 64, a \"type\" and an \"attribute\"");
         }
         out.attribSizeBytes = out.size * 4;
         out.type = glTypeOf(type);

@@ -12,6 +12,8 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 namespace brim {
 
 std::vector<Mat4>* Director::stackFor(MatrixStackType type)
@@ -229,6 +231,13 @@ void Director::setGLDefaultValues()
 
 void Director::setContentScaleFactor(float scaleFactor)
 {
+    // Every size in points is divided by it: zero, a negative or a value
+    // that is no finite number would make the whole scene undefined.
+    if (!(scaleFactor > 0.0f) || !std::isfinite(scaleFactor)) {
+        log("Director: setContentScaleFactor(%g) takes a positive finite number; the factor stays %g",
+            double(scaleFactor), double(_contentScaleFactor));
+        return;
+    }
     if (scaleFactor != _contentScaleFactor) {
         _contentScaleFactor = scaleFactor;
         makeStatisticsLabels();

@@ -126,6 +126,11 @@ FontFreeType::FontFreeType(bool distanceFieldEnabled, int outlineSize)
         return;
     }
     _outlineSize *= contentScaleFactor();
+    if (!(_outlineSize <= kMaxOutlineSize)) {
+        log("FontFreeType: an outline of %g pixels is more than the glyph atlas holds; drawn %d wide",
+            double(_outlineSize), kMaxOutlineSize);
+        _outlineSize = kMaxOutlineSize;
+    }
     if (initFreeType() && FT_Stroker_New(s_library, &_stroker) == 0) {
         FT_Stroker_Set(_stroker, static_cast<FT_Fixed>(_outlineSize * 64), FT_STROKER_LINECAP_ROUND,
                        FT_STROKER_LINEJOIN_ROUND, 0);

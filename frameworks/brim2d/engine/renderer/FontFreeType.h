@@ -36,6 +36,11 @@ class FontFreeType : public Font {
 public:
     /** Border around each distance-field glyph, pixels. */
     static constexpr int kDistanceMapSpread = 3;
+    /**
+     * Widest outline, pixels: a quarter of an atlas page, so an outlined
+     * glyph still fits one page and no glyph image is sized by a script.
+     */
+    static constexpr int kMaxOutlineSize = 128;
 
     /**
      * Null when the file cannot be read or FreeType refuses the face, its

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "2d/Sprite.h"
@@ -10,9 +11,12 @@
 #include "director/EventCustom.h"
 #include "director/EventDispatcher.h"
 #include "director/EventListenerCustom.h"
+#include "foundation/Log.h"
 #include "foundation/Macros.h"
+#include "foundation/NumberConversion.h"
 #include "platform/FileUtils.h"
 #include "renderer/FontAtlasCache.h"
+#include "renderer/FontFreeType.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
@@ -44,6 +48,18 @@ void assignMarking(T& field, const T& value, bool& dirty)
         field = value;
         dirty = true;
     }
+}
+
+// A number the layout turns into pixels: NaN or an infinity would make the
+// label empty or endless, so it is refused with a line naming the setter.
+bool assignFiniteMarking(float& field, float value, bool& dirty, const char* setter)
+{
+    if (!std::isfinite(value)) {
+        log("Label: %s(%g) takes a finite number; ignored", setter, double(value));
+        return false;
+    }
+    assignMarking(field, value, dirty);
+    return true;
 }
 
 // A half-made label is deleted, not autoreleased, so that nothing is left behind.
@@ -323,7 +339,7 @@ void Label::setSystemFontName(const std::string& systemFont)
 
 void Label::setSystemFontSize(float fontSize)
 {
-    assignMarking(_systemFontSize, fontSize, _fontDirty);
+    assignFiniteMarking(_systemFontSize, fontSize, _fontDirty, "setSystemFontSize");
 }
 
 void Label::setFontDefinition(const FontDefinition& fontDefinition)
@@ -332,8 +348,11 @@ void Label::setFontDefinition(const FontDefinition& fontDefinition)
     _fontDefinition.stroke.enabled = false;
     if (_fontDefinition.shadow.enabled) {
         _fontDefinition.shadow.enabled = false;
-        enableShadow(Color4B(0, 0, 0, uint8_t(int(_fontDefinition.shadow.opacity * 255))),
-                     _fontDefinition.shadow.offset, int(_fontDefinition.shadow.blur));
+        // A plain cast of NaN or a huge float is undefined; the blur is unused.
+        const float opacity = _fontDefinition.shadow.opacity;
+        const float alpha = std::isnan(opacity) ? 0.0f : std::clamp(opacity, 0.0f, 1.0f) * 255;
+        enableShadow(Color4B(0, 0, 0, uint8_t(alpha)), _fontDefinition.shadow.offset,
+                     truncateToInt(_fontDefinition.shadow.blur));
     }
     _compatibleMode = true;
 }
@@ -385,7 +404,7 @@ void Label::setLineBreakWithoutSpace(bool breakWithoutSpace)
 
 void Label::setLineHeight(float height)
 {
-    assignMarking(_commonLineHeight, height, _contentDirty);
+    assignFiniteMarking(_commonLineHeight, height, _contentDirty, "setLineHeight");
 }
 
 float Label::getLineHeight() const
@@ -395,7 +414,7 @@ float Label::getLineHeight() const
 
 void Label::setAdditionalKerning(float space)
 {
-    assignMarking(_additionalKerning, space, _contentDirty);
+    assignFiniteMarking(_additionalKerning, space, _contentDirty, "setAdditionalKerning");
 }
 
 void Label::carryOutPendingChanges()
@@ -640,6 +659,11 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize)
     setEffectColor(outlineColor);
     if (outlineSize <= 0) {
         return;
+    }
+    if (outlineSize > FontFreeType::kMaxOutlineSize) {
+        log("Label: an outline of %d is more than the glyph atlas holds; drawn %d wide", outlineSize,
+            FontFreeType::kMaxOutlineSize);
+        outlineSize = FontFreeType::kMaxOutlineSize;
     }
     _outlineSize = outlineSize;
     if (_currentLabelType == LabelType::TTF && _fontConfig.outlineSize != outlineSize) {

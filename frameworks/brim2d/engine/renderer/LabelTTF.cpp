@@ -1,5 +1,9 @@
 #include "renderer/LabelTTF.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/NumberConversion.h"
 #include "foundation/StringUtils.h"
 
 namespace brim {
@@ -102,7 +106,9 @@ void LabelTTF::setTextDefinition(const FontDefinition& textDefinition)
 
 void LabelTTF::enableShadow(const Size& shadowOffset, float shadowOpacity, float shadowBlur, bool /*updateTexture*/)
 {
-    _renderLabel->enableShadow(Color4B(0, 0, 0, uint8_t(int(shadowOpacity * 255))), shadowOffset, int(shadowBlur));
+    // A plain cast of NaN or a huge float is undefined: the opacity is clamped, the blur is unused.
+    const float opacity = std::isnan(shadowOpacity) ? 0.0f : std::clamp(shadowOpacity, 0.0f, 1.0f);
+    _renderLabel->enableShadow(Color4B(0, 0, 0, uint8_t(opacity * 255)), shadowOffset, truncateToInt(shadowBlur));
     _contentDirty = true;
 }
 
@@ -114,7 +120,7 @@ void LabelTTF::disableShadow(bool /*updateTexture*/)
 
 void LabelTTF::enableStroke(const Color3B& strokeColor, float strokeSize, bool /*updateTexture*/)
 {
-    _renderLabel->enableOutline(Color4B(strokeColor.r, strokeColor.g, strokeColor.b, 255), int(strokeSize));
+    _renderLabel->enableOutline(Color4B(strokeColor.r, strokeColor.g, strokeColor.b, 255), truncateToInt(strokeSize));
     _contentDirty = true;
 }
 

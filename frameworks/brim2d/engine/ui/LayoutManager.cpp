@@ -193,6 +193,8 @@ bool RelativeLayoutManager::calculateFinalPositionWithRelativeWidget(LayoutProto
     const float bottomY = ap.y * cs.height;
     const float parentX[] = {leftX, leftX, centreX, rightX, leftX, centreX, rightX, leftX, centreX, rightX};
     const float parentY[] = {topY, topY, topY, topY, centreY, centreY, centreY, bottomY, bottomY, bottomY};
+    // An align no table knows (a script's -1 as much as 22) leaves the child where it is.
+    if (align < 0 || align >= kAlignCount) return true;
     if (align <= static_cast<int>(Align::PARENT_RIGHT_BOTTOM)) {
         _finalPositionX = parentX[align];
         _finalPositionY = parentY[align];

@@ -1,8 +1,11 @@
 #include "ui/LoadingBar.h"
 
+#include <cmath>
+
 #include "2d/Sprite.h"
 #include "2d/actions/ActionSupport.h"
 #include "extensions/Scale9Sprite.h"
+#include "foundation/Log.h"
 #include "ui/RendererFit.h"
 
 namespace brim {
@@ -59,6 +62,12 @@ void LoadingBar::loadTexture(const std::string& fileName, TextureResType texType
 }
 
 void LoadingBar::setPercent(float percent) {
+    // Out of 0..100 is ignored, as it always was; NaN slipped past that test
+    // and was stored, and is no progress a script means.
+    if (std::isnan(percent)) {
+        log("LoadingBar: setPercent(nan) is no percentage; the bar stays at %g", double(_percent));
+        return;
+    }
     if (percent < 0.0f || percent > 100.0f) return;
     _percent = percent;
     showPercent();

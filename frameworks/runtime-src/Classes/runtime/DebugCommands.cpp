@@ -7,6 +7,7 @@
 
 #include "2d/SpriteFrameCache.h"
 #include "director/Director.h"
+#include "foundation/JsonDepth.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 #include "renderer/FontFNT.h"
@@ -99,9 +100,10 @@ bool readDebugConfig(const rapidjson::Value& request, DebugValue* config)
         return true;
     }
     rapidjson::Document json;
-    json.Parse(text.data(), text.size());
+    const brim::JsonParseResult parsed = brim::parseJsonBounded(json, text.data(), text.size());
     *config = DebugValue();
-    return !json.HasParseError() && debugValueFromJson(json, config);
+    // The caller logs the refusal.
+    return parsed && debugValueFromJson(json, config);
 }
 
 int startLogic(const rapidjson::Value& request, const DebugHost& host)
@@ -297,8 +299,12 @@ const char* getRuntimeVersion()
 std::string runDebugCommand(const std::string& request, const DebugHost& host)
 {
     rapidjson::Document parsed;
-    parsed.Parse(request.data(), request.size());
-    if (parsed.HasParseError() || !parsed.IsObject()) {
+    const brim::JsonParseResult result = brim::parseJsonBounded(parsed, request.data(), request.size());
+    if (!result) {
+        brim::log("runtime: a debug request is not JSON (%s)", result.describe().c_str());
+        return std::string();
+    }
+    if (!parsed.IsObject()) {
         return std::string();
     }
     const auto cmd = parsed.FindMember("cmd");

@@ -1,5 +1,6 @@
 #include "FileInfoRecords.h"
 
+#include "foundation/JsonDepth.h"
 #include "foundation/Log.h"
 
 #include <rapidjson/document.h>
@@ -51,8 +52,13 @@ void FileInfoRecords::readRecordsFile(rapidjson::Document* into) const
     }
     rapidjson::IStreamWrapper stream(in);
     rapidjson::Document read;
-    read.ParseStream(stream);
-    if (read.HasParseError() || !read.IsObject()) {
+    const brim::JsonParseResult parsed = brim::parseJsonBounded(read, stream);
+    if (!parsed) {
+        brim::log("runtime: %s is not JSON (%s); the upload records start empty", filePath().c_str(),
+                  parsed.describe().c_str());
+        return;
+    }
+    if (!read.IsObject()) {
         brim::log("runtime: %s is not a JSON object; the upload records start empty", filePath().c_str());
         return;
     }

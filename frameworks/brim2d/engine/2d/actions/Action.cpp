@@ -41,6 +41,12 @@ void Action::update(float) {}
 // --- ActionInterval -------------------------------------------------------
 
 bool ActionInterval::initWithDuration(float duration) {
+    // A NaN duration never ends and a negative one runs backwards: both are
+    // taken as no time at all, like zero.
+    if (!(duration >= 0.0f)) {
+        log("ActionInterval: a duration of %g is no time span; the action ends at its first step", double(duration));
+        duration = 0.0f;
+    }
     _duration = duration == 0.0f ? FLT_EPSILON : duration;
     _elapsed = 0.0f;
     _firstTick = true;

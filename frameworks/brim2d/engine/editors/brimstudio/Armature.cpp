@@ -1,6 +1,7 @@
 #include "editors/brimstudio/Armature.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "2d/DrawPrimitives.h"
@@ -127,22 +128,37 @@ void Armature::buildBones()
     }
 }
 
+std::string Armature::parentBoneName(const std::string& name) const
+{
+    const BoneData* data = _armatureData->getBoneData(name);
+    // A parent name the data does not hold leaves the bone at the top.
+    return data && _armatureData->getBoneData(data->_parentName) ? data->_parentName : "";
+}
+
 Bone* Armature::buildBone(const std::string& name)
 {
-    if (Bone* built = _boneDic.at(name)) {
-        return built;
+    // The ancestors not built yet, nearest first. Walked in a loop, not by
+    // recursion: a file's chain of bones can be as long as it likes, and a
+    // bone that is its own ancestor must end the walk.
+    std::vector<std::string> chain;
+    std::set<std::string> seen;
+    for (std::string current = name; !current.empty() && !_boneDic.at(current); current = parentBoneName(current)) {
+        if (!seen.insert(current).second) {
+            log("Armature: \"%s\": bone \"%s\" is its own ancestor; it is placed at the top", getName().c_str(),
+                current.c_str());
+            break;
+        }
+        chain.push_back(current);
     }
-    BoneData* data = _armatureData->getBoneData(name);
-    // A parent name the data does not hold leaves the bone at the top.
-    const std::string parentName = data && _armatureData->getBoneData(data->_parentName) ? data->_parentName : "";
-    if (!parentName.empty()) {
-        buildBone(parentName);
+    // Farthest first, so each parent exists before its child; where the
+    // cycle closed, the parent is not built yet and the bone goes to the top.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        Bone* bone = Bone::create(*it);
+        addBone(bone, parentBoneName(*it));
+        bone->setBoneData(_armatureData->getBoneData(*it));
+        bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
     }
-    Bone* bone = Bone::create(name);
-    addBone(bone, parentName);
-    bone->setBoneData(data);
-    bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
-    return bone;
+    return _boneDic.at(name);
 }
 
 void Armature::addBone(Bone* bone, const std::string& parentName)

@@ -82,6 +82,7 @@ public:
 
 private:
     Bone* buildBone(const std::string& name);
+    std::string parentBoneName(const std::string& name) const;
     void buildBones();
     void setUpEmptyRecords();
     void releaseBones();

@@ -10,6 +10,7 @@
 #include "editors/brimstudio/DecorativeDisplay.h"
 #include "editors/brimstudio/DisplayManager.h"
 #include "editors/brimstudio/Skin.h"
+#include "foundation/Log.h"
 #include "foundation/math/AffineTransform.h"
 
 namespace brim {
@@ -114,7 +115,24 @@ void BoneDisplayFactory::attachTextureData(Bone* bone, DecorativeDisplay* entry,
 
 void BoneDisplayFactory::createArmatureDisplay(Bone* bone, DecorativeDisplay* entry)
 {
-    entry->setDisplay(Armature::create(entry->getDisplayData()->_displayName, bone));
+    // Each nested armature builds its own displays while it is created, so an
+    // armature shown inside itself, however indirectly, would never end.
+    const std::string& name = entry->getDisplayData()->_displayName;
+    int depth = 0;
+    for (const Bone* host = bone; host && host->getArmature(); host = host->getArmature()->getParentBone()) {
+        const Armature* armature = host->getArmature();
+        if (armature->getName() == name) {
+            log("Armature: \"%s\" shows itself in bone \"%s\"; that display is left empty", name.c_str(),
+                bone->getName().c_str());
+            return;
+        }
+        if (++depth >= kMaxArmatureNesting) {
+            log("Armature: \"%s\" in bone \"%s\" nests armatures deeper than %d; that display is left empty",
+                name.c_str(), bone->getName().c_str(), kMaxArmatureNesting);
+            return;
+        }
+    }
+    entry->setDisplay(Armature::create(name, bone));
 }
 
 void BoneDisplayFactory::createParticleDisplay(Bone* bone, DecorativeDisplay* entry)

@@ -17,6 +17,9 @@ class Skin;
 /** Makes, adds and updates a bone's displays by their type. */
 class BoneDisplayFactory {
 public:
+    /** How many armatures may hold one another as bone displays. */
+    static constexpr int kMaxArmatureNesting = 32;
+
     /** A copy of data of its own kind becomes the entry's record, and the display is made from it. */
     static void addDisplay(Bone* bone, DecorativeDisplay* entry, DisplayData* data);
     static void createDisplay(Bone* bone, DecorativeDisplay* entry);

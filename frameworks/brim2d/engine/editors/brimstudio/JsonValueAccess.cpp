@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 
+#include "foundation/JsonDepth.h"
 #include "foundation/Log.h"
 
 namespace brim {
@@ -104,14 +105,12 @@ void JsonValueAccess::destroyInstance()
 bool JsonValueAccess::parseDocument(rapidjson::Document* document, const char* text, std::size_t length,
                                     const std::string& fileName) const
 {
-    // Iterative: a deeply nested file must not exhaust the stack.
-    document->Parse<rapidjson::kParseIterativeFlag>(text ? text : "", text ? length : 0);
-    if (!document->HasParseError()) {
+    // Bounded nesting: the readers walk the tree recursively.
+    const JsonParseResult parsed = parseJsonBounded(*document, text, length);
+    if (parsed) {
         return true;
     }
-    log("JsonValueAccess: %s is no JSON document: %s (at byte %zu)", fileName.c_str(),
-        rapidjson::GetParseError_En(document->GetParseError()), document->GetErrorOffset());
-    document->SetNull();
+    log("JsonValueAccess: %s is no JSON document: %s", fileName.c_str(), parsed.describe().c_str());
     return false;
 }
 

@@ -212,7 +212,8 @@ Node* SceneReader::readJsonScene(const std::string& text, const std::string& sce
 {
     rapidjson::Document document;
     if (!json()->parseDocument(&document, text.c_str(), text.size(), sceneName)) return nullptr;
-    rememberRoot(nodeFromJson(document, nullptr, attachType));
+    _depthReported = false;
+    rememberRoot(nodeFromJson(document, nullptr, attachType, 0));
     TriggerMng::getInstance()->loadTriggers(document);
     return _sceneRoot;
 }
@@ -229,6 +230,7 @@ Node* SceneReader::readBinaryScene(const unsigned char* bytes, size_t size, cons
         log("SceneReader: %s: the scene's root is no object with members", sceneName.c_str());
         return nullptr;
     }
+    _depthReported = false;
     Node* sceneRoot = Node::create();
     GameObjectComponents components =
         componentsFromBinary(reader, namedChildAt(reader, *root, kRootComponents, "components"));
@@ -236,7 +238,7 @@ Node* SceneReader::readBinaryScene(const unsigned char* bytes, size_t size, cons
     addComponents(sceneRoot, components.others);
     if (const StudioBinaryNode* gameObjects = studiobinary::childAt(reader, root, kRootGameObjects)) {
         for (const StudioBinaryNode& record : studiobinary::childrenOf(reader, gameObjects)) {
-            nodeFromBinary(reader, record, sceneRoot, attachType);
+            nodeFromBinary(reader, record, sceneRoot, attachType, 1);
         }
     }
     rememberRoot(sceneRoot);
@@ -309,10 +311,19 @@ SceneReader::GameObjectComponents SceneReader::componentsFromBinary(const Studio
     return components;
 }
 
-Node* SceneReader::nodeFromJson(const rapidjson::Value& object, Node* parent, int attachType)
+bool SceneReader::isWithinDepth(int depth)
+{
+    if (depth <= kMaxGameObjectDepth) return true;
+    if (!_depthReported) log("SceneReader: game objects nested more than %d deep are left out", kMaxGameObjectDepth);
+    _depthReported = true;
+    return false;
+}
+
+Node* SceneReader::nodeFromJson(const rapidjson::Value& object, Node* parent, int attachType, int depth)
 {
     const char* className = json()->getStringValue(object, "classname");
     if (!className || std::strcmp(className, kGameObjectClass) != 0) return nullptr;
+    if (!isWithinDepth(depth)) return nullptr;
     GameObjectComponents components = componentsFromJson(object);
     Node* node = attachGameObject(components, parent, attachType);
     applyJsonProperties(node, object);
@@ -321,16 +332,17 @@ Node* SceneReader::nodeFromJson(const rapidjson::Value& object, Node* parent, in
     for (int i = 0; i < count; ++i) {
         const rapidjson::Value& child = json()->getSubObjectAt(object, "gameobjects", i);
         if (child.IsNull()) break;
-        nodeFromJson(child, node, attachType);
+        nodeFromJson(child, node, attachType, depth + 1);
     }
     return node;
 }
 
 Node* SceneReader::nodeFromBinary(const StudioBinaryReader& reader, const StudioBinaryNode& record, Node* parent,
-                                  int attachType)
+                                  int attachType, int depth)
 {
     const StudioBinaryNode* className = namedChildAt(reader, record, kClassName, "classname");
     if (!className || std::strcmp(className->getValue(reader), kGameObjectClass) != 0) return nullptr;
+    if (!isWithinDepth(depth)) return nullptr;
     GameObjectComponents components =
         componentsFromBinary(reader, namedChildAt(reader, record, kGameObjectComponents, "components"));
     Node* node = attachGameObject(components, parent, attachType);
@@ -338,7 +350,7 @@ Node* SceneReader::nodeFromBinary(const StudioBinaryReader& reader, const Studio
     addComponents(node, components.others);
     if (const StudioBinaryNode* children = studiobinary::childAt(reader, &record, kGameObjectChildren)) {
         for (const StudioBinaryNode& child : studiobinary::childrenOf(reader, children)) {
-            nodeFromBinary(reader, child, node, attachType);
+            nodeFromBinary(reader, child, node, attachType, depth + 1);
         }
     }
     return node;

@@ -74,9 +74,14 @@ private:
     static Form formOf(const std::string& fileName);
     Node* readJsonScene(const std::string& text, const std::string& sceneName, int attachType);
     Node* readBinaryScene(const unsigned char* bytes, size_t size, const std::string& sceneName, int attachType);
-    Node* nodeFromJson(const rapidjson::Value& object, Node* parent, int attachType);
+    // Game objects below the root, as deep as the node reader reads nodes:
+    // each level is a frame of recursion.
+    static constexpr int kMaxGameObjectDepth = 256;
+    /** False, with one line per read, past the limit. */
+    bool isWithinDepth(int depth);
+    Node* nodeFromJson(const rapidjson::Value& object, Node* parent, int attachType, int depth);
     Node* nodeFromBinary(const StudioBinaryReader& reader, const StudioBinaryNode& record, Node* parent,
-                         int attachType);
+                         int attachType, int depth);
     GameObjectComponents componentsFromJson(const rapidjson::Value& object);
     GameObjectComponents componentsFromBinary(const StudioBinaryReader& reader, const StudioBinaryNode* components);
     /** The game object's node, added to its parent; the root is a new node. */
@@ -87,6 +92,7 @@ private:
     ComponentCallback _componentCallback;
     Node* _sceneRoot = nullptr;  // not retained: watched, and forgotten when it dies
     int _attachType = kAttachEmptyNode;
+    bool _depthReported = false;
 };
 
 }  // namespace brimstudio

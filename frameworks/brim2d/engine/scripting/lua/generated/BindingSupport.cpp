@@ -60,10 +60,21 @@ bool readArg(lua_State* L, int index, int* out) {
     return readIntFromLua(L, index, out);
 }
 
+// Unsigned arguments are counts, sizes, indices and ids: a negative number or
+// one past 32 bits would wrap into a huge count (a Repeat of -1 ran its
+// action 4.3 billion times), so such a number refuses the call, with a line
+// naming where the script made it.
 bool readArg(lua_State* L, int index, unsigned int* out) {
-    uint32_t value = 0;
-    if (!readUInt32FromLua(L, index, &value)) return false;
-    *out = value;
+    double value = 0;
+    if (!readArg(L, index, &value)) return false;
+    if (!(value > -1.0 && value < 4294967296.0)) {
+        luaL_where(L, 1);
+        log("%sargument #%d is %g, which no unsigned 32-bit number holds; the call is refused",
+            lua_tostring(L, -1), index, value);
+        lua_pop(L, 1);
+        return false;
+    }
+    *out = unsigned(value);
     return true;
 }
 

@@ -30,7 +30,7 @@ using checked::toFloat;
 
 // Far past any visible curve; the engine makes one vertex per segment, and
 // four billion of them (a count of -1) cannot be had.
-constexpr uint32_t kMostSegments = 1u << 20;
+constexpr uint32_t kMostSegments = DrawPrimitives::kMaxSegments;
 
 /** The segment count at index; more than kMostSegments raises the argument error. */
 uint32_t segmentsAt(lua_State* L, int index, const char* errorText) {

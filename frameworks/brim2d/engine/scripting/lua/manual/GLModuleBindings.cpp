@@ -113,13 +113,31 @@ void requireLength(lua_State* L, int32_t length, int64_t least, int index, const
     if (least < 0 || !checked::coversAtLeast(length, least)) checked::raiseLengthError(L, errorText, index);
 }
 
+/** Raises the length error unless length (at index) is within 0..most. */
+void requireLengthAtMost(lua_State* L, int32_t length, int64_t most, int index, const char* errorText) {
+    if (length < 0 || int64_t(length) > most) checked::raiseLengthError(L, errorText, index);
+}
+
 // --- buffers -----------------------------------------------------------------
+
+// A short table is padded with zeros, so the length alone sizes the upload:
+// 64 MiB of floats is far past any buffer a 2D game fills, and well short of
+// what a script's 2^31 would have the process allocate and copy.
+constexpr int64_t kMaxBufferFloats = int64_t(1) << 24;
+
+/** The size in bytes of the buffer bound to target; 0 when none is (GL
+ *  then leaves the value alone and records its own error for the script). */
+int64_t boundBufferBytes(GLenum target) {
+    GLint size = 0;
+    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+    return size;
+}
 
 int bufferData(lua_State* L) {
     constexpr const char* kErrorText = "#ferror in function 'glBufferData'.";
     requireArguments(L, "nntn", kErrorText);
     const int32_t length = toInt(L, 2);
-    requireLength(L, length, 0, 2, kErrorText);
+    requireLengthAtMost(L, length, kMaxBufferFloats, 2, kErrorText);
     const auto data = checked::readFloats(L, 3, length);
     if (!data) return checked::raiseLengthError(L, kErrorText, 2);
     glBufferData(toEnum(L, 1), GLsizeiptr(length) * 4, data.get(), toEnum(L, 4));
@@ -130,7 +148,10 @@ int bufferSubData(lua_State* L) {
     constexpr const char* kErrorText = "#ferror in function 'glBufferSubData'.";
     requireArguments(L, "nnnt", kErrorText);
     const int32_t length = toInt(L, 3);
-    requireLength(L, length, 0, 3, kErrorText);
+    const int32_t offset = toInt(L, 2);
+    // The floats written must lie inside the bound buffer.
+    if (offset < 0) checked::raiseLengthError(L, kErrorText, 2);
+    requireLengthAtMost(L, length, boundBufferBytes(toEnum(L, 1)) / 4 - offset, 3, kErrorText);
     const auto data = checked::readFloats(L, 4, length);
     if (!data) return checked::raiseLengthError(L, kErrorText, 3);
     glBufferSubData(toEnum(L, 1), GLintptr(toInt(L, 2)) * 4, GLsizeiptr(length) * 4, data.get());
@@ -197,7 +218,11 @@ int readPixels(lua_State* L) {
     const GLint width = toInt(L, 3), height = toInt(L, 4);
     const GLenum format = toEnum(L, 5), type = toEnum(L, 6);
     const int32_t length = toInt(L, 7);
-    requireLength(L, length, imageBytes(width, height, format, type, kPack), 7, kErrorText);
+    // GL writes exactly the image's bytes: a shorter buffer would overflow,
+    // a longer one only sizes a table of zeros by a script's number.
+    const int64_t image = imageBytes(width, height, format, type, kPack);
+    requireLength(L, length, image, 7, kErrorText);
+    requireLengthAtMost(L, length, image, 7, kErrorText);
     const auto pixels = checked::zeroedBuffer<uint8_t>(size_t(length));
     if (!pixels) return checked::raiseLengthError(L, kErrorText, 7);
     glReadPixels(toInt(L, 1), toInt(L, 2), width, height, format, type, pixels.get());

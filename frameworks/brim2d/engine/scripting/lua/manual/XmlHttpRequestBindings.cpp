@@ -165,9 +165,11 @@ int setResponseType(lua_State* L) {
 }
 
 int setTimeout(lua_State* L) {
-    if (LuaMinXmlHttpRequest* request = setterTarget(L)) {
-        request->setTimeout(static_cast<unsigned int>(lua_tonumber(L, 2)));
-    }
+    // Read as the generated bindings read unsigned numbers: -1 used to become
+    // 4294967295; a number out of range keeps the timeout, with a log line.
+    unsigned int timeout = 0;
+    LuaMinXmlHttpRequest* request = setterTarget(L);
+    if (request && bind::readArg(L, 2, &timeout)) request->setTimeout(timeout);
     return 0;
 }
 
