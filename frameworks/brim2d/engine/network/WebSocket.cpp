@@ -19,6 +19,10 @@ namespace {
 
 constexpr const char* kDefaultProtocol = "default-protocol";
 constexpr int kMaxFragment = 2048;
+constexpr int kFragmentsPerWritable = 32;
+// What the library reads from the socket per service call; its default of
+// 4 KiB makes a large message cost hundreds of trips through the loop.
+constexpr size_t kReceiveBuffer = 64u << 10;
 
 std::mutex& settingsMutex()
 {
@@ -116,6 +120,7 @@ bool WebSocket::init(Delegate* delegate, const std::string& url, const std::vect
     for (size_t i = 0; i < _protocolNames.size(); ++i) {
         _protocols[i].name = _protocolNames[i].c_str();
         _protocols[i].callback = libraryCallback;
+        _protocols[i].rx_buffer_size = kReceiveBuffer;
     }
 
     _helper = new WsThreadHelper();
@@ -434,21 +439,24 @@ void WebSocket::receive(lws* wsi, const void* in, size_t len)
 
 int WebSocket::writeNextFragment(lws* wsi)
 {
-    // The library takes one write per writable callback; the rest waits for the next.
     std::unique_lock<std::mutex> lock = _helper->lockWorkerList();
-    WsMessage* message = _helper->oldestForWorker();
-    if (!message)
-        return 0;
-    Data& data = *message->data;
-    const int n = std::min(data.len - data.issued, kMaxFragment);
-    std::vector<unsigned char> buffer(LWS_PRE + size_t(n));
-    if (n)
-        std::memcpy(buffer.data() + LWS_PRE, data.bytes.get() + data.issued, size_t(n));
-    if (lws_write(wsi, buffer.data() + LWS_PRE, size_t(n), lws_write_protocol(writeTypeOf(data, n))) < 0)
-        return 0;  // the message stays for a later attempt
-    data.issued += n;
-    if (data.issued >= data.len)
-        _helper->dropOldestForWorker();
+    // More than one write a callback only while the socket takes them whole;
+    // a bounded number, so that what arrives is read in between.
+    for (int written = 0; written < kFragmentsPerWritable; ++written) {
+        WsMessage* message = _helper->oldestForWorker();
+        if (!message || (written > 0 && lws_send_pipe_choked(wsi)))
+            break;
+        Data& data = *message->data;
+        const int n = std::min(data.len - data.issued, kMaxFragment);
+        _fragment.resize(LWS_PRE + size_t(n));
+        if (n)
+            std::memcpy(_fragment.data() + LWS_PRE, data.bytes.get() + data.issued, size_t(n));
+        if (lws_write(wsi, _fragment.data() + LWS_PRE, size_t(n), lws_write_protocol(writeTypeOf(data, n))) < 0)
+            return 0;  // the message stays for a later attempt
+        data.issued += n;
+        if (data.issued >= data.len)
+            _helper->dropOldestForWorker();
+    }
     if (_helper->oldestForWorker())
         lws_callback_on_writable(wsi);
     return 0;

@@ -145,6 +145,8 @@ private:
     // Worker: the close status owed to the peer once the connection is
     // writable; 0 while the connection is sound. What arrives meanwhile is dropped.
     int _failStatus = 0;
+    // Worker: the outgoing fragment with the library's room before it, kept between writes.
+    std::vector<unsigned char> _fragment;
     bool _failCloseStarted = false;
     // The worker reports an error and the end at most once each.
     bool _errorPosted = false;
