@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -52,6 +53,9 @@ bool frameUntil(Done done)
         if (std::chrono::steady_clock::now() > end)
             return false;
         brim::Director::getInstance()->getScheduler()->update(1.0f / 60);
+        // A game's main thread rests between frames; a spinning one would
+        // take the worker's and the server's share of a busy machine.
+        std::this_thread::yield();
     }
     return true;
 }
