@@ -299,10 +299,19 @@ void Console::serveReadyClients(const std::vector<int>& fds, const std::vector<b
         if (!readable[i] || marked) {
             continue;
         }
-        if (!gatherInput(fd) || !runCompleteLines(fd)) {
+        if (!serveInput(fd)) {
             removeClient(fd);
         }
     }
+}
+
+bool Console::serveInput(int fd)
+{
+    if (gatherInput(fd) && runCompleteLines(fd)) {
+        return true;
+    }
+    _input.erase(fd);
+    return false;
 }
 
 bool Console::gatherInput(int fd)

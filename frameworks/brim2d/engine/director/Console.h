@@ -84,6 +84,9 @@ public:
     void setStepQueue(StepQueue queue);
     void publishEngineState(const EngineState& state);
 
+    // Reads what the client has sent without blocking and runs each whole
+    // line; false when the client is to be dropped (its input is forgotten).
+    bool serveInput(int fd);
     // Runs the command of the request line the client sent, taken from what
     // the console gathered of its input; false when the client is to be
     // dropped.
