@@ -99,6 +99,12 @@ public:
         return taken;
     }
 
+    // True once the console has shut the connection, whatever is still unread.
+    bool peerShutDown() const
+    {
+        pollfd watched{_fd, POLLRDHUP, 0};
+        return ::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLRDHUP | POLLHUP)) != 0;
+    }
     bool connected = false;
 
 private:
@@ -210,16 +216,62 @@ TEST_F(ConsoleServerTest, LinesReachTheirCommandTrimmedAndJoined)
         << "a leading blank makes the name empty; blanks between arguments fold";
 }
 
-TEST_F(ConsoleServerTest, ALineLongerThanTheBufferContinuesAsTheNextRequest)
+TEST_F(ConsoleServerTest, ALineOverTheLimitDropsItsClientAndNoPartOfItRuns)
 {
     recordCommand("fps");
     auto client = connect();
-    client->send("fps " + std::string(507, 'a') + "fps\n");
-    EXPECT_EQ(client->readUntil(kPrompt), kPrompt);
-    EXPECT_EQ(client->readUntil(kPrompt), kPrompt);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], std::string(507, 'a'));
-    EXPECT_EQ(calls[1], "");
+    // 511 bytes with the newline is the longest line that runs.
+    const std::string longest = "fps " + std::string(Console::kMaxLine - 5, 'a') + "\n";
+    EXPECT_EQ(client->ask(longest), kPrompt);
+    testing::LogCapture log;
+    client->send("fps " + std::string(Console::kMaxLine - 4, 'b') + "fps\n");
+    EXPECT_TRUE(client->closedByPeer());
+    ASSERT_EQ(calls.size(), 1u) << "the tail of the long line must not run as a command";
+    EXPECT_EQ(calls[0], std::string(Console::kMaxLine - 5, 'a'));
+    EXPECT_EQ(log.take().size(), 1u);
+}
+
+TEST_F(ConsoleServerTest, ASlowClientDoesNotHoldUpAnother)
+{
+    recordCommand("fps");
+    auto slow = connect();
+    slow->send("fp");  // a line started and left hanging
+    const auto start = Clock::now();
+    auto other = connect();
+    EXPECT_EQ(other->ask("fps on\n"), kPrompt);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    // A line that comes a byte at a time still runs whole.
+    for (char byte : std::string("s slow\n")) {
+        slow->send(std::string(1, byte));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(slow->readUntil(kPrompt), kPrompt);
+    EXPECT_EQ(calls, (std::vector<std::string>{"on", "slow"}));
+}
+
+TEST_F(ConsoleServerTest, AClientThatStopsReadingTheLogIsDroppedAndStoppingDoesNotWait)
+{
+    auto deaf = connect();
+    EXPECT_EQ(deaf->ask("debugmsg on\n"), kPrompt);
+    // Far more than the socket buffers hold; the deaf client reads none of it.
+    const std::string line(1000, 'l');
+    for (int round = 0; round < 100; ++round) {
+        for (int i = 0; i < 200; ++i) {
+            console->log(line.c_str());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(Console::kSendPatienceMs + 500));
+    const auto asked = Clock::now();
+    auto next = connect();
+    const std::string reply = next->ask("debugmsg off\n");  // log lines may come first
+    EXPECT_EQ(reply.substr(reply.size() - std::min(reply.size(), kPrompt.size())), kPrompt);
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(1));
+    // What was in the buffers, then the end.
+    EXPECT_TRUE(deaf->closedByPeer());
+    const auto start = Clock::now();
+    console->stop();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST_F(ConsoleServerTest, UploadWithoutASpaceIsRefusedAndRunsNothing)

@@ -3,8 +3,12 @@
 // reports arrive on.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +19,7 @@
 
 #include "../network/MainThreadPump.h"
 #include "../platform/TempFolder.h"
+#include "../support/LoopbackListener.h"
 #include "../support/TestHttpServer.h"
 #include "../support/ZipArchiveWriter.h"
 #include "director/Director.h"
@@ -211,6 +216,35 @@ TEST_F(AssetsManagerTest, WhatCannotBeFetchedGivesErrorOne) {
     EXPECT_FALSE(manager->checkUpdate());
     pumpFor(20);
     EXPECT_EQ(delegate.joined(), "error 1");
+}
+
+TEST_F(AssetsManagerTest, AVersionFileDrippingInGivesErrorOneWithinTheTimeOut) {
+    uint16_t port = 0;
+    const int listener = brim::testing::listenOnLoopback(1, &port);
+    std::atomic<bool> done{false};
+    std::thread dripping([&] {
+        const int client = ::accept(listener, nullptr, nullptr);
+        char request[4096];
+        (void)::recv(client, request, sizeof(request), 0);
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+        (void)::send(client, head.data(), head.size(), MSG_NOSIGNAL);
+        // Two bytes a second: always above libcurl's slow-line cut-off.
+        for (int i = 0; i < 40 && !done; ++i) {
+            (void)::send(client, "v", 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        ::close(client);
+    });
+    manager->setVersionFileUrl(("http://127.0.0.1:" + std::to_string(port) + "/version").c_str());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(manager->checkUpdate());
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(AssetsManager::kVersionFetchTimeoutMs + 2000));
+    pumpFor(20);
+    EXPECT_EQ(delegate.joined(), "error 1");
+    done = true;
+    dripping.join();
+    ::close(listener);
 }
 
 TEST_F(AssetsManagerTest, AfterAnUnpackFailureTheKeptPackageIsUnpackedAgainWithoutADownload) {

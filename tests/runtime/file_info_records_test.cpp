@@ -11,12 +11,15 @@
 #include <string>
 #include <thread>
 
+#include "../support/LogCapture.h"
 #include "FileInfoRecords.h"
+#include "RootConfinedWriter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using runtime::FileInfoRecords;
+using runtime::RootConfinedWriter;
 
 class FileInfoRecordsTest : public testing::Test {
 protected:
@@ -24,6 +27,7 @@ protected:
     {
         char pattern[] = "/tmp/file-info-XXXXXX";
         _root = mkdtemp(pattern);
+        ASSERT_TRUE(_writer.openRoot(_root.string()));
     }
     void TearDown() override { fs::remove_all(_root); }
 
@@ -35,6 +39,7 @@ protected:
     }
 
     fs::path _root;
+    RootConfinedWriter _writer;
 };
 
 TEST_F(FileInfoRecordsTest, LoadKeepsStringRecordsOfAnObjectOnly)
@@ -56,7 +61,7 @@ TEST_F(FileInfoRecordsTest, LoadKeepsStringRecordsOfAnObjectOnly)
     for (const auto& c : cases) {
         std::ofstream(file()) << c.file;
         FileInfoRecords records;
-        records.load(_root.string());
+        records.load(_writer);
         EXPECT_EQ(records.toJson(), c.records) << c.file;
     }
 }
@@ -66,7 +71,7 @@ TEST_F(FileInfoRecordsTest, RecordsChangeInMemoryAndAreWrittenCompactly)
     FileInfoRecords records;
     records.set("early.lua", 1);  // an upload before the load survives it
     std::ofstream(file()) << R"({ "old.lua" : "7", "early.lua": "0" })";
-    records.load(_root.string());
+    records.load(_writer);
     records.set("src/main.lua", 18446744073709551615ull);
     records.set("old.lua", 8);  // replaced, and moved to the end
     records.remove("missing.lua");
@@ -75,14 +80,14 @@ TEST_F(FileInfoRecordsTest, RecordsChangeInMemoryAndAreWrittenCompactly)
     EXPECT_EQ(fileText(), R"({"src/main.lua":"18446744073709551615","old.lua":"8"})");
 
     FileInfoRecords reread;
-    reread.load(_root.string());
+    reread.load(_writer);
     EXPECT_EQ(reread.toJson(), fileText());
 }
 
 TEST_F(FileInfoRecordsTest, WithoutARootNothingIsWritten)
 {
     FileInfoRecords records;
-    records.load("");
+    records.load(RootConfinedWriter());
     records.set("a.lua", 1);
     EXPECT_FALSE(records.write());
     EXPECT_EQ(records.toJson(), R"({"a.lua":"1"})");
@@ -91,7 +96,7 @@ TEST_F(FileInfoRecordsTest, WithoutARootNothingIsWritten)
 TEST_F(FileInfoRecordsTest, UploadThreadAndMainThreadShareTheRecords)
 {
     FileInfoRecords records;
-    records.load(_root.string());
+    records.load(_writer);
     std::thread uploads([&records] {
         for (int i = 0; i < 2000; ++i) {
             records.set("f" + std::to_string(i % 50), static_cast<std::uint64_t>(i));
@@ -104,6 +109,29 @@ TEST_F(FileInfoRecordsTest, UploadThreadAndMainThreadShareTheRecords)
     }
     uploads.join();
     EXPECT_TRUE(records.write());
+}
+
+TEST_F(FileInfoRecordsTest, ALinkInPlaceOfTheFileIsNeitherReadNorWrittenThrough)
+{
+    char pattern[] = "/tmp/file-info-outside-XXXXXX";
+    const fs::path outside = mkdtemp(pattern);
+    const fs::path target = outside / "precious.json";
+    std::ofstream(target) << R"({"stolen.lua":"1"})";
+    fs::create_symlink(target, file());
+
+    brim::testing::LogCapture log;
+    FileInfoRecords records;
+    records.load(_writer);
+    records.set("a.lua", 2);
+    EXPECT_FALSE(records.write());
+    EXPECT_FALSE(records.write());
+    EXPECT_EQ(records.toJson(), R"({"a.lua":"2"})");
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              R"({"stolen.lua":"1"})");
+    // One line for the refused read, one for the first refused write only.
+    EXPECT_EQ(log.take().size(), 2u);
+    fs::remove_all(outside);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -168,6 +169,20 @@ TEST_F(FileServerTest, AcceptsANewClientAfterOneLeaves)
         EXPECT_EQ(nextReply(client).path, name);
     }
     EXPECT_EQ(readFile(root() / "third.txt"), "third.txt");
+}
+
+TEST_F(FileServerTest, AClientThatSendsNothingHoldsNoOtherUploadUp)
+{
+    Client silent(_server.port());
+    Client halfFrame(_server.port());
+    ASSERT_TRUE(silent.connected() && halfFrame.connected());
+    ASSERT_TRUE(halfFrame.send(frameOf(Part{"stalled.txt", 1, "ssss"}).substr(0, 20)));
+    const auto start = std::chrono::steady_clock::now();
+    Client uploader(_server.port());
+    ASSERT_TRUE(uploader.send(frameOf(Part{"second.txt", 1, "second"})));
+    EXPECT_EQ(nextReply(uploader).path, "second.txt");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(readFile(root() / "second.txt"), "second");
 }
 
 TEST_F(FileServerTest, StopsWhileAClientIsConnectedOrMidFrame)

@@ -113,6 +113,7 @@ TEST(UploadReceiver, CompressedPartsInflateWithinTheirPlainSize)
         {"room to spare", packed, 1 << 20, Z_OK},
         {"one byte short", packed, text.size() - 1, Z_BUF_ERROR},
         {"no plain size", packed, 0, Z_BUF_ERROR},
+        {"declared past the upload limit", packed, 1ull << 62, Z_BUF_ERROR},
         {"damaged", "this is not zlib", 100, Z_DATA_ERROR},
         {"cut short", packed.substr(0, packed.size() / 2), text.size(), Z_DATA_ERROR},
     };

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -151,6 +152,56 @@ RootConfinedWriter::Result RootConfinedWriter::write(const std::string& relative
     if (::close(file.release()) != 0) {
         return {Stage::Write, errno};
     }
+    return {};
+}
+
+RootConfinedWriter::Result RootConfinedWriter::read(const std::string& relativePath, std::size_t maxSize,
+                                                    std::string* content) const
+{
+    content->clear();
+    if (_rootFd < 0) {
+        return {Stage::Open, EBADF};
+    }
+    if (!isAcceptedRelativePath(relativePath)) {
+        return {Stage::Open, EACCES};
+    }
+    const int parent = openParentFolder(relativePath, false);
+    if (parent < 0) {
+        return {Stage::Open, -parent};
+    }
+    FileDescriptor folder(parent);
+    const std::size_t slash = relativePath.rfind('/');
+    const std::string name = slash == std::string::npos ? relativePath : relativePath.substr(slash + 1);
+    FileDescriptor file(::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0) {
+        return {Stage::Open, errno};
+    }
+    struct stat status{};
+    if (::fstat(file.get(), &status) != 0) {
+        return {Stage::Open, errno};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return {Stage::Open, EACCES};
+    }
+    if (static_cast<std::uint64_t>(status.st_size) > maxSize) {
+        return {Stage::Open, EFBIG};
+    }
+    content->resize(static_cast<std::size_t>(status.st_size));
+    std::size_t got = 0;
+    while (got < content->size()) {
+        const ssize_t n = ::read(file.get(), &(*content)[got], content->size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return {Stage::Open, errno};
+        }
+        if (n == 0) {
+            break;  // shorter than it was a moment ago: what is there is the file
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    content->resize(got);
     return {};
 }
 

@@ -4,6 +4,7 @@
 // one path component at a time relative to it, never following a symbolic
 // link, so neither ".." nor a link planted inside the root leads out.
 
+#include <cstddef>
 #include <string>
 
 namespace runtime {
@@ -40,6 +41,12 @@ public:
     // A refused path fails at the open stage with EACCES before anything is
     // created; a short write or a failed close fails at the write stage.
     Result write(const std::string& relativePath, Mode mode, const std::string& content) const;
+
+    // Reads the regular file at the path, reached as write reaches it, into
+    // content. A link, a missing folder or anything that is not a regular
+    // file fails at the open stage (ENOENT when nothing is there); a file
+    // over maxSize bytes with EFBIG, before anything is read.
+    Result read(const std::string& relativePath, std::size_t maxSize, std::string* content) const;
 
     enum class Removal { Removed, Missing, Failed };
     // Deletes the regular file at the path. The existence test and the

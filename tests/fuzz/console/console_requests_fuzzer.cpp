@@ -5,7 +5,6 @@
 #include "director/Console.h"
 #include "foundation/Log.h"
 
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,10 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ::shutdown(fds[1], SHUT_WR);
 
-    // As the server loop does: one request per readable turn, until the
-    // input is used up or the client is dropped.
-    for (int pending = 0; ::ioctl(fds[0], FIONREAD, &pending) == 0 && pending > 0;) {
-        const bool keep = console->parseCommand(fds[0]);
+    // As the server loop does for a readable client, until the input is
+    // used up (its end drops the client) or the client is dropped earlier.
+    for (int turn = 0; turn < 8; ++turn) {
+        const bool keep = console->serveInput(fds[0]);
         drainReplies(fds[1]);
         if (!keep) {
             break;

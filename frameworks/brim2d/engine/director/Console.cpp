@@ -24,8 +24,8 @@ namespace {
 constexpr char kPrompt[] = {'>', ' ', '\0'};
 constexpr std::size_t kMaxFormatted = 16386;
 constexpr std::size_t kLineBuffer = 512;
-// How long a client may take to send the rest of a line it started.
-constexpr int kClientPatienceMs = 10000;
+// What one pass reads of a ready client at most, so the others are served too.
+constexpr std::size_t kReadPerPass = 64u << 10;
 
 const std::string kUploadArgsError = std::string("upload: invalid args! Type 'help' for options\n") + '\0';
 const std::string kUnknownCommand = std::string("Unknown command. Type 'help' for options\n") + '\0';
@@ -189,7 +189,9 @@ void Console::log(const char* text)
         return;
     }
     std::lock_guard<std::mutex> lock(_logMutex);
-    _pendingLog.emplace_back(text);
+    if (_pendingLog.size() < kMaxPendingLog) {
+        _pendingLog.emplace_back(text);
+    }
 }
 
 void Console::setStepQueue(StepQueue queue)
@@ -250,8 +252,9 @@ void Console::loop()
                 acceptClient();
             }
             serveReadyClients(fds, readable);
-            closeMarkedClients();
         }
+        dropStalledClients();
+        closeMarkedClients();
         sendQueuedReplies();
         sendPendingLog();
     }
@@ -260,6 +263,7 @@ void Console::loop()
     }
     _clientSockets.clear();
     _connectionSerial.clear();
+    _input.clear();
     platform::closeSocket(_listenSocket);
     _listenSocket = -1;
     {
@@ -283,6 +287,7 @@ void Console::acceptClient()
     }
     _clientSockets.push_back(fd);
     _connectionSerial[fd] = _nextSerial++;
+    _input[fd] = ClientInput{std::string(), std::chrono::steady_clock::now()};
     sendPrompt(fd);
 }
 
@@ -294,8 +299,83 @@ void Console::serveReadyClients(const std::vector<int>& fds, const std::vector<b
         if (!readable[i] || marked) {
             continue;
         }
-        if (platform::pendingBytes(fd) == 0 || !parseCommand(fd)) {
+        if (!serveInput(fd)) {
             removeClient(fd);
+        }
+    }
+}
+
+bool Console::serveInput(int fd)
+{
+    if (gatherInput(fd) && runCompleteLines(fd)) {
+        return true;
+    }
+    _input.erase(fd);
+    return false;
+}
+
+bool Console::gatherInput(int fd)
+{
+    ClientInput& input = _input[fd];
+    char chunk[4096];
+    for (std::size_t taken = 0; taken < kReadPerPass;) {
+        const ssize_t got = platform::receiveWaiting(fd, chunk, sizeof(chunk));
+        if (got == 0) {
+            return false;
+        }
+        if (got < 0) {
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        }
+        input.pending.append(chunk, static_cast<std::size_t>(got));
+        input.lastHeard = std::chrono::steady_clock::now();
+        taken += static_cast<std::size_t>(got);
+        // The line in progress; whole lines are measured when they run.
+        const std::size_t lineStart = input.pending.rfind('\n') + 1;  // 0 when there is none
+        if (isOverLong(input.pending, lineStart, input.pending.size() - lineStart)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Console::runCompleteLines(int fd)
+{
+    std::string& pending = _input[fd].pending;
+    std::size_t end = 0;
+    while (!_endRequested && (end = pending.find('\n')) != std::string::npos) {
+        if (isOverLong(pending, 0, end + 1)) {
+            return false;
+        }
+        _line = pending.substr(0, end + 1);
+        pending.erase(0, end + 1);
+        _linePosition = 0;
+        const bool keep = parseCommand(fd);
+        _line.clear();
+        if (!keep) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Console::isOverLong(const std::string& text, std::size_t start, std::size_t length)
+{
+    const std::size_t limit = text.compare(start, 7, "upload ") == 0 ? kMaxUploadLine : kMaxLine;
+    if (length <= limit) {
+        return false;
+    }
+    brim::log("Console: a client sent a line over %zu bytes; it is dropped", limit);
+    return true;
+}
+
+void Console::dropStalledClients()
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& entry : _input) {
+        const ClientInput& input = entry.second;
+        if (!input.pending.empty() && now - input.lastHeard > std::chrono::milliseconds(kClientPatienceMs)) {
+            brim::log("Console: a client left a line unfinished for %d ms; it is dropped", kClientPatienceMs);
+            removeClient(entry.first);
         }
     }
 }
@@ -314,6 +394,7 @@ void Console::closeMarkedClients()
         if (found != _clientSockets.end()) {
             _clientSockets.erase(found);
             _connectionSerial.erase(fd);
+            _input.erase(fd);
             platform::closeSocket(fd);
         }
     }
@@ -424,14 +505,13 @@ bool Console::parseCommand(int fd)
     return true;
 }
 
-ssize_t Console::readByte(int fd, char* byte)
+ssize_t Console::readByte(int /*fd*/, char* byte)
 {
-    for (int waited = 0; !platform::waitReadable(fd, kPollTimeoutMs); waited += kPollTimeoutMs) {
-        if (_endRequested || waited >= kClientPatienceMs) {
-            return -1;
-        }
+    if (_linePosition >= _line.size()) {
+        return 0;
     }
-    return platform::receiveByte(fd, byte);
+    *byte = _line[_linePosition++];
+    return 1;
 }
 
 void Console::discardRestOfLine(int fd)
@@ -484,9 +564,22 @@ ssize_t Console::readLine(int fd, char* buffer, std::size_t max)
 
 // Wire functions ---------------------------------------------------------------
 
+namespace {
+
+// A client that does not take what it is sent in time is shut down, which its
+// next poll reports as an end: the console drops it then, and never waits long.
+void sendOrShutDown(int fd, const void* bytes, std::size_t length)
+{
+    if (!platform::sendWithin(fd, bytes, length, Console::kSendPatienceMs)) {
+        platform::shutdownConnection(fd);
+    }
+}
+
+}  // namespace
+
 void Console::sendPrompt(int fd)
 {
-    platform::sendAll(fd, kPrompt, sizeof(kPrompt));
+    sendOrShutDown(fd, kPrompt, sizeof(kPrompt));
 }
 
 void Console::sendFormatted(int fd, const char* format, ...)
@@ -497,13 +590,13 @@ void Console::sendFormatted(int fd, const char* format, ...)
     const int written = std::vsnprintf(buffer, sizeof(buffer), format, args);
     va_end(args);
     if (written > 0) {
-        platform::sendAll(fd, buffer, std::min<std::size_t>(static_cast<std::size_t>(written), kMaxFormatted));
+        sendOrShutDown(fd, buffer, std::min<std::size_t>(static_cast<std::size_t>(written), kMaxFormatted));
     }
 }
 
 void Console::sendRaw(int fd, const std::string& bytes)
 {
-    platform::sendAll(fd, bytes.data(), bytes.size());
+    sendOrShutDown(fd, bytes.data(), bytes.size());
 }
 
 std::vector<std::string> Console::split(const std::string& text, char delimiter)

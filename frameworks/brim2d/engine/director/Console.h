@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -50,6 +51,17 @@ public:
     // The listening socket and the clients together.
     static constexpr std::size_t kMaxSockets = 64;
     static constexpr const char* kUploadFolder = "console-upload/";
+    // The longest request line, its newline included; longer ones drop the client.
+    static constexpr std::size_t kMaxLine = 511;
+    // The longest "upload" line, whose file travels in the line as base64.
+    static constexpr std::size_t kMaxUploadLine = 16u << 20;
+    // How long a client may take to finish a line it started.
+    static constexpr int kClientPatienceMs = 10000;
+    // How long a reply or log line may wait for a client to read; one that
+    // does not read by then is dropped.
+    static constexpr int kSendPatienceMs = 1000;
+    // Log lines waiting for the console thread; later ones are not kept.
+    static constexpr std::size_t kMaxPendingLog = 4096;
 
     Console();
     explicit Console(std::string writablePath);
@@ -72,20 +84,25 @@ public:
     void setStepQueue(StepQueue queue);
     void publishEngineState(const EngineState& state);
 
-    // Reads one request line from the client and runs its command; false
-    // when the client is to be dropped.
+    // Reads what the client has sent without blocking and runs each whole
+    // line; false when the client is to be dropped (its input is forgotten).
+    bool serveInput(int fd);
+    // Runs the command of the request line the client sent, taken from what
+    // the console gathered of its input; false when the client is to be
+    // dropped.
     bool parseCommand(int fd);
 
     // Wire functions ---------------------------------------------------------
     static void sendPrompt(int fd);
     static void sendFormatted(int fd, const char* format, ...) __attribute__((format(printf, 2, 3)));
     static void sendRaw(int fd, const std::string& bytes);
+    // The readers take bytes of the request line being run, never from the
+    // socket itself, so no client can hold the console up.
     // Up to max bytes, ending at a newline (stored, not counted, *more false);
-    // *more is true when max bytes came without one. 0 for a closed
-    // connection, -1 for a failed read.
+    // *more is true when max bytes came without one. 0 when the line is used up.
     ssize_t readBytes(int fd, char* buffer, std::size_t max, bool* more);
     // Up to max - 1 bytes ending at a newline (stored, not counted), always
-    // terminated. 0 for a closed connection, -1 for a failed read.
+    // terminated. 0 when the line is used up.
     ssize_t readLine(int fd, char* buffer, std::size_t max);
     static std::vector<std::string> split(const std::string& text, char delimiter);
     static std::string trim(const std::string& text);
@@ -96,11 +113,18 @@ private:
     void loop();
     void acceptClient();
     void serveReadyClients(const std::vector<int>& fds, const std::vector<bool>& readable);
+    // Adds what the client has sent to its input; false when it is to go.
+    bool gatherInput(int fd);
+    // Runs every whole line of the client's input; false when it is to go.
+    bool runCompleteLines(int fd);
+    void dropStalledClients();
+    // Whether the line at start in text is over its limit (logged when it is).
+    static bool isOverLong(const std::string& text, std::size_t start, std::size_t length);
     void removeClient(int fd);
     void closeMarkedClients();
     void sendPendingLog();
     void sendQueuedReplies();
-    // One byte within the patience given to a client, or -1 / 0 as recv.
+    // The next byte of the line being run: 1, or 0 when it is used up.
     ssize_t readByte(int fd, char* byte);
     void discardRestOfLine(int fd);
 
@@ -133,7 +157,17 @@ private:
 
     struct Replies;
 
+    // What a client has sent that has not run yet.
+    struct ClientInput {
+        std::string pending;
+        std::chrono::steady_clock::time_point lastHeard;
+    };
+
     int _listenSocket = -1;
+    std::map<int, ClientInput> _input;
+    // The line being run and how much of it the readers took.
+    std::string _line;
+    std::size_t _linePosition = 0;
     std::vector<int> _clientSockets;
     std::vector<int> _markedForRemoval;
     // Tells a client apart from a later one given the same descriptor.

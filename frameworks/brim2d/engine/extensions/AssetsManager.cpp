@@ -222,6 +222,7 @@ bool AssetsManager::checkUpdate() {
                        curl_easy_setopt(curl, CURLOPT_URL, _versionFileUrl.c_str()) == CURLE_OK &&
                        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendVersionText) == CURLE_OK &&
                        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &_version) == CURLE_OK &&
+                       curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kVersionFetchTimeoutMs) == CURLE_OK &&
                        (_connectionTimeout == 0 ||
                         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(_connectionTimeout)) == CURLE_OK);
     const CURLcode result = ready ? curl_easy_perform(curl) : CURLE_FAILED_INIT;

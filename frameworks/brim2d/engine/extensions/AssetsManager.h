@@ -110,6 +110,8 @@ public:
     static const char* const kTemporaryPackageName;
     /** The most bytes of a version file. */
     static constexpr size_t kMostVersionFileBytes = 64 * 1024;
+    /** The version check runs on the main thread: a server that drips its reply must not freeze the game. */
+    static constexpr long kVersionFetchTimeoutMs = 5000;
 
 private:
     struct Download;

@@ -10,9 +10,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace brim {
 namespace network {
@@ -21,7 +19,10 @@ namespace {
 
 constexpr const char* kDefaultProtocol = "default-protocol";
 constexpr int kMaxFragment = 2048;
-constexpr auto kPollInterval = std::chrono::milliseconds(50);
+constexpr int kFragmentsPerWritable = 32;
+// What the library reads from the socket per service call; its default of
+// 4 KiB makes a large message cost hundreds of trips through the loop.
+constexpr size_t kReceiveBuffer = 64u << 10;
 
 std::mutex& settingsMutex()
 {
@@ -119,6 +120,7 @@ bool WebSocket::init(Delegate* delegate, const std::string& url, const std::vect
     for (size_t i = 0; i < _protocolNames.size(); ++i) {
         _protocols[i].name = _protocolNames[i].c_str();
         _protocols[i].callback = libraryCallback;
+        _protocols[i].rx_buffer_size = kReceiveBuffer;
     }
 
     _helper = new WsThreadHelper();
@@ -305,11 +307,10 @@ int WebSocket::onSubThreadLoop()
     const State state = getReadyState();
     if (state == State::CLOSING || state == State::CLOSED)
         return 1;
-    // The library waits for the next event whatever time-out it is given;
-    // the main thread wakes it when it queues a message or closes.
-    lws_service(_context, 0);
-    std::this_thread::sleep_for(kPollInterval);
-    return 0;
+    // The library waits for the next event whatever time-out it is given and
+    // returns as soon as it has served one, so the loop never sleeps on its
+    // own: the main thread wakes it when it queues a message or closes.
+    return lws_service(_context, 0) < 0 ? 1 : 0;
 }
 
 void WebSocket::onSubThreadEnded()
@@ -372,9 +373,20 @@ int WebSocket::onLibraryEvent(lws* wsi, int reason, void* in, size_t len)
         onClosedByLibrary();
         break;
     case LWS_CALLBACK_CLIENT_RECEIVE:
-        // Nonzero makes the library close; the closed event follows.
-        return receive(wsi, in, len) ? 0 : -1;
+        receive(wsi, in, len);
+        break;
     case LWS_CALLBACK_CLIENT_WRITEABLE:
+        if (_failStatus) {
+            // Closing, the library asks for one more writable callback to put
+            // the close frame out: refusing that one too would lose the status.
+            if (_failCloseStarted)
+                return 0;
+            // Nonzero here makes the library send the close frame and close;
+            // the closed event follows.
+            _failCloseStarted = true;
+            lws_close_reason(wsi, lws_close_status(_failStatus), nullptr, 0);
+            return -1;
+        }
         return writeNextFragment(wsi);
     case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
         if (_connection && getReadyState() == State::OPEN)
@@ -386,22 +398,36 @@ int WebSocket::onLibraryEvent(lws* wsi, int reason, void* in, size_t len)
     return 0;
 }
 
-bool WebSocket::receive(lws* wsi, const void* in, size_t len)
+void WebSocket::failConnection(lws* wsi, int status)
 {
+    _failStatus = status;
+    _assembler.reset();
+    lws_callback_on_writable(wsi);
+}
+
+void WebSocket::receive(lws* wsi, const void* in, size_t len)
+{
+    if (_failStatus)
+        return;  // the rest of a message that is being refused
     const bool frameDone = lws_remaining_packet_payload(wsi) == 0;
     switch (_assembler.append(in, len, lws_frame_is_binary(wsi) != 0, frameDone, lws_is_final_fragment(wsi) != 0)) {
     case WsMessageAssembler::Result::kIncomplete:
-        return true;
+        return;
     case WsMessageAssembler::Result::kTooLarge:
         log("WebSocket: a message from %s is larger than %zu bytes; closing", _url.host.c_str(),
             _settings.maxMessageSize);
-        lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
-        return false;
+        failConnection(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE);
+        return;
     case WsMessageAssembler::Result::kComplete:
         break;
     }
     const bool binary = _assembler.isBinary();
     std::vector<char> bytes = _assembler.takeMessage();
+    if (!binary && !WsMessageAssembler::isValidUtf8(bytes.data(), bytes.size())) {
+        log("WebSocket: a text message from %s is not valid UTF-8; closing", _url.host.c_str());
+        failConnection(wsi, LWS_CLOSE_STATUS_INVALID_PAYLOAD);
+        return;
+    }
     auto data = std::make_unique<Data>();
     data->len = int(bytes.size());
     data->isBinary = binary;
@@ -409,26 +435,28 @@ bool WebSocket::receive(lws* wsi, const void* in, size_t len)
     std::copy(bytes.begin(), bytes.end(), data->bytes.get());
     data->bytes[bytes.size()] = '\0';
     _helper->postToMainThread(WsMessage{WsMessage::kReceived, std::move(data)});
-    return true;
 }
 
 int WebSocket::writeNextFragment(lws* wsi)
 {
-    // The library takes one write per writable callback; the rest waits for the next.
     std::unique_lock<std::mutex> lock = _helper->lockWorkerList();
-    WsMessage* message = _helper->oldestForWorker();
-    if (!message)
-        return 0;
-    Data& data = *message->data;
-    const int n = std::min(data.len - data.issued, kMaxFragment);
-    std::vector<unsigned char> buffer(LWS_PRE + size_t(n));
-    if (n)
-        std::memcpy(buffer.data() + LWS_PRE, data.bytes.get() + data.issued, size_t(n));
-    if (lws_write(wsi, buffer.data() + LWS_PRE, size_t(n), lws_write_protocol(writeTypeOf(data, n))) < 0)
-        return 0;  // the message stays for a later attempt
-    data.issued += n;
-    if (data.issued >= data.len)
-        _helper->dropOldestForWorker();
+    // More than one write a callback only while the socket takes them whole;
+    // a bounded number, so that what arrives is read in between.
+    for (int written = 0; written < kFragmentsPerWritable; ++written) {
+        WsMessage* message = _helper->oldestForWorker();
+        if (!message || (written > 0 && lws_send_pipe_choked(wsi)))
+            break;
+        Data& data = *message->data;
+        const int n = std::min(data.len - data.issued, kMaxFragment);
+        _fragment.resize(LWS_PRE + size_t(n));
+        if (n)
+            std::memcpy(_fragment.data() + LWS_PRE, data.bytes.get() + data.issued, size_t(n));
+        if (lws_write(wsi, _fragment.data() + LWS_PRE, size_t(n), lws_write_protocol(writeTypeOf(data, n))) < 0)
+            return 0;  // the message stays for a later attempt
+        data.issued += n;
+        if (data.issued >= data.len)
+            _helper->dropOldestForWorker();
+    }
     if (_helper->oldestForWorker())
         lws_callback_on_writable(wsi);
     return 0;

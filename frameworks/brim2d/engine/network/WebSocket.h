@@ -112,8 +112,13 @@ private:
     bool advanceState(State from, State to);
     void postErrorOnce();
     void postClosedOnce();
-    /** False when the message is too large: the connection is to close. */
-    bool receive(lws* wsi, const void* in, size_t len);
+    void receive(lws* wsi, const void* in, size_t len);
+    /**
+     * Drops the message being gathered and closes with the status at the next
+     * writable callback: the library cannot be left from inside a receive
+     * callback while it is still taking a frame apart.
+     */
+    void failConnection(lws* wsi, int status);
     int writeNextFragment(lws* wsi);
     void onClosedByLibrary();
 
@@ -137,6 +142,12 @@ private:
     Delegate* _delegate = nullptr;
     std::vector<std::string> _protocolNames;
     std::unique_ptr<lws_protocols[]> _protocols;
+    // Worker: the close status owed to the peer once the connection is
+    // writable; 0 while the connection is sound. What arrives meanwhile is dropped.
+    int _failStatus = 0;
+    // Worker: the outgoing fragment with the library's room before it, kept between writes.
+    std::vector<unsigned char> _fragment;
+    bool _failCloseStarted = false;
     // The worker reports an error and the end at most once each.
     bool _errorPosted = false;
     bool _closedPosted = false;

@@ -32,9 +32,13 @@ public:
     std::vector<char> takeMessage();
     /** Whether the message being assembled (or just completed) is binary. */
     bool isBinary() const { return _binary; }
+    /** Drops what has been gathered of the current message. */
+    void reset();
+
+    /** Whether the bytes are well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF. */
+    static bool isValidUtf8(const char* bytes, size_t length);
 
 private:
-    void reset();
     void reserveFor(size_t needed);
 
     size_t _maxMessageSize;

@@ -1,14 +1,15 @@
 #include "FileInfoRecords.h"
 
+#include "RootConfinedWriter.h"
 #include "foundation/JsonDepth.h"
 #include "foundation/Log.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/istreamwrapper.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 
 namespace runtime {
 
@@ -21,18 +22,13 @@ FileInfoRecords::FileInfoRecords() : _document(std::make_unique<Document>()) {}
 
 FileInfoRecords::~FileInfoRecords() = default;
 
-std::string FileInfoRecords::filePath() const
-{
-    return _root + "/" + kFileName;
-}
-
-void FileInfoRecords::load(const std::string& root)
+void FileInfoRecords::load(const RootConfinedWriter& writer)
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    _root = root;
+    _writer = writer.isOpen() ? &writer : nullptr;
     rapidjson::Document loaded;
     loaded.SetObject();
-    if (!_root.empty()) {
+    if (_writer) {
         readRecordsFile(&loaded);
     }
     // Uploads that came before the load are newer than the file.
@@ -46,20 +42,25 @@ void FileInfoRecords::load(const std::string& root)
 
 void FileInfoRecords::readRecordsFile(rapidjson::Document* into) const
 {
-    std::ifstream in(filePath());
-    if (!in) {
+    std::string text;
+    const RootConfinedWriter::Result result = _writer->read(kFileName, kMaxFileSize, &text);
+    if (!result.ok()) {
+        if (result.error != ENOENT) {
+            brim::log("runtime: %s/%s cannot be read (%s); the upload records start empty",
+                      _writer->canonicalRoot().c_str(), kFileName, std::strerror(result.error));
+        }
         return;
     }
-    rapidjson::IStreamWrapper stream(in);
     rapidjson::Document read;
-    const brim::JsonParseResult parsed = brim::parseJsonBounded(read, stream);
+    const brim::JsonParseResult parsed = brim::parseJsonBounded(read, text.data(), text.size());
     if (!parsed) {
-        brim::log("runtime: %s is not JSON (%s); the upload records start empty", filePath().c_str(),
-                  parsed.describe().c_str());
+        brim::log("runtime: %s/%s is not JSON (%s); the upload records start empty",
+                  _writer->canonicalRoot().c_str(), kFileName, parsed.describe().c_str());
         return;
     }
     if (!read.IsObject()) {
-        brim::log("runtime: %s is not a JSON object; the upload records start empty", filePath().c_str());
+        brim::log("runtime: %s/%s is not a JSON object; the upload records start empty",
+                  _writer->canonicalRoot().c_str(), kFileName);
         return;
     }
     // Only string records are ours; anything else would be written back
@@ -83,19 +84,22 @@ std::string FileInfoRecords::toJson() const
 
 bool FileInfoRecords::write() const
 {
-    std::string path;
+    const RootConfinedWriter* writer = nullptr;
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        if (_root.empty()) {
-            return false;
-        }
-        path = filePath();
+        writer = _writer;
     }
-    const std::string text = toJson();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return static_cast<bool>(out);
+    if (!writer) {
+        return false;
+    }
+    const RootConfinedWriter::Result result = writer->write(kFileName, RootConfinedWriter::Mode::Truncate, toJson());
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!result.ok() && result.error != _lastWriteError) {
+        brim::log("runtime: %s/%s cannot be written: %s", writer->canonicalRoot().c_str(), kFileName,
+                  std::strerror(result.error));
+    }
+    _lastWriteError = result.ok() ? 0 : result.error;
+    return result.ok();
 }
 
 void FileInfoRecords::set(const std::string& path, std::uint64_t stamp)

@@ -67,16 +67,25 @@ void FileServer::stop()
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _stopRequested = true;
-        for (const std::shared_ptr<TcpConnection>& connection : {_currentConnection, _replyingConnection}) {
-            if (connection) {
-                connection->shutdown();
-            }
+        for (const Session& session : _sessions) {
+            session.connection->shutdown();
+        }
+        if (_replyingConnection) {
+            _replyingConnection->shutdown();
         }
     }
     _listener.stop();
     _receivedChanged.notify_all();
     _responsesChanged.notify_all();
     _receiveThread.join();
+    std::vector<Session> sessions;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        sessions.swap(_sessions);
+    }
+    for (Session& session : sessions) {
+        session.thread.join();
+    }
     _writeThread.join();
     _responseThread.join();
     _listener.close();
@@ -84,7 +93,6 @@ void FileServer::stop()
         std::lock_guard<std::mutex> lock(_mutex);
         _receivedFiles.clear();
         _pendingResponses.clear();
-        _currentConnection.reset();
         _replyingConnection.reset();
     }
     _running = false;
@@ -106,19 +114,36 @@ void FileServer::receiveLoop()
         if (_stopRequested) {
             return;
         }
+        reapEndedSessions();
         if (!connection) {
             _receivedChanged.wait_for(lock, kAcceptRetryDelay, [this] { return _stopRequested; });
             continue;
         }
-        _currentConnection = connection;
-        lock.unlock();
+        if (_sessions.size() >= kMaxConnections) {
+            brim::log("runtime: upload connection from %s refused: %zu are open already", connection->peer().c_str(),
+                      kMaxConnections);
+            continue;
+        }
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread thread([this, connection, done] {
+            brim::log("runtime: upload connection from %s", connection->peer().c_str());
+            serveConnection(connection);
+            brim::log("runtime: upload connection from %s ended", connection->peer().c_str());
+            *done = true;
+        });
+        _sessions.push_back(Session{connection, std::move(thread), done});
+    }
+}
 
-        brim::log("runtime: upload connection from %s", connection->peer().c_str());
-        serveConnection(connection);
-        brim::log("runtime: upload connection from %s ended", connection->peer().c_str());
-
-        lock.lock();
-        _currentConnection.reset();
+void FileServer::reapEndedSessions()
+{
+    for (auto it = _sessions.begin(); it != _sessions.end();) {
+        if (*it->done) {
+            it->thread.join();  // it touches nothing of the server any more
+            it = _sessions.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

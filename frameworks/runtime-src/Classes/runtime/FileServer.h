@@ -1,10 +1,13 @@
 #pragma once
 // The development runtime's file server: a development tool on this machine
 // pushes files into the runtime's root folder while the game runs, and gets
-// one reply per file. A receive thread reads the uploads, a write thread
-// writes them below the root, and a reply thread sends the results.
+// one reply per file. A receive thread accepts the uploads' connections,
+// each read on a thread of its own; a write thread writes them below the
+// root, and a reply thread sends the results.
 
+#include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "FileTransfer.pb.h"
 #include "RootConfinedWriter.h"
@@ -27,6 +31,8 @@ struct FileServerSettings {
 
 class FileServer {
 public:
+    // Connections read at once; one more is closed at once, with a log line.
+    static constexpr std::size_t kMaxConnections = 8;
     using FirstPartHook = std::function<void(const std::string& path, std::uint64_t stamp)>;
 
     // The process-wide server, made on first use.
@@ -96,8 +102,16 @@ private:
     bool _stopRequested = false;
     std::deque<ReceivedFile> _receivedFiles;
     std::deque<PendingResponse> _pendingResponses;
-    // The connection being read, so a stop can wake the receive thread.
-    std::shared_ptr<TcpConnection> _currentConnection;
+    // Each connection is read on a thread of its own, so a client that sends
+    // nothing holds up no other; a stop shuts them all to wake their threads.
+    struct Session {
+        std::shared_ptr<TcpConnection> connection;
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    // Joins the sessions whose threads have ended (called locked).
+    void reapEndedSessions();
+    std::vector<Session> _sessions;
     // The connection a reply is being sent on, so a stop can end a send to
     // a peer that stopped reading.
     std::shared_ptr<TcpConnection> _replyingConnection;

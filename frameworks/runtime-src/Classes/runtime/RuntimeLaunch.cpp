@@ -83,7 +83,7 @@ void beginDebugSession(const std::string& root)
 {
     DebugSession* session = debugSession();
     session->writer.openRoot(root);
-    session->records.load(root);
+    session->records.load(session->writer);
     session->command = std::make_unique<ConsoleCustomCommand>(makeDebugHost(root, session));
     brim::Director* director = brim::Director::getInstance();
     if (!session->command->install(director->getConsole(), ConfigReader::getInstance()->getConsolePort())) {

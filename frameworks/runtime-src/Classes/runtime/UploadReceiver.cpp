@@ -135,7 +135,10 @@ bool UploadReceiver::readFrame(UploadEvent* event, bool* ready)
     }
     if (header.compression() == FileSendProtos::COMPRESS_ZLIB) {
         std::string plain;
-        const int code = inflateUpTo(content, header.plain_size(), &plain);
+        // The declared size is the peer's word: past the upload limit it is
+        // refused before anything grows.
+        const int code = header.plain_size() > kMaxPartSize ? Z_BUF_ERROR
+                                                            : inflateUpTo(content, header.plain_size(), &plain);
         if (code != Z_OK) {
             brim::log("runtime: part of \"%s\" does not inflate (zlib %d)", path.c_str(), code);
             _failedFile = path;

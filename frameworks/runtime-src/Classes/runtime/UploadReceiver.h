@@ -32,7 +32,9 @@ public:
     using Read = std::function<ssize_t(char* into, std::size_t max)>;
 
     // Parts declaring more content than this are dropped (their content is
-    // still read past), as a signed 32-bit size would have refused them.
+    // still read past), as a signed 32-bit size would have refused them; a
+    // compressed part declaring more plain bytes is refused as one that does
+    // not inflate.
     static constexpr std::uint64_t kMaxPartSize = 0x7FFFFFFF;
 
     explicit UploadReceiver(Read read);

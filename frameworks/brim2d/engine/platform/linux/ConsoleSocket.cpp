@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -137,6 +138,43 @@ bool sendAll(int fd, const void* bytes, std::size_t length)
         length -= static_cast<std::size_t>(sent);
     }
     return true;
+}
+
+bool sendWithin(int fd, const void* bytes, std::size_t length, int timeoutMs)
+{
+    const char* next = static_cast<const char*>(bytes);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (length > 0) {
+        const ssize_t sent = ::send(fd, next, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd waiting{fd, POLLOUT, 0};
+            if (left.count() <= 0 || ::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) {
+                return false;
+            }
+            continue;
+        }
+        if (sent <= 0) {
+            return false;
+        }
+        next += sent;
+        length -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+ssize_t receiveWaiting(int fd, char* buffer, std::size_t max)
+{
+    for (;;) {
+        const ssize_t got = ::recv(fd, buffer, max, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        return got;
+    }
 }
 
 ssize_t receiveByte(int fd, char* byte)

@@ -26,6 +26,13 @@ int acceptClient(int listenFd);
 // Sends all bytes, retrying short sends; false when the peer is gone.
 bool sendAll(int fd, const void* bytes, std::size_t length);
 
+// Sends all bytes without ever waiting more than timeoutMs in all for the
+// peer to make room; false when the peer is gone or did not read in time.
+bool sendWithin(int fd, const void* bytes, std::size_t length, int timeoutMs);
+// Reads what is waiting, up to max bytes, without blocking: the count, 0 when
+// the peer closed its end, -1 on failure; nothing waiting counts as -1 with
+// errno EAGAIN.
+ssize_t receiveWaiting(int fd, char* buffer, std::size_t max);
 // Reads one byte, retrying interrupted reads: 1 for a byte, 0 when the peer
 // closed its end, -1 on failure.
 ssize_t receiveByte(int fd, char* byte);
