@@ -5,7 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "../platform/TempFolder.h"
+#include "../support/LogCapture.h"
 #include "FontFixtures.h"
 #include "renderer/Font.h"
 #include "renderer/FontFreeType.h"
@@ -97,12 +102,31 @@ TEST(FontFreeType, SizesOfOneFileShareOneReadFreedWithTheLast)
     EXPECT_EQ(plainFont(path, 20), nullptr);  // every font gone: the bytes went with them
 }
 
-TEST(FontFreeType, RefusesWhatFreeTypeCannotOpen)
+// Each refusal says once which file and why, so a label that stays empty
+// can be traced to its font.
+TEST(FontFreeType, RefusesWhatFreeTypeCannotOpenInOneLineNamingTheFile)
 {
     TempFolder folder;
-    EXPECT_EQ(plainFont(folder.path() + "missing.ttf", 12), nullptr);
-    EXPECT_EQ(plainFont(folder.write("junk.ttf", std::string(600, 'x')), 12), nullptr);
-    EXPECT_EQ(plainFont(folder.write("empty.ttf", ""), 12), nullptr);
+    std::ifstream in(dejaVuSans(), std::ios::binary);
+    const std::string sans((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Case {
+        std::string path;
+        const char* problem;
+    };
+    const std::vector<Case> cases = {
+        {folder.path() + "missing.ttf", "cannot read the font file"},
+        {folder.write("junk.ttf", std::string(600, 'x')), "is no font FreeType can open"},
+        {folder.write("empty.ttf", ""), "cannot read the font file"},
+        {folder.write("cut.ttf", sans.substr(0, 40)), "is no font FreeType can open"},
+    };
+    brim::testing::LogCapture log;
+    for (const Case& c : cases) {
+        EXPECT_EQ(plainFont(c.path, 12), nullptr) << c.path;
+        const std::vector<std::string> lines = log.take();
+        ASSERT_EQ(lines.size(), 1u) << c.path;
+        EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.problem), std::string::npos) << lines[0];
+    }
 }
 
 TEST(FontFreeType, LineMetricsAndKerning)
