@@ -302,6 +302,31 @@ TEST_F(LabelTest, LettersMissingFromATrueTypeFontAreLoggedAndTakeNoSpace)
     EXPECT_EQ(label->getContentSize(), reference->getContentSize());
 }
 
+// A character beyond U+FFFF is named by its code point, once; text that is
+// no UTF-8 is named (escaped) and the label keeps what it showed.
+TEST_F(LabelTest, UndrawableTextIsNamedInOneLine)
+{
+    Label* label = Label::createWithTTF(TTFConfig(dejaVuSans(), 20), "a\U0001F600b");
+    ASSERT_NE(label, nullptr);
+    LogCapture log;
+    label->getContentSize();
+    std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find("WARNING: can't find letter definition in font file for letter: U+1F600, outside the "
+                            "Basic Multilingual Plane"),
+              0u)
+        << lines[0];
+    EXPECT_NE(lines[0].find(dejaVuSans()), std::string::npos) << lines[0];
+
+    label->setString("ok");
+    label->setString("bad \xC3\x28 text");
+    lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Label: the text \"bad \\xC3( text\" (11 bytes) is not valid UTF-8; the label keeps its "
+                        "previous text\n");
+    EXPECT_EQ(quadCount(label), 2) << "still \"ok\"";
+}
+
 TEST_F(LabelTest, LetterSpritesDrawTheirLetters)
 {
     Label* label = Label::createWithTTF(TTFConfig(dejaVuSans(), 20), "a b\nc");

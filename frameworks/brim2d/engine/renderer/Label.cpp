@@ -347,7 +347,23 @@ void Label::setString(const std::string& text)
     }
     _originalUTF8String = text;
     _contentDirty = true;
-    utf8ToUtf16(_originalUTF8String, _currentUTF16String);  // ill-formed text keeps the old UTF-16 text
+    if (!utf8ToUtf16(_originalUTF8String, _currentUTF16String)) {
+        // Ill-formed text keeps the old UTF-16 text (none for a new label).
+        // Its bytes are shown escaped: raw, they would make the log binary too.
+        std::string shown;
+        for (std::size_t i = 0; i < text.size() && i < 40; ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte >= 0x20 && byte < 0x7F) {
+                shown += char(byte);
+                continue;
+            }
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        }
+        log("Label: the text \"%s\"%s (%zu bytes) is not valid UTF-8; the label keeps its previous text",
+            shown.c_str(), text.size() > 40 ? "..." : "", text.size());
+    }
 }
 
 void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment)
