@@ -62,6 +62,30 @@ TEST_F(RefusalLog, AWrongCallLogsOneLineNamingWhatWasWrong) {
     }
 }
 
+// The hand-written methods that answer nothing say why in the same words.
+TEST_F(RefusalLog, HandWrittenMethodsNameTheirRefusalsToo) {
+    struct Case {
+        const char* code;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"local n = cc.Node:create() n:registerScriptHandler()",
+         "cc.Node:registerScriptHandler: takes 1 argument, got 0; the call did nothing\n"},
+        {"cc.Node.getPosition({})",
+         "cc.Node:getPosition: called on a table, not a cc.Node (call methods with ':'); the call did nothing\n"},
+        {"cc.Director:getInstance():getScheduler():scheduleScriptFunc(function() end, 'soon', false)",
+         "cc.Scheduler:scheduleScriptFunc: argument 2 must be a number, got a string; the call did nothing\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(linesOf(c.code), std::vector<std::string>{c.line}) << c.code;
+    }
+    ASSERT_EQ(_state.run("kept = cc.Layer:create()"), "");
+    brim::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(linesOf("assert(select('#', kept:getPosition()) == 0)"),
+              std::vector<std::string>{"cc.Node:getPosition: called on a released cc.Layer (the engine freed it); "
+                                       "the call did nothing\n"});
+}
+
 TEST_F(RefusalLog, AMethodOfAReleasedObjectNamesTheClassAndMethod) {
     ASSERT_EQ(_state.run("kept = cc.Layer:create()"), "");
     brim::PoolManager::getInstance()->getCurrentPool()->clear();
