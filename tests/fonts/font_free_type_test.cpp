@@ -129,6 +129,20 @@ TEST(FontFreeType, RefusesWhatFreeTypeCannotOpenInOneLineNamingTheFile)
     }
 }
 
+// A colour emoji font has bitmap strikes of one size only: it opens, but no
+// label can draw it at the size asked for.
+TEST(FontFreeType, ABitmapOnlyFontIsRefusedNamingWhy)
+{
+    const std::string emoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+    ASSERT_TRUE(std::filesystem::exists(emoji)) << "tools/setup.sh installs fonts-noto-color-emoji";
+    brim::testing::LogCapture log;
+    EXPECT_EQ(plainFont(emoji, 20), nullptr);
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(emoji + " cannot be drawn at size 20: it has bitmap strikes only"), std::string::npos)
+        << lines[0];
+}
+
 TEST(FontFreeType, LineMetricsAndKerning)
 {
     FontHandle sans(plainFont(dejaVuSans(), 24));
