@@ -1,6 +1,8 @@
 #include "LabelFixtures.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "../support/LogCapture.h"
 #include "2d/Sprite.h"
@@ -69,6 +71,15 @@ TEST_F(LabelTest, CreatorsGiveNullForMissingFontsAndPickTrueTypeOnlyForFiles)
     EXPECT_EQ(Label::createWithCharMap(folder.path() + "none.plist"), nullptr);
     EXPECT_EQ(Label::createWithCharMap(folder.path() + "none.png", 8, 8, 48), nullptr);
     EXPECT_EQ(Label::createWithCharMap(static_cast<Texture2D*>(nullptr), 8, 8, 48), nullptr);
+    // A font file that fails is named, and so is a BMFont whose page image is gone.
+    const std::string pageless = folder.write("fonts/pageless.fnt", GridFont::textDescriptor());
+    EXPECT_EQ(Label::createWithBMFont(pageless, "a"), nullptr);
+    const std::vector<std::string> lines = log.take();
+    for (const std::string& file : {missing, folder.path() + "none.fnt", pageless}) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&file](const std::string& line) { return line.find(file) != std::string::npos; }))
+            << file;
+    }
 
     Label* trueType = Label::create("a", dejaVuSans(), 18);
     ASSERT_NE(trueType, nullptr);

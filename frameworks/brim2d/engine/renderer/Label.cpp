@@ -86,12 +86,26 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     return finish(label, true);
 }
 
+namespace {
+
+/** Whether a TrueType creator's font file is there; one that is not is named,
+ *  since the creator answers only null. */
+bool trueTypeFileExists(const std::string& file)
+{
+    if (FileUtils::getInstance()->isFileExist(file)) {
+        return true;
+    }
+    log("Label: the TrueType font file \"%s\" cannot be found", file.c_str());
+    return false;
+}
+
+}  // namespace
+
 Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,
                             int maxLineWidth)
 {
     auto* label = new Label(nullptr, hAlignment);
-    const bool made =
-        FileUtils::getInstance()->isFileExist(ttfConfig.fontFilePath) && label->setTTFConfig(ttfConfig);
+    const bool made = trueTypeFileExists(ttfConfig.fontFilePath) && label->setTTFConfig(ttfConfig);
     if (made) {
         label->setMaxLineWidth(unsigned(maxLineWidth));
         label->setString(text);
@@ -103,7 +117,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
     auto* label = new Label(nullptr, hAlignment, vAlignment);
-    const bool made = FileUtils::getInstance()->isFileExist(fontFile) &&
+    const bool made = trueTypeFileExists(fontFile) &&
                       label->setTTFConfig(TTFConfig(fontFile, int(fontSize), GlyphCollection::DYNAMIC));
     if (made) {
         label->setDimensions(unsigned(dimensions.width), unsigned(dimensions.height));
