@@ -8,6 +8,8 @@ PACKAGES=(
   libglfw3-dev libglew-dev libgl1-mesa-dri libgl-dev libx11-dev
   zlib1g-dev libpng-dev libjpeg-dev libtiff-dev libwebp-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  # A font of colour bitmaps only: the tests' font that FreeType cannot size.
+  fonts-noto-color-emoji
   libluajit-5.1-dev luajit liblua5.1-0-dev libtolua++5.1-dev lua-socket-dev lua5.1
   libcurl4-openssl-dev libwebsockets-dev libtinyxml2-dev libminizip-dev
   rapidjson-dev libprotobuf-dev protobuf-compiler libmad0-dev

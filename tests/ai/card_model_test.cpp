@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "../support/LogCapture.h"
 #include "CardModel.h"
 #include "CardTestUtil.h"
 
@@ -98,6 +100,27 @@ TEST(CardModel, PrintMoveWritesTheTraceLines) {
   const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
   std::fclose(f);
   EXPECT_EQ(std::string(buf, n), "\xB6\xD4\xD7\xD3, max_value:  7, weight:  7\n 10 10\n");
+}
+
+// The trace goes to the engine's log at debug level, as UTF-8: at the
+// default level the AI prints nothing per move.
+TEST(CardModel, TraceIsADebugLineInUtf8) {
+  CardMove m = play("10 10");
+  m.weight = 7;
+  const brim::LogLevel before = brim::getLogLevel();
+  brim::testing::LogCapture log;
+  testing::internal::CaptureStdout();
+  brim::setLogLevel(brim::LogLevel::kInfo);
+  traceMove(m);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(log.take().empty());
+
+  brim::setLogLevel(brim::LogLevel::kDebug);
+  testing::internal::CaptureStdout();
+  traceMove(m);
+  testing::internal::GetCapturedStdout();
+  brim::setLogLevel(before);
+  EXPECT_EQ(log.take(), std::vector<std::string>{"ai: \u5BF9\u5B50, max_value:  7, weight:  7, cards: 10 10\n"});
 }
 
 TEST(CardModel, SortsKeepEqualKeysInOrder) {

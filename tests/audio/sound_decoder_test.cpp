@@ -127,6 +127,24 @@ TEST(SoundDecoder, StreamedInSmallReadsMatchesTheWholeSoundAndRewinds)
     }
 }
 
+// The RIFF length fixed up to fit a file cut in half: only the data chunk
+// still claims the whole sound. The part present is not played.
+TEST(SoundDecoder, AWavWhoseDataChunkClaimsMoreThanTheFileHoldsIsNotOpened)
+{
+    audiotest::TestFolder folder;
+    std::string bytes = audiotest::readBytes(audiotest::writeTone(folder / "good.wav", Tone()));
+    bytes.resize(bytes.size() / 2);
+    const uint32_t riff = uint32_t(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = char((riff >> (8 * i)) & 0xFF);
+
+    brim::testing::LogCapture log;
+    EXPECT_EQ(brim::SoundDecoder::open(bytesOf(bytes), "claims.wav"), nullptr);
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find("sound claims.wav: the data chunk claims "), 0u) << lines[0];
+}
+
 struct BrokenCase {
     const char* name;
     // Makes the broken bytes from a good 16-bit WAV and a good Ogg file.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,11 +45,43 @@ std::string excerpt(const std::string& text) {
     return text.size() <= 4000 ? text : text.substr(0, 2000) + "\n...\n" + text.substr(text.size() - 2000);
 }
 
+// "class:method" of every refusal line in the output.
+std::set<std::string> refusedCalls(const std::string& output) {
+    std::set<std::string> refused;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        const size_t first = line.find(':');
+        const size_t second = first == std::string::npos ? first : line.find(": ", first + 1);
+        if (second != std::string::npos) refused.insert(line.substr(0, second));
+    }
+    return refused;
+}
+
+// The generated instance methods of a listing ("class base method kind
+// counts"), as "class.method", without those a hand-written one replaces.
+std::vector<std::string> generatedInstanceMethods(const char* listing, const char* manualListing) {
+    std::set<std::string> manual;
+    std::ifstream manualIn(manualListing);
+    for (std::string cls, base, method, rest; manualIn >> cls >> base >> method && std::getline(manualIn, rest);) {
+        manual.insert(cls + "." + method);
+    }
+    std::vector<std::string> methods;
+    std::ifstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string cls, base, method, kind;
+        if (line.empty() || line[0] == '#' || !(fields >> cls >> base >> method >> kind) || kind != "instance") continue;
+        if (!manual.count(cls + "." + method)) methods.push_back(cls + "." + method);
+    }
+    return methods;
+}
+
 TEST(HostileCalls, NoBoundMethodCrashesTheProcess) {
     GameFolder game;
     game.write("src/main.lua", "dofile(os.getenv('HOSTILE_SCRIPT'))\n");
     const fs::path progress = game.root() / "progress.txt";
     const fs::path output = game.root() / "output.txt";
+    const fs::path raisedFile = game.root() / "raised.txt";
     std::vector<std::string> crashed;
     std::string skip;
     for (int run = 0; run <= kMostCrashes; ++run) {
@@ -59,6 +93,7 @@ TEST(HostileCalls, NoBoundMethodCrashesTheProcess) {
                                       {"HOSTILE_CHECKED_METHODS", BRIM_CHECKED_METHODS},
                                       {"HOSTILE_PROGRESS", progress.string()},
                                       {"HOSTILE_SKIP", skip},
+                                      {"HOSTILE_RAISED", raisedFile.string()},
                                       {"BRIM_PCM_SINK", "clock"}});
         const int status = waitForExit(pid, kRunPatience);
         const std::string last = lastLine(readFile(progress));
@@ -73,6 +108,27 @@ TEST(HostileCalls, NoBoundMethodCrashesTheProcess) {
     std::string list;
     for (const std::string& name : crashed) list += "\n  " + name;
     EXPECT_TRUE(crashed.empty()) << "methods that ended the process:" << list;
+
+    // Every generated method the walk called was refused at least for its
+    // wrong selves, and each refusal is a line naming it.
+    const std::set<std::string> refused = refusedCalls(readFile(output));
+    std::set<std::string> called;
+    std::istringstream walked(readFile(progress));
+    for (std::string line; std::getline(walked, line);) called.insert(line);
+    // Those that raise a Lua error for a wrong self are not silent either.
+    std::istringstream raisedIn(readFile(raisedFile));
+    for (std::string line; std::getline(raisedIn, line);) called.erase(line);
+    std::string silent;
+    int silentCount = 0;
+    for (const std::string& method : generatedInstanceMethods(BRIM_BINDINGS_METHODS, BRIM_MANUAL_METHODS)) {
+        if (!called.count(method)) continue;
+        std::string asLogged = method;
+        asLogged[asLogged.rfind('.')] = ':';
+        if (refused.count(asLogged)) continue;
+        ++silentCount;
+        silent += "\n  " + method;
+    }
+    EXPECT_EQ(silentCount, 0) << "methods refused without a log line:" << silent;
 }
 
 }  // namespace

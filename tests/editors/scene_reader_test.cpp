@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../support/LogCapture.h"
 #include "2d/Sprite.h"
 #include "editors/brimstudio/ComAttribute.h"
@@ -264,13 +266,23 @@ TEST_F(SceneFileTest, BrokenFilesGiveNull)
         {"array.csb", brimtest::writeCsb(brimtest::csbTreeFromJson("[1, 2]"))},
         {"memberless.csb", brimtest::writeCsb(brimtest::csbTreeFromJson("{}"))},
     };
+    // Each refusal is named: the file in one line at least.
+    LogCapture log;
+    auto namesTheFile = [&log](const std::string& name) {
+        const std::vector<std::string> lines = log.take();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&name](const std::string& line) { return line.find(name) != std::string::npos; });
+    };
     for (const Case& c : cases) {
         folder.write(c.name, c.bytes);
         EXPECT_EQ(reader->createNodeWithSceneFile(c.name), nullptr) << c.name;
         EXPECT_EQ(reader->getNodeByTag(-1), nullptr) << c.name;
+        EXPECT_TRUE(namesTheFile(c.name)) << c.name;
     }
     EXPECT_EQ(reader->createNodeWithSceneFile("missing.json"), nullptr);
+    EXPECT_TRUE(namesTheFile("missing.json"));
     EXPECT_EQ(reader->createNodeWithSceneFile("missing.csb"), nullptr);
+    EXPECT_TRUE(namesTheFile("missing.csb"));
 }
 
 // JSON arrays can hold null: the list ends there (binary records have no such element).

@@ -5,7 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "../platform/TempFolder.h"
+#include "../support/LogCapture.h"
 #include "FontFixtures.h"
 #include "renderer/Font.h"
 #include "renderer/FontFreeType.h"
@@ -97,12 +102,45 @@ TEST(FontFreeType, SizesOfOneFileShareOneReadFreedWithTheLast)
     EXPECT_EQ(plainFont(path, 20), nullptr);  // every font gone: the bytes went with them
 }
 
-TEST(FontFreeType, RefusesWhatFreeTypeCannotOpen)
+// Each refusal says once which file and why, so a label that stays empty
+// can be traced to its font.
+TEST(FontFreeType, RefusesWhatFreeTypeCannotOpenInOneLineNamingTheFile)
 {
     TempFolder folder;
-    EXPECT_EQ(plainFont(folder.path() + "missing.ttf", 12), nullptr);
-    EXPECT_EQ(plainFont(folder.write("junk.ttf", std::string(600, 'x')), 12), nullptr);
-    EXPECT_EQ(plainFont(folder.write("empty.ttf", ""), 12), nullptr);
+    std::ifstream in(dejaVuSans(), std::ios::binary);
+    const std::string sans((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Case {
+        std::string path;
+        const char* problem;
+    };
+    const std::vector<Case> cases = {
+        {folder.path() + "missing.ttf", "cannot read the font file"},
+        {folder.write("junk.ttf", std::string(600, 'x')), "is no font FreeType can open"},
+        {folder.write("empty.ttf", ""), "cannot read the font file"},
+        {folder.write("cut.ttf", sans.substr(0, 40)), "is no font FreeType can open"},
+    };
+    brim::testing::LogCapture log;
+    for (const Case& c : cases) {
+        EXPECT_EQ(plainFont(c.path, 12), nullptr) << c.path;
+        const std::vector<std::string> lines = log.take();
+        ASSERT_EQ(lines.size(), 1u) << c.path;
+        EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.problem), std::string::npos) << lines[0];
+    }
+}
+
+// A colour emoji font has bitmap strikes of one size only: it opens, but no
+// label can draw it at the size asked for.
+TEST(FontFreeType, ABitmapOnlyFontIsRefusedNamingWhy)
+{
+    const std::string emoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+    ASSERT_TRUE(std::filesystem::exists(emoji)) << "tools/setup.sh installs fonts-noto-color-emoji";
+    brim::testing::LogCapture log;
+    EXPECT_EQ(plainFont(emoji, 20), nullptr);
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(emoji + " cannot be drawn at size 20: it has bitmap strikes only"), std::string::npos)
+        << lines[0];
 }
 
 TEST(FontFreeType, LineMetricsAndKerning)

@@ -55,4 +55,52 @@ TEST_F(LogTest, SetLogSinkReturnsThePreviousSink) {
     EXPECT_TRUE(g_lines.empty());
 }
 
+// Each level writes its own lines and those more severe; debug lines cost
+// nothing at the default.
+TEST_F(LogTest, LevelsWriteTheirOwnAndMoreSevereLines) {
+    using brim::LogLevel;
+    const LogLevel before = brim::getLogLevel();
+    struct Case {
+        LogLevel level;
+        std::vector<std::string> written;
+    };
+    const std::vector<Case> cases = {
+        {LogLevel::kError, {"e\n"}},
+        {LogLevel::kWarning, {"e\n", "w\n"}},
+        {LogLevel::kInfo, {"e\n", "w\n", "i\n"}},
+        {LogLevel::kDebug, {"e\n", "w\n", "i\n", "d\n"}},
+    };
+    for (const Case& c : cases) {
+        brim::setLogLevel(c.level);
+        g_lines.clear();
+        ::testing::internal::CaptureStdout();
+        brim::logAt(LogLevel::kError, "e");
+        brim::logAt(LogLevel::kWarning, "w");
+        brim::log("i");
+        brim::logAt(LogLevel::kDebug, "d");
+        std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(g_lines, c.written) << int(c.level);
+        std::string joined;
+        for (const std::string& line : c.written) joined += line;
+        EXPECT_EQ(out, joined);
+    }
+    brim::setLogLevel(before);
+}
+
+TEST(LogLevelNames, NamesParseCaseInsensitivelyAndOthersFail) {
+    using brim::LogLevel;
+    const std::vector<std::pair<const char*, LogLevel>> good = {
+        {"error", LogLevel::kError}, {"WARNING", LogLevel::kWarning}, {"Info", LogLevel::kInfo}, {"debug", LogLevel::kDebug}};
+    for (const auto& [name, level] : good) {
+        LogLevel parsed = LogLevel::kInfo;
+        EXPECT_TRUE(brim::parseLogLevel(name, &parsed)) << name;
+        EXPECT_EQ(parsed, level) << name;
+    }
+    for (const char* bad : {"", "warn", "debug ", "verbose", static_cast<const char*>(nullptr)}) {
+        LogLevel parsed = LogLevel::kWarning;
+        EXPECT_FALSE(brim::parseLogLevel(bad, &parsed)) << (bad ? bad : "(null)");
+        EXPECT_EQ(parsed, LogLevel::kWarning);
+    }
+}
+
 }  // namespace

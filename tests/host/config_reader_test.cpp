@@ -125,4 +125,23 @@ TEST_F(ConfigText, ProblemsAreLoggedInOneLineNamingTheFile) {
     }
 }
 
+// The log level: a level's name sets it; another value keeps none and is
+// named in the one problem line.
+TEST_F(ConfigText, LogLevelIsReadByName) {
+    brim::LogLevel level = brim::LogLevel::kInfo;
+    reader()->readConfigText(R"({"init_cfg":{"logLevel":"debug"}})");
+    ASSERT_TRUE(reader()->getLogLevel(&level));
+    EXPECT_EQ(level, brim::LogLevel::kDebug);
+
+    brim::testing::LogCapture log;
+    for (const char* text : {R"({"init_cfg":{"logLevel":"loud"}})", R"({"init_cfg":{"logLevel":3}})"}) {
+        reader()->reset();
+        reader()->readConfigText(text);
+        EXPECT_FALSE(reader()->getLogLevel(&level)) << text;
+        const std::vector<std::string> lines = log.take();
+        ASSERT_EQ(lines.size(), 1u) << text;
+        EXPECT_NE(lines[0].find("\"logLevel\" is the"), std::string::npos) << lines[0];
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "LabelFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -72,6 +73,15 @@ TEST_F(LabelTest, CreatorsGiveNullForMissingFontsAndPickTrueTypeOnlyForFiles)
     EXPECT_EQ(Label::createWithCharMap(folder.path() + "none.plist"), nullptr);
     EXPECT_EQ(Label::createWithCharMap(folder.path() + "none.png", 8, 8, 48), nullptr);
     EXPECT_EQ(Label::createWithCharMap(static_cast<Texture2D*>(nullptr), 8, 8, 48), nullptr);
+    // A font file that fails is named, and so is a BMFont whose page image is gone.
+    const std::string pageless = folder.write("fonts/pageless.fnt", GridFont::textDescriptor());
+    EXPECT_EQ(Label::createWithBMFont(pageless, "a"), nullptr);
+    const std::vector<std::string> lines = log.take();
+    for (const std::string& file : {missing, folder.path() + "none.fnt", pageless}) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&file](const std::string& line) { return line.find(file) != std::string::npos; }))
+            << file;
+    }
 
     Label* trueType = Label::create("a", dejaVuSans(), 18);
     ASSERT_NE(trueType, nullptr);
@@ -364,6 +374,31 @@ TEST_F(LabelTest, LettersMissingFromATrueTypeFontAreLoggedAndTakeNoSpace)
     EXPECT_EQ(quadCount(label), 2);
     EXPECT_EQ(label->getLetterPlacements()[2].position, reference->getLetterPlacements()[1].position);
     EXPECT_EQ(label->getContentSize(), reference->getContentSize());
+}
+
+// A character beyond U+FFFF is named by its code point, once; text that is
+// no UTF-8 is named (escaped) and the label keeps what it showed.
+TEST_F(LabelTest, UndrawableTextIsNamedInOneLine)
+{
+    Label* label = Label::createWithTTF(TTFConfig(dejaVuSans(), 20), "a\U0001F600b");
+    ASSERT_NE(label, nullptr);
+    LogCapture log;
+    label->getContentSize();
+    std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find("WARNING: can't find letter definition in font file for letter: U+1F600, outside the "
+                            "Basic Multilingual Plane"),
+              0u)
+        << lines[0];
+    EXPECT_NE(lines[0].find(dejaVuSans()), std::string::npos) << lines[0];
+
+    label->setString("ok");
+    label->setString("bad \xC3\x28 text");
+    lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Label: the text \"bad \\xC3( text\" (11 bytes) is not valid UTF-8; the label keeps its "
+                        "previous text\n");
+    EXPECT_EQ(quadCount(label), 2) << "still \"ok\"";
 }
 
 TEST_F(LabelTest, LetterSpritesDrawTheirLetters)

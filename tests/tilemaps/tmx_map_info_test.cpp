@@ -86,6 +86,56 @@ TEST(TMXMapInfo, LayersAreVisibleUnlessMarkedAndOpacityDefaultsToOpaque)
     }
 }
 
+// What the reader does not read is named once per map, in one line, whatever
+// the count of places that use it; a map without any gets no such line.
+TEST(TMXMapInfo, FeaturesTheReaderDoesNotReadAreNamedInOneLine)
+{
+    struct Case {
+        std::string map;
+        std::vector<std::string> named;
+    };
+    const std::string tileset = R"(<tileset firstgid="1" name="t" tilewidth="8" tileheight="8">)";
+    const std::vector<Case> cases = {
+        {R"(<map orientation="staggered" width="3" height="2" tilewidth="8" tileheight="8"></map>)",
+         {"staggered orientation"}},
+        {R"(<map orientation="hexagonal" staggeraxis="y" width="3" height="2" tilewidth="8" tileheight="8"></map>)",
+         {"a hexagonal map staggered on y"}},
+        {R"(<map orientation="orthogonal" width="3" height="2" tilewidth="8" tileheight="8">)" + tileset +
+             R"(<tileoffset x="1" y="2"/><image source="a.png" trans="ff00ff"/></tileset>)" + tileset +
+             R"(<tileoffset x="3" y="4"/><tile id="0"><image source="b.png"/></tile></tileset></map>)",
+         {"tileoffset", "the tileset colour key \"trans\"", "image-collection tilesets"}},
+        {R"(<map orientation="orthogonal" width="3" height="2" tilewidth="8" tileheight="8">)"
+         R"(<objectgroup name="o"><object id="1" template="door.tx"/></objectgroup>)"
+         R"(<layer name="l" width="3" height="2"><data encoding="base64" compression="zstd">AAAA</data></layer>)"
+         R"(<layer name="c" width="3" height="2"><data encoding="csv"><chunk x="0" y="0" width="3" height="2">)"
+         R"(1,1,1,1,1,1</chunk></data></layer></map>)",
+         {"object templates", "zstd compression", "infinite maps' chunks"}},
+        {R"(<map orientation="hexagonal" width="1" height="1" tilewidth="8" tileheight="8">)" + tileset +
+             R"(</tileset><layer name="l" width="1" height="1"><data><tile gid="268435457"/></data></layer></map>)",
+         {"the hexagonal rotation flag"}},
+        {R"(<map orientation="isometric" width="1" height="1" tilewidth="8" tileheight="8">)" + tileset +
+             R"(<image source="a.png"/><tile id="0"><properties><property name="p" value="1"/></properties></tile>)"
+             R"(</tileset><layer name="l" width="1" height="1"><data><tile gid="1"/></data></layer></map>)",
+         {}},
+    };
+    for (const Case& c : cases) {
+        testing::LogCapture logs;
+        TMXMapInfo::createWithXML(c.map, "");
+        std::vector<std::string> unread;
+        for (const std::string& line : logs.take()) {
+            if (line.find("does not read") != std::string::npos) unread.push_back(line);
+        }
+        if (c.named.empty()) {
+            EXPECT_TRUE(unread.empty()) << c.map << "\n" << unread.front();
+            continue;
+        }
+        ASSERT_EQ(unread.size(), 1u) << c.map;
+        for (const std::string& feature : c.named) {
+            EXPECT_NE(unread[0].find(feature), std::string::npos) << feature << "\n" << unread[0];
+        }
+    }
+}
+
 TEST(TMXMapInfo, EmptyStringsAndMissingFilesGiveNoRecord)
 {
     testing::LogCapture logs;

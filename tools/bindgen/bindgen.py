@@ -75,6 +75,38 @@ SCALAR_FORMS = {
     "value": "brim::Value",
 }
 
+# What a refusal line says an argument form takes.
+FORM_TEXTS = {
+    "float": "a number", "double": "a number", "int": "a number", "uint": "a number", "byte": "a number",
+    "ssize": "a number", "bool": "a boolean", "str": "a string", "cstr": "a string",
+    "vec2": "a table {x, y}", "vec3": "a table {x, y, z}", "vec4": "a table {x, y, z, w}",
+    "size": "a table {width, height}", "rect": "a table {x, y, width, height}",
+    "c3b": "a table {r, g, b}", "c4b": "a table {r, g, b, a}", "c4f": "a table {r, g, b, a}",
+    "mat4": "a table of 16 numbers", "affine": "a table {a, b, c, d, tx, ty}", "blend": "a table {src, dst}",
+    "strvec": "an array of strings", "intvec": "an array of numbers", "floatvec": "an array of numbers",
+    "vmap": "a table", "vvec": "an array", "imap": "a table", "ttf": "a TTF configuration table",
+    "fontdef": "a font definition table", "material": "a physics material table",
+    "value": "a number, boolean, string or table", "texname": "a cc.Texture2D or nil",
+}
+
+
+def form_text(token):
+    """The form an argument token takes, in the words of a refusal line."""
+    if token in FORM_TEXTS:
+        return FORM_TEXTS[token]
+    kind, _, target = token.partition(":")
+    return {"enum": "a number", "nil": "nil", "obj": "a %s or nil" % target, "obj!": "a %s" % target,
+            "cobj!": "a %s" % target, "objs": "an array of %s" % target,
+            "objs!": "an array of %s" % target}[kind]
+
+
+def counts_text(counts):
+    """The argument counts a method takes, for a refusal line."""
+    words = [str(count) for count in counts]
+    text = words[0] if len(words) == 1 else ", ".join(words[:-1]) + " or " + words[-1]
+    return text + (" argument" if words == ["1"] else " arguments")
+
+
 # Result forms pushed by brim::bind::push.
 TABLE_RESULTS = {"bool", "str", "vec2", "vec3", "size", "rect", "c3b", "c4b", "c4f", "mat4",
                  "affine", "blend", "strvec", "vmap", "vvec", "meshattrib", "vec4", "imap", "ttf",
@@ -351,7 +383,8 @@ class Generator:
                 if declaration:
                     lines.append(declaration)
                 if read:
-                    reads.append(read)
+                    # The first argument that fails is the one the refusal names.
+                    reads.append('refusal.check(%s, %d, "%s")' % (read, lua_index, form_text(token)))
                 lua_index += 1
             values.append(value)
         operation = overload.call or method.lua_name
@@ -392,17 +425,23 @@ class Generator:
 
     def function_code(self, entry, method):
         name = self.function_name(entry, method)
+        names = '"%s", "%s"' % (entry["lua"], method.lua_name)
         if method.has_callback():
             return ["// A callback argument cannot be bound here: the call changes nothing.",
-                    "int %s(lua_State*) { return 0; }" % name, ""]
+                    "int %s(lua_State* L) {" % name,
+                    '    return brim::bind::refuseCall(L, %s, "takes a callback, which scripts cannot pass yet");'
+                    % names, "}", ""]
         out = ["int %s(lua_State* L) {" % name]
         if method.kind == "instance":
             out += ["    auto* self = brim::bind::readSelf<%s>(L, %s);"
                     % (entry["native"], self.class_key(entry["lua"])),
-                    "    if (!self) return 0;"]
+                    "    if (!self) return brim::bind::refuseSelf(L, %s);" % names]
             if method.targeted:
-                out.append("    if (!self->getTarget()) return 0;")
+                out.append('    if (!self->getTarget()) return brim::bind::refuseCall(L, %s, "the action has no target");'
+                           % names)
         out.append("    const int argc = lua_gettop(L) - 1;")
+        if any(self.reads_arguments(overload) for overload in method.overloads):
+            out.append("    brim::bind::Refusal refusal;")
         by_count = {}
         for overload in method.overloads:
             by_count.setdefault(overload.lua_count, []).append(overload)
@@ -414,13 +453,21 @@ class Generator:
                 counts.append("        {")
                 counts += ["            " + line for line in block]
                 counts.append("        }")
+            if any(self.reads_arguments(overload) for overload in by_count[count]):
+                counts.append("        return brim::bind::refuseArgument(L, %s, refusal);" % names)
             counts.append("    }")
         if method.catches:
+            # The engine said why it stopped; the binding only answers nothing.
             counts = ["    try {"] + ["    " + line for line in counts] + \
-                     ["    } catch (const %s&) {" % method.catches, "    }"]
+                     ["    } catch (const %s&) {" % method.catches, "        return 0;", "    }"]
         out += counts
-        out += ["    return 0;", "}", ""]
+        out += ['    return brim::bind::refuseCount(L, %s, argc, "%s");'
+                % (names, counts_text(sorted(by_count))), "}", ""]
         return out
+
+    def reads_arguments(self, overload):
+        """Whether an overload reads a Lua argument that can fail."""
+        return any(not token.startswith(("=", "_=")) for token in overload.args)
 
     # --- files -----------------------------------------------------------------
 

@@ -37,6 +37,8 @@ bool AppDelegate::onLaunchFinished() {
     if (!config->isInit()) {
         config->readConfig();
     }
+    brim::LogLevel level;
+    if (config->getLogLevel(&level)) brim::setConfiguredLogLevel(level);
     brim::Director* director = brim::Director::getInstance();
     const brim::Size size = config->getInitViewSize();
     logStartup(*config, director->getOpenGLView()

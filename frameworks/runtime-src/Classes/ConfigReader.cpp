@@ -103,6 +103,8 @@ void ConfigReader::reset() {
     landscape_ = true;
     configRead_ = false;
     consolePort_ = 6010;
+    logLevel_ = brim::LogLevel::kInfo;
+    hasLogLevel_ = false;
     document_ = std::make_unique<rapidjson::Document>();
 }
 
@@ -160,6 +162,11 @@ void ConfigReader::readInitConfig(const rapidjson::Value& cfg, const std::string
     unsigned port = 0;
     if (problems.readUnsigned("consolePort", &port)) {
         consolePort_ = static_cast<int>(port);
+    }
+    std::string level;
+    if (problems.readString("logLevel", &level)) {
+        hasLogLevel_ = brim::parseLogLevel(level.c_str(), &logLevel_);
+        if (!hasLogLevel_) problems.note("logLevel", describe(cfg["logLevel"]), "error, warning, info or debug");
     }
     if (!problems.problems().empty()) {
         brim::log("%s: in \"init_cfg\", %s; using the defaults for these", source.c_str(), problems.problems().c_str());

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide reader of "config.json": the window's size, title and
-// orientation, the entry script, the development console's port and the
-// simulator's screen-size presets.
+// orientation, the entry script, the development console's port, the log
+// level and the simulator's screen-size presets.
 
 #include <memory>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include <rapidjson/fwd.h>
 
+#include "foundation/Log.h"
 #include "foundation/math/Geometry.h"
 
 struct SimulatorScreenSize {
@@ -37,6 +38,11 @@ public:
     std::string getEntryFile() const { return entryFile_; }
     bool isLandscape() const { return landscape_; }
     int getConsolePort() const { return consolePort_; }
+    // The level "init_cfg.logLevel" names; false when it names none.
+    bool getLogLevel(brim::LogLevel* out) const {
+        if (hasLogLevel_) *out = logLevel_;
+        return hasLogLevel_;
+    }
     int getScreenSizeCount() const { return static_cast<int>(screenSizes_.size()); }
     // An index outside the list throws std::out_of_range.
     SimulatorScreenSize getScreenSize(int index) const { return screenSizes_.at(static_cast<size_t>(index)); }
@@ -61,5 +67,7 @@ private:
     bool landscape_ = true;
     bool configRead_ = false;
     int consolePort_ = 6010;
+    brim::LogLevel logLevel_ = brim::LogLevel::kInfo;
+    bool hasLogLevel_ = false;
     std::unique_ptr<rapidjson::Document> document_;
 };

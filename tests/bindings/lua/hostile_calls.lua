@@ -11,6 +11,9 @@
 -- HOSTILE_PROGRESS a file that gets "class.method" before each method's
 --                  calls and "done" at the end: a crash names its method
 -- HOSTILE_SKIP     "class.method" names (comma-separated) not to call again
+-- HOSTILE_RAISED   optional: a file that gets, at the end, the methods that
+--                  raised an error for a wrong self (the others must log one
+--                  line for it)
 
 local progress = assert(io.open(os.getenv("HOSTILE_PROGRESS"), "a"))
 local function note(text)
@@ -110,11 +113,11 @@ local function callWith(fn, receiver, values, arity, first)
   end
   calls = calls + 1
   if receiver == nil then
-    pcall(fn, unpack(args, 1, arity))
-  else
-    pcall(fn, receiver, unpack(args, 1, arity))
+    return pcall(fn, unpack(args, 1, arity))
   end
+  return pcall(fn, receiver, unpack(args, 1, arity))
 end
+local raised = {}
 
 local director = cc.Director:getInstance()
 -- A running scene, so that the frames between classes draw something.
@@ -154,7 +157,7 @@ for _, name in ipairs(order) do
         end
         if method.kind == "instance" then
           for _, wrongSelf in ipairs({false, 1, "self", {}, wrongObject}) do
-            callWith(fn, wrongSelf, {false}, arity, 1)
+            if not callWith(fn, wrongSelf, {false}, arity, 1) then raised[full] = true end
           end
         end
       end
@@ -172,6 +175,12 @@ for _, name in ipairs(order) do
   director:setAnimationInterval(1 / 60)
 end
 
+local raisedPath = os.getenv("HOSTILE_RAISED")
+if raisedPath and raisedPath ~= "" then
+  local out = assert(io.open(raisedPath, "w"))
+  for name in pairs(raised) do out:write(name, "\n") end
+  out:close()
+end
 note("done " .. calls)
 progress:close()
 director:endToLua()

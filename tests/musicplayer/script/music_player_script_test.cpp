@@ -19,6 +19,9 @@
 #include <lua.hpp>
 
 #include <thread>
+#include <vector>
+
+#include "../../support/LogCapture.h"
 
 using namespace playertest;
 
@@ -152,6 +155,47 @@ TEST_F(MusicPlayerScriptTest, SecondOpenSupersedesTheFirstPlayersEvents)
     pumpFor(100);
     EXPECT_EQ(events(), "8|0 9|0");
     ASSERT_EQ(run("player:release()"), "");
+}
+
+// A clean track is quiet at the default level; its steps are debug lines.
+TEST_F(MusicPlayerScriptTest, ATrackPlayedToItsEndLogsNothingAtTheDefaultLevel)
+{
+    const brim::LogLevel before = brim::getLogLevel();
+    brim::setLogLevel(brim::LogLevel::kInfo);
+    brim::testing::LogCapture log;
+    ASSERT_EQ(run(kCreate), "");
+    ASSERT_EQ(run("player:open('song.mp3'); player:play()"), "");
+    ASSERT_TRUE(pumpUntil("10|"));
+    ASSERT_EQ(run("player:release()"), "");
+    const std::vector<std::string> quiet = log.take();
+    EXPECT_TRUE(quiet.empty()) << quiet.front();
+
+    brim::setLogLevel(brim::LogLevel::kDebug);
+    ASSERT_EQ(run("events = {}" + std::string("\n") + kCreate), "");
+    ASSERT_EQ(run("player:open('song.mp3'); player:play()"), "");
+    ASSERT_TRUE(pumpUntil("10|"));
+    ASSERT_EQ(run("player:release()"), "");
+    brim::setLogLevel(before);
+    EXPECT_FALSE(log.take().empty()) << "the steps are there at debug level";
+}
+
+// A script that lets go of a playing player loses the music: one line says so.
+TEST_F(MusicPlayerScriptTest, APlayerReleasedWhilePlayingSaysSoOnce)
+{
+    // At the real rate, so that the track is still playing when it goes.
+    useSink(brim::PcmSinkSettings::Kind::WavFile, 1.0, *folder / "out.wav");
+    ASSERT_EQ(run(kCreate), "");
+    ASSERT_EQ(run("player:open('song.mp3'); player:play()"), "");
+    pumpFor(150);
+    brim::testing::LogCapture log;
+    ASSERT_EQ(run("player:release(); player = nil"), "");
+    brim::PoolManager::getInstance()->getCurrentPool()->clear();
+    pumpFor(100);
+    std::vector<std::string> released;
+    for (const std::string& line : log.take()) {
+        if (line.find("MusicPlayer: released while playing") == 0) released.push_back(line);
+    }
+    EXPECT_EQ(released.size(), 1u);
 }
 
 TEST_F(MusicPlayerScriptTest, DestroyedPlayerGetsNoEventsAndItsThreadsEnd)

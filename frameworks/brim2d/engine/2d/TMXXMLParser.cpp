@@ -155,13 +155,38 @@ void TMXMapInfo::prepareParse(const std::string& tmxFile, const std::string& res
 bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile)
 {
     prepareParse(tmxFile, std::string());
-    return parseXMLFile(_TMXFileName);
+    const bool parsed = parseXMLFile(_TMXFileName);
+    reportUnread();
+    return parsed;
 }
 
 bool TMXMapInfo::initWithXML(const std::string& tmxString, const std::string& resourcePath)
 {
     prepareParse(std::string(), resourcePath);
-    return parseXMLString(tmxString);
+    const bool parsed = parseXMLString(tmxString);
+    reportUnread();
+    return parsed;
+}
+
+void TMXMapInfo::noteUnread(const char* feature)
+{
+    if (std::find(_unreadFeatures.begin(), _unreadFeatures.end(), feature) == _unreadFeatures.end()) {
+        _unreadFeatures.emplace_back(feature);
+    }
+}
+
+void TMXMapInfo::reportUnread()
+{
+    if (_unreadFeatures.empty()) {
+        return;
+    }
+    std::string list;
+    for (const std::string& feature : _unreadFeatures) {
+        list += (list.empty() ? "" : ", ") + feature;
+    }
+    log("TMX %s: uses what this reader does not read (%s); the map may not draw as made", sourceName().c_str(),
+        list.c_str());
+    _unreadFeatures.clear();
 }
 
 bool TMXMapInfo::parseXMLFile(const std::string& xmlFilename)
@@ -231,6 +256,7 @@ void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts
     }
     const ValueMap attributes = attributeMap(atts);
     const std::string element = name;
+    noteUnreadIn(element, attributes);
     if (element == "map") {
         startMap(attributes);
     } else if (element == "tileset") {
@@ -253,6 +279,36 @@ void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts
         startPointList(attributes, "points");
     } else if (element == "polyline") {
         startPointList(attributes, "polylinePoints");
+    }
+}
+
+namespace {
+// The gid bit of a hexagonal tile turned by 120 degrees.
+constexpr uint32_t kHexRotationFlag = 0x10000000u;
+}  // namespace
+
+void TMXMapInfo::noteUnreadIn(const std::string& element, const ValueMap& attributes)
+{
+    if (element == "map") {
+        const std::string orientation = textOf(attributes, "orientation");
+        if (orientation == "staggered") {
+            noteUnread("staggered orientation");
+        } else if (orientation == "hexagonal" && textOf(attributes, "staggeraxis") == "y") {
+            noteUnread("a hexagonal map staggered on y");
+        }
+    } else if (element == "tileoffset") {
+        noteUnread("tileoffset");
+    } else if (element == "image") {
+        if (has(attributes, "trans")) noteUnread("the tileset colour key \"trans\"");
+        if (_inTilesetTile) noteUnread("image-collection tilesets");
+    } else if (element == "template" || (element == "object" && has(attributes, "template"))) {
+        noteUnread("object templates");
+    } else if (element == "chunk") {
+        noteUnread("infinite maps' chunks");
+    } else if (element == "data" && textOf(attributes, "compression") == "zstd") {
+        noteUnread("zstd compression");
+    } else if (element == "tile" && _parentElement != kTMXPropertyLayer) {
+        _inTilesetTile = true;
     }
 }
 
@@ -402,6 +458,10 @@ void TMXMapInfo::startData(const ValueMap& attributes)
             _dataAttribs |= kTMXLayerAttribGzip;
         } else if (compression == "zlib") {
             _dataAttribs |= kTMXLayerAttribZlib;
+        } else if (!compression.empty()) {
+            // Compressed bytes read as plain gids would draw noise.
+            _dataAttribs = 0;
+            return;
         }
         _layerAttribs |= _dataAttribs;
         _storingCharacters = true;
@@ -529,6 +589,8 @@ void TMXMapInfo::endElement(void* /*ctx*/, const char* name)
         _parentElement = kTMXPropertyNone;
     } else if (element == "tileset") {
         _readFirstGidFromElement = true;
+    } else if (element == "tile") {
+        _inTilesetTile = false;
     }
 }
 
@@ -542,7 +604,23 @@ void TMXMapInfo::endData()
     } else if (_dataAttribs & kTMXLayerAttribNone) {
         _xmlTileCursor = 0;
     }
+    // Checked once the cells are complete: base64 ones are decoded just above.
+    if (_dataAttribs) noteHexRotation();
     _dataAttribs = 0;
+}
+
+void TMXMapInfo::noteHexRotation()
+{
+    TMXLayerInfo* layer = lastLayer();
+    if (!layer || !layer->_tiles) {
+        return;
+    }
+    for (int i = 0; i < layer->getCellCount(); ++i) {
+        if (layer->_tiles[i] & kHexRotationFlag) {
+            noteUnread("the hexagonal rotation flag");
+            return;
+        }
+    }
 }
 
 void TMXMapInfo::storeDecodedTiles(TMXLayerInfo* layer)

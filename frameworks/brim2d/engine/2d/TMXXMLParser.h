@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "2d/TMXObjectGroup.h"
 #include "foundation/Ref.h"
@@ -214,6 +215,15 @@ private:
     // True while an external tileset file is read: its own references are
     // not followed, so files that name each other cannot recurse.
     bool _readingExternalTileset = false;
+    // Inside a "tile" element of a tileset, where an "image" makes an image collection.
+    bool _inTilesetTile = false;
+    // What the map uses that this reader does not read, each named once in
+    // one line when the parse ends.
+    std::vector<std::string> _unreadFeatures;
+    void noteUnread(const char* feature);
+    void noteUnreadIn(const std::string& element, const ValueMap& attributes);
+    void noteHexRotation();
+    void reportUnread();
 };
 
 }  // namespace brim

@@ -1,6 +1,7 @@
 #include "renderer/FontFNT.h"
 
 #include "director/Director.h"
+#include "foundation/Log.h"
 #include "renderer/BMFontConfiguration.h"
 #include "renderer/FontAtlas.h"
 #include "renderer/TextureCache.h"
@@ -22,7 +23,12 @@ Texture2D* pageImage(const BMFontConfiguration& configuration)
 FontFNT* FontFNT::create(const std::string& fntFile, const Vec2& imageOffset)
 {
     BMFontConfiguration* configuration = loadBMFontConfiguration(fntFile);
-    if (!configuration || !pageImage(*configuration)) {
+    if (!configuration) {
+        return nullptr;  // the configuration named the file and its problem
+    }
+    if (!pageImage(*configuration)) {
+        log("FontFNT: %s: its page image \"%s\" cannot be loaded", fntFile.c_str(),
+            configuration->atlasName().c_str());
         return nullptr;
     }
     auto* font = new FontFNT(*configuration, imageOffset);

@@ -168,16 +168,33 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize)
     ++entry->second.references;
     _holdsFontData = true;
     const Data& bytes = entry->second.bytes;
-    if (bytes.isNull() || !initFreeType()) {
+    if (bytes.isNull()) {
+        log("FontFreeType: cannot read the font file %s (missing, empty or unreadable)", fontName.c_str());
+        return false;
+    }
+    if (!initFreeType()) {
         return false;
     }
 
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(s_library, bytes.getBytes(), static_cast<FT_Long>(bytes.getSize()), 0, &face) != 0) {
+    const FT_Error opened =
+        FT_New_Memory_Face(s_library, bytes.getBytes(), static_cast<FT_Long>(bytes.getSize()), 0, &face);
+    if (opened != 0) {
+        log("FontFreeType: %s (%zu bytes) is no font FreeType can open, truncated or corrupt (error 0x%02X)",
+            fontName.c_str(), static_cast<size_t>(bytes.getSize()), static_cast<unsigned>(opened));
         return false;
     }
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+        log("FontFreeType: %s has no Unicode character map", fontName.c_str());
+        FT_Done_Face(face);
+        return false;
+    }
+    // A face of bitmap strikes only (a colour emoji font) takes no size but
+    // its own, so it cannot draw at the size asked for.
     const auto size = static_cast<FT_F26Dot6>(static_cast<float>(fontSize) * 64 * contentScaleFactor());
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || FT_Set_Char_Size(face, size, size, 72, 72) != 0) {
+    if (!FT_IS_SCALABLE(face) || FT_Set_Char_Size(face, size, size, 72, 72) != 0) {
+        log("FontFreeType: %s cannot be drawn at size %d: %s", fontName.c_str(), fontSize,
+            FT_IS_SCALABLE(face) ? "FreeType refused the size" : "it has bitmap strikes only, no outlines");
         FT_Done_Face(face);
         return false;
     }

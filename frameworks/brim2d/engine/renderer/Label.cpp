@@ -102,12 +102,26 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     return finish(label, true);
 }
 
+namespace {
+
+/** Whether a TrueType creator's font file is there; one that is not is named,
+ *  since the creator answers only null. */
+bool trueTypeFileExists(const std::string& file)
+{
+    if (FileUtils::getInstance()->isFileExist(file)) {
+        return true;
+    }
+    log("Label: the TrueType font file \"%s\" cannot be found", file.c_str());
+    return false;
+}
+
+}  // namespace
+
 Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,
                             int maxLineWidth)
 {
     auto* label = new Label(nullptr, hAlignment);
-    const bool made =
-        FileUtils::getInstance()->isFileExist(ttfConfig.fontFilePath) && label->setTTFConfig(ttfConfig);
+    const bool made = trueTypeFileExists(ttfConfig.fontFilePath) && label->setTTFConfig(ttfConfig);
     if (made) {
         label->setMaxLineWidth(unsigned(maxLineWidth));
         label->setString(text);
@@ -119,7 +133,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
     auto* label = new Label(nullptr, hAlignment, vAlignment);
-    const bool made = FileUtils::getInstance()->isFileExist(fontFile) &&
+    const bool made = trueTypeFileExists(fontFile) &&
                       label->setTTFConfig(TTFConfig(fontFile, int(fontSize), GlyphCollection::DYNAMIC));
     if (made) {
         label->setDimensions(unsigned(dimensions.width), unsigned(dimensions.height));
@@ -366,7 +380,23 @@ void Label::setString(const std::string& text)
     }
     _originalUTF8String = text;
     _contentDirty = true;
-    utf8ToUtf16(_originalUTF8String, _currentUTF16String);  // ill-formed text keeps the old UTF-16 text
+    if (!utf8ToUtf16(_originalUTF8String, _currentUTF16String)) {
+        // Ill-formed text keeps the old UTF-16 text (none for a new label).
+        // Its bytes are shown escaped: raw, they would make the log binary too.
+        std::string shown;
+        for (std::size_t i = 0; i < text.size() && i < 40; ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte >= 0x20 && byte < 0x7F) {
+                shown += char(byte);
+                continue;
+            }
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        }
+        log("Label: the text \"%s\"%s (%zu bytes) is not valid UTF-8; the label keeps its previous text",
+            shown.c_str(), text.size() > 40 ? "..." : "", text.size());
+    }
 }
 
 void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment)

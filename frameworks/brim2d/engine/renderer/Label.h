@@ -237,6 +237,7 @@ protected:
     void countLines();
     bool storeLetter(const Vec2& position, const LetterDefinition& letter, int index);
     bool storePlaceholder(int index);
+    void logMissingLetter(int index) const;
     void addPageBatchNodes();
     void repointLetterSprites();
     void shiftLine(int first, int length, float lineWidth);

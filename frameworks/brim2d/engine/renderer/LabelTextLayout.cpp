@@ -59,6 +59,32 @@ bool Label::storeLetter(const Vec2& position, const LetterDefinition& letter, in
     return letter.valid;
 }
 
+void Label::logMissingLetter(int index) const
+{
+    const std::u16string& text = _currentUTF16String;
+    const char16_t unit = text[std::size_t(index)];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (low && index > 0 && text[std::size_t(index) - 1] >= 0xD800 && text[std::size_t(index) - 1] <= 0xDBFF) {
+        return;  // the second half of a pair, named with the first
+    }
+    if (high && std::size_t(index) + 1 < text.size() && text[std::size_t(index) + 1] >= 0xDC00 &&
+        text[std::size_t(index) + 1] <= 0xDFFF) {
+        // Letters are looked up one UTF-16 unit at a time: a character
+        // outside the Basic Multilingual Plane has no single unit to find.
+        const char32_t codePoint = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[std::size_t(index) + 1] - 0xDC00);
+        const std::string& font = _currentLabelType == LabelType::BMFONT ? _bmFontPath : _fontConfig.fontFilePath;
+        log("WARNING: can't find letter definition in font file for letter: U+%04X, outside the Basic Multilingual "
+            "Plane, which labels cannot draw (font %s)",
+            unsigned(codePoint), font.c_str());
+        return;
+    }
+    // The letter as UTF-8: a byte of a UTF-16 unit would name another letter, or end the line.
+    std::string utf8;
+    utf16ToUtf8(std::u16string(1, unit), utf8);
+    log("WARNING: can't find letter definition in font file for letter: %s", utf8.c_str());
+}
+
 bool Label::storePlaceholder(int index)
 {
     if (std::size_t(index) >= _lettersInfo.size()) {
@@ -219,10 +245,7 @@ bool Label::placeLetters()
         const int kerning = _horizontalKernings ? _horizontalKernings[i] : 0;
         const Vec2 position(float(kerning + xOffset + penX) / scale, float(penY - yOffset) / scale);
         if (!storeLetter(position, letter, i)) {
-            // The letter as UTF-8: a byte of a UTF-16 unit would name another letter, or end the line.
-            std::string utf8;
-            utf16ToUtf8(std::u16string(1, c), utf8);
-            log("WARNING: can't find letter definition in font file for letter: %s", utf8.c_str());
+            logMissingLetter(i);
             continue;
         }
         penX = int(float(kerning + advance) + _additionalKerning + float(penX));

@@ -1,7 +1,11 @@
 #include "CardModel.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <cstring>
+
+#include "foundation/Log.h"
 
 namespace {
 
@@ -152,8 +156,48 @@ void printMove(const CardMove& move, FILE* out) {
 
 void setMoveTraceEnabled(bool enabled) { gTraceEnabled = enabled; }
 
+namespace {
+
+// The kind names are GBK bytes; the log is UTF-8. A text iconv cannot
+// convert is kept as its bytes' hex, never as raw bytes.
+std::string gbkToUtf8(const char* text) {
+  iconv_t converter = iconv_open("UTF-8", "GBK");
+  std::string out;
+  if (converter != reinterpret_cast<iconv_t>(-1)) {
+    char buffer[64];
+    char* in = const_cast<char*>(text);
+    size_t inLeft = std::strlen(text);
+    char* outPos = buffer;
+    size_t outLeft = sizeof buffer;
+    if (iconv(converter, &in, &inLeft, &outPos, &outLeft) != static_cast<size_t>(-1) && inLeft == 0)
+      out.assign(buffer, outPos);
+    iconv_close(converter);
+    if (!out.empty() || !*text) return out;
+  }
+  for (const char* p = text; *p; ++p) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(*p));
+    out += hex;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string describeMove(const CardMove& move) {
+  char numbers[64];
+  std::snprintf(numbers, sizeof numbers, ", max_value:%3d, weight:%3d, cards:", move.max_value, move.weight);
+  std::string text = gbkToUtf8(moveTypeName(move.type)) + numbers;
+  for (int i = 0; i < move.count && i < kMaxMoveCards; ++i) {
+    text += ' ';
+    text += rankName(cardRank(move.cards[i]));
+  }
+  return text;
+}
+
 void traceMove(const CardMove& move) {
-  if (gTraceEnabled) printMove(move);
+  if (gTraceEnabled && brim::isLogged(brim::LogLevel::kDebug))
+    brim::logAt(brim::LogLevel::kDebug, "ai: %s", describeMove(move).c_str());
 }
 
 void sortMovesByMaxValue(CardMove* moves, int n, bool descending) {

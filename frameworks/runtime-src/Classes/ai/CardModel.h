@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 constexpr int kDeckSize = 54;
 constexpr int kRankCount = 14;
@@ -82,10 +83,13 @@ bool isJokerPair(const CardMove& move);
 // rank of their first card rather than their value.
 bool isSequenceMove(int type);
 
-// The diagnostic trace line of a move.
+// The diagnostic trace line of a move, its kind's name in GBK bytes.
 void printMove(const CardMove& move, FILE* out = stdout);
-// Written by the play choice at its trace points; on by default, benchmarks
-// and tests may switch it off.
+// The same in one line of UTF-8, for the engine's log.
+std::string describeMove(const CardMove& move);
+// Written by the play choice at its trace points to the engine's log at
+// debug level, so a game at the default level prints nothing per move; on by
+// default, benchmarks and tests may switch it off.
 void setMoveTraceEnabled(bool enabled);
 void traceMove(const CardMove& move);
 

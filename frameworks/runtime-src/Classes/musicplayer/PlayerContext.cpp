@@ -22,7 +22,7 @@ PlayerContext::~PlayerContext()
     delete decoder;
     delete provider;
     delete observer;
-    playerLog("player destroy.");
+    playerDebug("player destroy.");
 }
 
 void PlayerContext::raise(int code, int param, void* source)
@@ -83,7 +83,7 @@ void PlayerContext::open(BaseMediaProvider* mediaProvider, BaseOutputDevice* out
         raise(kEventNoDecoder, 0, provider);
         return;
     }
-    playerLog("find decoder[%s] for media[%s] succ.", decoder->getName(), provider->path.c_str());
+    playerDebug("find decoder[%s] for media[%s] succ.", decoder->getName(), provider->path.c_str());
     set(kStarted);
     setPlayState(kPaused);
     clear(kDecodeFinished);
@@ -143,7 +143,7 @@ void PlayerContext::seek(int ms)
 
 void PlayerContext::seekDone(int ms)
 {
-    playerLog("seek over:%d", ms);
+    playerDebug("seek over:%d", ms);
     queue.clear();
     {
         CAutoLock guard(m_lock);
@@ -225,7 +225,7 @@ int PlayerContext::pushPcm(const void* data, int length)
     if (test(kBuffering)) {
         clear(kBuffering);
         set(kBufferReady);
-        playerLog("notify player wait.");
+        playerDebug("notify player wait.");
         m_playerSignal.signal();
     }
     // Once the player thread has ended nobody would wake us; a pending seek
@@ -263,11 +263,11 @@ void PlayerContext::playerThreadEntry(void* context)
 
 void PlayerContext::decoderThread()
 {
-    playerLog("decoder thread run!");
+    playerDebug("decoder thread run!");
     if (!decoder->open(this)) {
         playerLog("open decoder failed!");
     } else {
-        playerLog("begOfDecoder called.");
+        playerDebug("begOfDecoder called.");
         if (!decoder->begOfDecode()) {
             stop(false);
             playerLog("begOfDecode failed!");
@@ -280,9 +280,9 @@ void PlayerContext::decoderThread()
     set(kDecodeFinished);
     clear(kBuffering);
     set(kBufferReady);
-    playerLog("notify player wait.");
+    playerDebug("notify player wait.");
     m_playerSignal.signal();
-    playerLog("decoder thread exit.");
+    playerDebug("decoder thread exit.");
 }
 
 void PlayerContext::beginBuffering(bool& beginNotified, bool wakeDecoder)
@@ -297,7 +297,7 @@ void PlayerContext::beginBuffering(bool& beginNotified, bool wakeDecoder)
         set(kBufferReady);
     }
     m_bufferPercent.store(0);
-    playerLog("notify begin buffering.");
+    playerDebug("notify begin buffering.");
     if (wakeDecoder)
         m_decoderSignal.signal();
     raise(kEventBufferingBegin, 0, nullptr);
@@ -306,7 +306,7 @@ void PlayerContext::beginBuffering(bool& beginNotified, bool wakeDecoder)
 
 void PlayerContext::playerThread()
 {
-    playerLog("player thread run!");
+    playerDebug("player thread run!");
     bool beginNotified = false;
     // The device opens only once the decoder knows the format, so playback
     // always starts in buffering. Raising it here, before the first command
@@ -320,23 +320,27 @@ void PlayerContext::playerThread()
     m_decoderSignal.signal();
     int unfinished = test(kUnfinished) ? 1 : 0;
     int byOwner = test(kStoppedByOwner) ? 1 : 0;
-    playerLog("decodeError:%d", unfinished);
+    // Every track ends with this; only one cut short is news at the default level.
+    if (unfinished)
+        playerLog("decodeError:%d", unfinished);
+    else
+        playerDebug("decodeError:%d", unfinished);
     raise(kEventPlaybackOver, byOwner, nullptr);
-    playerLog("player thread exit(%d).", byOwner);
+    playerDebug("player thread exit(%d).", byOwner);
 }
 
 bool PlayerContext::playRound(bool& beginNotified)
 {
     processCommand();
     if (playState() == kStopped) {
-        playerLog("player stop.");
+        playerDebug("player stop.");
         return false;
     }
     if (playState() == kPaused || test(kBuffering)) {
         if (test(kDecodeFinished) && queue.bytes() == 0) {
             endBuffering(beginNotified);
             clear(kUnfinished);
-            playerLog("decode over,play over,exit.");
+            playerDebug("decode over,play over,exit.");
             return false;
         }
         playerTrace("player wait begin.");
@@ -377,9 +381,9 @@ bool PlayerContext::playRound(bool& beginNotified)
             }
             clear(kUnfinished);
             stop(false);
-            playerLog("decode over,play over,stop.");
+            playerDebug("decode over,play over,stop.");
         } else {
-            playerLog("go to buffering mode.");
+            playerDebug("go to buffering mode.");
             if (!test(kBuffering))
                 beginBuffering(beginNotified, true);
         }
@@ -392,7 +396,7 @@ void PlayerContext::endBuffering(bool& beginNotified)
 {
     if (!test(kBufferReady) || !beginNotified)
         return;
-    playerLog("notify end buffering.");
+    playerDebug("notify end buffering.");
     clear(kBufferReady);
     m_bufferPercent.store(100);
     beginNotified = false;
@@ -401,7 +405,7 @@ void PlayerContext::endBuffering(bool& beginNotified)
 
 void PlayerContext::carryOutStop()
 {
-    playerLog("process stop command.");
+    playerDebug("process stop command.");
     device->stop();
     clear(kStopCommand);
     setPlayState(kStopped);
@@ -416,11 +420,11 @@ void PlayerContext::processCommand()
         }
         if (!test(kOpenCommand))
             return;
-        playerLog("process open command.");
+        playerDebug("process open command.");
         clear(kOpenCommand);
         int byteRate = (decoder->bitsPerSample / 8) * decoder->sampleRate * decoder->channels;
         queue.setSize(2 * byteRate, byteRate);
-        playerLog("bps:%d,channel:%d,samplerate:%d,duration:%d,byterate:%d", decoder->bitsPerSample,
+        playerDebug("bps:%d,channel:%d,samplerate:%d,duration:%d,byterate:%d", decoder->bitsPerSample,
                   decoder->channels, decoder->sampleRate, decoder->duration, byteRate);
         if (device->open(decoder->bitsPerSample, decoder->channels, decoder->sampleRate)) {
             set(kDeviceOpen);
@@ -433,12 +437,12 @@ void PlayerContext::processCommand()
             return;
     }
     if (test(kPlayCommand)) {
-        playerLog("process play command.");
+        playerDebug("process play command.");
         clear(kPlayCommand);
         device->reopen();
         setPlayState(kPlaying);
     } else if (test(kPauseCommand)) {
-        playerLog("process pause command.");
+        playerDebug("process pause command.");
         clear(kPauseCommand);
         device->pause();
         setPlayState(kPaused);

@@ -5,16 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/Log.h"
+
 namespace {
 
 std::atomic<int> s_trace{-1};
 
-void writeLine(const char* format, va_list args)
+void writeLine(brim::LogLevel level, const char* format, va_list args)
 {
+    if (!brim::isLogged(level))
+        return;
     char line[1024];
     std::vsnprintf(line, sizeof line, format, args);
-    std::printf("%s\n", line);
-    std::fflush(stdout);
+    brim::logAt(level, "music player: %s", line);
 }
 
 }  // namespace
@@ -23,7 +26,15 @@ void playerLog(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    writeLine(format, args);
+    writeLine(brim::LogLevel::kInfo, format, args);
+    va_end(args);
+}
+
+void playerDebug(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    writeLine(brim::LogLevel::kDebug, format, args);
     va_end(args);
 }
 
@@ -36,10 +47,13 @@ void playerTrace(const char* format, ...)
     }
     if (!trace)
         return;
+    // Asked for by name: written whatever the level.
     va_list args;
     va_start(args, format);
-    writeLine(format, args);
+    char line[1024];
+    std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
+    brim::logAt(brim::LogLevel::kError, "music player: %s", line);
 }
 
 void setPlayerTrace(bool on) { s_trace.store(on ? 1 : 0); }

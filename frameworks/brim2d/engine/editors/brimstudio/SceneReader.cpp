@@ -183,7 +183,10 @@ Node* SceneReader::createNodeWithSceneFile(const std::string& fileName, int atta
     const std::string fullPath = files->fullPathForFilename(fileName);
     if (form == Form::kJson) return readJsonScene(files->getStringFromFile(fullPath), fullPath, attachType);
     std::string image;
-    if (!readWholeFile(fullPath, "rb", image)) return nullptr;
+    if (!readWholeFile(fullPath, "rb", image)) {
+        log("SceneReader: cannot read the scene file %s", fileName.c_str());
+        return nullptr;
+    }
     return readBinaryScene(reinterpret_cast<const unsigned char*>(image.data()), image.size(), fullPath, attachType);
 }
 
@@ -214,6 +217,9 @@ Node* SceneReader::readJsonScene(const std::string& text, const std::string& sce
     if (!json()->parseDocument(&document, text.c_str(), text.size(), sceneName)) return nullptr;
     _depthReported = false;
     rememberRoot(nodeFromJson(document, nullptr, attachType, 0));
+    if (!_sceneRoot) {
+        log("SceneReader: %s: the scene's root is no \"%s\" object; no scene", sceneName.c_str(), kGameObjectClass);
+    }
     TriggerMng::getInstance()->loadTriggers(document);
     return _sceneRoot;
 }
@@ -222,7 +228,10 @@ Node* SceneReader::readJsonScene(const std::string& text, const std::string& sce
 Node* SceneReader::readBinaryScene(const unsigned char* bytes, size_t size, const std::string& sceneName,
                                    int attachType)
 {
-    if (size == 0 || bytes[0] == 0) return nullptr;
+    if (size == 0 || bytes[0] == 0) {
+        log("SceneReader: %s is %s, no binary scene", sceneName.c_str(), size == 0 ? "empty" : "one whose first byte is 0");
+        return nullptr;
+    }
     StudioBinaryReader reader;
     if (!reader.read(bytes, size, sceneName)) return nullptr;
     const StudioBinaryNode* root = reader.getRootNode();

@@ -8,6 +8,7 @@
 #include "musicplayer/MediaPlayer.h"
 
 #include "extensions/platform/utils/Network.h"
+#include "foundation/Log.h"
 #include "platform/FileUtils.h"
 
 #include <cstdio>
@@ -34,7 +35,15 @@ MusicPlayer* MusicPlayer::create()
     return player;
 }
 
-MusicPlayer::~MusicPlayer() { dropPlayer(); }
+MusicPlayer::~MusicPlayer()
+{
+    // A script that did not retain its player loses it at the end of the
+    // frame, and the music stops with it: say so rather than go quiet.
+    if (m_player && m_player->isPlaying())
+        brim::log("MusicPlayer: released while playing, so the music stops; retain the player "
+                  "(player:retain()) for as long as it plays");
+    dropPlayer();
+}
 
 MusicPlayer* MusicPlayer::findByGeneration(uint64_t generation)
 {

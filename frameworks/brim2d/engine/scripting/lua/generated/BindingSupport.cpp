@@ -1,8 +1,14 @@
 #include "scripting/lua/generated/BindingSupport.h"
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <unordered_map>
+
 #include <tolua++.h>
 
 #include "foundation/Log.h"
+
 #include "scripting/lua/LuaConversionSupport.h"
 #include "scripting/lua/LuaTypeConversions.h"
 #include "scripting/lua/LuaTypeNames.h"
@@ -199,15 +205,98 @@ void* livePointer(lua_State* L, int index, ClassKey type) {
 
 }  // namespace
 
-void* selfPointer(lua_State* L, ClassKey type) {
-    void* self = livePointer(L, 1, type);
-    // The object behind a script's userdata was deleted: the call answers
-    // nothing, and says so once.
-    if (!self && lua_type(L, 1) == LUA_TUSERDATA && classMembership(L, 1, type.id) == Membership::kMember) {
-        log("Lua: a method of %s was called on an object that no longer exists", type.luaName);
-    }
-    return self;
+// A null answer is reported by the caller (refuseSelf), which names the
+// method as well as the class.
+void* selfPointer(lua_State* L, ClassKey type) { return livePointer(L, 1, type); }
+
+namespace {
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+std::atomic<double (*)()> s_refusalClock{&steadySeconds};
+
+struct Fold {
+    double lastLine = 0;
+    unsigned held = 0;  // refusals since the last line
+};
+
+constexpr double kFoldSeconds = 1.0;
+
+/** Logs the text under the key, folding repeats (see refuseArgument). */
+int logRefusal(const std::string& key, const std::string& text) {
+    static std::mutex guard;
+    static std::unordered_map<std::string, Fold> folds;
+    const double now = s_refusalClock.load()();
+    std::lock_guard<std::mutex> lock(guard);
+    auto [entry, first] = folds.try_emplace(key);
+    Fold& fold = entry->second;
+    if (!first && now - fold.lastLine < kFoldSeconds) {
+        ++fold.held;
+        return 0;
+    }
+    if (fold.held == 0) {
+        logAt(LogLevel::kWarning, "%s", text.c_str());
+    } else {
+        logAt(LogLevel::kWarning, "%s (%u times in the last %.0f s)", text.c_str(), fold.held + 1,
+              now - fold.lastLine);
+    }
+    fold.held = 0;
+    fold.lastLine = now;
+    return 0;
+}
+
+std::string callName(const char* luaClass, const char* method) { return std::string(luaClass) + ":" + method; }
+
+}  // namespace
+
+std::string describeValue(lua_State* L, int index) {
+    const int type = lua_type(L, index);
+    if (type == LUA_TNONE) return "nothing";
+    if (type == LUA_TNIL) return "nil";
+    if (type != LUA_TUSERDATA) return std::string("a ") + lua_typename(L, type);
+    const std::string typeName = tolua_typename(L, index);
+    lua_pop(L, 1);
+    const bool released = *static_cast<void**>(lua_touserdata(L, index)) == nullptr;
+    return (released ? "a released " : "a ") + typeName;
+}
+
+int refuseArgument(lua_State* L, const char* luaClass, const char* method, const Refusal& refusal) {
+    const std::string call = callName(luaClass, method);
+    const int position = refusal.index - 1;
+    return logRefusal(call + "#" + std::to_string(position),
+                      call + ": argument " + std::to_string(position) + " must be " +
+                          (refusal.expected ? refusal.expected : "another value") + ", got " +
+                          describeValue(L, refusal.index) + "; the call did nothing");
+}
+
+int refuseCount(lua_State* L, const char* luaClass, const char* method, int argc, const char* counts) {
+    (void)L;
+    const std::string call = callName(luaClass, method);
+    return logRefusal(call + "#count", call + ": takes " + counts + ", got " + std::to_string(argc) +
+                                           "; the call did nothing");
+}
+
+int refuseSelf(lua_State* L, const char* luaClass, const char* method) {
+    const std::string call = callName(luaClass, method);
+    const bool released = lua_type(L, 1) == LUA_TUSERDATA && lua_touserdata(L, 1) &&
+                          *static_cast<void**>(lua_touserdata(L, 1)) == nullptr;
+    if (released) {
+        return logRefusal(call + "#self", call + ": called on " + describeValue(L, 1) +
+                                              " (the engine freed it); the call did nothing");
+    }
+    return logRefusal(call + "#self", call + ": called on " + describeValue(L, 1) + ", not a " + luaClass +
+                                          " (call methods with ':'); the call did nothing");
+}
+
+int refuseCall(lua_State* L, const char* luaClass, const char* method, const char* why) {
+    (void)L;
+    const std::string call = callName(luaClass, method);
+    return logRefusal(call + "#call", call + ": " + why + "; the call did nothing");
+}
+
+void setRefusalClock(double (*now)()) { s_refusalClock = now ? now : &steadySeconds; }
 
 bool objectPointer(lua_State* L, int index, ClassKey type, void** out) {
     if (!lua::isInStack(L, index)) return false;

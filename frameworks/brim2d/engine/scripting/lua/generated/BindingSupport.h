@@ -4,7 +4,8 @@
 // per argument form, one push per result form, the checked read of the object
 // a method is called on, and the class registration. Readers answer false
 // without a message or a Lua error, so that a binding whose arguments do not
-// convert returns no results.
+// convert returns no results; the binding then logs one line through the
+// refuse functions below, which name what went wrong.
 
 #include <cstdint>
 #include <sys/types.h>
@@ -162,6 +163,45 @@ void pushNumber(lua_State* L, T value) {
         lua_pushnumber(L, lua_Number(value));
     }
 }
+
+/** The first argument of a call that failed to convert: its stack index and
+ *  the form it takes. Bindings try the reads of each overload in turn. */
+struct Refusal {
+    int index = 0;  // 0 while every read passed
+    const char* expected = nullptr;
+
+    bool check(bool read, int at, const char* form) {
+        if (!read && index == 0) {
+            index = at;
+            expected = form;
+        }
+        return read;
+    }
+};
+
+// Each refuse function logs one warning naming the class and method (the
+// arguments as positions after self) and returns 0, the binding's count of
+// results. Repeats of one method and position are folded: the first line,
+// then at most one line a second with the count of refusals since, so a
+// wrong call made every frame cannot flood the log.
+
+/** An argument that did not convert: the form it takes and what it was. */
+int refuseArgument(lua_State* L, const char* luaClass, const char* method, const Refusal& refusal);
+/** A call with an argument count the method does not take (counts: "1 or 2 arguments"). */
+int refuseCount(lua_State* L, const char* luaClass, const char* method, int argc, const char* counts);
+/** A method whose self (argument 1) holds no live object of the class: a
+ *  released object, or a call made with '.' instead of ':'. */
+int refuseSelf(lua_State* L, const char* luaClass, const char* method);
+/** A call refused for a reason of its own, said in why. */
+int refuseCall(lua_State* L, const char* luaClass, const char* method, const char* why);
+
+/** What the value at index is, for a refusal line: its Lua type, or the
+ *  class of a userdata ("a released cc.Sprite" when it holds no object). */
+std::string describeValue(lua_State* L, int index);
+
+/** The clock the folding reads, in seconds; null restores the steady clock.
+ *  For tests, which cannot wait seconds per case. */
+void setRefusalClock(double (*now)());
 
 /** Whether the userdata at index came from the object push, and so holds a
  *  Ref address rather than a pointer of its declared class. */

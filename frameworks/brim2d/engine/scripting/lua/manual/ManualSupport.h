@@ -37,6 +37,16 @@ void addMethod(lua_State* L, const char* luaName, const char* method, lua_CFunct
 /** The arguments after self (or after the class table of a static creator). */
 inline int argumentCount(lua_State* L) { return lua_gettop(L) - 1; }
 
+/** The refusal line of a hand-written method (folded as the generated
+ *  bindings' are): a self that holds no live object when self is null, else
+ *  a call with arguments other than the counts it takes ("1 argument").
+ *  Returns 0, the call's count of results. */
+inline int refuseManualCall(lua_State* L, const char* luaClass, const char* method, const void* self,
+                            const char* counts) {
+    if (!self) return bind::refuseSelf(L, luaClass, method);
+    return bind::refuseCount(L, luaClass, method, argumentCount(L), counts);
+}
+
 /** The handler id of the value at index: 0 for anything but a function. */
 int makeHandler(lua_State* L, int index);
 

@@ -391,35 +391,46 @@ Node* readNode(lua_State* L) {
 
 int nodeRegisterScriptHandler(lua_State* L) {
     Node* node = readNode(L);
-    if (node && argumentCount(L) == 1) bindHandler(L, 2, node, Kind::NODE);
+    if (!node || argumentCount(L) != 1) return refuseManualCall(L, "cc.Node", "registerScriptHandler", node, "1 argument");
+    bindHandler(L, 2, node, Kind::NODE);
     return 0;
 }
 
 int nodeUnregisterScriptHandler(lua_State* L) {
     Node* node = readNode(L);
-    if (node && argumentCount(L) == 0) ScriptHandlerMgr::getInstance()->unregisterScriptHandler(node, Kind::NODE);
+    if (!node || argumentCount(L) != 0) {
+        return refuseManualCall(L, "cc.Node", "unregisterScriptHandler", node, "0 arguments");
+    }
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(node, Kind::NODE);
     return 0;
 }
 
 /** function, priority */
 int nodeScheduleUpdateWithPriorityLua(lua_State* L) {
     Node* node = readNode(L);
+    if (!node || argumentCount(L) != 2) {
+        return refuseManualCall(L, "cc.Node", "scheduleUpdateWithPriorityLua", node, "2 arguments");
+    }
     int priority = 0;
-    if (!node || argumentCount(L) != 2 || !bind::readArg(L, 3, &priority)) return 0;
+    bind::Refusal refusal;
+    if (!refusal.check(bind::readArg(L, 3, &priority), 3, "a number")) {
+        return bind::refuseArgument(L, "cc.Node", "scheduleUpdateWithPriorityLua", refusal);
+    }
     node->scheduleUpdateWithPriorityLua(makeHandler(L, 2), priority);
     return 0;
 }
 
 int nodeUnscheduleUpdate(lua_State* L) {
     Node* node = readNode(L);
-    if (node && argumentCount(L) == 0) node->unscheduleUpdate();
+    if (!node || argumentCount(L) != 0) return refuseManualCall(L, "cc.Node", "unscheduleUpdate", node, "0 arguments");
+    node->unscheduleUpdate();
     return 0;
 }
 
 /** Two numbers, not a table; up to two arguments are accepted and ignored. */
 int nodeGetPosition(lua_State* L) {
     Node* node = readNode(L);
-    if (!node || argumentCount(L) > 2) return 0;
+    if (!node || argumentCount(L) > 2) return refuseManualCall(L, "cc.Node", "getPosition", node, "0, 1 or 2 arguments");
     const Vec2& position = node->getPosition();
     lua_pushnumber(L, position.x);
     lua_pushnumber(L, position.y);
@@ -440,14 +451,20 @@ bool readPair(lua_State* L, T* out) {
 int nodeSetAnchorPoint(lua_State* L) {
     Node* node = readNode(L);
     Vec2 point;
-    if (node && readPair(L, &point)) node->setAnchorPoint(point);
+    if (!node || !readPair(L, &point)) {
+        return refuseManualCall(L, "cc.Node", "setAnchorPoint", node, "1 argument {x, y} or 2 numbers");
+    }
+    node->setAnchorPoint(point);
     return 0;
 }
 
 int nodeSetContentSize(lua_State* L) {
     Node* node = readNode(L);
     Size size;
-    if (node && readPair(L, &size)) node->setContentSize(size);
+    if (!node || !readPair(L, &size)) {
+        return refuseManualCall(L, "cc.Node", "setContentSize", node, "1 argument {width, height} or 2 numbers");
+    }
+    node->setContentSize(size);
     return 0;
 }
 
@@ -490,15 +507,19 @@ MenuItem* readMenuItem(lua_State* L) {
 
 int menuItemRegisterScriptTapHandler(lua_State* L) {
     MenuItem* item = readMenuItem(L);
-    if (item && argumentCount(L) == 1) bindHandler(L, 2, item, Kind::MENU_CLICKED);
+    if (!item || argumentCount(L) != 1) {
+        return refuseManualCall(L, "cc.MenuItem", "registerScriptTapHandler", item, "1 argument");
+    }
+    bindHandler(L, 2, item, Kind::MENU_CLICKED);
     return 0;
 }
 
 int menuItemUnregisterScriptTapHandler(lua_State* L) {
     MenuItem* item = readMenuItem(L);
-    if (item && argumentCount(L) == 0) {
-        ScriptHandlerMgr::getInstance()->unregisterScriptHandler(item, Kind::MENU_CLICKED);
+    if (!item || argumentCount(L) != 0) {
+        return refuseManualCall(L, "cc.MenuItem", "unregisterScriptTapHandler", item, "0 arguments");
     }
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(item, Kind::MENU_CLICKED);
     return 0;
 }
 
@@ -515,10 +536,15 @@ Scheduler* readScheduler(lua_State* L) {
 /** function, interval, paused: the new entry's id. */
 int schedulerScheduleScriptFunc(lua_State* L) {
     Scheduler* scheduler = readScheduler(L);
+    if (!scheduler || argumentCount(L) != 3) {
+        return refuseManualCall(L, "cc.Scheduler", "scheduleScriptFunc", scheduler, "3 arguments");
+    }
     float interval = 0;
     bool paused = false;
-    if (!scheduler || argumentCount(L) != 3 || !bind::readArg(L, 3, &interval) || !bind::readArg(L, 4, &paused)) {
-        return 0;
+    bind::Refusal refusal;
+    if (!refusal.check(bind::readArg(L, 3, &interval), 3, "a number") ||
+        !refusal.check(bind::readArg(L, 4, &paused), 4, "a boolean")) {
+        return bind::refuseArgument(L, "cc.Scheduler", "scheduleScriptFunc", refusal);
     }
     const unsigned int entry = scheduler->scheduleScriptFunc(unsigned(makeHandler(L, 2)), interval, paused);
     lua_pushnumber(L, entry);

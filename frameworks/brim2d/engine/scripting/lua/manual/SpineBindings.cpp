@@ -41,8 +41,14 @@ int setFlag(lua_State* L, const char* errorText) {
 }
 
 /** (track, name, loop) as the three arguments after self, when they are that. */
-bool readTrackNameLoop(lua_State* L, int* track, const char** name, bool* loop) {
-    if (lua_type(L, 2) != LUA_TNUMBER || lua_type(L, 3) != LUA_TSTRING || lua_type(L, 4) != LUA_TBOOLEAN) return false;
+bool readTrackNameLoop(lua_State* L, int* track, const char** name, bool* loop, const char* method) {
+    bind::Refusal refusal;
+    if (!refusal.check(lua_type(L, 2) == LUA_TNUMBER, 2, "a number") ||
+        !refusal.check(lua_type(L, 3) == LUA_TSTRING, 3, "a string") ||
+        !refusal.check(lua_type(L, 4) == LUA_TBOOLEAN, 4, "a boolean")) {
+        bind::refuseArgument(L, "sp.SkeletonAnimation", method, refusal);
+        return false;
+    }
     *track = bind::checkedInt(lua_tonumber(L, 2));
     *name = lua_tostring(L, 3);
     *loop = lua_toboolean(L, 4) != 0;
@@ -110,8 +116,13 @@ int setPremultipliedAlpha(lua_State* L) {
 
 int setBlendFunc(lua_State* L) {
     ::spine::SkeletonAnimation* node = animationAt(L, 1);
-    if (!node || argumentCount(L) != 2 || lua_type(L, 2) != LUA_TNUMBER || lua_type(L, 3) != LUA_TNUMBER) {
-        return 0;
+    if (!node || argumentCount(L) != 2) {
+        return refuseManualCall(L, "sp.SkeletonAnimation", "setBlendFunc", node, "2 arguments");
+    }
+    bind::Refusal refusal;
+    if (!refusal.check(lua_type(L, 2) == LUA_TNUMBER, 2, "a number") ||
+        !refusal.check(lua_type(L, 3) == LUA_TNUMBER, 3, "a number")) {
+        return bind::refuseArgument(L, "sp.SkeletonAnimation", "setBlendFunc", refusal);
     }
     node->setBlendFunc(BlendFunc{bind::checkedUnsigned(lua_tonumber(L, 2)), bind::checkedUnsigned(lua_tonumber(L, 3))});
     return 0;
@@ -123,8 +134,14 @@ int addAnimation(lua_State* L) {
     int track = 0;
     const char* name = nullptr;
     bool loop = false;
-    if (!node || (count != 3 && count != 4) || !readTrackNameLoop(L, &track, &name, &loop)) return 0;
-    if (count == 4 && lua_type(L, 5) != LUA_TNUMBER) return 0;
+    if (!node || (count != 3 && count != 4)) {
+        return refuseManualCall(L, "sp.SkeletonAnimation", "addAnimation", node, "3 or 4 arguments");
+    }
+    if (!readTrackNameLoop(L, &track, &name, &loop, "addAnimation")) return 0;
+    bind::Refusal refusal;
+    if (count == 4 && !refusal.check(lua_type(L, 5) == LUA_TNUMBER, 5, "a number")) {
+        return bind::refuseArgument(L, "sp.SkeletonAnimation", "addAnimation", refusal);
+    }
     node->addAnimation(track, name, loop, count == 4 ? float(lua_tonumber(L, 5)) : 0.0f);
     return 0;
 }
@@ -134,7 +151,10 @@ int setAnimation(lua_State* L) {
     int track = 0;
     const char* name = nullptr;
     bool loop = false;
-    if (!node || argumentCount(L) != 3 || !readTrackNameLoop(L, &track, &name, &loop)) return 0;
+    if (!node || argumentCount(L) != 3) {
+        return refuseManualCall(L, "sp.SkeletonAnimation", "setAnimation", node, "3 arguments");
+    }
+    if (!readTrackNameLoop(L, &track, &name, &loop, "setAnimation")) return 0;
     node->setAnimation(track, name, loop);
     return 0;
 }

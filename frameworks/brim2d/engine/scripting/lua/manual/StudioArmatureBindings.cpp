@@ -90,9 +90,11 @@ public:
 
 /** (handler) on a player: installs Callback made for a new wrapper. */
 template <class Callback>
-int setCallback(lua_State* L) {
+int setCallback(lua_State* L, const char* method) {
     auto* animation = selfOf<ArmatureAnimation>(L, "ccs.ArmatureAnimation");
-    if (!animation || argumentCount(L) != 1) return 0;
+    if (!animation || argumentCount(L) != 1) {
+        return refuseManualCall(L, "ccs.ArmatureAnimation", method, animation, "1 argument");
+    }
     LuaArmatureWrapper* wrapper = nullptr;
     const int handler = bindNewWrapper(L, 2, &wrapper);
     // Replacing the earlier callback destroys its wrapper, which unbinds its function.
@@ -106,16 +108,21 @@ int setCallback(lua_State* L) {
 
 }  // namespace
 
-int setMovementEventCallFunc(lua_State* L) { return setCallback<MovementCallback>(L); }
+int setMovementEventCallFunc(lua_State* L) { return setCallback<MovementCallback>(L, "setMovementEventCallFunc"); }
 
-int setArmatureFrameEventCallFunc(lua_State* L) { return setCallback<FrameCallback>(L); }
+int setArmatureFrameEventCallFunc(lua_State* L) { return setCallback<FrameCallback>(L, "setFrameEventCallFunc"); }
 
 int addArmatureFileInfoAsync(lua_State* L) {
     auto* manager = selfOf<ArmatureDataManager>(L, "ccs.ArmatureDataManager");
     const int argc = argumentCount(L);
-    if (!manager || (argc != 2 && argc != 4)) return 0;
+    if (!manager || (argc != 2 && argc != 4)) {
+        return refuseManualCall(L, "ccs.ArmatureDataManager", "addArmatureFileInfoAsync", manager, "2 or 4 arguments");
+    }
     for (int index = 2; index <= argc; ++index) {
-        if (!lua::isStringOrNumber(L, index)) return 0;
+        bind::Refusal refusal;
+        if (!refusal.check(lua::isStringOrNumber(L, index), index, "a string")) {
+            return bind::refuseArgument(L, "ccs.ArmatureDataManager", "addArmatureFileInfoAsync", refusal);
+        }
     }
     std::string paths[3];
     for (int i = 0; i < argc - 1; ++i) paths[i] = lua::textAt(L, i + 2);
@@ -132,14 +139,14 @@ int addArmatureFileInfoAsync(lua_State* L) {
 
 int setIgnoreMovementBoneData(lua_State* L) {
     auto* bone = selfOf<Bone>(L, "ccs.Bone");
-    if (!bone || argumentCount(L) != 1) return 0;
+    if (!bone || argumentCount(L) != 1) return refuseManualCall(L, "ccs.Bone", "setIgnoreMovementBoneData", bone, "1 argument");
     bone->setIgnoreMovementBoneData(lua_toboolean(L, 2) != 0);
     return 0;
 }
 
 int getIgnoreMovementBoneData(lua_State* L) {
     auto* bone = selfOf<Bone>(L, "ccs.Bone");
-    if (!bone || argumentCount(L) != 0) return 0;
+    if (!bone || argumentCount(L) != 0) return refuseManualCall(L, "ccs.Bone", "getIgnoreMovementBoneData", bone, "0 arguments");
     lua_pushboolean(L, bone->getIgnoreMovementBoneData());
     return 1;
 }

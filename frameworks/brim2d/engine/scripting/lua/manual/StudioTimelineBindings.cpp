@@ -68,7 +68,9 @@ int pushSingleton(lua_State* L, const char* luaName) {
 
 int setTimelineFrameEventCallFunc(lua_State* L) {
     auto* timeline = selfOf<ActionTimeline>(L, "ccs.ActionTimeline");
-    if (!timeline || argumentCount(L) != 1) return 0;
+    if (!timeline || argumentCount(L) != 1) {
+        return refuseManualCall(L, "ccs.ActionTimeline", "setFrameEventCallFunc", timeline, "1 argument");
+    }
     auto handler = std::make_shared<const FrameEventHandler>(handlerState(), makeHandler(L, 2));
     timeline->setFrameEventCallFunc([handler](Frame* frame) {
         // The function may replace this very callback: the id stays held

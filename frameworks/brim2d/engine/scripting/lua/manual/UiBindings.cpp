@@ -76,9 +76,9 @@ T* selfOf(lua_State* L, const char* luaName) {
  *  derived one (a list view's scroll events install as a scroll view's). A
  *  receiver of another class or a wrong count changes nothing. */
 template <class W, class EventType, void (W::*install)(const Callback<EventType>&)>
-int addListener(lua_State* L, const char* luaName) {
+int addListener(lua_State* L, const char* luaName, const char* method) {
     W* widget = selfOf<W>(L, luaName);
-    if (!widget || lua_gettop(L) != 2) return 0;
+    if (!widget || lua_gettop(L) != 2) return refuseManualCall(L, luaName, method, widget, "1 argument");
     (widget->*install)(listenerCallback<EventType>(makeHandler(L, 2)));
     return 0;
 }
@@ -102,40 +102,42 @@ using brim::ui::TextField;
 using brim::ui::Widget;
 
 int addTouchEventListener(lua_State* L) {
-    return addListener<Widget, Widget::TouchEventType, &Widget::addTouchEventListener>(L, "ccui.Widget");
+    return addListener<Widget, Widget::TouchEventType, &Widget::addTouchEventListener>(L, "ccui.Widget", "addTouchEventListener");
 }
 
 int addCheckBoxEventListener(lua_State* L) {
-    return addListener<CheckBox, CheckBox::EventType, &CheckBox::addEventListener>(L, "ccui.CheckBox");
+    return addListener<CheckBox, CheckBox::EventType, &CheckBox::addEventListener>(L, "ccui.CheckBox", "addEventListener");
 }
 
 int addSliderEventListener(lua_State* L) {
-    return addListener<Slider, Slider::EventType, &Slider::addEventListener>(L, "ccui.Slider");
+    return addListener<Slider, Slider::EventType, &Slider::addEventListener>(L, "ccui.Slider", "addEventListener");
 }
 
 int addTextFieldEventListener(lua_State* L) {
-    return addListener<TextField, TextField::EventType, &TextField::addEventListener>(L, "ccui.TextField");
+    return addListener<TextField, TextField::EventType, &TextField::addEventListener>(L, "ccui.TextField", "addEventListener");
 }
 
 int addPageViewEventListener(lua_State* L) {
-    return addListener<PageView, PageView::EventType, &PageView::addEventListener>(L, "ccui.PageView");
+    return addListener<PageView, PageView::EventType, &PageView::addEventListener>(L, "ccui.PageView", "addEventListener");
 }
 
 int addScrollViewEventListener(lua_State* L) {
-    return addListener<ScrollView, ScrollView::EventType, &ScrollView::addEventListener>(L, "ccui.ScrollView");
+    return addListener<ScrollView, ScrollView::EventType, &ScrollView::addEventListener>(L, "ccui.ScrollView", "addEventListener");
 }
 
 int addListViewEventListener(lua_State* L) {
-    return addListener<ListView, ListView::EventType, &ListView::addEventListener>(L, "ccui.ListView");
+    return addListener<ListView, ListView::EventType, &ListView::addEventListener>(L, "ccui.ListView", "addEventListener");
 }
 
 int addListViewScrollEventListener(lua_State* L) {
-    return addListener<ScrollView, ScrollView::EventType, &ScrollView::addEventListener>(L, "ccui.ListView");
+    return addListener<ScrollView, ScrollView::EventType, &ScrollView::addEventListener>(L, "ccui.ListView", "addScrollViewEventListener");
 }
 
 int getMargin(lua_State* L) {
     auto* parameter = selfOf<LayoutParameter>(L, "ccui.LayoutParameter");
-    if (!parameter || lua_gettop(L) != 1) return 0;
+    if (!parameter || lua_gettop(L) != 1) {
+        return refuseManualCall(L, "ccui.LayoutParameter", "getMargin", parameter, "0 arguments");
+    }
     const Margin margin = parameter->getMargin();
     lua_createtable(L, 0, 4);
     for (const Side& side : kSides) {
@@ -148,7 +150,9 @@ int getMargin(lua_State* L) {
 
 int setMargin(lua_State* L) {
     auto* parameter = selfOf<LayoutParameter>(L, "ccui.LayoutParameter");
-    if (!parameter || lua_gettop(L) != 2) return 0;
+    if (!parameter || lua_gettop(L) != 2) {
+        return refuseManualCall(L, "ccui.LayoutParameter", "setMargin", parameter, "1 argument");
+    }
     Margin margin;
     for (const Side& side : kSides) {
         // Ordinary indexing: a value that cannot be indexed raises the Lua error.

@@ -90,6 +90,27 @@ bool containerIsCut(const std::vector<uint8_t>& bytes)
     return stated != 0 && stated != 0xFFFFFFFFu && uint64_t(stated) + 8 > bytes.size();
 }
 
+// A WAV whose "data" chunk claims more bytes than follow it: libsndfile would
+// play the part present. The claim and what is there go to out.
+bool dataChunkIsCut(const std::vector<uint8_t>& bytes, uint32_t* claimed, size_t* present)
+{
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+        return false;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint32_t size = readUint32(bytes.data() + at + 4, false);
+        const size_t left = bytes.size() - at - 8;
+        if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
+            *claimed = size;
+            *present = left;
+            return size != 0xFFFFFFFFu && size > left;
+        }
+        if (size > left)
+            return false;  // a cut header chunk is libsndfile's to refuse
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
 // Whether a sound decoded whole stopped well short of the length its header
 // gives: a cut or corrupt stream. MPEG lengths are estimates without a
 // Xing header, hence the margin.
@@ -112,6 +133,13 @@ std::unique_ptr<SoundDecoder> SoundDecoder::open(std::vector<uint8_t> bytes, con
     }
     if (containerIsCut(bytes)) {
         decoder->logFailure("the file is cut short");
+        return nullptr;
+    }
+    uint32_t claimed = 0;
+    size_t present = 0;
+    if (dataChunkIsCut(bytes, &claimed, &present)) {
+        brim::log("sound %s: the data chunk claims %u bytes but the file holds %zu of them; not opened", name.c_str(),
+                  unsigned(claimed), present);
         return nullptr;
     }
     decoder->_file = std::make_unique<SoundMemoryFile>();

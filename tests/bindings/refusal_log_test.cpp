@@ -1,0 +1,119 @@
+// A generated binding that refuses a call still answers nothing and raises
+// no error, and logs one line naming the class, the method and what was
+// wrong; repeats fold into a count at most once a second.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "foundation/AutoreleasePool.h"
+#include "scripting/lua/generated/BindingSupport.h"
+
+#include "../support/LogCapture.h"
+#include "BindingTestSupport.h"
+
+namespace {
+
+double g_now = 1000;
+double fakeNow() { return g_now; }
+
+class RefusalLog : public ::testing::Test {
+protected:
+    void SetUp() override { brim::bind::setRefusalClock(&fakeNow); }
+    void TearDown() override { brim::bind::setRefusalClock(nullptr); }
+
+    // Each case's call runs on a fresh clock second far from the others, so
+    // folding of an earlier case cannot hide its line.
+    std::vector<std::string> linesOf(const std::string& code) {
+        g_now += 100;
+        _log.take();
+        EXPECT_EQ(_state.run(code), "") << code;
+        return _log.take();
+    }
+
+    bindtest::ScopedCoreState _state;
+    brim::testing::LogCapture _log;
+};
+
+TEST_F(RefusalLog, AWrongCallLogsOneLineNamingWhatWasWrong) {
+    struct Case {
+        const char* code;
+        const char* line;
+    };
+    // Each chunk asserts that the call answered no results.
+    const std::vector<Case> cases = {
+        {"assert(select('#', cc.MoveTo:create({x = 1, y = 2}, 1)) == 0)",
+         "cc.MoveTo:create: argument 1 must be a number, got a table; the call did nothing\n"},
+        {"local n = cc.Node:create() assert(select('#', n:setPosition(7)) == 0)",
+         "cc.Node:setPosition: argument 1 must be a table {x, y}, got a number; the call did nothing\n"},
+        {"local n = cc.Node:create() n:setPosition(1, 2, 3)",
+         "cc.Node:setPosition: takes 1 or 2 arguments, got 3; the call did nothing\n"},
+        {"local n = cc.Node:create() n:addChild(cc.Node)",
+         "cc.Node:addChild: argument 1 must be a cc.Node, got a table; the call did nothing\n"},
+        {"cc.Node.setPosition(5, 1, 2)",
+         "cc.Node:setPosition: called on a number, not a cc.Node (call methods with ':'); the call did nothing\n"},
+        {"local n = cc.Node:create() cc.Node.setPosition(cc.Director:getInstance(), 1, 2)",
+         "cc.Node:setPosition: called on a cc.Director, not a cc.Node (call methods with ':'); the call did nothing\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(linesOf(c.code), std::vector<std::string>{c.line}) << c.code;
+    }
+}
+
+// The hand-written methods that answer nothing say why in the same words.
+TEST_F(RefusalLog, HandWrittenMethodsNameTheirRefusalsToo) {
+    struct Case {
+        const char* code;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"local n = cc.Node:create() n:registerScriptHandler()",
+         "cc.Node:registerScriptHandler: takes 1 argument, got 0; the call did nothing\n"},
+        {"cc.Node.getPosition({})",
+         "cc.Node:getPosition: called on a table, not a cc.Node (call methods with ':'); the call did nothing\n"},
+        {"cc.Director:getInstance():getScheduler():scheduleScriptFunc(function() end, 'soon', false)",
+         "cc.Scheduler:scheduleScriptFunc: argument 2 must be a number, got a string; the call did nothing\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(linesOf(c.code), std::vector<std::string>{c.line}) << c.code;
+    }
+    ASSERT_EQ(_state.run("kept = cc.Layer:create()"), "");
+    brim::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(linesOf("assert(select('#', kept:getPosition()) == 0)"),
+              std::vector<std::string>{"cc.Node:getPosition: called on a released cc.Layer (the engine freed it); "
+                                       "the call did nothing\n"});
+}
+
+TEST_F(RefusalLog, AMethodOfAReleasedObjectNamesTheClassAndMethod) {
+    ASSERT_EQ(_state.run("kept = cc.Layer:create()"), "");
+    brim::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(linesOf("assert(select('#', kept:getTag()) == 0)"),
+              std::vector<std::string>{"cc.Node:getTag: called on a released cc.Layer (the engine freed it); "
+                                       "the call did nothing\n"});
+}
+
+// A wrong call made in every frame for five seconds: its first line, then a
+// count about once a second, not one line per frame.
+TEST_F(RefusalLog, RepeatsFoldIntoACountAtMostOnceASecond) {
+    ASSERT_EQ(_state.run("node = cc.Node:create() node:retain() "
+                         "function frame() node:setPosition('left') end"),
+              "");
+    g_now += 100;
+    _log.take();
+    for (int frame = 0; frame < 5 * 60; ++frame) {
+        g_now += 1.0 / 60;
+        ASSERT_EQ(_state.run("frame()"), "");
+    }
+    const std::vector<std::string> lines = _log.take();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_LE(lines.size(), 6u);
+    EXPECT_EQ(lines[0].find("cc.Node:setPosition: argument 1 must be a table {x, y}, got a string"), 0u) << lines[0];
+    EXPECT_NE(lines[1].find(" times in the last 1 s)"), std::string::npos) << lines[1];
+    // Another argument of the same method is its own fault with its own line.
+    EXPECT_EQ(linesOf("node:setPosition(1, 'up')").size(), 1u);
+    ASSERT_EQ(_state.run("node:release()"), "");
+}
+
+}  // namespace
