@@ -177,6 +177,9 @@ def generated(pages, generator):
             forms = [[arg_word(token) for token in overload.args if not token.startswith("=")]
                      for overload in method.overloads]
             results = sorted({result_word(overload.result) for overload in method.overloads})
+            if method.kind == "new":
+                # A constructor gives the object it made (nil when its init failed).
+                results = ["%s or nil" % lua]
             page.add(lua, method.lua_name, "constructor" if method.kind == "new" else method.kind,
                      forms, " or ".join(results), GENERATED_REFUSAL)
 
