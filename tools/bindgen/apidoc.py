@@ -244,6 +244,32 @@ def parse_enum(header, enum):
     return values
 
 
+def hand_written_names(modules):
+    """(class, function) of every function registered by hand over or beside
+    the generated ones: the modules' additions and the listing of the
+    hand-written methods of "cc"."""
+    names = set()
+    for module in modules:
+        for lua, functions in (module.additions or {}).get("classes", []):
+            names.update((lua, name) for name, _, _ in functions)
+    with open(os.path.join(ROOT, "tests", "bindings", "data", "manual_methods.txt")) as listing:
+        for line in listing:
+            words = line.split()
+            if len(words) == 5 and not line.startswith("#"):
+                names.add((words[0], words[2]))
+    return names
+
+
+def check_hand_written(table, modules):
+    """A hand-written function without an entry would show the generated
+    forms it replaced, or none: every one must state its own."""
+    stated = {(owner, entry[0]) for owner, functions in table.FUNCTIONS for entry in functions}
+    missing = sorted(hand_written_names(modules) - stated)
+    if missing:
+        raise bindgen.TableError("manual_api.py states no forms for %s"
+                                 % ", ".join("%s.%s" % name for name in missing))
+
+
 def manual(pages, table):
     for owner, functions in table.FUNCTIONS:
         page = pages[page_name(owner)]
@@ -272,11 +298,14 @@ TITLES = [
 def pages_text():
     classes_table = bindgen.load(os.path.join(bindgen.TABLES, "classes.py"))
     groups = [bindgen.load(os.path.join(bindgen.TABLES, name)) for name in bindgen.group_tables()]
-    generator = bindgen.Generator(classes_table, groups, bindgen.module_tables())
+    modules = bindgen.module_tables()
+    generator = bindgen.Generator(classes_table, groups, modules)
     pages = {name: Page(name, title) for name, title in TITLES}
     generated(pages, generator)
     checked_functions(pages)
-    manual(pages, bindgen.load(os.path.join(bindgen.TABLES, "manual_api.py")))
+    table = bindgen.load(os.path.join(bindgen.TABLES, "manual_api.py"))
+    check_hand_written(table, modules)
+    manual(pages, table)
     files = {"%s.md" % name: page.markdown() + "\n" for name, page in pages.items()}
     index = ["<!-- Written by tools/bindgen/apidoc.py from the binding tables; do not edit. -->", "",
              "# API reference", "", "Every module scripts reach, written by the build from the binding tables.", ""]
