@@ -33,6 +33,9 @@ ENUMS = [
     ("(ccui list view events)", "frameworks/brim2d/engine/ui/ListView.h", "EventType"),
     ("(ccui scroll view events)", "frameworks/brim2d/engine/ui/UIScrollView.h", "EventType"),
     ("(ccui layout types)", "frameworks/brim2d/engine/ui/Layout.h", "Type"),
+    ("(ccui linear gravity)", "frameworks/brim2d/engine/ui/LayoutParameter.h", "LinearGravity"),
+    ("(ccui background colour types)", "frameworks/brim2d/engine/ui/Layout.h", "BackGroundColorType"),
+    ("(zemra player event codes)", "frameworks/runtime-src/Classes/musicplayer/PlayerInterfaces.h", "PlayEvent"),
     ("(ccs movement events)", "frameworks/brim2d/engine/editors/brimstudio/ArmatureAnimation.h", "MovementEventType"),
 ]
 
@@ -83,9 +86,9 @@ FUNCTIONS = [
         ("registerScriptHandler", "instance", ["object, function, integer (handler kind)"], NOTHING, NOTHING),
         ("unregisterScriptHandler", "instance", ["object, integer (handler kind)"], NOTHING, NOTHING),
         ("removeObjectAllHandlers", "instance", ["object"], NOTHING, NOTHING)]),
-    ("ai", [("can_bid", F, ["array of card codes (hand), integer (bid asked, 1-3)"], "boolean", "nil and one log line"),
+    ("ai", [("can_bid", F, ["array of card codes 0-53 (hand, at most 20), number (bid asked, on the scale 30, 60, 120, 240)"], "boolean", "nil and one log line"),
             ("get_draft_cards", F, ["hand of seat 1, hand of seat 2, hand of seat 3, array of played cards, "
-                                    "array of 3 roles, integer (seat of the last move, 0 for none), "
+                                    "array of 3 roles (1 the landlord, equal roles partners), integer (seat of the last move, 0 for none), "
                                     "array of the last move's cards, integer (seat to move, 1-3), [boolean (hint)]"],
              "move {cards=, type=, weight=, max_value=}", "nil and one log line")]),
     ("string", [("pack", F, ["string (format), values..."], "string (the bytes)", "raises an error"),
@@ -111,10 +114,12 @@ FUNCTIONS = [
         ("getOpenFileName", F, ["[string (title)]"], "string (chosen path) or nil", NIL),
         ("getMacAddress", F, [""], "string", NIL)]),
     ("zemra.MusicPlayer", [
-        ("create", "static", [""], "the player", NIL), ("open", "instance", ["string (file or URL)"], "boolean", "false"),
+        ("create", "static", [""], "the player", NOTHING),
+        ("open", "instance", ["string (file or http(s) URL), [string (cache file)], [boolean (delete the cache on close)]"],
+         "true", NOTHING),
         ("play", "instance", [""], NOTHING, NOTHING), ("pause", "instance", [""], NOTHING, NOTHING),
         ("stop", "instance", [""], NOTHING, NOTHING),
-        ("registerScriptHandler", "instance", [FN + " (event, ...)"], NOTHING, NOTHING),
+        ("registerScriptHandler", "instance", [FN + " (text \"code|param\": see the player event codes)"], NOTHING, NOTHING),
         ("unregisterScriptHandler", "instance", [""], NOTHING, NOTHING)]),
     ("cc.EventListenerTouchOneByOne", LISTENER), ("cc.EventListenerTouchAllAtOnce", LISTENER),
     ("cc.EventListenerKeyboard", LISTENER),
