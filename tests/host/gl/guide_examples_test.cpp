@@ -1,4 +1,4 @@
-// Every Lua example of the guides under docs/ runs as written: each is the
+// Every Lua example of README.md and of the guides under docs/ runs as written: each is the
 // entry script of a game folder holding the sample game's assets, started
 // by the real executable, and must finish without a script error.
 
@@ -24,15 +24,17 @@ struct Example {
     std::string code;
 };
 
-// The ```lua blocks of each guide, in file order.
+// The ```lua blocks of each guide and of README.md, in file order.
 std::vector<Example> guideExamples() {
     std::vector<Example> examples;
     const std::regex block("```lua\n([\\s\\S]*?)```");
-    for (const auto& entry : fs::directory_iterator(BRIM_DOCS)) {
-        if (entry.path().extension() != ".md") continue;
-        const std::string text = readFile(entry.path());
+    std::vector<fs::path> pages{fs::path(BRIM_DOCS).parent_path() / "README.md"};
+    for (const auto& entry : fs::directory_iterator(BRIM_DOCS)) pages.push_back(entry.path());
+    for (const fs::path& page : pages) {
+        if (page.extension() != ".md") continue;
+        const std::string text = readFile(page);
         for (std::sregex_iterator it(text.begin(), text.end(), block), end; it != end; ++it) {
-            examples.push_back({entry.path().filename().string(), (*it)[1].str()});
+            examples.push_back({page.filename().string(), (*it)[1].str()});
         }
     }
     return examples;
