@@ -12,6 +12,7 @@ not a Lua table. CONSTANTS is [(table, [(name, value)])] for the numbers a
 hand-written table holds."""
 
 NIL = "nil"
+RAISES = "raises an error naming the function"
 NOTHING = "nothing"
 
 ENUMS = [
@@ -245,13 +246,14 @@ FUNCTIONS = [
     ("ccexp.TMXLayer", [("getTileGIDAt", "instance", [PT], "integer (gid), integer (flags)", NIL)]),
     ("cc.TMXTiledMap", [("getPropertiesForGID", "instance", ["integer (gid)"], "table of values", NIL)]),
     ("cc.ScrollView", [("setDelegate", "instance", [""], NOTHING, NOTHING),
-                       ("registerScriptHandler", "instance", [FN + ", integer (21 scroll, 22 zoom)"], NOTHING, NOTHING),
-                       ("unregisterScriptHandler", "instance", ["integer (handler kind)"], NOTHING, NOTHING)]),
-    ("cc.TableView", [("create", "static", ["size {width=, height=}", "size, node (container)"], "the view", NIL),
+                       ("registerScriptHandler", "instance", [FN + " (view), integer (event: 0 scroll, 1 zoom; kind 21 + event)"], NOTHING, NOTHING),
+                       ("unregisterScriptHandler", "instance", ["integer (event)"], NOTHING, NOTHING)]),
+    ("cc.TableView", [("create", "static", ["size {width=, height=}", "size, node (container)"], "the view", NOTHING),
                       ("setDelegate", "instance", [""], NOTHING, NOTHING),
                       ("setDataSource", "instance", [""], NOTHING, NOTHING),
-                      ("registerScriptHandler", "instance", [FN + ", integer (21 + n: see the handler kinds)"], NOTHING, NOTHING),
-                      ("unregisterScriptHandler", "instance", ["integer (handler kind)"], NOTHING, NOTHING)]),
+                      ("registerScriptHandler", "instance", [FN + ", integer (event: 0 scroll, 1 zoom, 2 cell touched, 3 highlighted, "
+                                                                  "4 unhighlighted, 5 recycled, 6 cell size, 7 cell, 8 cell count; kind 21 + event)"], NOTHING, NOTHING),
+                      ("unregisterScriptHandler", "instance", ["integer (event)"], NOTHING, NOTHING)]),
     ("cc.Control", [("registerControlEventHandler", "instance", [FN + " (control, event), integer (event mask)"], NOTHING, NOTHING),
                     ("unregisterControlEventHandler", "instance", ["integer (event mask)"], NOTHING, NOTHING)]),
     ("cc.EditBox", [("registerScriptEditBoxHandler", "instance", [FN + " (event name, box)"], NOTHING, NOTHING),
@@ -259,11 +261,11 @@ FUNCTIONS = [
     ("cc.AssetsManager", [("setDelegate", "instance", [FN + ", integer (0 progress, 1 success, 2 error)"], NOTHING, NOTHING)]),
     ("cc.CCBProxy", [("create", "static", [""], "the proxy", NIL),
                      ("createCCBReader", "instance", [""], "cc.CCBReader", NIL),
-                     ("readCCBFromFile", "instance", ["string (file), cc.CCBReader, [boolean]"], "cc.Node", NIL),
+                     ("readCCBFromFile", "instance", ["string (file), cc.CCBReader, [boolean (set the owner, true by default)]"], "cc.Node or nil", NOTHING),
                      ("getNodeTypeName", "instance", ["cc.Node"], "string", NIL),
                      ("setCallback", "instance", ["node, " + FN + ", [integer (control events)]"], NOTHING, NOTHING)]),
-    ("cc.CCBReader", [("load", "instance", ["string (file), [node (owner)], [size]"], "cc.Node", NIL)]),
-    ("cc.CCBAnimationManager", [("setCallFuncForLuaCallbackNamed", "instance", ["cc.CallFunc, string (name)"], NOTHING, NOTHING)]),
+    ("cc.CCBReader", [("load", "instance", ["string (file), [object (owner)], [size (parent)]"], "cc.Node or nil", NOTHING)]),
+    ("cc.CCBAnimationManager", [("setCallFuncForLuaCallbackNamed", "instance", ["cc.CallFunc, string or nil (name)"], NOTHING, NOTHING)]),
     ("cc.XMLHttpRequest", [
         ("new", "static", [""], "the request", NIL),
         ("open", "instance", ["string (method), string (URL), [boolean (async)]"], NOTHING, NOTHING),
@@ -303,15 +305,16 @@ FUNCTIONS = [
                        ("addScrollViewEventListener", "instance", [FN + " (list, event)"], NOTHING, NOTHING)]),
     ("ccs.ActionTimeline", [("setFrameEventCallFunc", "instance", [FN + " (event frame)"], NOTHING, NOTHING)]),
     ("sp.SkeletonAnimation", [
-        ("create", "static", ["string (skeleton file), string (atlas file), [number (scale)]"], "the animation", NIL),
-        ("registerSpineEventHandler", "instance", [FN + " (event table), integer (event type)"], NOTHING, NOTHING),
-        ("unregisterSpineEventHandler", "instance", ["integer (event type)"], NOTHING, NOTHING),
-        ("setAnimation", "instance", ["integer (track), string (name), boolean (loop)"], "boolean", NIL),
-        ("addAnimation", "instance", ["integer (track), string (name), boolean (loop), [number (delay)]"], "boolean", NIL),
-        ("setTimeScale", "instance", ["number"], NOTHING, NOTHING),
-        ("setDebugBones", "instance", ["boolean"], NOTHING, NOTHING),
-        ("setDebugSlots", "instance", ["boolean"], NOTHING, NOTHING),
-        ("setPremultipliedAlpha", "instance", ["boolean"], NOTHING, NOTHING), BLEND]),
+        ("create", "static", ["string (skeleton file), string (atlas file), [number (scale, 1 by default)]"],
+         "the animation, nil when a file does not load", NOTHING),
+        ("registerSpineEventHandler", "instance", [FN + " (event table)"], NOTHING, RAISES),
+        ("unregisterSpineEventHandler", "instance", [""], NOTHING, RAISES),
+        ("setAnimation", "instance", ["integer (track), string (name), boolean (loop)"], NOTHING, NOTHING),
+        ("addAnimation", "instance", ["integer (track), string (name), boolean (loop), [number (delay)]"], NOTHING, NOTHING),
+        ("setTimeScale", "instance", ["number"], NOTHING, RAISES),
+        ("setDebugBones", "instance", ["boolean"], NOTHING, RAISES),
+        ("setDebugSlots", "instance", ["boolean"], NOTHING, RAISES),
+        ("setPremultipliedAlpha", "instance", ["boolean"], NOTHING, RAISES), BLEND]),
     ("cc.DrawPrimitives", [
         ("drawPoints", F, ["array of points, integer (count)"], NOTHING, "raises an error naming the function"),
         ("drawPoly", F, ["array of points, integer (count), boolean (closed)"], NOTHING, "raises an error naming the function"),
