@@ -62,7 +62,8 @@ SPLINE = [("create", "static", ["number (duration), array of points"], "the acti
 SPLINE_TENSION = [("create", "static", ["number (duration), array of points, number (tension)"], "the action", NIL)]
 MENU_ITEM = [("create", "static", ["node (normal), node (selected), [node or nil (disabled)]"], "the item", NOTHING)]
 POINTS = ("getPoints", "instance", [""], "array of points", NIL)
-PHYS_SHAPE = ("create", "static", ["array of points, [material], [number (border)]"], "the shape", NIL)
+PHYS_SHAPE = ("create", "static", ["array of points, [material], [number (border width)]"], "the shape",
+              "nil and two log lines for a bad point table")
 
 FUNCTIONS = [
     ("_G", [("PHYSICS_INFINITY", "number", [], "the largest number the physics takes", NOTHING),
@@ -232,9 +233,10 @@ FUNCTIONS = [
     ("cc.PhysicsShape", [("recenterPoints", "static", ["array of points, [point (center)]"], "array of points", NIL),
                          ("getPolyonCenter", "static", ["array of points"], "point", NIL)]),
     ("cc.PhysicsShapeBox", [POINTS]), ("cc.PhysicsShapeEdgeBox", [POINTS]),
-    ("cc.PhysicsShapePolygon", [PHYS_SHAPE, POINTS,
+    ("cc.PhysicsShapePolygon", [("create", "static", ["array of points, [material], [point (offset)]"], "the shape",
+                                 "nil and two log lines for a bad point table"), POINTS,
         ("calculateArea", "static", ["array of points"], "number", NIL),
-        ("calculateMoment", "static", ["number (mass), array of points, [point (offset)]"], "number", NIL)]),
+        ("calculateMoment", "static", ["number (mass), array of points"], "number", NOTHING)]),
     ("cc.PhysicsShapeEdgePolygon", [PHYS_SHAPE, POINTS]), ("cc.PhysicsShapeEdgeChain", [PHYS_SHAPE, POINTS]),
     ("cc.PhysicsWorld", [
         ("getScene", "instance", [""], "cc.Scene", NIL),
@@ -269,20 +271,20 @@ FUNCTIONS = [
     ("cc.XMLHttpRequest", [
         ("new", "static", [""], "the request", NIL),
         ("open", "instance", ["string (method), string (URL), [boolean (async)]"], NOTHING, NOTHING),
-        ("send", "instance", ["", "string (body)"], NOTHING, NOTHING), ("abort", "instance", [""], NOTHING, NOTHING),
+        ("send", "instance", ["", "string (body)"], NOTHING, NOTHING), ("abort", "instance", [""], "nothing (a request cannot be stopped)", NOTHING),
         ("setRequestHeader", "instance", ["string (field), string (value)"], NOTHING, NOTHING),
         ("getResponseHeader", "instance", ["string (field)"], "string", NIL),
         ("getAllResponseHeaders", "instance", [""], "string", NIL),
         ("registerScriptHandler", "instance", [FN + " (ready-state change)"], NOTHING, NOTHING),
         ("unregisterScriptHandler", "instance", [""], NOTHING, NOTHING)]),
     ("cc.WebSocket", [
-        ("create", "static", ["string (URL)"], "the socket", NIL),
-        ("createByAProtocol", "static", ["string (URL), string (protocol)"], "the socket", NIL),
-        ("createByProtocolArray", "static", ["string (URL), array of strings"], "the socket", NIL),
-        ("sendString", "instance", ["string"], NOTHING, NOTHING), ("close", "instance", [""], NOTHING, NOTHING),
-        ("getReadyState", "instance", [""], "integer (0 connecting, 1 open, 2 closing, 3 closed)", NIL),
-        ("registerScriptHandler", "instance", [FN + ", integer (0 open, 1 message, 2 close, 3 error)"], NOTHING, NOTHING),
-        ("unregisterScriptHandler", "instance", ["integer (0-3)"], NOTHING, NOTHING)]),
+        ("create", "static", ["string (URL)"], "the socket", RAISES),
+        ("createByAProtocol", "static", ["string (URL), string (protocol)"], "the socket", RAISES),
+        ("createByProtocolArray", "static", ["string (URL), CCArray of protocol strings"], "the socket", RAISES),
+        ("sendString", "instance", ["string"], NOTHING, RAISES), ("close", "instance", [""], NOTHING, RAISES),
+        ("getReadyState", "instance", [""], "integer (0 connecting, 1 open, 2 closing, 3 closed; -1 for none)", RAISES),
+        ("registerScriptHandler", "instance", [FN + ", integer (0 open, 1 message, 2 close, 3 error)"], NOTHING, RAISES),
+        ("unregisterScriptHandler", "instance", ["integer (0-3)"], NOTHING, RAISES)]),
     ("cc.utils", [("captureScreen", F, [FN + " (succeeded, file), string (file)"], NOTHING, NOTHING),
                   ("findChildren", F, ["node, string (name pattern)"], "array of nodes", NIL)]),
     ("ccs.ActionTimelineCache", [("getInstance", "static", [""], "the cache", NIL)]),
