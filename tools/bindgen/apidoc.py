@@ -89,6 +89,7 @@ class Page:
         self.classes = {}  # lua name -> (base, [(name, kind, forms, result, refusal)])
         self.order = []
         self.constants = []  # (table name, [(name, value)])
+        self.fields = {}  # class -> [(name, access, value)]
 
     def add_class(self, lua, base):
         if lua not in self.classes:
@@ -130,6 +131,10 @@ class Page:
             out.append("")
             if base:
                 out += ["Base: %s" % link(base), ""]
+            if lua in self.fields:
+                out += ["| field | access | value |", "|---|---|---|"]
+                out += ["| `%s` | %s | %s |" % (name, access, cell(value)) for name, access, value in self.fields[lua]]
+                out.append("")
             if functions:
                 out += ["| function | kind | forms | returns | refused |", "|---|---|---|---|---|"]
                 for name, kind, forms, result, refusal in functions:
@@ -280,6 +285,8 @@ def manual(pages, table):
         pages[page_name(owner)].add_class(owner, base)
     for title, header, enum in table.ENUMS:
         pages[page_name(title)].constants.append((title, parse_enum(header, enum)))
+    for owner, fields in getattr(table, "FIELDS", []):
+        pages[page_name(owner)].fields[owner] = fields
     for title, values in table.CONSTANTS:
         pages[page_name(title)].constants.append((title, values))
 

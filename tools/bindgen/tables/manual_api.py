@@ -45,6 +45,19 @@ CLASSES = [
     ("zemra.MusicPlayer", "cc.Ref"), ("tolua", ""), ("CCPoint", ""), ("CCRect", ""), ("CCSize", ""),
 ]
 
+# Fields of hand-written classes, read (and some written) as object.name:
+# (class, [(name, access, value)]).
+FIELDS = [
+    ("cc.XMLHttpRequest", [
+        ("responseType", "read and write", "integer (0 string, 1 array buffer, 2 blob, 3 document, 4 JSON)"),
+        ("withCredentials", "read and write", "boolean"),
+        ("timeout", "read and write", "integer (kept for the script; it does not limit the transfer)"),
+        ("readyState", "read", "integer (0 unsent, 1 opened, 4 done)"),
+        ("status", "read", "integer (HTTP status, 0 when the request failed)"), ("statusText", "read", "string"),
+        ("responseText", "read", "string"), ("response", "read", "array of byte values for response type 1, else the text"),
+        ("responseData", "read", "string of bytes")]),
+]
+
 CONSTANTS = [
     ("cc.PhysicsWorld", [("DEBUGDRAW_NONE", 0), ("DEBUGDRAW_SHAPE", 1), ("DEBUGDRAW_JOINT", 2),
                          ("DEBUGDRAW_CONTACT", 4), ("DEBUGDRAW_ALL", 7)]),
