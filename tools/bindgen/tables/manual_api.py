@@ -98,9 +98,9 @@ FUNCTIONS = [
                ("releaseownership", F, ["object"], NOTHING, NOTHING)]),
     ("ScriptHandlerMgr", [
         ("getInstance", "static", [""], "the manager", NIL),
-        ("registerScriptHandler", "instance", ["object, function, integer (handler kind)"], NOTHING, NOTHING),
-        ("unregisterScriptHandler", "instance", ["object, integer (handler kind)"], NOTHING, NOTHING),
-        ("removeObjectAllHandlers", "instance", ["object"], NOTHING, NOTHING)]),
+        ("registerScriptHandler", "instance", ["cc.Ref, function, integer (handler kind)"], NOTHING, RAISES),
+        ("unregisterScriptHandler", "instance", ["cc.Ref, integer (handler kind)"], NOTHING, RAISES),
+        ("removeObjectAllHandlers", "instance", ["cc.Ref"], NOTHING, RAISES)]),
     ("ai", [("can_bid", F, ["array of card codes 0-53 (hand, at most 20), number (bid asked, on the scale 30, 60, 120, 240)"], "boolean", "nil and one log line"),
             ("get_draft_cards", F, ["hand of seat 1, hand of seat 2, hand of seat 3, array of played cards, "
                                     "array of 3 roles (1 the landlord, equal roles partners), integer (seat of the last move, 0 for none), "
@@ -305,7 +305,7 @@ FUNCTIONS = [
     ("ccs.ArmatureAnimation", [
         ("setMovementEventCallFunc", "instance", [FN + " (armature, type: 0 start, 1 complete, 2 loop complete, id)"], NOTHING, NOTHING),
         ("setFrameEventCallFunc", "instance", [FN + " (bone, event, originFrame, currentFrame)"], NOTHING, NOTHING)]),
-    ("ccs.ArmatureDataManager", [("addArmatureFileInfoAsync", "instance", ["string (config file), " + FN + " (percent)"], NOTHING, NOTHING)]),
+    ("ccs.ArmatureDataManager", [("addArmatureFileInfoAsync", "instance", ["string (config file), " + FN + " (percent)", "string (image file), string (plist file), string (config file), " + FN + " (percent)"], NOTHING, NOTHING)]),
     ("ccs.Bone", [("setIgnoreMovementBoneData", "instance", ["boolean"], NOTHING, NOTHING),
                   ("getIgnoreMovementBoneData", "instance", [""], "boolean", NIL)]),
     ("ccui.LayoutParameter", [("setMargin", "instance", ["margin {left=, top=, right=, bottom=}"], NOTHING, NOTHING),
