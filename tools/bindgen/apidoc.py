@@ -125,7 +125,7 @@ class Page:
                "no form gives.", ""]
         for lua in self.order:
             base, functions = self.classes[lua]
-            if not functions and lua not in self.documented_empty:
+            if lua not in SECTIONS:
                 continue
             out.append("## %s" % lua)
             out.append("")
@@ -147,10 +147,14 @@ class Page:
             out.append("")
         return "\n".join(out)
 
-    documented_empty = set()
+
+# The classes that have a section of their own; set once every page is filled.
+SECTIONS = set()
 
 
 def link(lua):
+    if lua not in SECTIONS:
+        return lua
     module = lua.split(".")[0] if "." in lua else "globals"
     page = PAGE_OF.get(module, "globals")
     anchor = re.sub(r"[^a-z0-9 -]", "", lua.lower()).replace(" ", "-")
@@ -313,9 +317,17 @@ def pages_text():
     table = bindgen.load(os.path.join(bindgen.TABLES, "manual_api.py"))
     check_hand_written(table, modules)
     manual(pages, table)
+    SECTIONS.clear()
+    SECTIONS.update(lua for page in pages.values() for lua in page.order
+                    if page.classes[lua][1] or lua in page.fields)
     files = {"%s.md" % name: page.markdown() + "\n" for name, page in pages.items()}
     index = ["<!-- Written by tools/bindgen/apidoc.py from the binding tables; do not edit. -->", "",
-             "# API reference", "", "Every module scripts reach, written by the build from the binding tables.", ""]
+             "# API reference", "",
+             "Every module scripts reach, written by the build from the binding tables. Each page lists per "
+             "class its base and per function the argument forms it accepts, what it returns and what a "
+             "refused call gives; the numbers scripts pass (handler kinds, key codes, event codes, "
+             "alignments, pixel formats) are the named tables at the end of [cc.md](cc.md#handler-kinds), "
+             "[ccui.md](ccui.md) and [ccs.md](ccs.md). The guides are listed in [the README](../../README.md#guides).", ""]
     index += ["- [%s](%s.md)" % (title, name) for name, title in TITLES]
     files["README.md"] = "\n".join(index) + "\n"
     names = sorted(set(name for page in pages.values() for name in page.names()))
