@@ -221,10 +221,10 @@ FUNCTIONS = [
     ("cc.Console", [("addCommand", "instance", ["table {name=, help=}, " + FN + " (client descriptor, text after the command name)"], NOTHING, NOTHING),
                     ("send", "instance", ["integer (client descriptor), string"], NOTHING, NOTHING),
                     ("wait", "instance", ["integer (seconds: the frames wait that long)"], NOTHING, NOTHING)]),
-    ("cc.GLNode", [("create", "static", [""], "the node", NIL),
-                   ("registerScriptDrawHandler", "instance", [FN + " (transform, flags)"], NOTHING, NOTHING),
-                   ("unregisterScriptDrawHandler", "instance", [""], NOTHING, NOTHING),
-                   ("setShaderProgram", "instance", ["cc.GLProgram"], NOTHING, NOTHING)]),
+    ("cc.GLNode", [("create", "static", [""], "the node", RAISES),
+                   ("registerScriptDrawHandler", "instance", [FN + " (transform, flags)"], NOTHING, RAISES),
+                   ("unregisterScriptDrawHandler", "instance", [""], NOTHING, RAISES),
+                   ("setShaderProgram", "instance", ["cc.GLProgram"], NOTHING, RAISES)]),
     ("cc.GLProgram", [
         ("create", "static", ["string (vertex shader file), string (fragment shader file)"], "the program", NIL),
         ("getProgram", "instance", [""], "integer (GL name)", NIL),
@@ -298,8 +298,10 @@ FUNCTIONS = [
         ("getReadyState", "instance", [""], "integer (0 connecting, 1 open, 2 closing, 3 closed; -1 for none)", RAISES),
         ("registerScriptHandler", "instance", [FN + ", integer (0 open, 1 message, 2 close, 3 error)"], NOTHING, RAISES),
         ("unregisterScriptHandler", "instance", ["integer (0-3)"], NOTHING, RAISES)]),
-    ("cc.utils", [("captureScreen", F, [FN + " (succeeded, file), string (file)"], NOTHING, NOTHING),
-                  ("findChildren", F, ["node, string (name pattern)"], "array of nodes", NIL)]),
+    # Called on the module: cc.utils:captureScreen(f, file).
+    ("cc.utils", [("captureScreen", "static", [FN + " (written, output path), called once after a frame; string (file)"],
+                   NOTHING, NOTHING),
+                  ("findChildren", "static", ["node, string (name pattern)"], "array of nodes", "{}")]),
     ("ccs.ActionTimelineCache", [("getInstance", "static", [""], "the cache", NIL)]),
     ("ccs.NodeReader", [("getInstance", "static", [""], "the reader", NIL)]),
     ("ccs.ArmatureAnimation", [
