@@ -231,12 +231,13 @@ FUNCTIONS = [
         ("getUniform", "instance", ["string (name)"], "table or nil", NIL),
         ("getVertexAttrib", "instance", ["string (name)"], "table or nil", NIL),
         ("setUniformLocationF32", "instance", ["integer (location), number, [number], [number], [number] (a float, vec2, vec3 or vec4)"], NOTHING, NOTHING)]
-        + [("setUniformLocationWith%s" % name, "instance", ["integer (location), array of %s, integer (count)" % kind],
+        + [("setUniformLocationWith%s" % name, "instance", ["integer (location), array of %s, integer (count of vectors or matrices)" % kind],
             NOTHING, NOTHING) for name, kind in (("2iv", "integers"), ("3iv", "integers"), ("4iv", "integers"),
                                                  ("Matrix2fv", "numbers"), ("Matrix3fv", "numbers"),
                                                  ("Matrix4fv", "numbers"))]),
     ("cc.GLProgramState", [("setVertexAttribPointer", "instance",
-        ["string (name), integer (size), integer (type), boolean (normalized), integer (stride), array of numbers"],
+        ["string (name), integer (size), integer (type), boolean (normalized), integer (stride), integer (offset into the bound buffer)",
+         "string (name), integer (size), integer (type), boolean (normalized), integer (stride), array of numbers, integer (length)"],
         NOTHING, NOTHING)]),
     ("cc.PhysicsBody", [
         ("createPolygon", "static", ["array of points, [material], [point (offset)]"], "the body", "nil and two log lines"),
