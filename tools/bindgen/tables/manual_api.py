@@ -270,8 +270,8 @@ FUNCTIONS = [
                       ("registerScriptHandler", "instance", [FN + ", integer (event: 0 scroll, 1 zoom, 2 cell touched, 3 highlighted, "
                                                                   "4 unhighlighted, 5 recycled, 6 cell size, 7 cell, 8 cell count; kind 21 + event)"], NOTHING, NOTHING),
                       ("unregisterScriptHandler", "instance", ["integer (event)"], NOTHING, NOTHING)]),
-    ("cc.Control", [("registerControlEventHandler", "instance", [FN + " (control, event), integer (event mask)"], NOTHING, NOTHING),
-                    ("unregisterControlEventHandler", "instance", ["integer (event mask)"], NOTHING, NOTHING)]),
+    ("cc.Control", [("registerControlEventHandler", "instance", [FN + " (control, event mask), integer (event mask: bit n binds kind 7 + n)"], NOTHING, NOTHING),
+                    ("unregisterControlEventHandler", "instance", ["integer (event mask: the lowest event in it only)"], NOTHING, NOTHING)]),
     ("cc.EditBox", [("registerScriptEditBoxHandler", "instance", [FN + " (event name, box)"], NOTHING, NOTHING),
                     ("unregisterScriptEditBoxHandler", "instance", [""], NOTHING, NOTHING)]),
     ("cc.AssetsManager", [("setDelegate", "instance", [FN + ", integer (0 progress, 1 success, 2 error)"], NOTHING, NOTHING)]),
