@@ -59,3 +59,11 @@ set_property(TARGET brim_lua PROPERTY BINDGEN_METHODS ${BINDGEN_OUT}/cc_methods.
 set_property(TARGET brim_lua PROPERTY BINDGEN_CHECKED_METHODS ${BINDGEN_OUT}/checked_methods.txt)
 # The protected node's bindings call the widget library's base.
 target_link_libraries(brim_lua PUBLIC brim_ui)
+# The scripts' API reference (docs/api) from the same tables and the forms of
+# the hand-written functions. It is kept in the source tree, to be read on a
+# forge, so it is written on demand; a test fails while it is stale.
+add_custom_target(api_reference
+  COMMAND Python3::Interpreter ${BINDGEN_DIR}/apidoc.py ${PROJECT_SOURCE_DIR}/docs/api
+  DEPENDS ${BINDGEN_DIR}/apidoc.py ${BINDGEN_DIR}/bindgen.py ${BINDGEN_DIR}/checked.py ${BINDGEN_TABLES}
+  COMMENT "Writing the API reference under docs/api"
+  VERBATIM)

@@ -1,0 +1,354 @@
+#!/usr/bin/env python3
+"""Writes the scripts' API reference, Markdown under docs/api/, from the
+same tables the bindings are generated from.
+
+    apidoc.py <output folder>
+
+The generated classes come from the tables bindgen.py reads (its own
+parsing), the checked classes and functions from tables/checked_*.py, and
+every hand-written function from tables/manual_api.py, the one place that
+states its forms. The constants are the engine's enums that scripts pass
+as numbers, read from the headers tables/manual_api.py names, so a renumbered
+enum shows here too. names.txt lists every documented name as the walk of a
+running game prints it ("cc.Sprite.create function"), for the test that
+finds a bound function without an entry or an entry without a binding.
+"""
+
+import os
+import re
+import sys
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+
+import bindgen  # noqa: E402
+import checked  # noqa: E402
+
+# What each argument form of the generated bindings takes from a script.
+ARG_WORDS = {
+    "float": "number", "double": "number", "int": "integer", "uint": "integer (not negative)",
+    "byte": "integer 0-255", "ssize": "integer", "bool": "boolean", "str": "string", "cstr": "string",
+    "vec2": "point {x=, y=}", "vec3": "{x=, y=, z=}", "vec4": "{x=, y=, z=, w=}",
+    "size": "size {width=, height=}", "rect": "rect {x=, y=, width=, height=}",
+    "c3b": "colour {r=, g=, b=} 0-255", "c4b": "colour {r=, g=, b=, a=} 0-255",
+    "c4f": "colour {r=, g=, b=, a=} 0-1", "mat4": "matrix (16 numbers)",
+    "affine": "transform {a=, b=, c=, d=, tx=, ty=}", "blend": "blend {src=, dst=}",
+    "strvec": "array of strings", "intvec": "array of integers", "floatvec": "array of numbers",
+    "vmap": "table of plain values", "vvec": "array of plain values", "imap": "integer-keyed table",
+    "ttf": "TTF config {fontFilePath=, fontSize=, ...}", "fontdef": "font definition table",
+    "material": "material {density=, restitution=, friction=}", "value": "plain value",
+    "cb": "function (not taken: the call does nothing)", "texname": "cc.Texture2D or nil",
+    # The checked forms.
+    "bytes": "string of bytes", "tbl": "table",
+}
+
+RESULT_WORDS = {
+    "void": "nothing", "num": "number", "objs": "array of objects", "objmap": "table of objects by name",
+    "gone": "nothing (the singleton is destroyed)", "=false": "false (refused)", "=true": "true",
+    "int": "integer", "uint": "integer (4294967295 for none)", "float": "number", "double": "number",
+    "meshattrib": "mesh attribute table", "contactdata": "contact data table",
+}
+
+GENERATED_REFUSAL = "no value"
+CHECKED_REFUSAL = "raises an error naming the function"
+
+
+def arg_word(token):
+    if token.startswith("_="):
+        return "any value (not read)"
+    if token in ARG_WORDS:
+        return ARG_WORDS[token]
+    kind, _, target = token.partition(":")
+    words = {"obj": "%s or nil", "obj!": "%s", "cobj!": "%s", "objs": "array of %s",
+             "objs!": "array of %s only", "enum": "integer (%s)", "nil": "nil (%s is not built)"}
+    if kind in words:
+        return words[kind] % target.replace("brim::", "")
+    raise bindgen.TableError("no words for the argument form %r" % token)
+
+
+def result_word(result):
+    if result in RESULT_WORDS:
+        return RESULT_WORDS[result]
+    if result.startswith("obj:"):
+        return "%s or nil" % result[4:]
+    return ARG_WORDS.get(result, result)
+
+
+def cell(text):
+    return text.replace("|", "\\|")
+
+
+class Page:
+    """One module's page: classes with their functions, plain functions, constants."""
+
+    def __init__(self, module, title):
+        self.module = module
+        self.title = title
+        self.classes = {}  # lua name -> (base, [(name, kind, forms, result, refusal)])
+        self.order = []
+        self.constants = []  # (table name, [(name, value)])
+        self.fields = {}  # class -> [(name, access, value)]
+
+    def add_class(self, lua, base):
+        if lua not in self.classes:
+            self.classes[lua] = (base, [])
+            self.order.append(lua)
+
+    def add(self, owner, name, kind, forms, result, refusal):
+        self.add_class(owner, self.classes.get(owner, ("", None))[0])
+        functions = self.classes[owner][1]
+        if any(existing[0] == name for existing in functions):
+            # A hand-written function replaces the generated one of its name.
+            functions[:] = [existing for existing in functions if existing[0] != name]
+        functions.append((name, kind, forms, result, refusal))
+
+    def names(self):
+        out = []
+        for lua in self.order:
+            for function in self.classes[lua][1]:
+                kind = "number" if function[1] == "number" else "function"
+                out.append("%s %s" % (function[0] if lua == "_G" else "%s.%s" % (lua, function[0]), kind))
+        for table, values in self.constants:
+            if table.startswith("(") or not values:
+                continue
+            out += ["%s.%s number" % (table, name) for name, _ in values]
+        return out
+
+    def markdown(self):
+        out = ["<!-- Written by tools/bindgen/apidoc.py from the binding tables; do not edit. -->", "",
+               "# %s" % self.title, "",
+               "A function's forms are the argument lists it accepts (one line each, self not counted); "
+               "methods are called `object:name(...)`, static functions `Class:name(...)`. "
+               "A class also has every function of its bases. \"Refused\" is what a call that matches "
+               "no form gives.", ""]
+        for lua in self.order:
+            base, functions = self.classes[lua]
+            if lua not in SECTIONS:
+                continue
+            out.append("## %s" % lua)
+            out.append("")
+            if base:
+                out += ["Base: %s" % link(base), ""]
+            if lua in self.fields:
+                out += ["| field | access | value |", "|---|---|---|"]
+                out += ["| `%s` | %s | %s |" % (name, access, cell(value)) for name, access, value in self.fields[lua]]
+                out.append("")
+            if functions:
+                out += ["| function | kind | forms | returns | refused |", "|---|---|---|---|---|"]
+                for name, kind, forms, result, refusal in functions:
+                    shown = "<br>".join(cell("(%s)" % ", ".join(form)) for form in forms) or "()"
+                    out.append("| `%s` | %s | %s | %s | %s |" % (name, kind, shown, cell(result), cell(refusal)))
+                out.append("")
+        for table, values in self.constants:
+            out += ["## %s" % table.strip("()"), "", "| name | value |", "|---|---|"]
+            out += ["| `%s` | %s |" % (name, value) for name, value in values]
+            out.append("")
+        return "\n".join(out)
+
+
+# The classes that have a section of their own; set once every page is filled.
+SECTIONS = set()
+
+
+def link(lua):
+    if lua not in SECTIONS:
+        return lua
+    module = lua.split(".")[0] if "." in lua else "globals"
+    page = PAGE_OF.get(module, "globals")
+    anchor = re.sub(r"[^a-z0-9 -]", "", lua.lower()).replace(" ", "-")
+    return "[%s](%s.md#%s)" % (lua, page, anchor)
+
+
+PAGE_OF = {"cc": "cc", "ccui": "ccui", "ccs": "ccs", "sp": "sp", "ccexp": "ccexp", "gl": "gl",
+           "zemra": "zemra", "ai": "ai", "helper": "helper", "lpack": "lpack", "string": "lpack"}
+
+
+def page_name(lua):
+    if lua.startswith("cc.DrawPrimitives"):
+        return "cc.DrawPrimitives"
+    if lua.startswith("("):
+        # An enum's table: the page of the module its title names, else cc.
+        return PAGE_OF.get(lua[1:].split()[0], "cc")
+    return PAGE_OF.get(lua.split(".")[0], "globals")
+
+
+def generated(pages, generator):
+    bases = dict(generator.order + generator.late + generator.module_order)
+    for lua, _ in generator.order + generator.late + generator.module_order:
+        entry = generator.bound.get(lua)
+        page = pages[page_name(lua)]
+        page.add_class(lua, bases[lua])
+        for method in generator.methods_of(entry) if entry else []:
+            if method.pending:
+                continue
+            forms = [[arg_word(token) for token in overload.args if not token.startswith("=")]
+                     for overload in method.overloads]
+            results = sorted({result_word(overload.result) for overload in method.overloads})
+            if method.kind == "new":
+                # A constructor gives the object it made (nil when its init failed).
+                results = ["%s or nil" % lua]
+            page.add(lua, method.lua_name, "constructor" if method.kind == "new" else method.kind,
+                     forms, " or ".join(results), GENERATED_REFUSAL)
+
+
+def checked_words(argument):
+    """The words of the Lua values one checked argument takes."""
+    kind = argument.form.split(":", 1)[0]
+    if kind in ("floats", "ints"):
+        return ["integer (length)", "array of %s" % ("numbers" if kind == "floats" else "integers")]
+    if argument.form in checked.NUMBER_FORMS or not argument.type:
+        word = ARG_WORDS[argument.form]
+    else:
+        word = argument.type + ("" if argument.form.startswith("obj!") else " or nil")
+    return ["[%s]" % word if argument.optional else word]
+
+
+def checked_functions(pages):
+    for name in bindgen.group_tables("checked_"):
+        table = checked.CheckedTable(bindgen.load(os.path.join(bindgen.TABLES, name)), name[8:-3])
+        owner_of_functions = table.listed_as or "_G"
+        for entry in table.classes:
+            page = pages[page_name(entry["lua"])]
+            page.add_class(entry["lua"], entry.get("base") or "")
+            for function in table.methods[entry["lua"]]:
+                add_checked(page, entry["lua"], function)
+        page = pages[page_name(owner_of_functions)]
+        for function in table.functions:
+            add_checked(page, owner_of_functions, function)
+        # Functions written by hand into a checked module: their argument
+        # counts, the words being those of the OpenGL call of the same name.
+        for name, counts in table.hand_written:
+            forms = [["value"] * int(count) for count in counts.split(",")]
+            page.add(owner_of_functions, name, "function", forms, "as the OpenGL call", CHECKED_REFUSAL)
+
+
+def add_checked(page, owner, function):
+    form = [word for argument in function.args if argument.takes_lua_value()
+            for word in checked_words(argument)]
+    page.add(owner, function.lua_name, function.kind, [form], result_word(function.result), CHECKED_REFUSAL)
+
+
+def parse_enum(header, enum):
+    """(name, value) of the enum in the header, values counted as C++ counts them."""
+    with open(os.path.join(ROOT, header)) as source:
+        text = source.read()
+    match = re.search(r"enum\s+(?:class\s+)?%s\b[^{]*\{(.*?)\};" % re.escape(enum), text, re.S)
+    if not match:
+        raise bindgen.TableError("%s: no enum %s" % (header, enum))
+    body = re.sub(r"//[^\n]*|/\*.*?\*/", "", match.group(1), flags=re.S)
+    values, known, next_value = [], {}, 0
+    for item in (part.strip() for part in body.split(",")):
+        if not item:
+            continue
+        name, _, expression = (part.strip() for part in item.partition("="))
+        if expression:
+            expression = re.sub(r"\b[A-Z_][A-Z0-9_]*\b", lambda m: str(known.get(m.group(0), m.group(0))),
+                                expression)
+            next_value = int(eval(expression, {"__builtins__": {}}))  # only numbers and operators remain
+        known[name] = next_value
+        values.append((name, next_value))
+        next_value += 1
+    return values
+
+
+def hand_written_names(modules):
+    """(class, function) of every function registered by hand over or beside
+    the generated ones: the modules' additions and the listing of the
+    hand-written methods of "cc"."""
+    names = set()
+    for module in modules:
+        for lua, functions in (module.additions or {}).get("classes", []):
+            names.update((lua, name) for name, _, _ in functions)
+    with open(os.path.join(ROOT, "tests", "bindings", "data", "manual_methods.txt")) as listing:
+        for line in listing:
+            words = line.split()
+            if len(words) == 5 and not line.startswith("#"):
+                names.add((words[0], words[2]))
+    return names
+
+
+def check_hand_written(table, modules):
+    """A hand-written function without an entry would show the generated
+    forms it replaced, or none: every one must state its own."""
+    stated = {(owner, entry[0]) for owner, functions in table.FUNCTIONS for entry in functions}
+    missing = sorted(hand_written_names(modules) - stated)
+    if missing:
+        raise bindgen.TableError("manual_api.py states no forms for %s"
+                                 % ", ".join("%s.%s" % name for name in missing))
+
+
+def manual(pages, table):
+    for owner, functions in table.FUNCTIONS:
+        page = pages[page_name(owner)]
+        for name, kind, forms, result, refusal in functions:
+            page.add(owner, name, kind, [[word.strip() for word in form.split(",") if word.strip()]
+                                         for form in forms], result, refusal)
+    for owner, base in getattr(table, "CLASSES", []):
+        pages[page_name(owner)].add_class(owner, base)
+    for title, header, enum in table.ENUMS:
+        pages[page_name(title)].constants.append((title, parse_enum(header, enum)))
+    for owner, fields in getattr(table, "FIELDS", []):
+        pages[page_name(owner)].fields[owner] = fields
+    for title, values in table.CONSTANTS:
+        pages[page_name(title)].constants.append((title, values))
+
+
+TITLES = [
+    ("cc", "Module cc: the engine"), ("ccui", "Module ccui: widgets and layouts"),
+    ("ccs", "Module ccs: editor data"), ("sp", "Module sp: Spine skeletons"),
+    ("ccexp", "Module ccexp: the fast tile map"), ("gl", "Module gl: OpenGL ES 2.0"),
+    ("cc.DrawPrimitives", "Module cc.DrawPrimitives: immediate drawing"),
+    ("zemra", "Module zemra: the music player"), ("ai", "Library ai: the card-game players"),
+    ("helper", "Library helper: the game's helpers"), ("lpack", "Library lpack: binary packing"),
+    ("globals", "Globals: ScriptHandlerMgr and the older interface"),
+]
+
+
+def pages_text():
+    classes_table = bindgen.load(os.path.join(bindgen.TABLES, "classes.py"))
+    groups = [bindgen.load(os.path.join(bindgen.TABLES, name)) for name in bindgen.group_tables()]
+    modules = bindgen.module_tables()
+    generator = bindgen.Generator(classes_table, groups, modules)
+    pages = {name: Page(name, title) for name, title in TITLES}
+    generated(pages, generator)
+    checked_functions(pages)
+    table = bindgen.load(os.path.join(bindgen.TABLES, "manual_api.py"))
+    check_hand_written(table, modules)
+    manual(pages, table)
+    SECTIONS.clear()
+    SECTIONS.update(lua for page in pages.values() for lua in page.order
+                    if page.classes[lua][1] or lua in page.fields)
+    files = {"%s.md" % name: page.markdown() + "\n" for name, page in pages.items()}
+    index = ["<!-- Written by tools/bindgen/apidoc.py from the binding tables; do not edit. -->", "",
+             "# API reference", "",
+             "Every module scripts reach, written by the build from the binding tables. Each page lists per "
+             "class its base and per function the argument forms it accepts, what it returns and what a "
+             "refused call gives; the numbers scripts pass (handler kinds, key codes, event codes, "
+             "alignments, pixel formats) are the named tables at the end of [cc.md](cc.md#handler-kinds), "
+             "[ccui.md](ccui.md) and [ccs.md](ccs.md). The guides are listed in [the README](../../README.md#guides).", ""]
+    index += ["- [%s](%s.md)" % (title, name) for name, title in TITLES]
+    files["README.md"] = "\n".join(index) + "\n"
+    names = sorted(set(name for page in pages.values() for name in page.names()))
+    files["names.txt"] = "\n".join(names) + "\n"
+    return files
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write(__doc__)
+        return 2
+    try:
+        files = pages_text()
+    except (bindgen.TableError, checked.CheckedError) as error:
+        sys.stderr.write("apidoc: %s\n" % error)
+        return 1
+    os.makedirs(argv[1], exist_ok=True)
+    for name, text in files.items():
+        bindgen.write_if_changed(os.path.join(argv[1], name), text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
