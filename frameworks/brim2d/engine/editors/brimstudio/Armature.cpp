@@ -14,6 +14,7 @@
 #include "editors/brimstudio/Skin.h"
 #include "editors/brimstudio/Tween.h"
 #include "foundation/Log.h"
+#include "foundation/Macros.h"
 #include "foundation/ScriptSupport.h"
 #include "foundation/math/AffineTransform.h"
 #include "renderer/GLProgramState.h"
@@ -46,6 +47,7 @@ Armature::~Armature()
 {
     releaseBones();
     setAnimation(nullptr);
+    BRIM_SAFE_RELEASE_NULL(_armatureData);
 }
 
 void Armature::releaseBones()
@@ -77,7 +79,7 @@ bool Armature::init(const std::string& name)
     if (name.empty()) {
         setUpEmptyRecords();
     } else {
-        _armatureData = ArmatureDataManager::getInstance()->getArmatureData(name);
+        setArmatureData(ArmatureDataManager::getInstance()->getArmatureData(name));
         if (!_armatureData) {
             log("Armature: no armature data named \"%s\"; load its export first", name.c_str());
             return false;
@@ -93,6 +95,13 @@ bool Armature::init(const std::string& name)
     return true;
 }
 
+void Armature::setArmatureData(ArmatureData* data)
+{
+    // Held: the data manager may drop its records (destroyInstance,
+    // removeArmatureData) while this armature still draws and animates.
+    assignRetained(_armatureData, data);
+}
+
 void Armature::setUpEmptyRecords()
 {
     setName(kNewArmatureName);
@@ -100,7 +109,7 @@ void Armature::setUpEmptyRecords()
     auto* armatureData = new ArmatureData();
     armatureData->_name = kNewArmatureName;
     manager->addArmatureData(kNewArmatureName, armatureData, "");
-    _armatureData = armatureData;
+    setArmatureData(armatureData);
     armatureData->release();
     auto* animationData = new AnimationData();
     animationData->_name = kNewArmatureName;
