@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "../platform/TempFolder.h"
 #include "../support/LogCapture.h"
 #include "EngineScriptFixture.h"
 #include "director/Director.h"
 #include "platform/GLViewProtocol.h"
+#include "platform/Image.h"
 
 namespace {
 
@@ -200,6 +202,35 @@ TEST_F(ReentrantHandlers, PeerAndInheritTakeOnlyTheirKindsOfValue) {
     }
     EXPECT_EQ(run("io.stdout:write('') io.stdout:flush()"), "") << "the file keeps its environment";
     EXPECT_EQ(run("local n = cc.Node:create() tolua.setpeer(n, {greeting = 'hi'}) assert(n.greeting == 'hi')"), "");
+}
+
+// A nil texture or atlas is refused where it is set, so the next call or
+// frame still has one to use.
+TEST_F(ReentrantHandlers, AtlasNodesRefuseANilTextureOrAtlas) {
+    TempFolder folder;
+    std::vector<uint8_t> pixels(16 * 16 * 4, 255);
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(pixels.data(), ssize_t(pixels.size()), 16, 16, 8, false));
+    ASSERT_TRUE(image.saveToFile(folder.path() + "digits.png", false));
+    ASSERT_EQ(run("texture = cc.Director:getInstance():getTextureCache():addImage('" + folder.path() +
+                  "digits.png')"),
+              "");
+    // A bare layer has no texture to keep; it draws nothing.
+    const std::pair<const char*, const char*> nodes[] = {
+        {"local n = cc.LabelAtlas:_create() n:initWithString('12', texture, 4, 8, 48) return n", "true"},
+        {"return cc.SpriteBatchNode:createWithTexture(texture)", "true"},
+        {"return cc.TMXLayer:new()", "false"},
+    };
+    for (const auto& [make, textured] : nodes) {
+        SCOPED_TRACE(make);
+        ASSERT_EQ(run(std::string("subject = (function() ") + make + " end)() scene:addChild(subject)"), "");
+        brim::testing::LogCapture log;
+        ASSERT_EQ(run("subject:setTexture(nil) subject:setTextureAtlas(nil)"), "");
+        EXPECT_EQ(log.take().size(), 2u);
+        EXPECT_EQ(value("subject:getTexture() == texture"), textured);
+        frame();
+        ASSERT_EQ(run("subject:removeFromParent() subject = nil collectgarbage()"), "");
+    }
 }
 
 }  // namespace
