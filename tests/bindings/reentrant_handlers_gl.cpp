@@ -143,6 +143,11 @@ const Case kCases[] = {
      "  dispatcher:removeEventListener(listener) n:removeFromParent() done = true end)\n"
      "dispatcher:addEventListenerWithSceneGraphPriority(listener, n)\n"
      "dispatcher:dispatchEvent(cc.EventCustom:new('boom'))"},
+    {"a control button's event handler removes its button",
+     "local button = cc.ControlButton:create('go', 'Arial', 12) button:setPosition(240, 160)\n"
+     "scene:addChild(button)\n"
+     "button:registerControlEventHandler(function() button:removeFromParent() done = true end, 32)\n"
+     "tap(240, 160)"},
     {"a GL node's draw handler removes a GL node drawn after it",
      "local a, b = cc.GLNode:create(), cc.GLNode:create() scene:addChild(a) scene:addChild(b)\n"
      "a:registerScriptDrawHandler(function() if b then b:removeFromParent() b = nil done = true end end)\n"
