@@ -11,6 +11,7 @@
 #include "../support/LogCapture.h"
 #include "EngineScriptFixture.h"
 #include "director/Director.h"
+#include "foundation/AutoreleasePool.h"
 #include "platform/GLViewProtocol.h"
 #include "platform/Image.h"
 
@@ -23,6 +24,7 @@ protected:
     void SetUp() override {
         EngineScripts::SetUp();
         lua_register(state(), "tap", &ReentrantHandlers::tap);
+        lua_register(state(), "releasePool", &ReentrantHandlers::releasePool);
         ASSERT_EQ(run("scene = cc.Director:getInstance():getRunningScene(); done = nil"), "");
     }
 
@@ -34,6 +36,14 @@ protected:
         GLViewProtocol* view = Director::getInstance()->getOpenGLView();
         view->handleTouchesBegin(1, &id, &x, &y);
         view->handleTouchesEnd(1, &id, &x, &y);
+        return 0;
+    }
+
+    /** releasePool(): what the script made loses the pool's reference, as it
+     *  does at the end of the frame that made it; from then on only its
+     *  holders keep it alive. */
+    static int releasePool(lua_State*) {
+        PoolManager::getInstance()->getCurrentPool()->clear();
         return 0;
     }
 
@@ -68,65 +78,79 @@ struct Case {
 const Case kCases[] = {
     {"update removes its own node",
      "local n = cc.Node:create() scene:addChild(n)\n"
-     "n:scheduleUpdateWithPriorityLua(function() n:removeFromParent() done = true end, 0)"},
+     "n:scheduleUpdateWithPriorityLua(function() n:removeFromParent() done = true end, 0)\n"
+     "releasePool()"},
     {"update removes a sibling that has not run yet",
      "local a, b = cc.Node:create(), cc.Node:create() scene:addChild(a) scene:addChild(b)\n"
      "a:scheduleUpdateWithPriorityLua(function() if b then b:removeFromParent() b = nil done = true end end, 0)\n"
-     "b:scheduleUpdateWithPriorityLua(function() end, 1)"},
+     "b:scheduleUpdateWithPriorityLua(function() end, 1)\n"
+     "releasePool()"},
     {"update replaces the running scene",
      "local n = cc.Node:create() scene:addChild(n)\n"
      "n:scheduleUpdateWithPriorityLua(function()\n"
-     "  n:unscheduleUpdate() cc.Director:getInstance():replaceScene(cc.Scene:create()) done = true end, 0)"},
+     "  n:unscheduleUpdate() cc.Director:getInstance():replaceScene(cc.Scene:create()) done = true end, 0)\n"
+     "releasePool()"},
     {"exit removes its own node",
      "local n = cc.Node:create() scene:addChild(n)\n"
      "n:registerScriptHandler(function(e) if e == 'exit' then n:removeFromParent() done = true end end)\n"
+     "releasePool()\n"
      "n:removeFromParent()"},
     {"a child's exit removes the parent being removed",
      "local p, c = cc.Node:create(), cc.Node:create() p:addChild(c) scene:addChild(p)\n"
      "c:registerScriptHandler(function(e) if e == 'exit' then p:removeFromParent() done = true end end)\n"
+     "releasePool()\n"
      "p:removeFromParent()"},
     {"a child's exit removes its parent",
      "local p, c = cc.Node:create(), cc.Node:create() p:addChild(c) scene:addChild(p)\n"
      "c:registerScriptHandler(function(e) if e == 'exit' then p:removeFromParent() done = true end end)\n"
+     "releasePool()\n"
      "c:removeFromParent()"},
     {"a child's cleanup removes its parent",
      "local p, c = cc.Node:create(), cc.Node:create() p:addChild(c) scene:addChild(p)\n"
      "c:registerScriptHandler(function(e) if e == 'cleanup' then p:removeFromParent() done = true end end)\n"
+     "releasePool()\n"
      "c:removeFromParent()"},
     {"a child's exit frees its siblings",
      "local p = cc.Node:create() scene:addChild(p)\n"
      "for i = 1, 3 do p:addChild(cc.Node:create()) end\n"
      "p:getChildren()[1]:registerScriptHandler(function(e)\n"
      "  if e == 'exit' then p:removeAllChildren() done = true end end)\n"
+     "releasePool()\n"
      "p:removeFromParent()"},
     {"exit replaces the running scene",
      "local n = cc.Node:create() scene:addChild(n)\n"
      "n:registerScriptHandler(function(e)\n"
      "  if e == 'exit' then cc.Director:getInstance():replaceScene(cc.Scene:create()) done = true end end)\n"
+     "releasePool()\n"
      "n:removeFromParent()"},
     {"a scheduler entry unregisters itself",
      "local s = cc.Director:getInstance():getScheduler() local id\n"
-     "id = s:scheduleScriptFunc(function() s:unscheduleScriptEntry(id) done = true end, 0, false)"},
+     "id = s:scheduleScriptFunc(function() s:unscheduleScriptEntry(id) done = true end, 0, false)\n"
+     "releasePool()"},
     {"a call-function action removes its node",
      "local n = cc.Node:create() scene:addChild(n)\n"
-     "n:runAction(cc.CallFunc:create(function() n:removeFromParent() done = true end))"},
+     "n:runAction(cc.CallFunc:create(function() n:removeFromParent() done = true end))\n"
+     "releasePool()"},
     {"a check box's event removes its sender",
      "local box = ccui.CheckBox:create() box:ignoreContentAdaptWithSize(false)\n"
      "box:setContentSize({width = 100, height = 100}) box:setPosition(240, 160) box:setTouchEnabled(true)\n"
      "scene:addChild(box)\n"
      "box:addEventListener(function(sender) sender:removeFromParent() done = true end)\n"
+     "releasePool()\n"
      "tap(240, 160)"},
     {"a button's touch listener removes its sender and sets another listener",
      "local button = ccui.Button:create() button:ignoreContentAdaptWithSize(false)\n"
      "button:setContentSize({width = 100, height = 100}) button:setPosition(240, 160) scene:addChild(button)\n"
      "button:addTouchEventListener(function(sender, event)\n"
      "  sender:addTouchEventListener(function() end) sender:removeFromParent() done = true end)\n"
+     "releasePool()\n"
      "tap(240, 160)"},
     {"a menu item's tap handler removes its menu",
      "local item = cc.MenuItemFont:create('drop the menu')\n"
      "item:setPosition(240, 160) local menu = cc.Menu:create(item) menu:setPosition(0, 0) scene:addChild(menu)\n"
      "ScriptHandlerMgr:getInstance():registerScriptHandler(item, function()\n"
      "  menu:removeFromParent() done = true end, 1)\n"
+     "releasePool()\n"
      "tap(240, 160)"},
     {"a touch listener removes itself and its node",
      "local n = cc.Node:create() scene:addChild(n)\n"
@@ -135,6 +159,7 @@ const Case kCases[] = {
      "listener:registerScriptHandler(function()\n"
      "  dispatcher:removeEventListener(listener) n:removeFromParent() done = true end, 42)\n"
      "dispatcher:addEventListenerWithSceneGraphPriority(listener, n)\n"
+     "releasePool()\n"
      "tap(10, 10)"},
     {"a custom event listener removes itself and its node",
      "local n = cc.Node:create() scene:addChild(n)\n"
@@ -142,20 +167,23 @@ const Case kCases[] = {
      "listener = cc.EventListenerCustom:create('boom', function()\n"
      "  dispatcher:removeEventListener(listener) n:removeFromParent() done = true end)\n"
      "dispatcher:addEventListenerWithSceneGraphPriority(listener, n)\n"
+     "releasePool()\n"
      "dispatcher:dispatchEvent(cc.EventCustom:new('boom'))"},
     {"a control button's event handler removes its button",
      "local button = cc.ControlButton:create('go', 'Arial', 12) button:setPosition(240, 160)\n"
      "scene:addChild(button)\n"
      "button:registerControlEventHandler(function() button:removeFromParent() done = true end, 32)\n"
+     "releasePool()\n"
      "tap(240, 160)"},
     {"a GL node's draw handler removes a GL node drawn after it",
      "local a, b = cc.GLNode:create(), cc.GLNode:create() scene:addChild(a) scene:addChild(b)\n"
      "a:registerScriptDrawHandler(function() if b then b:removeFromParent() b = nil done = true end end)\n"
-     "b:registerScriptDrawHandler(function() end)"},
+     "b:registerScriptDrawHandler(function() end)\n"
+     "releasePool()"},
     {"a GL node's draw handler removes its own node",
      "local a = cc.GLNode:create() scene:addChild(a)\n"
-     "a:registerScriptDrawHandler(function() a:removeFromParent() done = true end)"},
-};
+     "a:registerScriptDrawHandler(function() a:removeFromParent() done = true end)\n"
+     "releasePool()"},};
 
 TEST_F(ReentrantHandlers, EachKindOfHandlerMayRemoveWhatItRunsFor) {
     for (const Case& entry : kCases) {
