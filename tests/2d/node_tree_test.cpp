@@ -328,7 +328,8 @@ TEST_F(LifecycleTest, RemovalFromARunningParentExitsThenCleansUpBeforeRelease) {
     const unsigned int heldByParent = child->getReferenceCount();
     child->setOnExitCallback([&] {
         journal.push_back("c:onExit");
-        EXPECT_EQ(heldByParent, child->getReferenceCount());
+        // Still held by the parent (the removal holds it too, for its handlers).
+        EXPECT_LE(heldByParent, child->getReferenceCount());
     });
     parent->removeChild(child, true);
     EXPECT_EQ((std::vector<std::string>{"c:onExitTransitionDidStart", "c:exitTransitionStart",

@@ -366,6 +366,42 @@ TEST_F(ArmatureScripts, MovementEventsReachTheLastFunctionGivenWithArmatureTypeA
     )"));
 }
 
+// The data manager's records go while an armature made from them still
+// draws and plays: the armature keeps what it uses.
+TEST_F(ArmatureScripts, ArmatureOutlivesTheRecordsItWasMadeFrom) {
+    ASSERT_EQ("", run(R"(
+        local scene = cc.Director:getInstance():getRunningScene()
+        local player = ccs.Armature:create("hero")
+        scene:addChild(player)
+        scene:addChild(arm)
+        player:getAnimation():play("m")
+        animation:play("m")
+        manager:removeArmatureData("hero")
+        collectgarbage()
+    )"));
+    for (int i = 0; i < 4; ++i) frame();
+    ASSERT_EQ("", run("ccs.ArmatureDataManager:destroyInstance() collectgarbage()"));
+    for (int i = 0; i < 4; ++i) frame();
+    EXPECT_EQ("", run("assert(arm:getBone('body') and arm:getArmatureData():getBoneData('body'))"));
+}
+
+// "Remove the enemy when its movement completes", from the movement and the frame events.
+TEST_F(ArmatureScripts, EventFunctionsMayRemoveTheirArmature) {
+    for (const char* setter : {"setMovementEventCallFunc", "setFrameEventCallFunc"}) {
+        SCOPED_TRACE(setter);
+        ASSERT_EQ("", run(std::string(R"(
+            local player = ccs.Armature:create("hero")
+            local scene = cc.Director:getInstance():getRunningScene()
+            scene:addChild(player)
+            player:getAnimation():)") + setter + R"((function() player:removeFromParent() collectgarbage() end)
+            player:getAnimation():play("m", -1, 0)
+        )"));
+        for (int i = 0; i < 40; ++i) frame();
+        ASSERT_EQ("", run("collectgarbage()"));
+        frame();
+    }
+}
+
 TEST_F(ArmatureScripts, AMovementFunctionMayReplaceItselfWhileItRuns) {
     ASSERT_EQ("", run(R"(
         seen = {}

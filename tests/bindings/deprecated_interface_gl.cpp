@@ -4,6 +4,7 @@
 // draw with a GL context, so the tests run under one.
 
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -151,12 +152,16 @@ TEST_F(DeprecatedInterface, BlendFunctionsGoBothWaysAsOneTable) {
 TEST_F(DeprecatedInterface, CastHandsTheRuntimeTheFullName) {
     ASSERT_EQ(run("seen = nil; tolua.cast = function(object, name) seen = name; return 'spy' end"), "");
     brim::register_deprecated_extensions(L);
-    const std::pair<const char*, const char*> reaching[] = {
-        {"cc.Sprite", "cc.Sprite"}, {"Sprite", "cc.Sprite"}, {"CCArray", "CCArray"},
-        {"CCString", "CCString"},   {"NoSuchClass", "NoSuchClass"},
+    // Each object is of the class it is cast to: the cast refuses others before the runtime sees them.
+    const std::tuple<const char*, const char*, const char*> reaching[] = {
+        {"cc.Sprite:create()", "cc.Sprite", "cc.Sprite"},
+        {"cc.Sprite:create()", "Sprite", "cc.Sprite"},
+        {"CCArray:create()", "CCArray", "CCArray"},
+        {"CCString:create('a')", "CCString", "CCString"},
+        {"cc.Sprite:create()", "cc.Node", "cc.Node"},
     };
-    for (const auto& [name, reached] : reaching) {
-        ASSERT_EQ(run("seen = nil; cast = tolua.cast(cc.Node:create(), '" + std::string(name) + "')"), "");
+    for (const auto& [object, name, reached] : reaching) {
+        ASSERT_EQ(run("seen = nil; cast = tolua.cast(" + std::string(object) + ", '" + name + "')"), "");
         EXPECT_EQ(eval("seen"), reached) << name;
         EXPECT_EQ(eval("cast"), "spy") << name;
     }

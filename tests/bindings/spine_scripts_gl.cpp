@@ -215,6 +215,35 @@ TEST_F(SpineScripts, BlendFunctionTakesExactlyTwoNumbers) {
     }
 }
 
+// "Remove the enemy when its animation completes": the handler frees the
+// node while the node still delivers its notices.
+TEST_F(SpineScripts, HandlerMayFreeItsOwnAnimation) {
+    const char* const frees[] = {"holder:removeChildByTag(77)", "holder:removeAllChildren()"};
+    for (const char* removal : frees) {
+        SCOPED_TRACE(removal);
+        ASSERT_EQ(run(std::string(R"(
+            holder = cc.Node:create()
+            holder:retain()
+            local a = sp.SkeletonAnimation:create("hero.json", "hero.atlas")
+            a:setTag(77)
+            holder:addChild(a)
+            seen = {}
+            a:registerSpineEventHandler(function(event)
+                seen[#seen + 1] = event.type
+                if event.type == "complete" then )") + removal + R"( end
+            end)
+            a:setAnimation(0, "turn", false)
+            a = nil
+            collectgarbage())"),
+                  "");
+        brim::PoolManager::getInstance()->getCurrentPool()->clear();
+        ASSERT_EQ(run("holder:getChildByTag(77):update(1.2)"), "");
+        EXPECT_EQ(value("holder:getChildByTag(77)"), "nil");
+        EXPECT_EQ(value("table.concat(seen, ' ')"), "start event event complete");
+        ASSERT_EQ(run("collectgarbage(); holder:release(); holder = nil"), "");
+    }
+}
+
 TEST_F(SpineScripts, DestroyedAnimationLeavesNoHandlerBehind) {
     createRecordedAnimation();
     auto* node = static_cast<brim::Ref*>(tolua_tousertype(state(), (lua_getglobal(state(), "anim"), -1), nullptr));

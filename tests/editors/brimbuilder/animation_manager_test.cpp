@@ -168,6 +168,42 @@ TEST_F(ReturningPropertiesTest, OverTheTweenWithVisibilityAtItsEnd)
     EXPECT_TRUE(child->isVisible());
 }
 
+// The manager does not retain the document's nodes: one that its game
+// removes and frees is forgotten, and a sequence that animated it says so.
+TEST_F(ReturningPropertiesTest, ANodeFreedByTheGameIsSkippedWithOneLogLine)
+{
+    root->retain();
+    child->removeFromParent();
+    pool.clear();  // the reader's own reference to the child goes: it is freed
+    logs.take();
+    manager->runAnimationsForSequenceNamed("spin");
+    frames(5);
+    const std::vector<std::string> lines = logs.take();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("sequence \"spin\" animates 1 node(s) that have been freed"));
+    manager->runAnimationsForSequenceNamed("rest");
+    EXPECT_TRUE(logs.take().empty()) << "the freed node had no keyframes in \"rest\"";
+    root->onExit();
+    actions->removeAllActions();
+    root->release();
+    root = nullptr;
+}
+
+TEST_F(ReturningPropertiesTest, AManagerKeptPastItsRootForgetsTheRoot)
+{
+    manager->retain();
+    root->retain();
+    pool.clear();
+    root->onExit();
+    actions->removeAllActions();
+    root->release();  // the last reference: the document is freed
+    root = nullptr;
+    EXPECT_EQ(nullptr, manager->getRootNode());
+    manager->runAnimationsForSequenceNamed("spin");
+    frames(5);
+    manager->release();
+}
+
 TEST_F(AnimationManagerTest, SegmentsFollowTheirEasing)
 {
     CcbiDocument document;

@@ -149,6 +149,11 @@ Texture2D* AtlasNode::getTexture() const
 
 void AtlasNode::setTexture(Texture2D* texture)
 {
+    // The atlas draws and measures with its texture: a node never goes without one.
+    if (!texture) {
+        log("AtlasNode: setTexture without a texture; the current one stays");
+        return;
+    }
     if (_textureAtlas) {
         _textureAtlas->setTexture(texture);
     }
@@ -158,6 +163,11 @@ void AtlasNode::setTexture(Texture2D* texture)
 
 void AtlasNode::setTextureAtlas(TextureAtlas* textureAtlas)
 {
+    // Drawing and every quad operation use the atlas: a node never goes without one.
+    if (!textureAtlas) {
+        log("AtlasNode: setTextureAtlas without an atlas; the current one stays");
+        return;
+    }
     assignRetained(_textureAtlas, textureAtlas);
 }
 

@@ -10,6 +10,8 @@
 #include "2d/Scene.h"
 #include "2d/actions/ActionManager.h"
 #include "director/Director.h"
+#include "foundation/KeepAlive.h"
+#include "renderer/Renderer.h"
 #include "director/EventDispatcher.h"
 #include "director/Scheduler.h"
 #include "foundation/Log.h"
@@ -19,6 +21,19 @@
 namespace brim {
 
 namespace {
+
+bool stillChildOf(const Node* child, const Node* parent) { return child->getParent() == parent; }
+
+// A node taken out between the visit that queued its render commands and the
+// render that runs them (a GL node's draw handler, an after-visit listener)
+// would leave them pointing into freed memory: it lives until the frame ends.
+void holdUntilDrawn(Node* node) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (renderer && renderer->hasQueuedCommands()) {
+        node->retain();
+        node->autorelease();
+    }
+}
 
 // Stamps children as they are added or reordered: the tie-break of the sort.
 int globalOrderOfArrival = 1;
@@ -466,6 +481,11 @@ void Node::removeFromParent(bool cleanup) {
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
+    // The exit and cleanup handlers run scripts, which may drop every other
+    // reference to the child or ask to remove it again.
+    KeepAlive keep(child);
+    holdUntilDrawn(child);
+    child->_detaching = true;
     if (_running) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -473,11 +493,16 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (child->_physicsBody) child->_physicsBody->removeFromWorld();
     if (cleanup) child->cleanup();
     child->setParent(nullptr);
+    child->_detaching = false;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (refusesNullChild(child, "removeChild")) return;
+    // Asked for by the child's own exit handlers: the removal under way finishes it.
+    if (child->_detaching) return;
     if (_children.empty() || _children.getIndex(child) == -1) return;
+    // A child's handlers may drop the last reference to this node too.
+    KeepAlive keep(this);
     detachChild(child, cleanup);
     // The exit callbacks may have changed the list: erase by identity.
     _children.eraseObject(child);
@@ -496,7 +521,11 @@ void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Walk a copy: exit callbacks may touch the list.
     const Vector<Node*> children = _children;
-    for (Node* child : children) detachChild(child, cleanup);
+    for (Node* child : children) {
+        // Removed, or being removed, by a handler of an earlier child.
+        if (child->_parent != this || child->_detaching) continue;
+        detachChild(child, cleanup);
+    }
     _children.clear();
 }
 
@@ -536,14 +565,19 @@ void Node::sendLuaNodeEvent(int action) {
     ScriptEngineManager::sendNodeEventToLua(this, action);
 }
 
-// Children are walked by index with the count read every turn: a callback
-// may add or remove children while the walk runs.
+// Children are walked over a copy that holds them: a callback may add,
+// remove or free children (or this node's parent) while the walk runs. A
+// child that left this node during the walk is skipped.
 
 void Node::onEnter() {
     if (_onEnterCallback) _onEnterCallback();
     if (sendJavascriptNodeEvent(kNodeOnEnter)) return;
+    KeepAlive keep(this);
     _isTransitionFinished = false;
-    for (std::size_t i = 0; i < _children.size(); ++i) _children.at(i)->onEnter();
+    const Vector<Node*> children = _children;
+    for (Node* child : children) {
+        if (stillChildOf(child, this)) child->onEnter();
+    }
     resume();
     _running = true;
     sendLuaNodeEvent(kNodeOnEnter);
@@ -552,9 +586,11 @@ void Node::onEnter() {
 void Node::onEnterTransitionDidFinish() {
     if (_onEnterTransitionDidFinishCallback) _onEnterTransitionDidFinishCallback();
     if (sendJavascriptNodeEvent(kNodeOnEnterTransitionDidFinish)) return;
+    KeepAlive keep(this);
     _isTransitionFinished = true;
-    for (std::size_t i = 0; i < _children.size(); ++i) {
-        _children.at(i)->onEnterTransitionDidFinish();
+    const Vector<Node*> children = _children;
+    for (Node* child : children) {
+        if (stillChildOf(child, this)) child->onEnterTransitionDidFinish();
     }
     sendLuaNodeEvent(kNodeOnEnterTransitionDidFinish);
 }
@@ -562,8 +598,10 @@ void Node::onEnterTransitionDidFinish() {
 void Node::onExitTransitionDidStart() {
     if (_onExitTransitionDidStartCallback) _onExitTransitionDidStartCallback();
     if (sendJavascriptNodeEvent(kNodeOnExitTransitionDidStart)) return;
-    for (std::size_t i = 0; i < _children.size(); ++i) {
-        _children.at(i)->onExitTransitionDidStart();
+    KeepAlive keep(this);
+    const Vector<Node*> children = _children;
+    for (Node* child : children) {
+        if (stillChildOf(child, this)) child->onExitTransitionDidStart();
     }
     sendLuaNodeEvent(kNodeOnExitTransitionDidStart);
 }
@@ -571,13 +609,19 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     if (_onExitCallback) _onExitCallback();
     if (sendJavascriptNodeEvent(kNodeOnExit)) return;
+    KeepAlive keep(this);
     pause();
     _running = false;
-    for (std::size_t i = 0; i < _children.size(); ++i) _children.at(i)->onExit();
+    const Vector<Node*> children = _children;
+    for (Node* child : children) {
+        // A child that has already exited (its own handler removed this node) exits once.
+        if (stillChildOf(child, this) && child->_running) child->onExit();
+    }
     sendLuaNodeEvent(kNodeOnExit);
 }
 
 void Node::cleanup() {
+    KeepAlive keep(this);
     stopAllActions();
     unscheduleAllSelectors();
     if (_scriptType != kScriptTypeNone) {
@@ -588,7 +632,10 @@ void Node::cleanup() {
             engine->sendEvent(&event);
         }
     }
-    for (std::size_t i = 0; i < _children.size(); ++i) _children.at(i)->cleanup();
+    const Vector<Node*> children = _children;
+    for (Node* child : children) {
+        if (stillChildOf(child, this)) child->cleanup();
+    }
 }
 
 // --- services ---------------------------------------------------------------------------------
@@ -626,6 +673,8 @@ void Node::sendUpdateScriptEvent(float delta) {
 }
 
 void Node::update(float delta) {
+    // The script may remove this node and drop its last reference.
+    KeepAlive keep(this);
     if (_updateScriptHandler) sendUpdateScriptEvent(delta);
     if (_componentContainer && !_componentContainer->isEmpty()) {
         _componentContainer->visit(delta);

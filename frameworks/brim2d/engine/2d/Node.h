@@ -481,6 +481,8 @@ protected:
     bool _ignoreAnchorPointForPosition = false;
     bool _reorderChildDirty = false;
     bool _isTransitionFinished = false;
+    /** Set while the parent takes this node out: a removal its handlers ask for then does nothing. */
+    bool _detaching = false;
 
     int _updateScriptHandler = 0;
     int _scriptType = 0;

@@ -112,6 +112,11 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity)
 
 void SpriteBatchNode::setTextureAtlas(TextureAtlas* textureAtlas)
 {
+    // Drawing and every quad operation use the atlas: a node never goes without one.
+    if (!textureAtlas) {
+        log("SpriteBatchNode: setTextureAtlas without an atlas; the current one stays");
+        return;
+    }
     assignRetained(_textureAtlas, textureAtlas);
 }
 
@@ -122,6 +127,11 @@ Texture2D* SpriteBatchNode::getTexture() const
 
 void SpriteBatchNode::setTexture(Texture2D* texture)
 {
+    // The atlas draws and measures with its texture: a node never goes without one.
+    if (!texture) {
+        log("SpriteBatchNode: setTexture without a texture; the current one stays");
+        return;
+    }
     if (_textureAtlas) {
         _textureAtlas->setTexture(texture);
     }

@@ -42,10 +42,23 @@ bool Control::init() {
     auto* listener = EventListenerTouchOneByOne::create();
     if (!listener) return false;
     listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-    listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-    listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-    listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+    // Each holds this node: a handler the touch reaches may remove and free it.
+    listener->onTouchBegan = [this](Touch* touch, Event* event) {
+        KeepAlive keep(this);
+        return onTouchBegan(touch, event);
+    };
+    listener->onTouchMoved = [this](Touch* touch, Event* event) {
+        KeepAlive keep(this);
+        onTouchMoved(touch, event);
+    };
+    listener->onTouchEnded = [this](Touch* touch, Event* event) {
+        KeepAlive keep(this);
+        onTouchEnded(touch, event);
+    };
+    listener->onTouchCancelled = [this](Touch* touch, Event* event) {
+        KeepAlive keep(this);
+        onTouchCancelled(touch, event);
+    };
     if (_eventDispatcher) _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "foundation/KeepAlive.h"
 #include "foundation/Ref.h"
 #include "foundation/Types.h"
 
@@ -27,21 +28,7 @@ T* autoreleasedIfInitialised(T* object, Init init) {
     return nullptr;
 }
 
-/** Holds a reference to an object (which may be null) for a scope. */
-class KeepAlive {
-public:
-    explicit KeepAlive(Ref* object) : _object(object) {
-        if (_object) _object->retain();
-    }
-    ~KeepAlive() {
-        if (_object) _object->release();
-    }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-private:
-    Ref* _object;
-};
+using ::brim::KeepAlive;
 
 }  // namespace extension
 }  // namespace brim

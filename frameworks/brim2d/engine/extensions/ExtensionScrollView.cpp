@@ -13,6 +13,7 @@
 #include "director/EventDispatcher.h"
 #include "director/EventListenerTouch.h"
 #include "director/Scheduler.h"
+#include "foundation/KeepAlive.h"
 #include "platform/Device.h"
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"
@@ -374,10 +375,23 @@ void ScrollView::setTouchEnabled(bool enabled)
         return;
     }
     // The virtual handlers, so that a table's own touch handling runs.
-    listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-    listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-    listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-    listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+    // Each holds this node: a handler the touch reaches may remove and free it.
+    listener->onTouchBegan = [this](Touch* touch, Event* event) {
+        KeepAlive keep(this);
+        return onTouchBegan(touch, event);
+    };
+    listener->onTouchMoved = [this](Touch* touch, Event* event) {
+        KeepAlive keep(this);
+        onTouchMoved(touch, event);
+    };
+    listener->onTouchEnded = [this](Touch* touch, Event* event) {
+        KeepAlive keep(this);
+        onTouchEnded(touch, event);
+    };
+    listener->onTouchCancelled = [this](Touch* touch, Event* event) {
+        KeepAlive keep(this);
+        onTouchCancelled(touch, event);
+    };
     listener->retain();
     _touchListener = listener;
     _touchEnabled = true;

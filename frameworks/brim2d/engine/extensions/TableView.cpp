@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/KeepAlive.h"
 #include "foundation/Log.h"
 
 namespace brim {
@@ -412,6 +413,8 @@ void TableView::onTouchEnded(Touch* touch, Event* event)
         return;
     }
     if (TableViewCell* cell = _touchedCell) {
+        // The delegate's handlers may recycle the cell or free this view.
+        KeepAlive keepCell(cell);
         Rect box = getBoundingBox();
         if (_parent) {
             box.origin = _parent->convertToWorldSpace(box.origin);

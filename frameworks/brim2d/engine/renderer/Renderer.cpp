@@ -196,6 +196,14 @@ void Renderer::clean()
     _lastBatchedMeshCommand = nullptr;
 }
 
+bool Renderer::hasQueuedCommands() const
+{
+    for (const RenderQueue& queue : _renderGroups) {
+        if (queue.size() != 0) return true;
+    }
+    return false;
+}
+
 void Renderer::visitRenderQueue(const RenderQueue& queue)
 {
     const std::size_t size = queue.size();

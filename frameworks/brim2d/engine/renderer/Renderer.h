@@ -62,6 +62,12 @@ public:
 
     void render();
     void clean();
+    /**
+     * Whether commands wait in the queues, from the visit that queued them
+     * until the render that runs them: the nodes behind them must live
+     * until then.
+     */
+    bool hasQueuedCommands() const;
 
     // Whether a box of the size, placed by the transform, may be on screen.
     bool checkVisibility(const Mat4& transform, const Size& size) const;

@@ -5,6 +5,7 @@
 
 #include "2d/AutoreleasedIfInitialised.h"
 #include "director/Touch.h"
+#include "foundation/KeepAlive.h"
 #include "foundation/Log.h"
 
 namespace brim {
@@ -196,7 +197,12 @@ void PageView::autoScroll(float dt) {
         offset = step;
     }
     scrollPages(offset);
-    if (!_isAutoScrolling && _eventCallback) _eventCallback(this, EventType::TURNING);
+    if (!_isAutoScrolling && _eventCallback) {
+        // The callback may replace itself or free this view while it runs.
+        KeepAlive keep(this);
+        const EventCallback callback = _eventCallback;
+        callback(this, EventType::TURNING);
+    }
 }
 
 // --- touches ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "2d/AutoreleasedIfInitialised.h"
 #include "director/Touch.h"
+#include "foundation/KeepAlive.h"
 #include "foundation/Log.h"
 
 namespace brim {
@@ -183,7 +184,11 @@ void ScrollView::setDirection(Direction direction) { _direction = direction; }
 void ScrollView::addEventListener(const EventCallback& callback) { _eventCallback = callback; }
 
 void ScrollView::dispatchEvent(EventType type) {
-    if (_eventCallback) _eventCallback(this, type);
+    if (!_eventCallback) return;
+    // The callback may replace itself or free this view while it runs.
+    KeepAlive keep(this);
+    const EventCallback callback = _eventCallback;
+    callback(this, type);
 }
 
 // --- destinations ------------------------------------------------------------------------------------

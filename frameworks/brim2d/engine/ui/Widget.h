@@ -238,6 +238,8 @@ protected:
     virtual void pushDownEvent();
     virtual void moveEvent();
     virtual void releaseUpEvent();
+    /** Hands the touch event to the callback set by addTouchEventListener, when there is one. */
+    void sendTouchEvent(TouchEventType type);
     virtual void cancelUpEvent();
 
     /** After loading a texture or text: the renderer's size or the custom size. */

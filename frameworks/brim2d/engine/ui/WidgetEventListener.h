@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "foundation/KeepAlive.h"
 #include "foundation/Ref.h"
 
 namespace brim {
@@ -27,23 +28,33 @@ public:
         _selector = selector;
     }
 
+    // The sender owns this listener. A listener may remove and free it, or
+    // set another callback: each send holds the sender, and each callback
+    // runs from a copy.
+
     /** The callback first, then the older pair; each only when set. */
     void sendCallbackFirst(Ref* sender, EventType code) const {
+        KeepAlive keep(sender);
         callCallback(sender, code);
         callTarget(sender, code);
     }
     /** The older pair first, then the callback; each only when set. */
     void sendTargetFirst(Ref* sender, EventType code) const {
+        KeepAlive keep(sender);
         callTarget(sender, code);
         callCallback(sender, code);
     }
 
 private:
     void callCallback(Ref* sender, EventType code) const {
-        if (_callback) _callback(sender, code);
+        if (!_callback) return;
+        const Callback callback = _callback;
+        callback(sender, code);
     }
     void callTarget(Ref* sender, EventType code) const {
-        if (_target && _selector) (_target->*_selector)(sender, static_cast<int32_t>(code));
+        Ref* target = _target;
+        const SEL_WidgetEvent selector = _selector;
+        if (target && selector) (target->*selector)(sender, static_cast<int32_t>(code));
     }
 
     Ref* _target = nullptr;

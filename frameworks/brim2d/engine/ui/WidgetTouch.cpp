@@ -5,6 +5,7 @@
 #include "director/EventListenerKeyboard.h"
 #include "director/EventListenerTouch.h"
 #include "director/Touch.h"
+#include "foundation/KeepAlive.h"
 #include "foundation/Macros.h"
 #include "ui/FocusNavigationController.h"
 #include "ui/Widget.h"
@@ -21,12 +22,22 @@ void Widget::setTouchEnabled(bool enabled) {
         assignRetained(_touchListener, EventListenerTouchOneByOne::create());
         _touchListener->setSwallowTouches(true);
         // Through the virtual operations, so that subclasses' overrides answer.
+        // Each holds the widget: a script called from the touch may remove
+        // it and drop its last reference while its code still runs.
         _touchListener->onTouchBegan = [this](Touch* touch, Event* event) {
+            KeepAlive keep(this);
             return onTouchBegan(touch, event);
         };
-        _touchListener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-        _touchListener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+        _touchListener->onTouchMoved = [this](Touch* touch, Event* event) {
+            KeepAlive keep(this);
+            onTouchMoved(touch, event);
+        };
+        _touchListener->onTouchEnded = [this](Touch* touch, Event* event) {
+            KeepAlive keep(this);
+            onTouchEnded(touch, event);
+        };
         _touchListener->onTouchCancelled = [this](Touch* touch, Event* event) {
+            KeepAlive keep(this);
             onTouchCancelled(touch, event);
         };
         _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
@@ -102,21 +113,21 @@ void Widget::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* to
     if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(event, sender, touch);
 }
 
-void Widget::pushDownEvent() {
-    if (_touchEventCallback) _touchEventCallback(this, TouchEventType::BEGAN);
+void Widget::sendTouchEvent(TouchEventType type) {
+    if (!_touchEventCallback) return;
+    // The callback may set another callback, or free this widget, while it runs.
+    KeepAlive keep(this);
+    const auto callback = _touchEventCallback;
+    callback(this, type);
 }
 
-void Widget::moveEvent() {
-    if (_touchEventCallback) _touchEventCallback(this, TouchEventType::MOVED);
-}
+void Widget::pushDownEvent() { sendTouchEvent(TouchEventType::BEGAN); }
 
-void Widget::releaseUpEvent() {
-    if (_touchEventCallback) _touchEventCallback(this, TouchEventType::ENDED);
-}
+void Widget::moveEvent() { sendTouchEvent(TouchEventType::MOVED); }
 
-void Widget::cancelUpEvent() {
-    if (_touchEventCallback) _touchEventCallback(this, TouchEventType::CANCELED);
-}
+void Widget::releaseUpEvent() { sendTouchEvent(TouchEventType::ENDED); }
+
+void Widget::cancelUpEvent() { sendTouchEvent(TouchEventType::CANCELED); }
 
 // --- focus -----------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "editors/brimbuilder/CCBSelectorResolver.h"
 #include "editors/brimbuilder/CCBTypes.h"
 #include "editors/brimbuilder/NodeLoader.h"
+#include "editors/brimstudio/NodeLifeWatch.h"
 #include "foundation/Log.h"
 
 namespace brim {
@@ -100,10 +101,13 @@ void releaseAll(std::unordered_map<std::string, Ref*>& objects)
 
 CCBAnimationManager::CCBAnimationManager() = default;
 
-// The root node is not touched: it may already be gone. Its pending
-// completion action retains this manager, so none can call into it later.
+// The nodes are not retained (the document's tree owns them, and its root
+// may own this manager): each one that is still alive only stops telling
+// this manager of its end. The root's pending completion action retains
+// this manager, so none can call into it later.
 CCBAnimationManager::~CCBAnimationManager()
 {
+    for (Node* node : _watchedNodes) brimstudio::NodeLifeWatch::unwatch(node, this);
     for (auto& entry : _objects) releaseAll(entry.second);
     setDelegate(nullptr);
     assignRetained(_target, static_cast<Ref*>(nullptr));
@@ -147,6 +151,7 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int sequenceId
 {
     CCBSequence* sequence = getSequence(sequenceId);
     if (!sequence) return;
+    reportGoneNodes(sequenceId);
     if (_rootNode) _rootNode->stopAllActions();
 
     for (auto& [node, sequences] : _nodeSequences) {
@@ -467,8 +472,48 @@ const char* CCBAnimationManager::getRunningSequenceName() const
     return _runningSequence ? _runningSequence->getName().c_str() : nullptr;
 }
 
+void CCBAnimationManager::setRootNode(Node* rootNode)
+{
+    watchNode(rootNode);
+    _rootNode = rootNode;
+}
+
+void CCBAnimationManager::watchNode(Node* node)
+{
+    if (!node || !_watchedNodes.insert(node).second) return;
+    if (!brimstudio::NodeLifeWatch::watch(node, this, [this, node] { forgetNode(node); })) {
+        log("CCBAnimationManager: the end of node %p cannot be watched (its component name is taken)",
+            static_cast<void*>(node));
+    }
+}
+
+void CCBAnimationManager::forgetNode(Node* node)
+{
+    _watchedNodes.erase(node);
+    if (auto sequences = _nodeSequences.find(node); sequences != _nodeSequences.end()) {
+        for (const auto& entry : sequences->second) ++_goneNodesBySequence[entry.first];
+        _nodeSequences.erase(sequences);
+    }
+    _baseValues.erase(node);
+    if (auto objects = _objects.find(node); objects != _objects.end()) {
+        releaseAll(objects->second);
+        _objects.erase(objects);
+    }
+    if (_rootNode == node) _rootNode = nullptr;
+}
+
+void CCBAnimationManager::reportGoneNodes(int sequenceId) const
+{
+    const auto gone = _goneNodesBySequence.find(sequenceId);
+    if (gone == _goneNodesBySequence.end()) return;
+    CCBSequence* sequence = getSequence(sequenceId);
+    log("CCBAnimationManager: sequence \"%s\" animates %d node(s) that have been freed; they are skipped",
+        sequence ? sequence->getName().c_str() : "", gone->second);
+}
+
 void CCBAnimationManager::addNode(Node* node, CCBNodeSequences sequences)
 {
+    watchNode(node);
     _nodeSequences[node] = std::move(sequences);
 }
 
@@ -480,6 +525,7 @@ const CCBNodeSequences* CCBAnimationManager::getNodeSequences(Node* node) const
 
 void CCBAnimationManager::setBaseValue(const Value& value, Node* node, const std::string& propertyName)
 {
+    watchNode(node);
     _baseValues[node][propertyName] = value;
 }
 
@@ -493,6 +539,7 @@ const Value& CCBAnimationManager::getBaseValue(Node* node, const std::string& pr
 
 void CCBAnimationManager::setObject(Ref* object, Node* node, const std::string& propertyName)
 {
+    watchNode(node);
     Ref*& slot = _objects[node][propertyName];
     assignRetained(slot, object);
 }
@@ -509,6 +556,7 @@ void CCBAnimationManager::moveAnimationsFromNode(Node* fromNode, Node* toNode)
 {
     // Onto itself: the moves below would erase what they just moved.
     if (fromNode == toNode) return;
+    watchNode(toNode);
     if (auto values = _baseValues.find(fromNode); values != _baseValues.end()) {
         _baseValues[toNode] = std::move(values->second);
         _baseValues.erase(fromNode);

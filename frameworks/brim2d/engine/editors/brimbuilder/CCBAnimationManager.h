@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "2d/Node.h"
 #include "2d/actions/CallFuncActions.h"
@@ -37,7 +38,8 @@ using CCBNodeSequences = std::unordered_map<int, CCBSequenceProperties>;
  * keyframes of every node, the values animated properties had in the file
  * (base values and objects), and the named nodes and callbacks a
  * script-controlled document lists. Nodes are keys only, never retained:
- * the document's tree owns them.
+ * the document's tree owns them. Each node tells the manager of its end,
+ * which then forgets it, so a node a script freed is skipped.
  */
 class CCBAnimationManager : public Ref {
 public:
@@ -63,9 +65,9 @@ public:
     int getAutoPlaySequenceId() const { return _autoPlaySequenceId; }
     void setAutoPlaySequenceId(int sequenceId) { _autoPlaySequenceId = sequenceId; }
 
-    /** Not retained. */
+    /** Not retained; null once the root has been freed. */
     Node* getRootNode() const { return _rootNode; }
-    void setRootNode(Node* rootNode) { _rootNode = rootNode; }
+    void setRootNode(Node* rootNode);
     const Size& getRootContainerSize() const { return _rootContainerSize; }
     void setRootContainerSize(const Size& size) { _rootContainerSize = size; }
     /** The node's content size, or the root container size for no node. */
@@ -139,6 +141,11 @@ private:
                              float tweenDuration);
     Vec2 absolutePositionOf(Node* node, const ValueVector& xy) const;
     Vec2 scaleOf(Node* node, const ValueVector& xy) const;
+    /** Has the node tell this manager of its end, once per node. */
+    void watchNode(Node* node);
+    /** Drops everything kept for a node that is being freed. */
+    void forgetNode(Node* node);
+    void reportGoneNodes(int sequenceId) const;
 
     bool _jsControlled = false;
     Ref* _owner = nullptr;
@@ -148,6 +155,10 @@ private:
     std::unordered_map<Node*, NodeObjects> _objects;  // each object retained
     int _autoPlaySequenceId = 0;
     Node* _rootNode = nullptr;
+    // The nodes whose end this manager learns of, and per sequence the
+    // number of its animated nodes that ended before it ran.
+    std::unordered_set<Node*> _watchedNodes;
+    std::unordered_map<int, int> _goneNodesBySequence;
     Size _rootContainerSize;
     CCBSequence* _runningSequence = nullptr;
     ValueVector _documentOutletNames;

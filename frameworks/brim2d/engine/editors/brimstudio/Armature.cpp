@@ -15,6 +15,7 @@
 #include "editors/brimstudio/Skin.h"
 #include "editors/brimstudio/Tween.h"
 #include "foundation/Log.h"
+#include "foundation/Macros.h"
 #include "foundation/ScriptSupport.h"
 #include "foundation/math/AffineTransform.h"
 #include "renderer/GLProgramState.h"
@@ -47,6 +48,7 @@ Armature::~Armature()
 {
     releaseBones();
     setAnimation(nullptr);
+    BRIM_SAFE_RELEASE_NULL(_armatureData);
 }
 
 void Armature::releaseBones()
@@ -78,7 +80,7 @@ bool Armature::init(const std::string& name)
     if (name.empty()) {
         setUpEmptyRecords();
     } else {
-        _armatureData = ArmatureDataManager::getInstance()->getArmatureData(name);
+        setArmatureData(ArmatureDataManager::getInstance()->getArmatureData(name));
         if (!_armatureData) {
             log("Armature: no armature data named \"%s\"; load its export first", name.c_str());
             return false;
@@ -94,6 +96,13 @@ bool Armature::init(const std::string& name)
     return true;
 }
 
+void Armature::setArmatureData(ArmatureData* data)
+{
+    // Held: the data manager may drop its records (destroyInstance,
+    // removeArmatureData) while this armature still draws and animates.
+    assignRetained(_armatureData, data);
+}
+
 void Armature::setUpEmptyRecords()
 {
     setName(kNewArmatureName);
@@ -101,7 +110,7 @@ void Armature::setUpEmptyRecords()
     auto* armatureData = new ArmatureData();
     armatureData->_name = kNewArmatureName;
     manager->addArmatureData(kNewArmatureName, armatureData, "");
-    _armatureData = armatureData;
+    setArmatureData(armatureData);
     armatureData->release();
     auto* animationData = new AnimationData();
     animationData->_name = kNewArmatureName;

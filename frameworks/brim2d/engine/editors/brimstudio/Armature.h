@@ -69,7 +69,8 @@ public:
     const Mat4& getNodeToParentTransform() const override;
 
     virtual bool getArmatureTransformDirty() const { return _armatureTransformDirty; }
-    virtual void setArmatureData(ArmatureData* data) { _armatureData = data; }
+    /** Retained. */
+    virtual void setArmatureData(ArmatureData* data);
     virtual ArmatureData* getArmatureData() const { return _armatureData; }
     /** Each bone refreshes its view of the outer armature's bone. */
     virtual void setParentBone(Bone* parentBone);
@@ -88,7 +89,7 @@ private:
     void releaseBones();
     void drawBone(Bone* bone, Renderer* renderer, const Mat4& transform, uint32_t flags);
 
-    ArmatureData* _armatureData = nullptr;
+    ArmatureData* _armatureData = nullptr;  // retained
     BatchNode* _batchNode = nullptr;
     Bone* _parentBone = nullptr;
     float _version = 0.0f;

@@ -30,7 +30,10 @@ Record* newRecord()
 DisplayManager* DisplayManager::create(Bone* bone)
 {
     auto* manager = new DisplayManager();
-    manager->init(bone);
+    if (!manager->init(bone)) {
+        delete manager;
+        return nullptr;
+    }
     manager->autorelease();
     return manager;
 }
@@ -47,6 +50,11 @@ DisplayManager::~DisplayManager()
 
 bool DisplayManager::init(Bone* bone)
 {
+    // Every display hangs off its bone: without one there is nothing to manage.
+    if (!bone) {
+        log("DisplayManager: init without a bone; no manager is made");
+        return false;
+    }
     _bone = bone;
     buildDisplayList(bone->getBoneData());
     return true;

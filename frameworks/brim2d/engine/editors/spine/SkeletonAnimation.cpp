@@ -5,6 +5,7 @@
 #include "editors/spine/runtime/AnimationState.h"
 #include "editors/spine/runtime/Skeleton.h"
 #include "editors/spine/runtime/SkeletonData.h"
+#include "foundation/KeepAlive.h"
 #include "foundation/Log.h"
 
 namespace spine {
@@ -71,11 +72,16 @@ void SkeletonAnimation::startState(runtime::AnimationStateData* stateData)
     };
 }
 
+// Every call that can deliver the state's notices holds this node: a
+// listener (a script) may remove it and drop its last reference while the
+// state still walks its tracks.
+
 void SkeletonAnimation::update(float delta)
 {
     if (!_state) {
         return;
     }
+    brim::KeepAlive keep(this);
     Skeleton::update(delta);
     _state->update(delta * getTimeScale());
     _state->apply(*getSkeleton());
@@ -101,6 +107,7 @@ void SkeletonAnimation::setMix(const std::string& fromAnimation, const std::stri
 runtime::TrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bool loop)
 {
     const runtime::Animation* animation = animationNamed(name);
+    brim::KeepAlive keep(this);
     return animation ? enteredOnTrack(_state->setAnimation(trackIndex, animation, loop), trackIndex) : nullptr;
 }
 
@@ -108,6 +115,7 @@ runtime::TrackEntry* SkeletonAnimation::addAnimation(int trackIndex, const std::
                                                      float delay)
 {
     const runtime::Animation* animation = animationNamed(name);
+    brim::KeepAlive keep(this);
     return animation ? enteredOnTrack(_state->addAnimation(trackIndex, animation, loop, delay), trackIndex) : nullptr;
 }
 
@@ -127,6 +135,7 @@ runtime::TrackEntry* SkeletonAnimation::getCurrent(int trackIndex) const
 void SkeletonAnimation::clearTracks()
 {
     if (_state) {
+        brim::KeepAlive keep(this);
         _state->clearTracks();
     }
 }
@@ -134,6 +143,7 @@ void SkeletonAnimation::clearTracks()
 void SkeletonAnimation::clearTrack(int trackIndex)
 {
     if (_state) {
+        brim::KeepAlive keep(this);
         _state->clearTrack(trackIndex);
     }
 }

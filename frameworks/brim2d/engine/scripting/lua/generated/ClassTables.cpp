@@ -216,6 +216,12 @@ void pushPeerForm(lua_State* L, int classTable) {
 void usePeerFormIfNeeded(lua_State* L, int object) {
     if (lua_type(L, object) != LUA_TUSERDATA || !hasPeer(L, object) || !lua_getmetatable(L, object)) return;
     const int classTable = lua_gettop(L);
+    // Another library's userdata (a file) has an environment of its own, and
+    // a metatable that is no class of the bindings.
+    if (!ancestryOf(L, classTable)) {
+        lua_pop(L, 1);
+        return;
+    }
     lua_pushstring(L, "__index");
     lua_rawget(L, classTable);
     const bool tableForm = lua_rawequal(L, -1, classTable) != 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include <lua.hpp>
 #include <tolua++.h>
@@ -10,6 +11,8 @@
 #include "2d/MatrixStackForwarders.h"
 #include "deprecated/DeprecatedArray.h"
 #include "deprecated/DeprecatedString.h"
+#include "foundation/Log.h"
+#include "foundation/Ref.h"
 #include "foundation/math/Mat4.h"
 #include "scripting/lua/LuaTypeNames.h"
 
@@ -120,38 +123,144 @@ bool isUserType(lua_State* L, const std::string& name) {
     return registered;
 }
 
-/** "CCSprite": the object as "Sprite" when that is a user type, else as
- *  "cc.Sprite"; nil for a null object or a name no user type answers to,
- *  so the script never receives whatever else the stack held. */
-int castToShortenedName(lua_State* L, const char* name) {
-    void* object = lua_islightuserdata(L, 1) ? lua_touserdata(L, 1) : tolua_tousertype(L, 1, nullptr);
+/** "CCSprite": "Sprite" when that is a user type, else "cc.Sprite"; "" when
+ *  neither is. */
+std::string shortenedClassName(lua_State* L, const char* name) {
     std::string shortened = name + 2;
     if (!shortened.empty() && !isUserType(L, shortened)) shortened = "cc." + shortened;
-    if (!object || shortened.empty() || !isUserType(L, shortened)) {
-        lua_pushnil(L);
-    } else {
-        tolua_pushusertype(L, object, shortened.c_str());
+    return !shortened.empty() && isUserType(L, shortened) ? shortened : std::string();
+}
+
+/** Whether the value is a full userdata whose metatable the binding runtime
+ *  registered (it keeps each class's metatable mapped to the class name). */
+bool isBoundObject(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return false;
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool bound = lua_isstring(L, -1) != 0;
+    lua_pop(L, 1);
+    return bound;
+}
+
+/** Whether the class is the base or lists it among its bases. */
+bool derivesFrom(lua_State* L, const std::string& className, const std::string& base) {
+    if (className == base) return true;
+    lua_pushstring(L, "tolua_super");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return false;
     }
-    return 1;
+    luaL_getmetatable(L, className.c_str());
+    lua_rawget(L, -2);
+    bool derives = false;
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, base.c_str());
+        derives = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+    return derives;
+}
+
+/** The older containers' classes name no run-time type: their objects are
+ *  told by their C++ class. */
+bool isOlderContainerOf(const Ref* object, const std::string& className) {
+    if (className == "CCString") return dynamic_cast<const __String*>(object) != nullptr;
+    if (className == "CCArray") return dynamic_cast<const __Array*>(object) != nullptr;
+    return false;
+}
+
+/** Whether the value at 1 may be handed on as the target class: a bound
+ *  object whose own class is the target or derives from it. Anything else
+ *  pushed as the target would have its methods read memory of another kind. */
+bool castable(lua_State* L, const std::string& target) {
+    if (!isBoundObject(L, 1) || !isUserType(L, target)) return false;
+    tolua_Error error{};
+    if (tolua_isusertype(L, 1, "cc.Ref", 0, &error)) {
+        auto* object = static_cast<Ref*>(tolua_tousertype(L, 1, nullptr));
+        if (!object) return false;
+        if (isOlderContainerOf(object, target)) return true;
+        if (const char* own = findLuaTypeName(typeid(*object))) return derivesFrom(L, own, target);
+    }
+    // Of a class the engine does not name: only what the value already is.
+    const std::string current = tolua_typename(L, 1);
+    lua_pop(L, 1);
+    return derivesFrom(L, current, target);
 }
 
 /** Upvalue 1: the binding runtime's own cast. */
 int castWithOldNames(lua_State* L) {
     const char* name = lua_tostring(L, 2);
-    if (name && isShortenedOldName(name)) return castToShortenedName(L, name);
-    if (name) {
+    std::string target = name ? name : "";
+    const bool oldName = name && isShortenedOldName(name);
+    if (oldName) {
+        target = shortenedClassName(L, name);
+    } else if (name) {
         const auto full = luaTypeNameByShortName.find(name);
-        if (full != luaTypeNameByShortName.end()) {
-            lua_pushstring(L, full->second.c_str());
-            lua_replace(L, 2);
-        }
+        if (full != luaTypeNameByShortName.end()) target = full->second;
     }
+    if (lua_isnil(L, 1) || (oldName && target.empty())) {
+        lua_pushnil(L);
+        return 1;
+    }
+    if (!name || !castable(L, target)) {
+        log("tolua.cast: a %s is no engine object of class %s; nil", luaL_typename(L, 1),
+            name ? name : "(no class name)");
+        lua_pushnil(L);
+        return 1;
+    }
+    if (oldName) {
+        tolua_pushusertype(L, tolua_tousertype(L, 1, nullptr), target.c_str());
+        return 1;
+    }
+    lua_pushstring(L, target.c_str());
+    lua_replace(L, 2);
     const int base = lua_gettop(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_pushvalue(L, 1);
     lua_pushvalue(L, 2);
     lua_call(L, 2, LUA_MULTRET);
     return lua_gettop(L) - base;
+}
+
+/** Upvalue 1: the runtime's setpeer. Only a bound object takes a peer (a
+ *  table or nil): another userdata's environment belongs to its library. */
+int checkedSetpeer(lua_State* L) {
+    lua_settop(L, 2);
+    if (!isBoundObject(L, 1) || (!lua_istable(L, 2) && !lua_isnil(L, 2))) {
+        log("tolua.setpeer: wants an engine object and a table or nil, not a %s and a %s; nothing is set",
+            luaL_typename(L, 1), luaL_typename(L, 2));
+        return 0;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 2, 0);
+    return 0;
+}
+
+/** Upvalue 1: the runtime's inherit. It writes into a table the instance of a bound object. */
+int checkedInherit(lua_State* L) {
+    lua_settop(L, 2);
+    if (!lua_istable(L, 1) || !isBoundObject(L, 2)) {
+        log("tolua.inherit: wants a table and an engine object, not a %s and a %s; nothing is set",
+            luaL_typename(L, 1), luaL_typename(L, 2));
+        return 0;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 2, 0);
+    return 0;
+}
+
+/** Puts the wrapper around tolua's function of that name, when there is one. */
+void wrapToluaFunction(lua_State* L, const char* name, lua_CFunction wrapper) {
+    lua_getfield(L, -1, name);
+    if (lua_isfunction(L, -1)) {
+        lua_pushcclosure(L, wrapper, 1);
+        lua_setfield(L, -2, name);
+    } else {
+        lua_pop(L, 1);
+    }
 }
 
 }  // namespace
@@ -173,13 +282,9 @@ void register_deprecated_extensions(lua_State* L) {
     lua_getglobal(L, "_G");
     lua_getfield(L, -1, "tolua");
     if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, "cast");
-        if (lua_isfunction(L, -1)) {
-            lua_pushcclosure(L, castWithOldNames, 1);
-            lua_setfield(L, -2, "cast");
-        } else {
-            lua_pop(L, 1);
-        }
+        wrapToluaFunction(L, "cast", castWithOldNames);
+        wrapToluaFunction(L, "setpeer", checkedSetpeer);
+        wrapToluaFunction(L, "inherit", checkedInherit);
     }
     lua_pop(L, 2);
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "foundation/Ref.h"
+
+namespace brim {
+
+/**
+ * Holds a reference to an object (which may be null) for a scope. Code that
+ * calls a script, which may drop the last other reference, holds the object
+ * it goes on using afterwards.
+ */
+class KeepAlive {
+public:
+    explicit KeepAlive(Ref* object) : _object(object) {
+        if (_object) _object->retain();
+    }
+    ~KeepAlive() {
+        if (_object) _object->release();
+    }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    Ref* _object;
+};
+
+}  // namespace brim
