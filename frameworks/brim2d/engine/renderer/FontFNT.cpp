@@ -1,9 +1,12 @@
 #include "renderer/FontFNT.h"
 
 #include "director/Director.h"
+#include "foundation/Log.h"
 #include "renderer/BMFontConfiguration.h"
 #include "renderer/FontAtlas.h"
 #include "renderer/TextureCache.h"
+
+#include <vector>
 
 namespace brim {
 
@@ -11,10 +14,30 @@ namespace {
 
 float contentScaleFactor() { return Director::getInstance()->getContentScaleFactor(); }
 
-Texture2D* pageImage(const BMFontConfiguration& configuration)
+Texture2D* pageImage(const std::string& path)
 {
     TextureCache* textures = Director::getInstance()->getTextureCache();
-    return textures ? textures->addImage(configuration.atlasName()) : nullptr;
+    return textures && !path.empty() ? textures->addImage(path) : nullptr;
+}
+
+/**
+ * Every page's image by page id; empty, with a log line, when one cannot be
+ * read: a glyph drawn from another page's image would be scrambled text.
+ */
+std::vector<Texture2D*> pageImages(const BMFontConfiguration& configuration)
+{
+    std::vector<Texture2D*> pages;
+    const std::vector<std::string>& names = configuration.pageNames();
+    for (size_t id = 0; id < names.size(); ++id) {
+        Texture2D* page = pageImage(names[id]);
+        if (!page) {
+            log("FontFNT: page %zu (\"%s\") of the font has no readable image; the font is not used", id,
+                names[id].c_str());
+            return {};
+        }
+        pages.push_back(page);
+    }
+    return pages;
 }
 
 }  // namespace
@@ -22,7 +45,14 @@ Texture2D* pageImage(const BMFontConfiguration& configuration)
 FontFNT* FontFNT::create(const std::string& fntFile, const Vec2& imageOffset)
 {
     BMFontConfiguration* configuration = loadBMFontConfiguration(fntFile);
-    if (!configuration || !pageImage(*configuration)) {
+    if (!configuration) {
+        return nullptr;
+    }
+    if (configuration->pageNames().empty()) {
+        log("FontFNT: %s names no page image; the font is not used", fntFile.c_str());
+        return nullptr;
+    }
+    if (pageImages(*configuration).empty()) {
         return nullptr;
     }
     auto* font = new FontFNT(*configuration, imageOffset);
@@ -69,8 +99,8 @@ FontAtlas* FontFNT::createFontAtlas()
         configuration.commonHeight() == 0) {
         return nullptr;
     }
-    Texture2D* page = pageImage(configuration);
-    if (!page) {
+    const std::vector<Texture2D*> pages = pageImages(configuration);
+    if (pages.empty()) {
         return nullptr;
     }
     auto* atlas = new FontAtlas(*this);
@@ -86,12 +116,15 @@ FontAtlas* FontFNT::createFontAtlas()
         letter.v = glyph.rect.origin.y / scale + _imageOffset.y;
         letter.width = glyph.rect.size.width / scale;
         letter.height = glyph.rect.size.height / scale;
-        letter.page = 0;
-        letter.valid = true;
+        letter.page = glyph.page;
+        // A glyph on a page the descriptor never names has no image to be cut from.
+        letter.valid = size_t(glyph.page) < pages.size();
         letter.advance = glyph.xAdvance;
         atlas->addLetter(letter);
     }
-    atlas->setPageTexture(page, 0);
+    for (size_t id = 0; id < pages.size(); ++id) {
+        atlas->setPageTexture(pages[id], int(id));
+    }
     return atlas;
 }
 
