@@ -22,6 +22,8 @@ namespace {
 constexpr const char* kDefaultProtocol = "default-protocol";
 constexpr int kMaxFragment = 2048;
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
+// How long close waits for the peer to answer its close frame.
+constexpr auto kCloseReplyWait = std::chrono::seconds(2);
 
 std::mutex& settingsMutex()
 {
@@ -173,10 +175,27 @@ void WebSocket::close()
     Director::getInstance()->getScheduler()->unscheduleAllForTarget(_helper);
     if (_closeNotified)
         return;
-    _readyState = State::CLOSED;
+    // An open connection ends with a close frame the peer can answer; one
+    // still connecting is dropped at once.
+    if (getReadyState() == State::OPEN)
+        _closeRequested = true;
+    else
+        _readyState = State::CLOSED;
     wakeWorker();
     _helper->joinWorker();
     notifyClose();
+}
+
+int WebSocket::getCloseCode() const
+{
+    std::lock_guard<std::mutex> lock(_closeMutex);
+    return _closeCode;
+}
+
+std::string WebSocket::getCloseReason() const
+{
+    std::lock_guard<std::mutex> lock(_closeMutex);
+    return _closeReason;
 }
 
 void WebSocket::notifyClose()
@@ -305,6 +324,14 @@ int WebSocket::onSubThreadLoop()
     const State state = getReadyState();
     if (state == State::CLOSING || state == State::CLOSED)
         return 1;
+    if (_closeRequested && !_closeStarted) {
+        _closeStarted = true;
+        _closeDeadline = std::chrono::steady_clock::now() + kCloseReplyWait;
+        if (_connection)
+            lws_callback_on_writable(_connection);
+    }
+    if (_closeStarted && std::chrono::steady_clock::now() >= _closeDeadline)
+        return 1;  // the peer never answered: the code stays 1006
     // The library waits for the next event whatever time-out it is given;
     // the main thread wakes it when it queues a message or closes.
     lws_service(_context, 0);
@@ -332,6 +359,11 @@ void WebSocket::destroyContext()
 
 void WebSocket::onClosedByLibrary()
 {
+    {
+        std::lock_guard<std::mutex> lock(_closeMutex);
+        if (_closeRequested && !_peerClosed)
+            _closeCode = 1000;  // our close frame was answered
+    }
     _helper->requestQuit();
     _connection = nullptr;
     if (getReadyState() != State::CLOSED) {
@@ -371,13 +403,27 @@ int WebSocket::onLibraryEvent(lws* wsi, int reason, void* in, size_t len)
     case LWS_CALLBACK_CLIENT_CLOSED:
         onClosedByLibrary();
         break;
+    case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE: {
+        // The status in network order, then the reason; the library answers it.
+        const auto* bytes = static_cast<const unsigned char*>(in);
+        std::lock_guard<std::mutex> lock(_closeMutex);
+        _peerClosed = true;
+        _closeCode = bytes && len >= 2 ? (bytes[0] << 8 | bytes[1]) : 1005;
+        _closeReason = bytes && len > 2 ? std::string(reinterpret_cast<const char*>(bytes) + 2, len - 2) : "";
+        break;
+    }
     case LWS_CALLBACK_CLIENT_RECEIVE:
         // Nonzero makes the library close; the closed event follows.
         return receive(wsi, in, len) ? 0 : -1;
     case LWS_CALLBACK_CLIENT_WRITEABLE:
+        if (_closeRequested) {
+            // Nonzero makes the library send this close frame and await the reply.
+            lws_close_reason(wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
+            return -1;
+        }
         return writeNextFragment(wsi);
     case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
-        if (_connection && getReadyState() == State::OPEN)
+        if (_connection && (getReadyState() == State::OPEN || _closeRequested))
             lws_callback_on_writable(_connection);
         break;
     default:
@@ -396,6 +442,11 @@ bool WebSocket::receive(lws* wsi, const void* in, size_t len)
         log("WebSocket: a message from %s is larger than %zu bytes; closing", _url.host.c_str(),
             _settings.maxMessageSize);
         lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
+        {
+            std::lock_guard<std::mutex> lock(_closeMutex);
+            _closeCode = LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE;
+            _peerClosed = true;  // the code is ours to tell, not a reply's
+        }
         return false;
     case WsMessageAssembler::Result::kComplete:
         break;
