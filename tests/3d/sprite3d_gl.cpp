@@ -142,6 +142,38 @@ TEST_F(Sprite3DGL, TexturedCubeShowsItsFrontFace) {
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
 }
 
+TEST_F(Sprite3DGL, SpritesOfOneProgramEachDrawWithTheirOwnMeshLayout) {
+    // A bundle quad of position and texture coordinates only, beside the
+    // OBJ cube's position, normal and texture coordinates: one program.
+    Model quad = armModel(false);
+    quad.attribs = {{0, 3}, {2, 2}};
+    quad.vertices.clear();
+    for (const float x : {25.0f, 31.0f, 31.0f, 25.0f}) {
+        const float y = (quad.vertices.size() / 5 == 2 || quad.vertices.size() / 5 == 3) ? 3.0f : -3.0f;
+        quad.vertices.insert(quad.vertices.end(), {x, y, 0, 0.5f, 0.5f});
+    }
+    quad.hasSkin = false;
+    quad.hasAnimation = false;
+    folder.write("quad.c3b", toC3b(quad));
+    Sprite3D* cube = Sprite3D::create("cube.obj");
+    Sprite3D* flat = Sprite3D::create("quad.c3b");
+    ASSERT_NE(cube, nullptr);
+    ASSERT_NE(flat, nullptr);
+    ASSERT_EQ(programOf(cube), programOf(flat));
+    EXPECT_NE(cube->getGLProgramState(), flat->getGLProgramState());
+
+    // The cube, built first, still draws as it does alone.
+    cube->setPosition(32, 32);
+    drawAlone(cube);
+    EXPECT_EQ(pixelAt(32, 32), kRed);
+    EXPECT_EQ(pixelAt(20, 44), kRed);
+    EXPECT_EQ(pixelAt(5, 5), kBlack);
+    flat->setPosition(20, 20);
+    drawAlone(flat);
+    EXPECT_EQ(pixelAt(48, 20), kRed);
+    EXPECT_EQ(pixelAt(36, 32), kBlack);
+}
+
 TEST_F(Sprite3DGL, ModelsLoadOnceAndKeepAnExplicitTexture) {
     folder.write("Crate.OBJ", kCubeObj);
     Sprite3D* capital = Sprite3D::create("Crate.OBJ");
@@ -248,11 +280,13 @@ TEST_F(Sprite3DGL, ThePaletteIsNotLeftInTheSharedProgramState) {
         arm->retain();
         drawAlone(arm);
         shared = arm->getGLProgramState();
+        shared->retain();  // the state outlives its sprite only here
         arm->release();
         brim::PoolManager::getInstance()->getCurrentPool()->clear();
     }
     brim::UniformValue* palette = shared->getUniformValue("u_matrixPalette");
     EXPECT_TRUE(palette == nullptr || !palette->usesCallback());
+    shared->release();
 }
 
 class Animate3DGL : public Sprite3DGL {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
@@ -318,6 +319,26 @@ TEST_F(DirectorTest, ThreeDimensionalProjectionShowsTheDesignAreaAtDepthZero)
     const Vec2 there = director->convertToUI(back);
     EXPECT_NEAR(there.x, 123, 1e-2f);
     EXPECT_NEAR(there.y, 456, 1e-2f);
+}
+
+TEST_F(DirectorTest, AClickMapsOntoTheGLPointDrawnUnderItEvenNearTheEdges)
+{
+    auto* wide = new testing::FakeGLView(Size(1136, 640));
+    director->setOpenGLView(wide);
+    director->setProjection(Director::Projection::_3D);
+    // The eye distance frames the depth-0 plane slightly larger than the window:
+    // a window point lies this factor nearer the centre in GL units.
+    const double framing = (640.0 / 1.1566) * std::tan(M_PI / 6.0) / 320.0;
+    for (const Vec2& click : {Vec2(100, 100), Vec2(0, 0), Vec2(1136, 640), Vec2(1135, 1), Vec2(568, 320)}) {
+        const Vec2 gl = director->convertToGL(click);
+        EXPECT_NEAR(gl.x, 568.0 + (click.x - 568.0) * framing, 0.01) << click.x << "," << click.y;
+        EXPECT_NEAR(gl.y, 320.0 + (320.0 - click.y) * framing, 0.01) << click.x << "," << click.y;
+        const Vec2 back = director->convertToUI(gl);
+        EXPECT_NEAR(back.x, click.x, 0.01);
+        EXPECT_NEAR(back.y, click.y, 0.01);
+    }
+    director->setOpenGLView(view);
+    wide->release();
 }
 
 TEST_F(DirectorTest, CustomProjectionKeepsTheMatricesButStillAnnouncesTheChange)

@@ -150,9 +150,13 @@ TEST_F(ArmatureXmlReaderTest, ColourTransformsScaleMultipliersAndAddOffsets)
         std::vector<int> argb;
     };
     const Case cases[] = {
-        {R"(aM="100" a="0")", {255, 255, 255, 255}},
+        {R"(aM="100" a="0")", {255, 255, 255, 100}},
         {R"(aM="50" a="10" rM="0" r="20" gM="20" bM="100" b="-5")", {137, 20, 51, 250}},
-        {"", {255, 255, 255, 255}},
+        // Blue's own defaults: multiplier 0, addition 100.
+        {R"(rM="50")", {255, 127, 255, 100}},
+        {R"(bM="40")", {255, 255, 255, 202}},
+        {R"(b="7")", {255, 255, 255, 7}},
+        {"", {255, 255, 255, 100}},
     };
     for (const Case& c : cases) {
         FrameData* frame = firstFrame(R"(<f><colorTransform )" + std::string(c.attributes) + "/></f>");

@@ -29,6 +29,9 @@ public:
         if (idx == nullAt) {
             return nullptr;
         }
+        if (always) {
+            return always;
+        }
         TableViewCell* cell = table->dequeueCell();
         if (!cell) {
             cell = TableViewCell::create();
@@ -40,6 +43,7 @@ public:
 
     ssize_t count;
     ssize_t nullAt = -1;
+    TableViewCell* always = nullptr;  // the one cell handed out for every index, when set
     int created = 0;
     std::vector<ssize_t> asked;
 };
@@ -418,6 +422,21 @@ TEST_F(TableViewTest, ANullCellIsSkippedWithALogLine)
     source.nullAt = -1;
     table->updateCellAtIndex(7);
     EXPECT_NE(table->cellAtIndex(7), nullptr);
+}
+
+TEST_F(TableViewTest, ACellHandedOutForSeveralIndicesIsQueuedOnce)
+{
+    TableViewCell* same = TableViewCell::create();
+    same->retain();
+    source.always = same;
+    TableView* table = makeTable(3);
+    table->reloadData();
+    EXPECT_EQ(table->getFreedCells().size(), 1u);
+
+    source.always = nullptr;
+    table->reloadData();
+    EXPECT_EQ(shownIndices(table), (std::set<ssize_t>{0, 1, 2})) << "a correct source afterwards shows every cell";
+    same->release();
 }
 
 TEST_F(TableViewTest, ChangingTheFillOrderReloads)

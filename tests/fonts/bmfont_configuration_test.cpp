@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "../platform/TempFolder.h"
 #include "../support/LogCapture.h"
@@ -115,6 +116,51 @@ TEST_F(BMFontConfigurationTest, TextFormReadsGlyphsKerningAndPageWithEitherLineE
         EXPECT_EQ(config->kernings().at(4259926u), -2);
         EXPECT_EQ(BMFontConfiguration::kerningKey(65, 86), 4259926u);
     }
+}
+
+TEST_F(BMFontConfigurationTest, EveryPageKeepsItsImageAndEveryGlyphItsPage)
+{
+    BMFontConfiguration* text = load("cjk/two.fnt",
+                                     "common lineHeight=20 pages=2\n"
+                                     "page id=0 file=\"two_0.png\"\n"
+                                     "page id=1 file=\"two_1.png\"\n"
+                                     "char id=65 x=1 y=1 width=3 height=3 xadvance=4 page=0\n"
+                                     "char id=66 x=1 y=1 width=3 height=3 xadvance=4 page=1\n");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->pageNames(),
+              (std::vector<std::string>{_folder.path() + "cjk/two_0.png", _folder.path() + "cjk/two_1.png"}));
+    EXPECT_EQ(text->atlasName(), _folder.path() + "cjk/two_0.png");
+    EXPECT_EQ(text->glyphs().at(65).page, 0);
+    EXPECT_EQ(text->glyphs().at(66).page, 1);
+
+    // The binary form: the names one after another, the page in byte 18 of each record.
+    std::string binary = "BMF\3";
+    std::string common;
+    for (uint16_t v : {20, 16, 64, 64, 2}) {
+        putU16(common, v);
+    }
+    putBlock(binary, 2, common + std::string(5, '\0'));
+    putBlock(binary, 3, std::string("b_0.png") + '\0' + "b_1.png" + '\0');
+    std::string chars;
+    for (uint32_t id : {65u, 66u}) {
+        putU32(chars, id);
+        for (int i = 0; i < 7; ++i) {
+            putU16(chars, 1);
+        }
+        chars += char(id - 65);
+        chars += '\0';
+    }
+    putBlock(binary, 4, chars);
+    BMFontConfiguration* packed = load("b.fnt", binary);
+    ASSERT_NE(packed, nullptr);
+    EXPECT_EQ(packed->pageNames(), (std::vector<std::string>{_folder.path() + "b_0.png", _folder.path() + "b_1.png"}));
+    EXPECT_EQ(packed->glyphs().at(66).page, 1);
+
+    LogCapture log;
+    BMFontConfiguration* wild = load("wild.fnt", "common lineHeight=20\npage id=100000 file=\"x.png\"\n");
+    ASSERT_NE(wild, nullptr);
+    EXPECT_TRUE(wild->pageNames().empty()) << "an id out of range sizes nothing";
+    EXPECT_EQ(log.take().size(), 1u);
 }
 
 TEST_F(BMFontConfigurationTest, ALineMissingAKeyDoesNotStopTheParse)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../platform/TempFolder.h"
 #include "../support/LogCapture.h"
@@ -196,6 +197,48 @@ TEST_F(FontAtlasCacheTest, BMFontAtlasAndKerning)
     const std::string orphan = _folder.write("fnt/orphan.fnt", "common lineHeight=32\npage id=0 file=\"gone.png\"\n");
     EXPECT_EQ(FontAtlasCache::getFontAtlasFNT(orphan, Vec2(0, 0)), nullptr);
     EXPECT_EQ(FontFNT::create(orphan), nullptr);
+}
+
+TEST_F(FontAtlasCacheTest, AMultiPageBMFontCutsEachGlyphFromItsOwnPage)
+{
+    _folder.write("fnt/multi_0.png", pngOf(64, 32));
+    _folder.write("fnt/multi_1.png", pngOf(32, 16));
+    const std::string pages = "common lineHeight=16 pages=2\n"
+                              "page id=0 file=\"multi_0.png\"\n"
+                              "page id=1 file=\"multi_1.png\"\n"
+                              "char id=65 x=0 y=0 width=8 height=8 xadvance=8 page=0\n"
+                              "char id=66 x=8 y=0 width=8 height=8 xadvance=8 page=1\n"
+                              "char id=67 x=8 y=0 width=8 height=8 xadvance=8 page=7\n";
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasFNT(_folder.write("fnt/multi.fnt", pages), Vec2(0, 0));
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(atlas->pageTextures().size(), 2u);
+    EXPECT_EQ(atlas->pageTexture(0)->getPixelsWide(), 64);
+    EXPECT_EQ(atlas->pageTexture(1)->getPixelsWide(), 32);
+    LetterDefinition a, b, c;
+    ASSERT_TRUE(atlas->findLetter(u'A', a));
+    ASSERT_TRUE(atlas->findLetter(u'B', b));
+    EXPECT_EQ(a.page, 0);
+    EXPECT_EQ(b.page, 1);
+    EXPECT_TRUE(a.valid && b.valid);
+    EXPECT_TRUE(!atlas->findLetter(u'C', c) || !c.valid) << "a page the font never names draws nothing";
+    giveBack(atlas);
+
+    // A second page that cannot be read, and no page at all: no font, one line each.
+    const struct {
+        const char* name;
+        std::string text;
+    } broken[] = {
+        {"fnt/half.fnt", "common lineHeight=16\npage id=0 file=\"multi_0.png\"\npage id=1 file=\"gone.png\"\n"
+                         "char id=65 x=0 y=0 width=8 height=8 xadvance=8 page=1\n"},
+        {"fnt/pageless.fnt", "common lineHeight=16\nchar id=65 x=0 y=0 width=8 height=8 xadvance=8\n"},
+    };
+    for (const auto& font : broken) {
+        const std::string path = _folder.write(font.name, font.text);
+        LogCapture log;
+        EXPECT_EQ(FontAtlasCache::getFontAtlasFNT(path, Vec2(0, 0)), nullptr) << font.name;
+        const std::vector<std::string> lines = log.take();
+        EXPECT_FALSE(lines.empty()) << font.name;
+    }
 }
 
 TEST_F(FontAtlasCacheTest, DirectorPurgeDropsGlyphPagesOfCachedAtlases)

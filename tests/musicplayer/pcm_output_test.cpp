@@ -87,6 +87,38 @@ TEST_F(PcmOutputTest, WavSinkWritesPlayedBuffersInOrderWithTheirFormat)
         EXPECT_TRUE(played) << int(fill);
 }
 
+TEST_F(PcmOutputTest, TwoOpenWavSinksOnOnePathWriteTwoFiles)
+{
+    brim::PcmSinkSettings settings;
+    settings.kind = brim::PcmSinkSettings::Kind::WavFile;
+    settings.wavPath = (dir / "both.wav").string();
+    settings.speed = 100.0;
+    auto music = brim::openPcmSink(brim::PcmFormat{16, 2, 44100}, settings);
+    auto effects = brim::openPcmSink(brim::PcmFormat{16, 1, 22050}, settings);
+    ASSERT_TRUE(music && effects);
+    Completions musicDone, effectsDone;
+    ASSERT_TRUE(music->start(musicDone.callback()));
+    ASSERT_TRUE(effects->start(effectsDone.callback()));
+    ASSERT_TRUE(music->enqueue(bufferOf(400, 7)));
+    ASSERT_TRUE(effects->enqueue(bufferOf(100, 9)));
+    ASSERT_TRUE(musicDone.waitCount(1));
+    ASSERT_TRUE(effectsDone.waitCount(1));
+    music->close();
+    effects->close();
+
+    EXPECT_EQ(readFile(dir / "both.wav").substr(44), std::string(400, char(7)));
+    EXPECT_EQ(readWav(dir / "both.wav").channels, 2);
+    EXPECT_EQ(readFile(dir / "both-2.wav").substr(44), std::string(100, char(9)));
+    EXPECT_EQ(readWav(dir / "both-2.wav").rate, 22050);
+
+    // Once both are closed the name is free again.
+    auto again = brim::openPcmSink(brim::PcmFormat{16, 1, 22050}, settings);
+    Completions againDone;
+    ASSERT_TRUE(again->start(againDone.callback()));
+    again->close();
+    EXPECT_EQ(readFile(dir / "both.wav").size(), 44u);
+}
+
 TEST_F(PcmOutputTest, ClockSinkCompletesEachBufferAfterItsPlayingTime)
 {
     brim::PcmSinkSettings settings;

@@ -68,6 +68,49 @@ TEST_F(PlayerEngineTest, OpenBuffersWhilePausedAndPlaysToTheEndOnlyAfterPlay)
     EXPECT_NEAR(pitchOf(wav, 1), 1320.0, 1320.0 * 0.015);
 }
 
+// Every sample lame's own decoder gives, no more: the encoder's lead-in and
+// padding are trimmed and the last buffers reach the output before it closes.
+TEST_F(PlayerEngineTest, ATrackPlaysAsManySamplesAsLamesOwnDecoderGives)
+{
+    struct Case {
+        const char* name;
+        int rate;
+        bool stereo;
+        const char* options;
+    } cases[] = {
+        {"cbr", 44100, true, "-b 128 --cbr"},
+        {"vbr", 44100, true, "-V 4"},
+        {"id3v2", 44100, true, "-b 128 --cbr --id3v2-only --tt Tone --ta Brim"},
+        {"48k", 48000, true, "-b 160 --cbr"},
+        {"mono", 44100, false, "-b 64 --cbr"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tone tone;
+        tone.seconds = 8.0;
+        tone.rate = c.rate;
+        tone.stereo = c.stereo;
+        const fs::path mp3 = encodeTone(*dir, std::string(c.name) + ".mp3", tone, c.options);
+        const fs::path reference = *dir / (std::string(c.name) + "-lame.wav");
+        ASSERT_EQ(std::system(("lame --quiet --decode '" + mp3.string() + "' '" + reference.string() + "'").c_str()), 0);
+        const fs::path played = *dir / (std::string(c.name) + "-played.wav");
+        useSink(brim::PcmSinkSettings::Kind::WavFile, 40.0, played);
+        {
+            LocalPlayer local(mp3);
+            local.player->play();
+            ASSERT_TRUE(waitFor(local.log, kEventPlaybackOver));
+            local.player.reset();
+            ASSERT_TRUE(waitDestroyed(local.log));
+        }
+        const WavData expected = readWav(reference);
+        const WavData wav = readWav(played);
+        EXPECT_EQ(wav.channels, c.stereo ? 2 : 1);
+        EXPECT_EQ(wav.rate, c.rate);
+        EXPECT_EQ(expected.samples.size(), size_t(8 * c.rate * (c.stereo ? 2 : 1))) << "lame keeps the tone's length";
+        EXPECT_EQ(wav.samples.size(), expected.samples.size());
+    }
+}
+
 TEST_F(PlayerEngineTest, OwnerStopWhilePausedEndsWithParamOne)
 {
     LocalPlayer local(*song);

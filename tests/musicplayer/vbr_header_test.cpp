@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,46 @@ TEST(VbrHeader, ReadsEveryFieldThatFitsAndNothingBeyond)
         EXPECT_EQ(header.toc.size(), c.tocSize) << c.label;
         EXPECT_EQ(header.tableBroken, c.broken) << c.label;
     }
+}
+
+TEST(VbrHeader, FindsTheTagBehindTheSideInformationAndReadsTheEncoderDelays)
+{
+    struct Case {
+        const char* label;
+        uint8_t versionByte;  // second header byte
+        uint8_t modeByte;     // fourth header byte
+        size_t tagAt;
+    };
+    const Case cases[] = {
+        {"mpeg 1 stereo", 0xFB, 0x00, 36},
+        {"mpeg 1 mono", 0xFB, 0xC0, 21},
+        {"mpeg 2 stereo", 0xF3, 0x00, 21},
+        {"mpeg 2 mono", 0xF3, 0xC0, 13},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(400, 0);
+        bytes[0] = 0xFF;
+        bytes[1] = c.versionByte;
+        bytes[3] = c.modeByte;
+        std::copy_n("Info", 4, bytes.begin() + c.tagAt);
+        putBe(bytes, c.tagAt + 4, 1 | 2 | 4 | 8, 4);
+        putBe(bytes, c.tagAt + 8, 308, 4);
+        const size_t lame = c.tagAt + 120;
+        std::copy_n("LAME3.100", 9, bytes.begin() + lame);
+        putBe(bytes, lame + 21, (576u << 12) | 1440u, 3);
+        VbrHeader header;
+        parseVbrHeader(bytes.data(), bytes.size(), header);
+        EXPECT_EQ(header.totalFrames, 308) << c.label;
+        EXPECT_TRUE(header.tagFrame) << c.label;
+        EXPECT_EQ(header.encoderDelay, 576) << c.label;
+        EXPECT_EQ(header.encoderPadding, 1440) << c.label;
+    }
+    // Without the extension the delays stay unknown.
+    VbrHeader plain;
+    const std::vector<uint8_t> bytes = xing(1, 77);
+    parseVbrHeader(bytes.data(), bytes.size(), plain);
+    EXPECT_EQ(plain.encoderDelay, -1);
+    EXPECT_TRUE(plain.tagFrame);
 }
 
 TEST(VbrHeader, SeekOffsetsFollowTheTableOrTheBitRate)

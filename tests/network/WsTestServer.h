@@ -109,11 +109,12 @@ public:
     void sendText(const std::string& text) { send({{text, LWS_WRITE_TEXT}}); }
     void sendBinary(const std::string& bytes) { send({{bytes, LWS_WRITE_BINARY}}); }
     /** Closes the client's connection with the status after what is queued. */
-    void closeClient(int status)
+    void closeClient(int status, const std::string& reason = "")
     {
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _closeStatus = status;
+            _closeText = reason;
         }
         lws_cancel_service(_context);
     }
@@ -244,7 +245,8 @@ private:
             if (lws_write(wsi, buffer.data() + LWS_PRE, frame.payload.size(), lws_write_protocol(frame.writeType)) < 0)
                 return -1;
         } else if (_closeStatus) {
-            lws_close_reason(wsi, lws_close_status(_closeStatus), nullptr, 0);
+            lws_close_reason(wsi, lws_close_status(_closeStatus),
+                             reinterpret_cast<unsigned char*>(const_cast<char*>(_closeText.data())), _closeText.size());
             _closeStatus = 0;
             return -1;
         }
@@ -263,6 +265,7 @@ private:
     lws* _client = nullptr;
     std::deque<OutFrame> _outgoing;
     int _closeStatus = 0;
+    std::string _closeText;
     std::vector<ReceivedFrame> _frames;
     std::vector<std::string> _messages;
     std::string _protocol;

@@ -140,7 +140,7 @@ TEST_F(LuaWebSocketTest, AFailedConnectionCallsTheCloseHandlerOnceAndNoErrorHand
     connect("cc.WebSocket:create('ws://127.0.0.1:" + std::to_string(port) + "/')");
     pumpFor(150);
     EXPECT_EQ(eventCount(), 1);
-    EXPECT_EQ(event(1), "close::3");
+    EXPECT_EQ(event(1), "close:1006:3") << "no close handshake";
 }
 
 TEST_F(LuaWebSocketTest, CloseTwiceCallsTheCloseHandlerOnce)
@@ -149,8 +149,18 @@ TEST_F(LuaWebSocketTest, CloseTwiceCallsTheCloseHandlerOnce)
     run("ws:close(); ws:close()");
     pumpFor(100);
     EXPECT_EQ(eventCount(), 2);
-    EXPECT_EQ(event(2), "close::3");
+    EXPECT_EQ(event(2), "close:1000:3");
     EXPECT_TRUE(WsTestServer::waitFor([&] { return server.openConnections() == 0; }));
+    EXPECT_EQ(server.peerCloseStatus(), 1000) << "the server got a normal close frame";
+}
+
+TEST_F(LuaWebSocketTest, TheCloseHandlerGetsThePeersCodeAndReason)
+{
+    connect("cc.WebSocket:create('" + server.url() + "')");
+    run("ws:registerScriptHandler(function(code, reason) closedWith = code .. ' ' .. reason end, 2)");
+    server.closeClient(4002, "server restarts");
+    ASSERT_TRUE(pumpUntil([] { return eval("closedWith") != "nil"; }));
+    EXPECT_EQ(eval("closedWith"), "4002 server restarts");
 }
 
 TEST_F(LuaWebSocketTest, CollectingAnOpenConnectionEndsItWithoutCallingAnyHandler)
@@ -182,7 +192,7 @@ TEST_F(LuaWebSocketTest, UnregisteringAHandlerSilencesIt)
     server.sendText("quiet");
     server.closeClient(1000);
     ASSERT_TRUE(pumpUntil([] { return eventCount() >= 2; }));
-    EXPECT_EQ(event(2), "close::3");
+    EXPECT_EQ(event(2), "close:1000:3");
 }
 
 TEST_F(LuaWebSocketTest, WrongArgumentsRaiseAnErrorNamingTheFunction)

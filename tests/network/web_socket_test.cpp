@@ -294,14 +294,18 @@ TEST_F(WebSocketTest, CloseTwiceEndsTheConnectionAndTellsTheDelegateOnce)
     EXPECT_TRUE(WsTestServer::waitFor([&] { return server.openConnections() == 0; }));
     pumpFor(100);
     EXPECT_EQ(delegate.sequence(), "open close") << "the queued message is dropped";
+    EXPECT_EQ(server.peerCloseStatus(), 1000) << "a normal close frame, not a dropped line";
+    EXPECT_EQ(ws.getCloseCode(), 1000);
 }
 
 TEST_F(WebSocketTest, TheServerClosingEndsWithOneCloseAndTheStateClosed)
 {
     openTo(server.url());
-    server.closeClient(1000);
+    server.closeClient(4001, "going away now");
     ASSERT_TRUE(frameUntil([&] { return delegate.count("close") > 0; }));
     EXPECT_EQ(ws.getReadyState(), WebSocket::State::CLOSED);
+    EXPECT_EQ(ws.getCloseCode(), 4001);
+    EXPECT_EQ(ws.getCloseReason(), "going away now");
     ws.close();
     pumpFor(100);
     EXPECT_EQ(delegate.sequence(), "open close");
@@ -321,6 +325,7 @@ TEST_F(WebSocketTest, AFailedConnectionReportsOneErrorThenOneClose)
         pumpFor(100);
         EXPECT_EQ(failing.sequence(), "error1 close");
         EXPECT_EQ(socket.getReadyState(), WebSocket::State::CLOSED);
+        EXPECT_EQ(socket.getCloseCode(), 1006) << "no close handshake";
     }
 }
 

@@ -18,6 +18,9 @@
 #include <lua.hpp>
 
 #include <unistd.h>
+#include <zlib.h>
+
+#include <atomic>
 
 #include <string>
 
@@ -144,11 +147,11 @@ TEST_F(XmlHttpRequestTest, TheHandlerReadsHeadersTextAndEveryByte)
     EXPECT_EQ(eval("calls"), "1");
     EXPECT_EQ(eval("table.concat(seen, ',')"), "1:") << "one argument, the empty event name";
     EXPECT_EQ(eval("inside"), "4 200 ab");
-    EXPECT_EQ(eval("xhr.statusText"), "200 OK\r");
-    EXPECT_EQ(eval("xhr:getResponseHeader('Name')"), " value\r");
+    EXPECT_EQ(eval("xhr.statusText"), "200 OK");
+    EXPECT_EQ(eval("xhr:getResponseHeader('Name')"), "value");
     EXPECT_EQ(eval("select('#', xhr:getResponseHeader('Absent'))"), "0");
-    EXPECT_EQ(eval("select('#', xhr:getResponseHeader('name'))"), "0") << "names match exactly";
-    EXPECT_NE(eval("xhr:getAllResponseHeaders()").find("Name:  value\r\n"), std::string::npos);
+    EXPECT_EQ(eval("xhr:getResponseHeader('nAME')"), "value") << "names match in any case";
+    EXPECT_NE(eval("xhr:getAllResponseHeaders()").find("Name: value\n"), std::string::npos);
     EXPECT_EQ(eval("xhr.responseText"), "ab");
     EXPECT_EQ(eval("#xhr.responseData"), "5");
     EXPECT_EQ(eval("xhr.responseData == 'ab\\0cd'"), "true");
@@ -173,18 +176,56 @@ TEST_F(XmlHttpRequestTest, StatusAndStateFollowWhatCameBack)
         std::string url;
         const char* state;  // readyState status responseText
     } cases[] = {
-        {"not found", server.url("/missing"), "4 404 missing"},
-        {"no content", server.url("/empty"), "4 204 "},
-        {"nobody listening", "http://127.0.0.1:" + std::to_string(closed) + "/", "1 -1 "},
+        {"not found", server.url("/missing"), "4 404 missing|404 Not Found"},
+        {"no content", server.url("/empty"), "4 204 |204 No Content"},
+        {"nobody listening", "http://127.0.0.1:" + std::to_string(closed) + "/", "1 -1 |"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         openRequest("GET", c.url);
         sendAndWait();
         EXPECT_EQ(eval("calls"), "1");
-        EXPECT_EQ(eval("xhr.readyState .. ' ' .. xhr.status .. ' ' .. xhr.responseText"), c.state);
+        EXPECT_EQ(eval("xhr.readyState .. ' ' .. xhr.status .. ' ' .. xhr.responseText .. '|' .. xhr.statusText"),
+                  c.state);
         run("calls = 0");
     }
+}
+
+TEST_F(XmlHttpRequestTest, ASelfRedirectEndsInAnErrorAfterTwentyHops)
+{
+    std::atomic<int> served{0};
+    TestHttpServer server([&](const TestRequest&, int) {
+        ++served;
+        return TestHttpServer::status("HTTP/1.1 302 Found", "Location: /again");
+    });
+    openRequest("GET", server.url("/again"));
+    sendAndWait();
+    EXPECT_EQ(eval("xhr.readyState .. ' ' .. xhr.status"), "1 -1") << "no response stored";
+    EXPECT_EQ(served.load(), 21) << "the request and twenty redirects";
+}
+
+TEST_F(XmlHttpRequestTest, ABodyGzippedUnaskedArrivesDecoded)
+{
+    const std::string text(2000, 'z');
+    std::string gzipped(compressBound(uLong(text.size())) + 64, '\0');
+    z_stream stream{};
+    ASSERT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = uInt(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&gzipped[0]);
+    stream.avail_out = uInt(gzipped.size());
+    ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    gzipped.resize(stream.total_out);
+    deflateEnd(&stream);
+
+    TestHttpServer server([&](const TestRequest&, int) {
+        return headedReply("HTTP/1.1 200 OK\r\nContent-Encoding: gzip", gzipped);
+    });
+    openRequest("GET", server.url("/packed"));
+    sendAndWait();
+    EXPECT_EQ(eval("xhr.status"), "200");
+    EXPECT_EQ(eval("#xhr.responseText"), "2000");
+    EXPECT_EQ(eval("xhr.responseText == string.rep('z', 2000)"), "true");
 }
 
 TEST_F(XmlHttpRequestTest, ASentObjectLivesUntilItsCompletion)

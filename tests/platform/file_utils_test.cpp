@@ -227,6 +227,24 @@ TEST(WritableFolder, FollowsTheDataHomeAndTheExecutableName) {
     }
 }
 
+TEST(WritableFolder, EachGameFolderHasItsOwnAndTheSampleGameKeepsTheExecutables) {
+    TempFolder tree;
+    const std::string exe = tree.path() + "build/bin/tunebrim";
+    const std::string sample = tree.path() + "game";
+    std::filesystem::create_directories(sample);
+    std::filesystem::create_directories(tree.path() + "other/game");
+    EXPECT_EQ(FileUtilsLinux::gameFolderPart(sample, exe), "");
+    EXPECT_EQ(FileUtilsLinux::gameFolderPart(sample + "/", exe), "") << "with its trailing slash";
+
+    const std::string mine = FileUtilsLinux::gameFolderPart(tree.path() + "my game", exe);
+    const std::string other = FileUtilsLinux::gameFolderPart(tree.path() + "other/game", exe);
+    EXPECT_EQ(mine.rfind("games/my_game-", 0), 0u) << mine;
+    EXPECT_EQ(other.rfind("games/game-", 0), 0u) << other;
+    EXPECT_EQ(mine.back(), '/');
+    EXPECT_NE(other, FileUtilsLinux::gameFolderPart(tree.path() + "third/game", exe)) << "same name, other place";
+    EXPECT_EQ(other, FileUtilsLinux::gameFolderPart(tree.path() + "other/game/", exe)) << "the same folder";
+}
+
 TEST(WritableFolder, IsCreatedOnRequestOrFallsBackToTheExecutableFolder) {
     TempFolder dataHome;
     const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -235,7 +253,8 @@ TEST(WritableFolder, IsCreatedOnRequestOrFallsBackToTheExecutableFolder) {
 
     setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
     const std::string writable = FileUtils::getInstance()->getWritablePath();
-    EXPECT_EQ(writable, dataHome.path() + exeName + "/");
+    const std::string game = FileUtils::getInstance()->getDefaultResourceRootPath();
+    EXPECT_EQ(writable, dataHome.path() + exeName + "/" + FileUtilsLinux::gameFolderPart(game, exe));
     EXPECT_TRUE(std::filesystem::is_directory(writable));
     EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), writable);  // an existing folder is fine
 

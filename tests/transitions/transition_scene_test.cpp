@@ -154,6 +154,30 @@ TEST_F(TransitionSceneTest, APlainProgressTransitionHasNoNodeToRunAndFinishesAtO
     EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->isEnabled());
 }
 
+TEST_F(TransitionSceneTest, PlainTransitionsHandOverAfterTheirDurationWithoutALogLine)
+{
+    const std::vector<std::pair<const char*, std::function<TransitionScene*(Scene*)>>> plains = {
+        {"TransitionScene", [](Scene* in) { return TransitionScene::create(0.25f, in); }},
+        {"TransitionSceneOriented", [](Scene* in) { return TransitionSceneOriented::create(0.25f, in, 1); }},
+    };
+    for (const auto& [name, create] : plains) {
+        runOutgoing();
+        TransitionScene* transition = create(incoming);
+        ASSERT_NE(transition, nullptr) << name;
+        const Held held(transition);
+        LogCapture log;
+        startWith(transition);
+        advanceTo(0.125f);
+        EXPECT_EQ(Director::getInstance()->getRunningScene(), transition) << name << ": still running at half time";
+        advanceTo(0.25f);
+        frame();
+        EXPECT_EQ(Director::getInstance()->getRunningScene(), incoming) << name;
+        EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->isEnabled()) << name;
+        EXPECT_FALSE(transition->isRunning()) << name;
+        EXPECT_THAT(log.take(), ElementsAre()) << name;
+    }
+}
+
 TEST_F(TransitionSceneTest, EveryCreateRefusesANullIncomingSceneWithALogLine)
 {
     const std::vector<std::pair<const char*, std::function<Scene*()>>> creates = {

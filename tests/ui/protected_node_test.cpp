@@ -221,8 +221,9 @@ TEST_F(ProtectedNodeTest, ColourAndOpacityCascadeIntoProtectedChildren) {
     owner->setCascadeOpacityEnabled(false);
     for (Node* child : {renderer, ordinary}) {
         EXPECT_EQ(Color3B::WHITE, child->getDisplayedColor());
-        EXPECT_EQ(255, child->getDisplayedOpacity());
     }
+    EXPECT_EQ(255, ordinary->getDisplayedOpacity());
+    EXPECT_EQ(128, renderer->getDisplayedOpacity()) << "turning the opacity cascade off resets only ordinary children";
 }
 
 TEST_F(ProtectedNodeTest, AProtectedChildsBodyJoinsThePhysicsWorldAbove) {

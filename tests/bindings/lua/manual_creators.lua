@@ -93,7 +93,7 @@ assert(near(node:getPositionX(), 5))
 assert(tolua.type(cc.CardinalSplineBy:create(1, {{x = 0, y = 0}, {x = 5, y = 5}}, 0.5)) == "cc.CardinalSplineBy")
 
 -- The call-function action: the extra table reaches the first run only; a
--- number is dropped.
+-- number is dropped, and so is a handler that is no function.
 local received = {}
 local function recorder(...) received[#received + 1] = {n = select("#", ...), ...} end
 local call = cc.CallFunc:create(recorder, {k = 1})
@@ -112,7 +112,14 @@ received = {}
 target:runAction(cc.CallFunc:create(recorder, 5))
 frames(2)
 assert(#received == 1 and received[1].n == 1, "a number is no extra data")
-assert(count(cc.CallFunc:create(5)) == 0, "a number is no function")
+-- A number is no function: still an action, one that calls nothing, and the
+-- sequence around it runs on.
+local idle = cc.CallFunc:create(12345)
+assert(tolua.type(idle) == "cc.CallFunc", tostring(tolua.type(idle)))
+received = {}
+target:runAction(cc.Sequence:create(idle, cc.CallFunc:create(recorder)))
+frames(2)
+assert(#received == 1 and received[1][1] == target, "the action after it still runs")
 
 -- Reverses of the camera and grid actions.
 assert(count(cc.ActionCamera:new():reverse()) == 1)

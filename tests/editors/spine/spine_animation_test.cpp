@@ -137,6 +137,22 @@ TEST_F(SpineAnimationTest, EveryEventKeyFiresOncePerPassWhateverTheStep)
     }
 }
 
+TEST_F(SpineAnimationTest, ALongFrameReportsEveryKeyAndEveryCompleteOfTheLoopsItPasses)
+{
+    AnimationStateData stateData(*_data);
+    AnimationState state(stateData);
+    Recorder recorder(state);
+    state.setAnimation(0, &animation("walk"), true);
+    state.update(0.1f);
+    // From 0.1 to 4.7 of a two-second loop: the rest of loop 1, all of loop 2, the start of loop 3.
+    state.update(4.6f);
+    EXPECT_EQ(recorder.count("3:0:step@0.0/1/left"), 3);
+    EXPECT_EQ(recorder.count("3:0:step@1.0/2/right"), 2);
+    EXPECT_EQ(recorder.count("3:0:quiet@1.5/0/-"), 2);
+    const std::vector<std::string> completes(recorder.lines.end() - 2, recorder.lines.end());
+    EXPECT_EQ(completes, (std::vector<std::string>{"2:0:1", "2:0:2"}));
+}
+
 TEST_F(SpineAnimationTest, AnAnimationThatDoesNotLoopCompletesOnceThenEndsHoldingItsLastPose)
 {
     AnimationStateData stateData(*_data);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../../labels/LabelFixtures.h"
+#include "../../support/LogCapture.h"
 #include "../widget_creation.h"
 #include "renderer/Label.h"
 #include "ui/TextAtlas.h"
@@ -171,6 +172,38 @@ TEST_F(TextWidgetTest, ATextBMFontKeepsATextSetBeforeItsFontAndKeepsItsFontForAn
     EXPECT_EQ(labelOf(text)->getFontAtlas(), atlas);
     EXPECT_EQ(labelOf(text)->getLabelType(), Label::LabelType::BMFONT);
     EXPECT_EQ(text->getContentSize(), shown);
+}
+
+TEST_F(TextWidgetTest, AtlasAndBitmapTextsWhoseFontCannotBeReadStayEmpty) {
+    writeGridFont();
+    const std::string grid = testing::GridFont::textDescriptor();
+    const std::string truncated = folder.write("fonts/truncated.fnt", grid.substr(0, grid.find("page id")));
+    const std::string pageless = folder.write("fonts/pageless.fnt", grid.substr(0, grid.find("page id")) +
+                                                                     grid.substr(grid.find("char id")));
+    struct Case {
+        const char* name;
+        std::function<Widget*()> make;
+    };
+    const Case cases[] = {
+        {"missing font file", [] { return TextBMFont::create("AB", "missing.fnt"); }},
+        {"truncated font file", [&] { return TextBMFont::create("AB", truncated); }},
+        {"font file without a page", [&] { return TextBMFont::create("AB", pageless); }},
+        {"missing character map", [] { return TextAtlas::create("0123", "missing.png", 10, 20, "0"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::LogCapture log;
+        Widget* text = c.make();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(labelOf(text)->getString(), "");
+        EXPECT_EQ(labelOf(text)->getContentSize(), Size::ZERO);
+        EXPECT_EQ(text->getContentSize(), Size::ZERO);
+        EXPECT_FALSE(log.take().empty()) << "the reader says what is wrong";
+        if (auto* atlas = dynamic_cast<TextAtlas*>(text)) atlas->setString("12");
+        if (auto* bitmap = dynamic_cast<TextBMFont*>(text)) bitmap->setString("CD");
+        EXPECT_EQ(labelOf(text)->getString(), "") << "a later text stays hidden too";
+        EXPECT_EQ(labelOf(text)->getFontAtlas(), nullptr) << "no font was taken";
+    }
 }
 
 TEST_F(TextWidgetTest, FixedSizeAtlasAndBitmapTextsAreScaledToTheirBox) {

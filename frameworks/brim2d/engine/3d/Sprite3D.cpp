@@ -188,7 +188,10 @@ void Sprite3D::genGLProgramState() {
             _skin->getSkinBoneCount(), MeshSkin::kMaxSkinBones);
     }
     GLProgram* program = getDefaultGLProgram(_mesh->hasVertexAttrib(kAttribTexCoord));
-    GLProgramState* state = program ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
+    // A state of its own: the attribute pointers below describe this mesh's
+    // layout, and a state shared by every sprite of the program would draw
+    // them all with the layout of the last one built.
+    GLProgramState* state = program ? GLProgramState::create(program) : nullptr;
     if (!state) {
         log("Sprite3D: no 3D program to draw with");
         return;

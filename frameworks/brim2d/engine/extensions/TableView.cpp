@@ -162,6 +162,13 @@ void TableView::addCellIfNecessary(TableViewCell* cell)
     _isUsedCellsDirty = true;
 }
 
+void TableView::queueFreeCell(TableViewCell* cell)
+{
+    // A data source that hands out one cell for several indices must not get
+    // it back from the queue several times over.
+    if (!_cellsFreed.contains(cell)) _cellsFreed.pushBack(cell);
+}
+
 void TableView::moveCellOutOfSight(TableViewCell* cell)
 {
     if (cell == _touchedCell) {
@@ -170,7 +177,7 @@ void TableView::moveCellOutOfSight(TableViewCell* cell)
     if (_tableViewDelegate) {
         _tableViewDelegate->onCellRecycle(this, cell);
     }
-    _cellsFreed.pushBack(cell);
+    queueFreeCell(cell);
     _cellsUsed.eraseObject(cell);
     _isUsedCellsDirty = true;
     _indices.erase(cell->getIdx());
@@ -274,7 +281,7 @@ void TableView::reloadData()
         if (_tableViewDelegate) {
             _tableViewDelegate->onCellRecycle(this, cell);
         }
-        _cellsFreed.pushBack(cell);
+        queueFreeCell(cell);
         cell->reset();
         if (cell->getParent() == _container) {
             _container->removeChild(cell, true);

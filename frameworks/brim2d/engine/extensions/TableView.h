@@ -121,6 +121,7 @@ protected:
     void placeCell(ssize_t idx, TableViewCell* cell);
     void addCellIfNecessary(TableViewCell* cell);
     void moveCellOutOfSight(TableViewCell* cell);
+    void queueFreeCell(TableViewCell* cell);
     /** Asks the data source for the index's cell and shows it; false when it gave none. */
     bool showCellAtIndex(ssize_t idx);
     void sortUsedCells();

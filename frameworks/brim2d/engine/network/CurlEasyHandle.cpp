@@ -12,6 +12,8 @@ namespace {
 // must not be able to send the client to a file, a mail server or the like.
 constexpr const char* kAllowedProtocols = "http,https";
 constexpr const char* kTypeNotSet = "request type not set";
+// A server that redirects to itself must end in an error, not in a loop.
+constexpr long kMaxRedirects = 20;
 
 size_t appendBytes(char* data, size_t size, size_t count, void* sink) {
     const size_t bytes = size * count;
@@ -89,8 +91,11 @@ bool CurlEasyHandle::applyCommonOptions(const TransferSettings& settings, char* 
         return false;
     }
     // A worker thread must not take the process's signals for name lookups.
+    // The empty encoding offers every encoding libcurl can decode and has it
+    // decode them: a body arrives as the server meant it, gzipped or not.
     return setLong(CURLOPT_NOSIGNAL, 1) && setText(CURLOPT_PROTOCOLS_STR, kAllowedProtocols) &&
-           setText(CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols) &&
+           setText(CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols) && setLong(CURLOPT_MAXREDIRS, kMaxRedirects) &&
+           setText(CURLOPT_ACCEPT_ENCODING, "") &&
            (settings.caFile.empty() || setText(CURLOPT_CAINFO, settings.caFile.c_str()));
 }
 

@@ -23,6 +23,8 @@ constexpr int kFragmentsPerWritable = 32;
 // What the library reads from the socket per service call; its default of
 // 4 KiB makes a large message cost hundreds of trips through the loop.
 constexpr size_t kReceiveBuffer = 64u << 10;
+// How long close waits for the peer to answer its close frame.
+constexpr auto kCloseReplyWait = std::chrono::seconds(2);
 
 std::mutex& settingsMutex()
 {
@@ -175,10 +177,27 @@ void WebSocket::close()
     Director::getInstance()->getScheduler()->unscheduleAllForTarget(_helper);
     if (_closeNotified)
         return;
-    _readyState = State::CLOSED;
+    // An open connection ends with a close frame the peer can answer; one
+    // still connecting is dropped at once.
+    if (getReadyState() == State::OPEN)
+        _closeRequested = true;
+    else
+        _readyState = State::CLOSED;
     wakeWorker();
     _helper->joinWorker();
     notifyClose();
+}
+
+int WebSocket::getCloseCode() const
+{
+    std::lock_guard<std::mutex> lock(_closeMutex);
+    return _closeCode;
+}
+
+std::string WebSocket::getCloseReason() const
+{
+    std::lock_guard<std::mutex> lock(_closeMutex);
+    return _closeReason;
 }
 
 void WebSocket::notifyClose()
@@ -307,6 +326,14 @@ int WebSocket::onSubThreadLoop()
     const State state = getReadyState();
     if (state == State::CLOSING || state == State::CLOSED)
         return 1;
+    if (_closeRequested && !_closeStarted) {
+        _closeStarted = true;
+        _closeDeadline = std::chrono::steady_clock::now() + kCloseReplyWait;
+        if (_connection)
+            lws_callback_on_writable(_connection);
+    }
+    if (_closeStarted && std::chrono::steady_clock::now() >= _closeDeadline)
+        return 1;  // the peer never answered: the code stays 1006
     // The library waits for the next event whatever time-out it is given and
     // returns as soon as it has served one, so the loop never sleeps on its
     // own: the main thread wakes it when it queues a message or closes.
@@ -333,6 +360,11 @@ void WebSocket::destroyContext()
 
 void WebSocket::onClosedByLibrary()
 {
+    {
+        std::lock_guard<std::mutex> lock(_closeMutex);
+        if (_closeRequested && !_peerClosed)
+            _closeCode = 1000;  // our close frame was answered
+    }
     _helper->requestQuit();
     _connection = nullptr;
     if (getReadyState() != State::CLOSED) {
@@ -372,24 +404,33 @@ int WebSocket::onLibraryEvent(lws* wsi, int reason, void* in, size_t len)
     case LWS_CALLBACK_CLIENT_CLOSED:
         onClosedByLibrary();
         break;
+    case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE: {
+        // The status in network order, then the reason; the library answers it.
+        const auto* bytes = static_cast<const unsigned char*>(in);
+        std::lock_guard<std::mutex> lock(_closeMutex);
+        _peerClosed = true;
+        _closeCode = bytes && len >= 2 ? (bytes[0] << 8 | bytes[1]) : 1005;
+        _closeReason = bytes && len > 2 ? std::string(reinterpret_cast<const char*>(bytes) + 2, len - 2) : "";
+        break;
+    }
     case LWS_CALLBACK_CLIENT_RECEIVE:
         receive(wsi, in, len);
         break;
     case LWS_CALLBACK_CLIENT_WRITEABLE:
-        if (_failStatus) {
+        if (_failStatus || _closeRequested) {
             // Closing, the library asks for one more writable callback to put
             // the close frame out: refusing that one too would lose the status.
             if (_failCloseStarted)
                 return 0;
-            // Nonzero here makes the library send the close frame and close;
-            // the closed event follows.
+            // Nonzero here makes the library send the close frame (our
+            // refusal's status, or a normal close the peer answers).
             _failCloseStarted = true;
-            lws_close_reason(wsi, lws_close_status(_failStatus), nullptr, 0);
+            lws_close_reason(wsi, _failStatus ? lws_close_status(_failStatus) : LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
             return -1;
         }
         return writeNextFragment(wsi);
     case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
-        if (_connection && getReadyState() == State::OPEN)
+        if (_connection && (getReadyState() == State::OPEN || _closeRequested))
             lws_callback_on_writable(_connection);
         break;
     default:
@@ -402,6 +443,11 @@ void WebSocket::failConnection(lws* wsi, int status)
 {
     _failStatus = status;
     _assembler.reset();
+    {
+        std::lock_guard<std::mutex> lock(_closeMutex);
+        _closeCode = status;
+        _peerClosed = true;  // the code is ours to tell, not a reply's
+    }
     lws_callback_on_writable(wsi);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -81,9 +82,20 @@ public:
     /**
      * Ends the connection and waits for the worker, which never waits on a
      * connect in progress; then onClose, unless the delegate heard it
-     * already. Messages still queued for the delegate are dropped.
+     * already. An open connection is closed with a normal close (1000) and
+     * the peer's reply is awaited briefly. Messages still queued for the
+     * delegate are dropped.
      */
     void close();
+
+    /**
+     * How the connection ended, for onClose: the status and reason of the
+     * peer's close frame, 1000 after a close of ours the peer answered, 1005
+     * for a close frame without a status, 1006 when no close handshake took
+     * place (a lost or failed connection).
+     */
+    int getCloseCode() const;
+    std::string getCloseReason() const;
 
     State getReadyState() const { return _readyState.load(); }
     const WebSocketUrl& getUrl() const { return _url; }
@@ -153,6 +165,16 @@ private:
     bool _closedPosted = false;
     // Main thread: whether the delegate has heard onClose.
     bool _closeNotified = false;
+    // Set by close on an open connection; the worker then sends the close frame.
+    std::atomic<bool> _closeRequested{false};
+    // Worker: when close was seen, and until when the peer's reply is awaited.
+    bool _closeStarted = false;
+    std::chrono::steady_clock::time_point _closeDeadline;
+    // Written by the worker, read on the main thread once the worker ended.
+    mutable std::mutex _closeMutex;
+    int _closeCode = 1006;
+    std::string _closeReason;
+    bool _peerClosed = false;
 };
 
 }  // namespace network

@@ -19,6 +19,9 @@ constexpr size_t kBinaryHeaderSize = 4;
 /** Block type and size. */
 constexpr size_t kBlockHeaderSize = 5;
 
+// A glyph names its page in one byte.
+constexpr long kMaxPages = 256;
+
 enum BlockType { kInfoBlock = 1, kCommonBlock = 2, kPagesBlock = 3, kCharsBlock = 4, kKerningBlock = 5 };
 
 uint16_t readU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -95,7 +98,7 @@ void BMFontConfiguration::clear()
     _glyphs.clear();
     _kernings.clear();
     _characterSet.clear();
-    _atlasName.clear();
+    _pageNames.clear();
     _commonHeight = 0;
     _padding = BMFontPadding{};
 }
@@ -159,9 +162,10 @@ void BMFontConfiguration::parseTextLine(const std::string& rawLine, const std::s
     } else if (startsWith(line, "page id")) {
         const size_t open = line.find('"');
         const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+        long id = 0;
+        readField(line, "page id=", "%ld", id);
         if (close != std::string::npos) {
-            _atlasName =
-                FileUtils::getInstance()->fullPathFromRelativeFile(line.substr(open + 1, close - open - 1), fullPath);
+            setPageName(id, line.substr(open + 1, close - open - 1), fullPath);
         }
     } else if (startsWith(line, "chars c")) {
         // The glyph count: the char lines themselves tell.
@@ -175,6 +179,7 @@ void BMFontConfiguration::parseTextLine(const std::string& rawLine, const std::s
         readField(line, "xoffset=", "%" SCNd16, glyph.xOffset);
         readField(line, "yoffset=", "%" SCNd16, glyph.yOffset);
         readField(line, "xadvance=", "%" SCNd16, glyph.xAdvance);
+        readField(line, "page=", "%d", glyph.page);
         addGlyph(glyph);
     } else if (startsWith(line, "kerning first")) {
         int first = 0;
@@ -185,6 +190,25 @@ void BMFontConfiguration::parseTextLine(const std::string& rawLine, const std::s
         readField(line, "amount=", "%d", amount);
         _kernings[kerningKey(static_cast<uint32_t>(first), static_cast<uint32_t>(second))] = amount;
     }
+}
+
+bool BMFontConfiguration::setPageName(long id, const std::string& name, const std::string& fullPath)
+{
+    if (id < 0 || id >= kMaxPages) {
+        log("BMFontConfiguration: %s: page id %ld is out of range; the page is skipped", fullPath.c_str(), id);
+        return false;
+    }
+    if (_pageNames.size() <= size_t(id)) {
+        _pageNames.resize(size_t(id) + 1);
+    }
+    _pageNames[size_t(id)] = FileUtils::getInstance()->fullPathFromRelativeFile(name, fullPath);
+    return true;
+}
+
+const std::string& BMFontConfiguration::atlasName() const
+{
+    static const std::string kNone;
+    return _pageNames.empty() ? kNone : _pageNames.front();
 }
 
 void BMFontConfiguration::addGlyph(const BMFontGlyph& glyph)
@@ -248,11 +272,19 @@ bool BMFontConfiguration::parseBinaryBlock(int type, const unsigned char* block,
         _commonHeight = readU16(block);
         return true;
     case kPagesBlock: {
-        const void* end = std::memchr(block, 0, size);
-        if (!end) {
-            return corrupt("without a terminated file name");
+        // One terminated name per page, in page order.
+        long id = 0;
+        for (size_t at = 0; at < size; ++id) {
+            const void* end = std::memchr(block + at, 0, size - at);
+            if (!end) {
+                return corrupt("without a terminated file name");
+            }
+            const char* name = reinterpret_cast<const char*>(block + at);
+            if (!setPageName(id, name, fullPath)) {
+                return false;
+            }
+            at = size_t(static_cast<const unsigned char*>(end) - block) + 1;
         }
-        _atlasName = FileUtils::getInstance()->fullPathFromRelativeFile(reinterpret_cast<const char*>(block), fullPath);
         return true;
     }
     case kCharsBlock:
@@ -266,6 +298,7 @@ bool BMFontConfiguration::parseBinaryBlock(int type, const unsigned char* block,
             glyph.xOffset = readI16(r + 12);
             glyph.yOffset = readI16(r + 14);
             glyph.xAdvance = readI16(r + 16);
+            glyph.page = r[18];
             addGlyph(glyph);
         }
         return true;
@@ -288,7 +321,7 @@ std::string BMFontConfiguration::getDescription() const
     std::snprintf(text, sizeof text, "<BMFontConfiguration = %08lX | Glphys:%d Kernings:%d | Image = ",
                   static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this)), static_cast<int>(_glyphs.size()),
                   static_cast<int>(_kernings.size()));
-    return text + _atlasName + ">";
+    return text + atlasName() + ">";
 }
 
 // Cache ------------------------------------------------------------------------

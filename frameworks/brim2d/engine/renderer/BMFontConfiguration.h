@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/Ref.h"
 #include "foundation/math/Geometry.h"
@@ -18,6 +19,8 @@ struct BMFontGlyph {
     int16_t xOffset = 0;
     int16_t yOffset = 0;
     int16_t xAdvance = 0;
+    /** The page image the glyph is cut from. */
+    int page = 0;
 };
 
 struct BMFontPadding {
@@ -48,8 +51,10 @@ public:
 
     static uint32_t kerningKey(uint32_t first, uint32_t second) { return (first << 16) | (second & 0xFFFF); }
 
-    /** The page image's full path. */
-    const std::string& atlasName() const { return _atlasName; }
+    /** Page 0's image, full path; empty when the descriptor names no page. */
+    const std::string& atlasName() const;
+    /** Every page's image by page id, full paths; an id the descriptor skips stays empty. */
+    const std::vector<std::string>& pageNames() const { return _pageNames; }
     const std::set<unsigned int>& characterSet() const { return _characterSet; }
     const std::unordered_map<uint32_t, BMFontGlyph>& glyphs() const { return _glyphs; }
     const std::unordered_map<uint32_t, int>& kernings() const { return _kernings; }
@@ -65,11 +70,12 @@ private:
     void parseTextLine(const std::string& line, const std::string& fullPath);
     bool parseBinaryBlock(int type, const unsigned char* block, size_t size, const std::string& fullPath);
     void addGlyph(const BMFontGlyph& glyph);
+    bool setPageName(long id, const std::string& name, const std::string& fullPath);
 
     std::unordered_map<uint32_t, BMFontGlyph> _glyphs;
     int _commonHeight = 0;
     BMFontPadding _padding;
-    std::string _atlasName;
+    std::vector<std::string> _pageNames;
     std::unordered_map<uint32_t, int> _kernings;
     std::set<unsigned int> _characterSet;
 };

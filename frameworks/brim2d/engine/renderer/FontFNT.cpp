@@ -6,16 +6,38 @@
 #include "renderer/FontAtlas.h"
 #include "renderer/TextureCache.h"
 
+#include <vector>
+
 namespace brim {
 
 namespace {
 
 float contentScaleFactor() { return Director::getInstance()->getContentScaleFactor(); }
 
-Texture2D* pageImage(const BMFontConfiguration& configuration)
+Texture2D* pageImage(const std::string& path)
 {
     TextureCache* textures = Director::getInstance()->getTextureCache();
-    return textures ? textures->addImage(configuration.atlasName()) : nullptr;
+    return textures && !path.empty() ? textures->addImage(path) : nullptr;
+}
+
+/**
+ * Every page's image by page id; empty, with a log line, when one cannot be
+ * read: a glyph drawn from another page's image would be scrambled text.
+ */
+std::vector<Texture2D*> pageImages(const BMFontConfiguration& configuration, const std::string& fntFile = "")
+{
+    std::vector<Texture2D*> pages;
+    const std::vector<std::string>& names = configuration.pageNames();
+    for (size_t id = 0; id < names.size(); ++id) {
+        Texture2D* page = pageImage(names[id]);
+        if (!page) {
+            log("FontFNT: %s: page %zu (\"%s\") of the font has no readable image; the font is not used",
+                fntFile.c_str(), id, names[id].c_str());
+            return {};
+        }
+        pages.push_back(page);
+    }
+    return pages;
 }
 
 }  // namespace
@@ -24,11 +46,13 @@ FontFNT* FontFNT::create(const std::string& fntFile, const Vec2& imageOffset)
 {
     BMFontConfiguration* configuration = loadBMFontConfiguration(fntFile);
     if (!configuration) {
-        return nullptr;  // the configuration named the file and its problem
+        return nullptr;
     }
-    if (!pageImage(*configuration)) {
-        log("FontFNT: %s: its page image \"%s\" cannot be loaded", fntFile.c_str(),
-            configuration->atlasName().c_str());
+    if (configuration->pageNames().empty()) {
+        log("FontFNT: %s names no page image; the font is not used", fntFile.c_str());
+        return nullptr;
+    }
+    if (pageImages(*configuration, fntFile).empty()) {
         return nullptr;
     }
     auto* font = new FontFNT(*configuration, imageOffset);
@@ -75,8 +99,8 @@ FontAtlas* FontFNT::createFontAtlas()
         configuration.commonHeight() == 0) {
         return nullptr;
     }
-    Texture2D* page = pageImage(configuration);
-    if (!page) {
+    const std::vector<Texture2D*> pages = pageImages(configuration);
+    if (pages.empty()) {
         return nullptr;
     }
     auto* atlas = new FontAtlas(*this);
@@ -92,12 +116,15 @@ FontAtlas* FontFNT::createFontAtlas()
         letter.v = glyph.rect.origin.y / scale + _imageOffset.y;
         letter.width = glyph.rect.size.width / scale;
         letter.height = glyph.rect.size.height / scale;
-        letter.page = 0;
-        letter.valid = true;
+        letter.page = glyph.page;
+        // A glyph on a page the descriptor never names has no image to be cut from.
+        letter.valid = size_t(glyph.page) < pages.size();
         letter.advance = glyph.xAdvance;
         atlas->addLetter(letter);
     }
-    atlas->setPageTexture(page, 0);
+    for (size_t id = 0; id < pages.size(); ++id) {
+        atlas->setPageTexture(pages[id], int(id));
+    }
     return atlas;
 }
 

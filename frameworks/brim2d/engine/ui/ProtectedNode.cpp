@@ -249,9 +249,4 @@ void ProtectedNode::disableCascadeColor() {
     forEachProtectedChild([](Node* child) { child->updateDisplayedColor(Color3B::WHITE); });
 }
 
-void ProtectedNode::disableCascadeOpacity() {
-    Node::disableCascadeOpacity();
-    forEachProtectedChild([](Node* child) { child->updateDisplayedOpacity(255); });
-}
-
 }  // namespace brim

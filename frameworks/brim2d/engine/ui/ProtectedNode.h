@@ -69,8 +69,8 @@ public:
     void updateDisplayedColor(const Color3B& parentColor) override;
     /** Shows every child of both lists in its own colour again. */
     void disableCascadeColor() override;
-    /** Resets the protected children as well, as the colour does. */
-    void disableCascadeOpacity() override;
+    // Turning the opacity cascade off resets only the ordinary children (the
+    // Node part): the protected ones keep the opacity they were last given.
 
 protected:
     ProtectedNode() = default;

@@ -55,14 +55,16 @@ void TextAtlas::setProperty(const std::string& stringValue, const std::string& c
     _startCharMap = startCharMap;
     // An empty start names the character 0.
     const auto startCharacter = static_cast<int8_t>(startCharMap.empty() ? '\0' : startCharMap[0]);
-    _labelAtlasRenderer->setCharMap(charMapFile, itemWidth, itemHeight, startCharacter);
-    _labelAtlasRenderer->setString(stringValue);
+    // A character map that cannot be read leaves the label empty (the reader
+    // has logged why): the label would otherwise show the text in the system font.
+    _charMapLoaded = _labelAtlasRenderer->setCharMap(charMapFile, itemWidth, itemHeight, startCharacter);
+    _labelAtlasRenderer->setString(_charMapLoaded ? stringValue : std::string());
     labelChanged();
 }
 
 void TextAtlas::setString(const std::string& value) {
     _stringValue = value;
-    _labelAtlasRenderer->setString(value);
+    _labelAtlasRenderer->setString(_charMapLoaded ? value : std::string());
     labelChanged();
 }
 

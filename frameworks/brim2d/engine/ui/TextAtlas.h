@@ -62,6 +62,7 @@ private:
     int _itemHeight = 0;
     std::string _startCharMap;
     bool _atlasFitPending = true;
+    bool _charMapLoaded = false;
 };
 
 }  // namespace ui

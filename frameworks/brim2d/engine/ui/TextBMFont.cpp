@@ -42,8 +42,15 @@ Size TextBMFont::getVirtualRendererSize() const { return _labelBMFontRenderer->g
 void TextBMFont::setFntFile(const std::string& fileName) {
     if (fileName.empty()) return;
     _fntFileName = fileName;
-    _labelBMFontRenderer->setBMFontFilePath(fileName, Vec2::ZERO);
-    _fntFileHasInit = true;
+    // A font that cannot be read leaves the label empty (the reader has
+    // logged why): the label would otherwise show the text in the system font.
+    _fntFileHasInit = _labelBMFontRenderer->setBMFontFilePath(fileName, Vec2::ZERO);
+    if (!_fntFileHasInit) {
+        _labelBMFontRenderer->setString("");
+        adaptContentSizeToRenderer(_labelBMFontRenderer->getContentSize());
+        _labelBMFontFitPending = true;
+        return;
+    }
     setString(_stringValue);
 }
 

@@ -31,6 +31,7 @@ public:
     void close() override;
     void setVolume(int) override {}
     int getVolume() override { return 100; }
+    int queuedBuffers() const override { return pending(); }
 
     int pending() const;
     int blockAlign() const { return m_blockAlign; }

@@ -7,7 +7,9 @@
 
 #include <mad.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -90,6 +92,11 @@ bool MP3Decoder::begOfDecode()
     m_formatKnown = false;
     m_firstFrame = true;
     m_vbr = VbrHeader();
+    m_dropTagFrame = false;
+    m_skipSamples = 0;
+    m_keepSamples = -1;
+    m_trimKnown = false;
+    m_endGuardAdded = false;
     m_handedStart = nullptr;
     input.reserve(kInputBlock);
     return true;
@@ -128,6 +135,12 @@ int MP3Decoder::onInput(mad_stream* stream)
             if (flow == kSeekNotTaken) {
                 consumeUsedInput(stream);
             } else {
+                // Where the new position lies in samples is not known: no trimming from here on.
+                m_dropTagFrame = false;
+                m_skipSamples = 0;
+                m_keepSamples = -1;
+                m_trimKnown = true;
+                m_endGuardAdded = false;
                 seekFinished(target);
                 if (flow == MAD_FLOW_STOP)
                     return MAD_FLOW_STOP;
@@ -138,15 +151,28 @@ int MP3Decoder::onInput(mad_stream* stream)
         m_handedStart = nullptr;
         got = readInput(kInputBlock);
     } while (player->test(PlayerContext::kSeekRequest) && duration > 0 && !stopped());
-    if (got <= 0)
+    if (got <= 0 && !addEndGuard())
         return MAD_FLOW_STOP;
     if (m_firstFrame) {
         m_firstFrame = false;
         parseVbrHeader(input.readPtr(), input.unread(), m_vbr);
+        m_dropTagFrame = m_vbr.tagFrame;
     }
     m_handedStart = input.readPtr();
     mad_stream_buffer(stream, input.readPtr(), input.unread());
     return MAD_FLOW_CONTINUE;
+}
+
+bool MP3Decoder::addEndGuard()
+{
+    // libmad decodes a frame only once it sees where the next one starts:
+    // without these zeros behind it the stream's last frame is never heard.
+    if (m_endGuardAdded || input.unread() == 0 || !input.reserve(MAD_BUFFER_GUARD))
+        return false;
+    m_endGuardAdded = true;
+    std::memset(input.writePtr(), 0, MAD_BUFFER_GUARD);
+    input.commit(MAD_BUFFER_GUARD);
+    return true;
 }
 
 int64_t MP3Decoder::audioBytes() const
@@ -187,11 +213,24 @@ int MP3Decoder::onOutput(const mad_header* header, const mad_pcm* pcm)
     bitsPerSample = 16;
     if (!m_formatKnown)
         learnFormat(header, pcm);
+    if (m_dropTagFrame) {
+        m_dropTagFrame = false;
+        return MAD_FLOW_CONTINUE;
+    }
     const int frameChannels = pcm->channels > 2 ? 2 : pcm->channels;
     const int samples = pcm->length > kMaxFrameSamples ? kMaxFrameSamples : pcm->length;
+    if (!m_trimKnown) {
+        m_trimKnown = true;
+        startTrim(pcm->length);
+    }
+    const int first = int(std::min<int64_t>(m_skipSamples, samples));
+    m_skipSamples -= first;
+    const int end = m_keepSamples < 0 ? samples : int(std::min<int64_t>(samples, first + m_keepSamples));
+    if (m_keepSamples >= 0)
+        m_keepSamples -= end - first;
     uint8_t converted[kMaxFrameSamples * 2 * 2];
     uint8_t* out = converted;
-    for (int i = 0; i < samples; ++i) {
+    for (int i = first; i < end; ++i) {
         for (int ch = 0; ch < frameChannels; ++ch) {
             int16_t value = madSampleTo16(pcm->samples[ch][i]);
             *out++ = uint8_t(value & 0xFF);
@@ -201,6 +240,19 @@ int MP3Decoder::onOutput(const mad_header* header, const mad_pcm* pcm)
     if (!output.append(converted, uint32_t(out - converted)))
         return MAD_FLOW_STOP;
     return flushPcm(false) ? MAD_FLOW_CONTINUE : MAD_FLOW_STOP;
+}
+
+void MP3Decoder::startTrim(int samplesPerFrame)
+{
+    // The synthesis filter bank delays every MPEG decoder's output by this much.
+    constexpr int64_t kDecoderDelay = 529;
+    if (m_vbr.encoderDelay < 0)
+        return;
+    m_skipSamples = m_vbr.encoderDelay + kDecoderDelay;
+    if (m_vbr.totalFrames > 0) {
+        const int64_t encoded = int64_t(m_vbr.totalFrames) * samplesPerFrame - m_vbr.encoderDelay - m_vbr.encoderPadding;
+        m_keepSamples = std::max<int64_t>(encoded, 0);
+    }
 }
 
 int MP3Decoder::seekTo(int ms)

@@ -54,9 +54,20 @@ private:
     int64_t audioBytes() const;
     bool stopped() const;
 
+    void startTrim(int samplesPerFrame);
+    bool addEndGuard();
+
     bool m_formatKnown = false;
     bool m_firstFrame = true;
     VbrHeader m_vbr;
+    // Gapless playback as lame's own decoder does it: the header's frame is
+    // dropped, then the encoder's delay and the synthesis delay, and the
+    // output ends where the encoder's padding begins. A seek ends trimming.
+    bool m_dropTagFrame = false;
+    int64_t m_skipSamples = 0;
+    int64_t m_keepSamples = -1;  // -1: no end known
+    bool m_trimKnown = false;
+    bool m_endGuardAdded = false;
     // Start of the bytes last handed to libmad; null after the input was
     // emptied, so stale stream pointers are never used.
     const uint8_t* m_handedStart = nullptr;

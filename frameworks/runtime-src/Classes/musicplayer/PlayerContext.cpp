@@ -9,6 +9,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// How often the end of a track looks whether the output has played its last buffers.
+constexpr int kDrainPollMs = 5;
+
+}  // namespace
+
 PlayerContext::PlayerContext(PlayObserver* playObserver, int32_t durationOverride)
     : observer(playObserver),
       m_state(kUnfinished | (uint32_t(kStopped) << kPlayStateShift) | (1u << kReferencesShift)),
@@ -377,6 +384,12 @@ bool PlayerContext::playRound(bool& beginNotified)
             if (unacknowledged > 0) {
                 playerTrace("last need ack:%lld", static_cast<long long>(unacknowledged));
                 sleepMs(50);
+                return true;
+            }
+            // The last buffers are still being played: closing the device now
+            // would cut the end of the track. Commands keep being served meanwhile.
+            if (device->queuedBuffers() > 0) {
+                sleepMs(kDrainPollMs);
                 return true;
             }
             clear(kUnfinished);

@@ -122,4 +122,7 @@ public:
     virtual void close() = 0;
     virtual void setVolume(int volume) = 0;
     virtual int getVolume() = 0;
+    // Buffers written and not yet played; close discards them, so the end
+    // of a track waits for these first.
+    virtual int queuedBuffers() const { return 0; }
 };

@@ -21,10 +21,33 @@ bool tagIs(const uint8_t* tag, const char* name)
     return true;
 }
 
+bool startsWith(const uint8_t* bytes, const char* text)
+{
+    for (size_t i = 0; text[i]; ++i) {
+        if (bytes[i] != uint8_t(text[i]))
+            return false;
+    }
+    return true;
+}
+
+// The LAME extension behind the Xing fields: the encoder's version text,
+// then 12 bits of delay and 12 of padding at byte 21. Encoders built on
+// libavcodec write the same extension under their own name.
+void parseLameExtension(const uint8_t* lame, size_t left, VbrHeader& header)
+{
+    constexpr size_t kDelayAt = 21;
+    if (left < kDelayAt + 3 || !(startsWith(lame, "LAME") || startsWith(lame, "Lavc") || startsWith(lame, "Lavf")))
+        return;
+    const uint8_t* delays = lame + kDelayAt;
+    header.encoderDelay = int32_t((delays[0] << 4) | (delays[1] >> 4));
+    header.encoderPadding = int32_t(((delays[1] & 0x0F) << 8) | delays[2]);
+}
+
 void parseXing(const uint8_t* tag, size_t left, VbrHeader& header)
 {
     if (left < 8)
         return;
+    header.tagFrame = true;
     uint32_t flags = tag[7];
     size_t offset = 8;
     if (flags & 1) {
@@ -42,13 +65,19 @@ void parseXing(const uint8_t* tag, size_t left, VbrHeader& header)
         }
         header.vbrType = VbrHeader::kXing;
         header.toc.assign(tag + offset, tag + offset + 100);
+        offset += 100;
     }
+    if (flags & 8)
+        offset += 4;  // the quality indicator
+    if (left > offset)
+        parseLameExtension(tag + offset, left - offset, header);
 }
 
 void parseVbri(const uint8_t* tag, size_t left, VbrHeader& header)
 {
     if (left < 26)
         return;
+    header.tagFrame = true;
     header.totalFrames += int32_t(readBigEndian(tag + 14, 4));
     int32_t count = int32_t(readBigEndian(tag + 18, 2)) + 1;
     int32_t entryBytes = int32_t(readBigEndian(tag + 22, 2));
@@ -108,12 +137,17 @@ void parseVbrHeader(const uint8_t* bytes, size_t count, VbrHeader& header)
         ++i;
     if (i + 1 >= count || count - i <= 40)
         return;
-    const uint8_t* tag = bytes + i + 36;
-    size_t left = count - i - 36;
-    if (tagIs(tag, "XING") || tagIs(tag, "INFO"))
-        parseXing(tag, left, header);
-    else if (tagIs(tag, "VBRI"))
-        parseVbri(tag, left, header);
+    // The Xing or Info tag follows the side information, whose size depends
+    // on the MPEG version and on mono; the VBRI tag always sits at 36.
+    const bool mpeg1 = ((bytes[i + 1] >> 3) & 3) == 3;
+    const bool mono = ((bytes[i + 3] >> 6) & 3) == 3;
+    const size_t xingAt = 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    const uint8_t* xing = bytes + i + xingAt;
+    const uint8_t* vbri = bytes + i + 36;
+    if (tagIs(xing, "XING") || tagIs(xing, "INFO"))
+        parseXing(xing, count - i - xingAt, header);
+    else if (tagIs(vbri, "VBRI"))
+        parseVbri(vbri, count - i - 36, header);
 }
 
 int64_t vbrSeekOffset(const VbrHeader& header, int ms, int durationMs, int64_t audioBytes)

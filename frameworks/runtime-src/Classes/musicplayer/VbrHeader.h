@@ -17,6 +17,12 @@ struct VbrHeader {
     // A table was announced but cannot be used (cut short, or a zero or
     // oversized field): seeking is refused instead of guessed.
     bool tableBroken = false;
+    // The frame that carries the header holds no audio, only the header.
+    bool tagFrame = false;
+    // The encoder's lead-in and tail in samples per channel, from the LAME
+    // extension of a Xing or Info header; -1 when the header gives none.
+    int32_t encoderDelay = -1;
+    int32_t encoderPadding = -1;
 };
 
 // Reads the header behind the first frame sync in bytes[0, count). Every

@@ -3,12 +3,15 @@
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
 #include "2d/actions/CallFuncActions.h"
+#include "2d/actions/CompositeActions.h"
 #include "2d/actions/TransitionSupport.h"
 #include "director/Director.h"
 #include "director/EventDispatcher.h"
 #include "director/Scheduler.h"
 #include "foundation/Log.h"
 #include "foundation/Macros.h"
+
+#include <typeinfo>
 
 namespace brim {
 
@@ -109,6 +112,11 @@ void TransitionScene::onEnter()
     Director::getInstance()->getEventDispatcher()->setEnabled(false);
     _outgoingScene->onExitTransitionDidStart();
     _incomingScene->onEnter();
+    // The kinds start their own chain ending in finish; a plain transition has
+    // none, and without this one it would keep input blocked for good.
+    if (typeid(*this) == typeid(TransitionScene) || typeid(*this) == typeid(TransitionSceneOriented)) {
+        runAction(Sequence::create(DelayTime::create(_duration), finishAction(), nullptr));
+    }
 }
 
 void TransitionScene::onExit()

@@ -73,11 +73,13 @@ BlendFunc blendFuncOf(int mode)
 }
 
 // A multiplier in percent and an addition; 255 / 100 rather than 2.55,
-// which as a double makes 100 percent 254.
-int channelOf(const XMLElement& color, const char* multiplierName, const char* additionName)
+// which as a double makes 100 percent 254. Exporters leave out what they
+// do not change, and the defaults differ per channel (see the callers).
+int channelOf(const XMLElement& color, const char* multiplierName, int defaultMultiplier, const char* additionName,
+              int defaultAddition)
 {
-    const int multiplier = color.IntAttribute(multiplierName, 100);
-    const int addition = color.IntAttribute(additionName, 0);
+    const int multiplier = color.IntAttribute(multiplierName, defaultMultiplier);
+    const int addition = color.IntAttribute(additionName, defaultAddition);
     return int(multiplier * 255.0 / 100.0 + addition);
 }
 
@@ -277,10 +279,11 @@ private:
             frame->_blendFunc = blendFuncOf(blend);
         }
         if (const XMLElement* color = xml.FirstChildElement("colorTransform")) {
-            frame->_a = channelOf(*color, "aM", "a");
-            frame->_r = channelOf(*color, "rM", "r");
-            frame->_g = channelOf(*color, "gM", "g");
-            frame->_b = channelOf(*color, "bM", "b");
+            frame->_a = channelOf(*color, "aM", 100, "a", 0);
+            frame->_r = channelOf(*color, "rM", 100, "r", 0);
+            frame->_g = channelOf(*color, "gM", 100, "g", 0);
+            // The exporter's blue pair has defaults of its own: no multiplier, an addition of 100.
+            frame->_b = channelOf(*color, "bM", 0, "b", 100);
             frame->_hasColor = true;
         }
         readTweenEasing(xml, frame->_tweenEasing);

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -37,6 +40,21 @@ bool isDirectoryCreated(const std::string& path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);
     return std::filesystem::is_directory(path, error);
+}
+
+/** FNV-1a: stable across builds and runs, unlike std::hash. */
+uint32_t stableHash(const std::string& text) {
+    uint32_t hash = 2166136261u;
+    for (const char c : text) {
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    }
+    return hash;
+}
+
+std::string canonicalFolder(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    return error ? withoutTrailingSlashes(path) : withoutTrailingSlashes(canonical.string());
 }
 
 }  // namespace
@@ -98,10 +116,30 @@ std::string FileUtilsLinux::writableFolderFor(const char* dataHome, const char* 
     return (base == "/" ? "" : base) + "/" + name + "/";
 }
 
+std::string FileUtilsLinux::gameFolderPart(const std::string& gameFolder, const std::string& executablePath) {
+    const std::string game = canonicalFolder(gameFolder);
+    const std::string exeFolder = executablePath.substr(0, executablePath.rfind('/') + 1);
+    if (!exeFolder.empty() && game == canonicalFolder(exeFolder + "../../game")) {
+        return "";
+    }
+    std::string name = game.substr(game.rfind('/') + 1);
+    for (char& c : name) {
+        if (!std::isalnum(uint8_t(c)) && c != '.' && c != '-' && c != '_') {
+            c = '_';
+        }
+    }
+    char hash[9];
+    std::snprintf(hash, sizeof(hash), "%08x", unsigned(stableHash(game)));
+    return "games/" + (name.empty() ? std::string("root") : name) + "-" + hash + "/";
+}
+
 std::string FileUtilsLinux::getWritablePath() const {
     const std::string exe = executablePath();
-    const std::string folder =
-        writableFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), exe);
+    std::string folder = writableFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), exe);
+    if (!folder.empty()) {
+        // Each game folder keeps its own settings and downloads.
+        folder += gameFolderPart(_defaultResRootPath, exe);
+    }
     if (!folder.empty() && isDirectoryCreated(folder)) {
         return folder;
     }

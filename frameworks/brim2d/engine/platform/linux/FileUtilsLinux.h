@@ -15,10 +15,18 @@ class FileUtilsLinux : public FileUtils {
 public:
     /**
      * "$XDG_DATA_HOME/<exe>/" (a relative XDG_DATA_HOME is ignored, as the
-     * XDG rules ask), else "$HOME/.local/share/<exe>/", created on request;
-     * the executable's folder when that fails.
+     * XDG rules ask), else "$HOME/.local/share/<exe>/", followed by the game
+     * folder's part (see gameFolderPart), created on request; the
+     * executable's folder when that fails.
      */
     std::string getWritablePath() const override;
+
+    /**
+     * "" for the sample game (the folder "game" two levels above the
+     * executable, as the build lays it out), else "games/<folder name>-<hash
+     * of its full path>/": two games never share settings.
+     */
+    static std::string gameFolderPart(const std::string& gameFolder, const std::string& executablePath);
 
     /**
      * The writable folder for an executable, before it is created: "" when

@@ -210,6 +210,10 @@ void Animation::collectEvents(float lastTime, float time, bool loop, std::vector
         return;
     }
     collect(from, duration, fresh);
+    // A long frame may pass whole loops: each gives every key once more.
+    for (float loop = 1.0f; loop < std::min(loops, kMaxLoopsPerUpdate); ++loop) {
+        collect(0.0f, duration, true);
+    }
     collect(0.0f, to, true);
 }
 

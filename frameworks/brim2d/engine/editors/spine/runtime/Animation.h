@@ -114,9 +114,16 @@ public:
 
 class Animation {
 public:
+    /**
+     * The most loops one update reports in full: a huge step of a tiny
+     * animation must not turn into millions of notices (or, with float
+     * counters, an endless count).
+     */
+    static constexpr float kMaxLoopsPerUpdate = 1000.0f;
+
     /** Poses the skeleton at time; a looping animation wraps it into its duration. */
     void apply(Skeleton& skeleton, float time, bool loop, float alpha) const;
-    /** The events with times in (lastTime, time] of the wrapped times, in time order. */
+    /** The events with times in (lastTime, time] of the wrapped times, in time order, once per loop passed. */
     void collectEvents(float lastTime, float time, bool loop, std::vector<const Event*>& fired) const;
     /** time as a time of the animation: wrapped when looping, else at most the duration. */
     float animationTime(float time, bool loop) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "Animation.h"
 #include "SkeletonData.h"
@@ -193,8 +194,15 @@ void AnimationState::advance(int trackIndex, TrackEntry& entry, float delta)
     if (entry.loop && duration > 0.0f) {
         const float loopsBefore = entry.lastTime < 0.0f ? 0.0f : std::floor(entry.lastTime / duration);
         const float loopsNow = std::floor(entry.time / duration);
-        if (loopsNow > loopsBefore) {
-            notify(trackIndex, kEventComplete, nullptr, int(std::min(loopsNow, 2147483647.0f)));
+        // One complete per loop ended, numbered, even when one frame ends several.
+        const float passed = loopsNow - loopsBefore;
+        if (passed > Animation::kMaxLoopsPerUpdate) {
+            std::printf("spine: animation \"%s\" passed %.0f loops in one update; only the last %.0f are reported\n",
+                        entry.animation->name.c_str(), double(passed), double(Animation::kMaxLoopsPerUpdate));
+        }
+        const int reported = int(std::min(passed, Animation::kMaxLoopsPerUpdate));
+        for (int i = reported - 1; i >= 0; --i) {
+            notify(trackIndex, kEventComplete, nullptr, int(std::min(loopsNow - float(i), 2147483647.0f)));
         }
     } else if (entry.lastTime < duration && entry.time >= duration) {
         notify(trackIndex, kEventComplete, nullptr, 1);

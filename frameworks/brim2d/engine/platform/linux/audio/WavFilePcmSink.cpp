@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 namespace brim {
 namespace {
@@ -10,6 +12,37 @@ void putLe(uint8_t* out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out[i] = uint8_t(value >> (8 * i));
+}
+
+std::mutex s_pathsMutex;
+std::set<std::string> s_pathsInUse;
+
+// "out.wav" as "out-2.wav": the suffix goes before the extension, if any.
+std::string withSuffix(const std::string& path, int number)
+{
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    const std::string suffix = "-" + std::to_string(number);
+    return hasExtension ? path.substr(0, dot) + suffix + path.substr(dot) : path + suffix;
+}
+
+// The path itself while no other open output writes it, else the first
+// free numbered one: two outputs writing one file would ruin both.
+std::string claimPath(const std::string& wanted)
+{
+    std::lock_guard<std::mutex> lock(s_pathsMutex);
+    std::string path = wanted;
+    for (int number = 2; s_pathsInUse.count(path); ++number)
+        path = withSuffix(wanted, number);
+    s_pathsInUse.insert(path);
+    return path;
+}
+
+void releasePath(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(s_pathsMutex);
+    s_pathsInUse.erase(path);
 }
 
 }  // namespace
@@ -23,9 +56,13 @@ WavFilePcmSink::~WavFilePcmSink() { close(); }
 
 bool WavFilePcmSink::openOutput()
 {
-    m_file = std::fopen(m_path.c_str(), "wb");
+    m_openPath = claimPath(m_path);
+    if (m_openPath != m_path)
+        std::printf("wav sink: another output writes %s; this one writes %s\n", m_path.c_str(), m_openPath.c_str());
+    m_file = std::fopen(m_openPath.c_str(), "wb");
     if (!m_file) {
-        std::printf("wav sink: cannot create %s\n", m_path.c_str());
+        std::printf("wav sink: cannot create %s\n", m_openPath.c_str());
+        releasePath(m_openPath);
         return false;
     }
     m_dataBytes = 0;
@@ -42,6 +79,7 @@ void WavFilePcmSink::closeOutput()
     writeHeader(uint32_t(m_dataBytes < limit ? m_dataBytes : limit));
     std::fclose(m_file);
     m_file = nullptr;
+    releasePath(m_openPath);
 }
 
 void WavFilePcmSink::onPlayed(const PcmBuffer& buffer)

@@ -9,7 +9,9 @@ namespace brim {
 
 // A clock sink that also writes every buffer it played to a WAV file, in
 // playing order, so the samples that would have been heard can be checked.
-// The header's sizes are filled in when the sink closes.
+// The header's sizes are filled in when the sink closes. While another
+// open output writes the same path, this one writes "<name>-2.wav" (then
+// -3 and so on) and says so on the standard output.
 class WavFilePcmSink : public ClockPcmSink {
 public:
     WavFilePcmSink(const PcmFormat& format, double speed, std::string path);
@@ -25,6 +27,7 @@ private:
     void writeHeader(uint32_t dataBytes);
 
     std::string m_path;
+    std::string m_openPath;  // what this output writes while open
     std::FILE* m_file = nullptr;
     uint64_t m_dataBytes = 0;
 };

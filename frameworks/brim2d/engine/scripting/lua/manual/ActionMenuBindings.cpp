@@ -17,6 +17,7 @@
 #include "2d/actions/GridActions.h"
 #include "2d/actions/PositionActions.h"
 #include "2d/actions/SplineActions.h"
+#include "foundation/Log.h"
 #include "renderer/Label.h"
 #include "scripting/lua/LuaCallFunc.h"
 #include "scripting/lua/LuaTypeConversions.h"
@@ -191,8 +192,10 @@ struct CallFuncExtra {
 int callFuncCreate(lua_State* L) {
     const int argc = L ? argumentCount(L) : 0;
     if (argc != 1 && argc != 2) return 0;
-    const int handler = makeHandler(L, 2);
-    if (!handler) return 0;
+    // A non-function is handler 0: the script still gets its action (a
+    // Sequence built around it keeps working), one that calls nothing.
+    const int handler = lua_isfunction(L, 2) ? makeHandler(L, 2) : 0;
+    if (!handler) log("cc.CallFunc:create: argument 1 is a %s, not a function; the action calls nothing", luaL_typename(L, 2));
     auto extra = std::make_shared<CallFuncExtra>();
     extra->owner = handlerState();
     if (argc == 2 && extra->owner) {
@@ -206,7 +209,7 @@ int callFuncCreate(lua_State* L) {
         pushObjectToLua(state, "cc.Node", target);
         callCapturedHandler(bound, 1 + extra->pushForFirstRun(state));
     });
-    ScriptHandlerMgr::getInstance()->registerScriptHandler(action, handler, Kind::CALLFUNC);
+    if (handler) ScriptHandlerMgr::getInstance()->registerScriptHandler(action, handler, Kind::CALLFUNC);
     return pushCreated(L, "cc.CallFunc", action);
 }
 

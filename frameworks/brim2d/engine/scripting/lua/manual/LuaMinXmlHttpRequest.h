@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/Ref.h"
+#include "scripting/lua/manual/XmlHttpResponseHead.h"
 
 struct lua_State;
 
@@ -78,7 +79,7 @@ private:
     // The request of the send whose completion is still wanted (identity only).
     const network::HttpRequest* _awaited = nullptr;
     bool _withCredentials = true;
-    std::map<std::string, std::string> _responseHeaders;
+    XmlHttpHeaderMap _responseHeaders;
     std::map<std::string, std::string> _requestHeaders;
 };
 

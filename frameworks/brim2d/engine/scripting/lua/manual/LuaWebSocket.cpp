@@ -62,7 +62,20 @@ void LuaWebSocket::onMessage(network::WebSocket* ws, const network::WebSocket::D
     stack->clean();
 }
 
-void LuaWebSocket::onClose(network::WebSocket* ws) { sendCommonEvent(ws, HandlerType::WEBSOCKET_CLOSE); }
+void LuaWebSocket::onClose(network::WebSocket* ws)
+{
+    // The handler learns how the connection ended: (code, reason), as a browser's close event tells.
+    const int handler = handlerOf(ws, HandlerType::WEBSOCKET_CLOSE);
+    LuaEngine* engine = LuaEngine::existingInstance();
+    if (handler <= 0 || !engine || !engine->getLuaStack() || !engine->getLuaStack()->getLuaState())
+        return;
+    LuaStack* stack = engine->getLuaStack();
+    const std::string reason = ws->getCloseReason();
+    stack->pushInt(ws->getCloseCode());
+    stack->pushString(reason.c_str(), int(reason.size()));
+    stack->executeFunctionByHandler(handler, 2);
+    stack->clean();
+}
 
 void LuaWebSocket::onError(network::WebSocket*, network::WebSocket::ErrorCode) {}
 
