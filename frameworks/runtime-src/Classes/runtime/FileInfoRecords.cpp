@@ -1,6 +1,7 @@
 #include "FileInfoRecords.h"
 
 #include "foundation/Log.h"
+#include "platform/ReplaceFile.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/istreamwrapper.h>
@@ -86,10 +87,14 @@ bool FileInfoRecords::write() const
         path = filePath();
     }
     const std::string text = toJson();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return static_cast<bool>(out);
+    // Through a temporary file: records cut by a full disk or a killed
+    // process would read back empty, losing every one of them.
+    std::string problem;
+    if (!brim::replaceFile(path, text.data(), text.size(), &problem)) {
+        brim::log("runtime: cannot save %s (%s); the file on disk is unchanged", path.c_str(), problem.c_str());
+        return false;
+    }
+    return true;
 }
 
 void FileInfoRecords::set(const std::string& path, std::uint64_t stamp)
