@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,11 +44,13 @@ std::string readFile(const fs::path& path)
 }
 
 // An exactly sized copy, as libFuzzer hands it: a read past the input is
-// then a heap over-read the sanitizer build stops at.
+// then a heap over-read the sanitizer build stops at. Like libFuzzer's, the
+// pointer is not null even for the empty input.
 void runOnce(const FuzzEntry& entry, const std::string& input, const std::string& what)
 {
-    const std::vector<uint8_t> bytes(input.begin(), input.end());
-    const int result = entry.run(bytes.empty() ? nullptr : bytes.data(), bytes.size());
+    const std::unique_ptr<uint8_t[]> bytes(new uint8_t[input.size()]);
+    std::copy(input.begin(), input.end(), bytes.get());
+    const int result = entry.run(bytes.get(), input.size());
     // libFuzzer accepts 0, and -1 for an input kept out of the corpus.
     EXPECT_TRUE(result == 0 || result == -1) << entry.name << " on " << what << " returned " << result;
 }
