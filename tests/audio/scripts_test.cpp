@@ -4,6 +4,7 @@
 #include "AudioTestSupport.h"
 
 #include "../bindings/BindingTestSupport.h"
+#include "../support/LogCapture.h"
 #include "audio/SimpleAudioEngine.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <string>
 
 namespace {
+
+using audiotest::Tone;
 
 class AudioScripts : public ::testing::Test {
 protected:
@@ -65,6 +68,22 @@ TEST_F(AudioScripts, PlayEffectTakesOneToFiveArgumentsAndReturnsTheId)
         audio:resumeAllEffects()
         audio:stopAllEffects()
     )"), "");
+}
+
+TEST_F(AudioScripts, ABrokenEffectPlayedInALoopIsReportedOnce)
+{
+    Tone tone;
+    tone.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    std::string ogg = audiotest::readBytes(audiotest::writeTone(folder / "good.ogg", tone));
+    ogg[60] = char(ogg[60] ^ 0xFF);  // the first page fails its checksum
+    audiotest::writeBytes(folder / "broken.ogg", ogg);
+    setGlobal("path", (folder / "broken.ogg").string());
+    brim::testing::LogCapture log;
+    EXPECT_EQ(run(R"(
+        local audio = cc.SimpleAudioEngine:getInstance()
+        for _ = 1, 50 do audio:playEffect(path) end
+    )"), "");
+    EXPECT_EQ(log.take().size(), 1u);
 }
 
 TEST_F(AudioScripts, MusicPlaysStopsAndRewinds)

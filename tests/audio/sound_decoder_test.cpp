@@ -8,6 +8,7 @@
 #include "platform/linux/audio/sound/SoundDecoder.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -143,6 +144,45 @@ TEST(SoundDecoder, AWavWhoseDataChunkClaimsMoreThanTheFileHoldsIsNotOpened)
     const std::vector<std::string> lines = log.take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].find("sound claims.wav: the data chunk claims "), 0u) << lines[0];
+}
+
+// An Ogg Vorbis file whose first page fails its checksum: libvorbis has set
+// itself up by the time the headers that follow fail, and leaks that setup.
+std::vector<uint8_t> leakingOgg(std::vector<uint8_t> ogg)
+{
+    ogg[60] ^= 0xFF;
+    return ogg;
+}
+
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+TEST(SoundDecoder, ARefusedFileIsRefusedAgainAtOnceUntilItsBytesChange)
+{
+    audiotest::TestFolder folder;
+    Tone tone;
+    tone.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    const std::vector<uint8_t> good = fileBytes(audiotest::writeTone(folder / "good.ogg", tone));
+    const std::vector<uint8_t> broken = leakingOgg(good);
+    brim::testing::LogCapture log;
+    EXPECT_FALSE(brim::SoundDecoder::open(broken, "effect.ogg"));
+    EXPECT_EQ(log.take().size(), 1u);
+
+    // An effect played in a loop: the heap stays put (the sanitizer build's
+    // allocator reports no figures; its leak check covers the same ground).
+    const size_t before = heapInUse();
+    for (int i = 0; i < 200; ++i)
+        EXPECT_FALSE(brim::SoundDecoder::open(broken, "effect.ogg"));
+    EXPECT_LT(heapInUse(), before + 64 * 1024);
+    EXPECT_TRUE(log.take().empty()) << "the refusal was reported the first time";
+
+    EXPECT_FALSE(brim::SoundDecoder::open(broken, "other.ogg"));
+    EXPECT_EQ(log.take().size(), 1u) << "another file is tried on its own";
+    EXPECT_TRUE(brim::SoundDecoder::open(good, "effect.ogg")) << "mended bytes are tried afresh";
+    EXPECT_FALSE(brim::SoundDecoder::open(broken, "effect.ogg"));
+    EXPECT_EQ(log.take().size(), 1u) << "broken again after it was mended";
+    brim::SoundDecoder::forgetRefusedFiles();
+    EXPECT_FALSE(brim::SoundDecoder::open(broken, "effect.ogg"));
+    EXPECT_EQ(log.take().size(), 1u) << "tried again once forgotten";
 }
 
 struct BrokenCase {

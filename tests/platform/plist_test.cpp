@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "../support/FileSizeLimit.h"
+#include "../support/LogCapture.h"
 #include "TempFolder.h"
 #include "foundation/Value.h"
 #include "platform/DictMaker.h"
@@ -167,6 +170,24 @@ TEST_F(Plist, WrittenFileIsAPropertyList) {
     EXPECT_NE(text.find("<key>k</key>"), std::string::npos);
 
     EXPECT_FALSE(FileUtils::getInstance()->writeToFile(ValueMap{}, folder.path() + "no/such/dir.plist"));
+}
+
+TEST_F(Plist, AWriteThatDoesNotFitKeepsTheOldFile) {
+    const std::string path = folder.path() + "save.plist";
+    ASSERT_TRUE(FileUtils::getInstance()->writeToFile(ValueMap{{"level", Value(7)}}, path));
+    const std::string before = folder.read("save.plist");
+    brim::testing::LogCapture log;
+    {
+        brim::testing::FileSizeLimit fullDisk(before.size() + 8);
+        EXPECT_FALSE(FileUtils::getInstance()->writeToFile(
+            ValueMap{{"level", Value(8)}, {"story", Value(std::string(4096, 'x'))}}, path));
+    }
+    const auto lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+    EXPECT_EQ(folder.read("save.plist"), before);
+    EXPECT_EQ(FileUtils::getInstance()->getValueMapFromFile(path).at("level"), Value(7));
+    EXPECT_FALSE(std::filesystem::exists(path + ".saving"));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "../support/FileSizeLimit.h"
+#include "../support/LogCapture.h"
 #include "TempFolder.h"
 #include "foundation/Data.h"
 #include "platform/FileUtils.h"
@@ -164,6 +166,28 @@ TEST_F(Settings, ADamagedFileIsKeptAsideAndSettingsStartAfresh) {
     writeFile("");
     settings->setIntegerForKey("c", 3);
     EXPECT_EQ(settings->getIntegerForKey("c"), 3);
+}
+
+TEST_F(Settings, ASaveThatDoesNotFitKeepsTheSettingsOnDisk) {
+    settings->setIntegerForKey("level", 7);
+    const std::string before = fileText();
+    brim::testing::LogCapture log;
+    {
+        brim::testing::FileSizeLimit fullDisk(before.size() + 8);
+        settings->setStringForKey("story", std::string(4096, 'x'));
+    }
+    const auto lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(UserDefault::getXMLFilePath()), std::string::npos) << lines[0];
+
+    EXPECT_EQ(fileText(), before);
+    EXPECT_FALSE(std::filesystem::exists(UserDefault::getXMLFilePath() + ".saving"));
+    EXPECT_EQ(settings->getStringForKey("story", "none"), "none");
+    // The next save builds on the old settings rather than starting afresh.
+    settings->setIntegerForKey("lives", 3);
+    EXPECT_EQ(settings->getIntegerForKey("level"), 7);
+    EXPECT_EQ(settings->getIntegerForKey("lives"), 3);
+    EXPECT_TRUE(log.take().empty());
 }
 
 TEST_F(Settings, ValuesOutliveTheInstance) {

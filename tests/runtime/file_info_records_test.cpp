@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "../support/FileSizeLimit.h"
 #include "../support/LogCapture.h"
 #include "FileInfoRecords.h"
 #include "RootConfinedWriter.h"
@@ -91,6 +92,26 @@ TEST_F(FileInfoRecordsTest, WithoutARootNothingIsWritten)
     records.set("a.lua", 1);
     EXPECT_FALSE(records.write());
     EXPECT_EQ(records.toJson(), R"({"a.lua":"1"})");
+}
+
+TEST_F(FileInfoRecordsTest, AWriteThatDoesNotFitKeepsTheOldRecords)
+{
+    FileInfoRecords records;
+    records.load(_writer);
+    records.set("src/main.lua", 1);
+    ASSERT_TRUE(records.write());
+    const std::string before = fileText();
+    records.set("src/" + std::string(4096, 'x') + ".lua", 2);
+    brim::testing::LogCapture log;
+    {
+        brim::testing::FileSizeLimit fullDisk(before.size() + 8);
+        EXPECT_FALSE(records.write());
+    }
+    const auto lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(file().string()), std::string::npos) << lines[0];
+    EXPECT_EQ(fileText(), before);
+    EXPECT_FALSE(fs::exists(file().string() + ".saving"));
 }
 
 TEST_F(FileInfoRecordsTest, UploadThreadAndMainThreadShareTheRecords)

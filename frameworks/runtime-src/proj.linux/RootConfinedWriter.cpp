@@ -16,6 +16,10 @@
 
 namespace runtime {
 
+namespace {
+constexpr const char* kReplaceSuffix = ".saving";
+}  // namespace
+
 using brim::FileDescriptor;
 
 namespace {
@@ -131,11 +135,13 @@ RootConfinedWriter::Result RootConfinedWriter::write(const std::string& relative
     if (name.empty()) {
         return {Stage::Open, EISDIR};
     }
+    const bool replacing = mode == Mode::Replace;
+    const std::string target = replacing ? name + kReplaceSuffix : name;
     // O_NONBLOCK: a FIFO planted under the root must not stall the writer;
     // it is refused below like every file that is not a regular one.
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK |
-                      (mode == Mode::Truncate ? O_TRUNC : O_APPEND);
-    FileDescriptor file(::openat(folder.get(), name.c_str(), flags, kFileMode));
+                      (mode == Mode::Append ? O_APPEND : O_TRUNC);
+    FileDescriptor file(::openat(folder.get(), target.c_str(), flags, kFileMode));
     if (file.get() < 0) {
         return {Stage::Open, errno};
     }
@@ -146,13 +152,19 @@ RootConfinedWriter::Result RootConfinedWriter::write(const std::string& relative
     if (!S_ISREG(status.st_mode)) {
         return {Stage::Open, EACCES};
     }
-    if (!brim::writeAll(file.get(), content.data(), content.size())) {
-        return {Stage::Write, errno};
+    const bool written = brim::writeAll(file.get(), content.data(), content.size()) &&
+                         (!replacing || ::fsync(file.get()) == 0);
+    const int writeError = errno;
+    const bool closed = ::close(file.release()) == 0;
+    const int closeError = errno;
+    if (written && closed && (!replacing || ::renameat(folder.get(), target.c_str(), folder.get(), name.c_str()) == 0)) {
+        return {};
     }
-    if (::close(file.release()) != 0) {
-        return {Stage::Write, errno};
+    const int error = !written ? writeError : !closed ? closeError : errno;
+    if (replacing) {
+        ::unlinkat(folder.get(), target.c_str(), 0);
     }
-    return {};
+    return {Stage::Write, error};
 }
 
 RootConfinedWriter::Result RootConfinedWriter::read(const std::string& relativePath, std::size_t maxSize,

@@ -16,7 +16,10 @@ bool isAcceptedRelativePath(const std::string& path);
 
 class RootConfinedWriter {
 public:
-    enum class Mode { Truncate, Append };
+    // Replace writes a temporary file beside the target, syncs it and renames
+    // it over the target, so a full disk or a killed process leaves the old
+    // file whole (a link at the target is replaced, never followed).
+    enum class Mode { Truncate, Append, Replace };
     enum class Stage { Done, Open, Write };
 
     struct Result {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,11 +20,22 @@ namespace {
 
 void quiet(const char*) {}
 
+// Removed at exit, so runs of the plain seed test leave nothing behind.
+struct UploadFolder {
+    std::string path;
+    ~UploadFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // Each input gets a fresh socket pair; uploads land in a folder of the run.
 brim::Console* fuzzedConsole(std::vector<std::function<void()>>* steps)
 {
+    static const UploadFolder uploads{"/tmp/console-fuzz-" + std::to_string(::getpid()) + "/"};
     static brim::Console* console = [steps] {
-        const std::string folder = "/tmp/console-fuzz-" + std::to_string(::getpid()) + "/";
+        const std::string& folder = uploads.path;
         ::mkdir(folder.c_str(), 0700);
         auto* made = new brim::Console(folder);
         made->setStepQueue([steps](std::function<void()> step) { steps->push_back(std::move(step)); });

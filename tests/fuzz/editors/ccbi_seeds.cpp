@@ -18,7 +18,7 @@ std::vector<std::pair<std::string, CcbiDocument>> seedDocuments()
 
     CcbiDocument full;
     full.sequences = {CcbiSequence{2.0f, "intro", 0, 1, {{0.5f, "onPlay", 1}}, {"hit.wav"}},
-                      CcbiSequence{1.0f, "idle", 1, -1}};
+                      CcbiSequence{1.0f, "idle", 1, -1, {}, {}}};
     full.autoPlayId = 0;
     full.root.memberTarget = 2;
     full.root.memberName = "root";

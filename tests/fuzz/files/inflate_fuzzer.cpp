@@ -15,9 +15,15 @@ using brim::ZipUtils;
 
 namespace {
 
+// Removed at exit, so runs of the plain seed test leave nothing behind.
+struct ScratchFile {
+    std::string path;
+    ~ScratchFile() { std::remove(path.c_str()); }
+};
+
 std::string scratchFile() {
-    static const std::string path = "/tmp/brim-fuzz-inflate-" + std::to_string(getpid()) + ".gz";
-    return path;
+    static const ScratchFile file{"/tmp/brim-fuzz-inflate-" + std::to_string(getpid()) + ".gz"};
+    return file.path;
 }
 
 }  // namespace

@@ -14,9 +14,15 @@
 
 namespace {
 
+// Removed at exit, so runs of the plain seed test leave nothing behind.
+struct ScratchFile {
+    std::string path;
+    ~ScratchFile() { std::remove(path.c_str()); }
+};
+
 std::string scratchFile() {
-    static const std::string path = "/tmp/brim-fuzz-zip-" + std::to_string(getpid()) + ".zip";
-    return path;
+    static const ScratchFile file{"/tmp/brim-fuzz-zip-" + std::to_string(getpid()) + ".zip"};
+    return file.path;
 }
 
 std::vector<std::string> memberNames(const std::string& path) {

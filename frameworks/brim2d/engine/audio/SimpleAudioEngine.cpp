@@ -2,6 +2,7 @@
 
 #include "audio/MciPlayer.h"
 #include "platform/FileUtils.h"
+#include "platform/linux/audio/sound/SoundDecoder.h"
 
 #include <cctype>
 #include <map>
@@ -64,6 +65,7 @@ void SimpleAudioEngine::destroyInstance()
     // reaches a player once it is deleted.
     forEachEffect([](MciPlayer& player) { player.close(); });
     effects().clear();
+    brim::SoundDecoder::forgetRefusedFiles();
 }
 
 SimpleAudioEngine::~SimpleAudioEngine() = default;

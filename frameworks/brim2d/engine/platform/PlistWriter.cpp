@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include "foundation/Log.h"
+#include "platform/ReplaceFile.h"
 
 namespace brim {
 
@@ -82,8 +83,14 @@ bool PlistWriter::writeToFile(const ValueMap& dict, const std::string& fullPath)
     doc.InsertEndChild(plist);
     plist->InsertEndChild(elementForMap(dict, doc));
 
-    if (doc.SaveFile(fullPath.c_str()) != tinyxml2::XML_SUCCESS) {
-        log("plist: cannot write %s", fullPath.c_str());
+    // Through a temporary file: a game keeps its saves in plists, and
+    // rewriting one in place loses it to a full disk or a killed process.
+    tinyxml2::XMLPrinter printer;
+    doc.Print(&printer);
+    std::string problem;
+    if (!replaceFile(fullPath, printer.CStr(), std::size_t(printer.CStrSize() - 1), &problem)) {
+        log("plist: cannot write %s (%s); the file on disk is unchanged", fullPath.c_str(),
+            problem.c_str());
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include "foundation/Base64.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
+#include "platform/ReplaceFile.h"
 
 namespace brim {
 
@@ -39,6 +40,24 @@ bool isValidElementName(const char* key) {
 void addDeclarationAndRoot(tinyxml2::XMLDocument& doc) {
     doc.InsertEndChild(doc.NewDeclaration("xml version=\"1.0\" encoding=\"UTF-8\""));
     doc.InsertEndChild(doc.NewElement(kRootName));
+}
+
+/**
+ * Saves through a temporary file: rewriting the settings in place would lose
+ * every one of them to a full disk or a process killed mid-save.
+ */
+bool saveDocument(const tinyxml2::XMLDocument& doc, const char* action) {
+    tinyxml2::XMLPrinter printer(nullptr, false);
+    doc.Print(&printer);
+    std::string problem;
+    // CStrSize counts the closing zero, which is no part of the file.
+    if (!replaceFile(UserDefault::getXMLFilePath(), printer.CStr(),
+                     std::size_t(printer.CStrSize() - 1), &problem)) {
+        log("UserDefault: cannot %s %s (%s); the file on disk is unchanged", action,
+            UserDefault::getXMLFilePath().c_str(), problem.c_str());
+        return false;
+    }
+    return true;
 }
 
 /** The settings document as it is on disk; text is empty when there is no file. */
@@ -113,11 +132,7 @@ bool UserDefault::isXMLFileExist() {
 bool UserDefault::createXMLFile() {
     tinyxml2::XMLDocument doc;
     addDeclarationAndRoot(doc);
-    if (doc.SaveFile(getXMLFilePath().c_str(), false) != tinyxml2::XML_SUCCESS) {
-        log("UserDefault: cannot create %s", getXMLFilePath().c_str());
-        return false;
-    }
-    return true;
+    return saveDocument(doc, "create");
 }
 
 // --- finding and storing ---------------------------------------------------
@@ -173,9 +188,7 @@ void UserDefault::setValueForKey(const char* key, const std::string& text) {
     } else {
         element->InsertFirstChild(file.doc.NewText(text.c_str()));
     }
-    if (file.doc.SaveFile(getXMLFilePath().c_str(), false) != tinyxml2::XML_SUCCESS) {
-        log("UserDefault: cannot write %s", getXMLFilePath().c_str());
-    }
+    saveDocument(file.doc, "save");
 }
 
 // --- getters ---------------------------------------------------------------

@@ -9,7 +9,8 @@ namespace brim {
 /**
  * Persistent settings in "UserDefault.xml" in the writable folder, one
  * element per key under the root "userDefaultRoot". Nothing is cached:
- * every getter reads the file and every setter rewrites it at once.
+ * every getter reads the file and every setter rewrites it at once, through
+ * a temporary file renamed over the old one, so a failed save loses nothing.
  *
  * Keys are element names, so a key that is not a valid XML name is refused
  * with a log line rather than written into a file no reader could parse.

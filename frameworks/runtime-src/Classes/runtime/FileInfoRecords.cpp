@@ -92,7 +92,9 @@ bool FileInfoRecords::write() const
     if (!writer) {
         return false;
     }
-    const RootConfinedWriter::Result result = writer->write(kFileName, RootConfinedWriter::Mode::Truncate, toJson());
+    // Replaced whole: records cut by a full disk or a killed process would
+    // read back empty, losing every one of them.
+    const RootConfinedWriter::Result result = writer->write(kFileName, RootConfinedWriter::Mode::Replace, toJson());
     std::lock_guard<std::mutex> lock(_mutex);
     if (!result.ok() && result.error != _lastWriteError) {
         brim::log("runtime: %s/%s cannot be written: %s", writer->canonicalRoot().c_str(), kFileName,

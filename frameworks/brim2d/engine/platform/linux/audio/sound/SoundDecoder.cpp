@@ -3,10 +3,13 @@
 #include "foundation/Log.h"
 
 #include <sndfile.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 namespace brim {
 
@@ -121,9 +124,60 @@ bool endedEarly(int64_t declared, int64_t decoded)
     return decoded + std::max<int64_t>(declared / 50, 2304) < declared;
 }
 
+// The files open refused, by name, with a digest of the bytes it refused.
+// Every refused Ogg Vorbis file leaks a few kilobytes inside libvorbis, and a
+// game plays a broken effect again and again: the same bytes are refused
+// here without reaching the library, while changed bytes are tried afresh.
+class RefusedFiles {
+public:
+    static RefusedFiles& shared()
+    {
+        static RefusedFiles s_refused;
+        return s_refused;
+    }
+
+    bool contains(const std::string& name, uint64_t digest)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto found = _digests.find(name);
+        return found != _digests.end() && found->second == digest;
+    }
+    void record(const std::string& name, uint64_t digest, bool refused)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (refused)
+            _digests[name] = digest;
+        else
+            _digests.erase(name);
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _digests.clear();
+    }
+
+private:
+    std::mutex _mutex;
+    std::unordered_map<std::string, uint64_t> _digests;
+};
+
 }  // namespace
 
 std::unique_ptr<SoundDecoder> SoundDecoder::open(std::vector<uint8_t> bytes, const std::string& name)
+{
+    const uint64_t digest = XXH3_64bits(bytes.data(), bytes.size());
+    RefusedFiles& refused = RefusedFiles::shared();
+    // Its refusal was logged when it was first refused.
+    if (refused.contains(name, digest))
+        return nullptr;
+    std::unique_ptr<SoundDecoder> decoder = openBytes(std::move(bytes), name);
+    refused.record(name, digest, !decoder);
+    return decoder;
+}
+
+void SoundDecoder::forgetRefusedFiles() { RefusedFiles::shared().clear(); }
+
+std::unique_ptr<SoundDecoder> SoundDecoder::openBytes(std::vector<uint8_t> bytes, const std::string& name)
 {
     std::unique_ptr<SoundDecoder> decoder(new SoundDecoder());
     decoder->_name = name;

@@ -29,7 +29,12 @@ class SoundDecoder {
 public:
     // Null, with a log line naming `name` and the problem, when the bytes are
     // no sound libsndfile reads or describe a layout the mixer cannot play.
+    // A refusal is remembered: the same bytes under the same name are refused
+    // again at once and in silence, until they change or the memory is
+    // forgotten, since a refused open can leak inside the codec libraries.
     static std::unique_ptr<SoundDecoder> open(std::vector<uint8_t> bytes, const std::string& name);
+    // Forgets every refusal, so each file is tried again on its next open.
+    static void forgetRefusedFiles();
     // The whole sound, or nothing (with a log line) when it cannot be read or
     // runs longer than a sound kept in memory should.
     static std::optional<DecodedSound> decodeWhole(std::vector<uint8_t> bytes, const std::string& name);
@@ -47,6 +52,7 @@ public:
 
 private:
     SoundDecoder() = default;
+    static std::unique_ptr<SoundDecoder> openBytes(std::vector<uint8_t> bytes, const std::string& name);
     void logFailure(const char* problem) const;
 
     std::unique_ptr<SoundMemoryFile> _file;

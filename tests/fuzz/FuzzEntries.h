@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+namespace brimfuzz {
+
+// A fuzz target's entry point as the plain seed test calls it, with the
+// folder its seed writer fills (empty for a target without seeds).
+struct FuzzEntry {
+    const char* name;
+    int (*run)(const uint8_t* data, size_t size);
+    const char* corpus;
+};
+
+// Test names and messages show the target's name.
+inline void PrintTo(const FuzzEntry& entry, std::ostream* out) { *out << entry.name; }
+
+// The entry points linked into this seed test, in the order they were added.
+const std::vector<FuzzEntry>& fuzzEntries();
+
+}  // namespace brimfuzz

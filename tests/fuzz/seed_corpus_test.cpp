@@ -1,0 +1,75 @@
+// Every fuzz target of an area, run once over a few fixed inputs and each
+// file of its seed corpus, as the libFuzzer build would start it. A target
+// that no longer builds fails the build; one that crashes, over-reads (in
+// the sanitizer build) or hangs on its seeds fails here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FuzzEntries.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using brimfuzz::FuzzEntry;
+
+// What a fuzzer tries first: nothing, a byte, and short runs of text and
+// binary, so a target without seeds still runs its entry point.
+std::vector<std::string> fixedInputs()
+{
+    return {"", std::string(1, '\0'), "{}", "<?xml version=\"1.0\"?><a/>", std::string(64, '\xFF'),
+            std::string(300, 'a')};
+}
+
+std::vector<fs::path> seedFiles(const std::string& corpus)
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// An exactly sized copy, as libFuzzer hands it: a read past the input is
+// then a heap over-read the sanitizer build stops at. Like libFuzzer's, the
+// pointer is not null even for the empty input.
+void runOnce(const FuzzEntry& entry, const std::string& input, const std::string& what)
+{
+    const std::unique_ptr<uint8_t[]> bytes(new uint8_t[input.size()]);
+    std::copy(input.begin(), input.end(), bytes.get());
+    const int result = entry.run(bytes.get(), input.size());
+    // libFuzzer accepts 0, and -1 for an input kept out of the corpus.
+    EXPECT_TRUE(result == 0 || result == -1) << entry.name << " on " << what << " returned " << result;
+}
+
+class SeedCorpus : public ::testing::TestWithParam<FuzzEntry> {};
+
+TEST_P(SeedCorpus, RunsEachFixedInputAndSeedOnce)
+{
+    const FuzzEntry& entry = GetParam();
+    const std::vector<std::string> inputs = fixedInputs();
+    for (size_t i = 0; i < inputs.size(); ++i) runOnce(entry, inputs[i], "fixed input " + std::to_string(i));
+    if (!*entry.corpus) return;
+    ASSERT_TRUE(fs::is_directory(entry.corpus)) << "no seed folder " << entry.corpus;
+    const std::vector<fs::path> seeds = seedFiles(entry.corpus);
+    EXPECT_FALSE(seeds.empty()) << "the seed writer wrote nothing into " << entry.corpus;
+    for (const fs::path& seed : seeds) runOnce(entry, readFile(seed), seed.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SeedCorpus, ::testing::ValuesIn(brimfuzz::fuzzEntries()),
+                         [](const ::testing::TestParamInfo<FuzzEntry>& info) { return std::string(info.param.name); });
+
+}  // namespace
