@@ -19,12 +19,21 @@ function(brim_test_group_of_current_dir out)
   set(${out} tests_${group} PARENT_SCOPE)
 endfunction()
 
+# Suites are compiled without optimisation: the work they test runs in the
+# optimised libraries, and the test framework's macros took the optimiser
+# longer than everything else in a suite. The precompiled header is made
+# with the same level, or the compiler could not use it.
+function(brim_compile_as_test target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # The test framework's headers cost more to read than most suites' own
 # code: they are compiled once, and every suite starts from them.
 function(brim_add_test_precompiled_headers)
   set(anchor ${CMAKE_CURRENT_BINARY_DIR}/brim_test_pch.cpp)
   file(WRITE ${anchor} "")
   add_library(brim_test_pch OBJECT ${anchor})
+  brim_compile_as_test(brim_test_pch)
   target_link_libraries(brim_test_pch PRIVATE GTest::gtest GTest::gmock)
   target_precompile_headers(brim_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
@@ -38,6 +47,7 @@ endfunction()
 function(brim_add_gtest name)
   cmake_parse_arguments(ARG "XVFB" "GROUP" "SOURCES;LIBS" ${ARGN})
   add_library(${name} OBJECT ${ARG_SOURCES})
+  brim_compile_as_test(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_precompile_headers(${name} REUSE_FROM brim_test_pch)
   if(ARG_GROUP)
