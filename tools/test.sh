@@ -30,4 +30,19 @@ else
 fi
 
 bash "$ROOT/tools/build.sh" "${CONFIGURE[@]}"
+
+# One X server for the whole run, so the cases that need a display run side
+# by side rather than each starting a server of its own. -noreset: see
+# tools/with-display.sh.
+if [ -z "${DISPLAY:-}" ]; then
+  DISPLAY_FILE="$(mktemp)"
+  Xvfb -displayfd 5 -screen 0 1920x1200x24 -noreset -nolisten tcp 5>"$DISPLAY_FILE" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  trap 'kill "$XVFB_PID" 2>/dev/null || true; rm -f "$DISPLAY_FILE"' EXIT
+  for _ in $(seq 100); do
+    [ -s "$DISPLAY_FILE" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -n1 "$DISPLAY_FILE")"
+fi
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout "$TIMEOUT" --no-tests=error

@@ -8,7 +8,9 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <initializer_list>
+#include <thread>
 #include <utility>
 
 namespace brim {
@@ -16,11 +18,17 @@ namespace testing {
 
 // Starts GLFW and opens a hidden window whose GL context is made current,
 // with any further window hints as (hint, value) pairs; null when there is
-// no display or the context cannot be made.
+// no display or the context cannot be made. A busy X server can refuse a
+// connection once, so a failed open is tried a few more times first.
 inline GLFWwindow* openHiddenGLWindow(int width, int height, const char* title,
                                       std::initializer_list<std::pair<int, int>> hints = {})
 {
-    if (!glfwInit()) {
+    bool started = glfwInit();
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        started = glfwInit();
+    }
+    if (!started) {
         return nullptr;
     }
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);

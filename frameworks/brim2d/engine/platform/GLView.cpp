@@ -16,13 +16,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <new>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 namespace brim {
 
 namespace {
+
+constexpr int kDisplayOpenAttempts = 4;
+constexpr auto kDisplayOpenRetryDelay = std::chrono::milliseconds(250);
 
 GLView* g_currentGLView = nullptr;
 
@@ -283,7 +288,11 @@ GLView::GLView()
     glfwSetErrorCallback(logGlfwError);
     // GLFW is one per process and starts with the first view (a repeated
     // init does nothing); a failed init shows as a failed window creation.
-    glfwInit();
+    // A busy X server can refuse a connection once, so a failed open is
+    // tried a few more times first.
+    for (int attempt = 0; attempt < kDisplayOpenAttempts && !glfwInit(); ++attempt) {
+        std::this_thread::sleep_for(kDisplayOpenRetryDelay);
+    }
 }
 
 GLView::~GLView()
