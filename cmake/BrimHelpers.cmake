@@ -127,14 +127,16 @@ function(brim_add_test_precompiled_headers)
   target_precompile_headers(brim_test_engine_pch PRIVATE ${engine_headers})
 endfunction()
 
-# brim_add_gtest(<name> SOURCES <files...> LIBS <targets...> [XVFB])
+# brim_add_gtest(<name> SOURCES <files...> LIBS <targets...> [XVFB] [GROUP <group>])
 # Adds one suite to its folder's test executable. ctest runs each case of a
 # suite without a display as a test of its own. XVFB marks suites that need
 # a display: such a suite is one ctest test, <name>, whose cases run in one
 # process (they share its window) through tools/with-display.sh (the current
-# display when set, otherwise a private Xvfb server).
+# display when set, otherwise a private Xvfb server). GROUP links the suite
+# into tests_<group> instead: for suites whose sources define the same
+# names as another's, as the fuzz seed tests do.
 function(brim_add_gtest name)
-  cmake_parse_arguments(ARG "XVFB" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "GROUP" "SOURCES;LIBS" ${ARGN})
   add_library(${name} OBJECT ${ARG_SOURCES})
   brim_compile_as_test(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
@@ -147,7 +149,11 @@ function(brim_add_gtest name)
     endif()
   endforeach()
   target_precompile_headers(${name} REUSE_FROM ${pch})
-  brim_test_group_of_current_dir(group)
+  if(ARG_GROUP)
+    set(group tests_${ARG_GROUP})
+  else()
+    brim_test_group_of_current_dir(group)
+  endif()
   if(ARG_XVFB)
     string(APPEND group _gl)
     brim_gtest_filter_of(filter ${ARG_SOURCES})
@@ -164,6 +170,16 @@ function(brim_add_gtest name)
     endif()
   endif()
   set_property(GLOBAL APPEND PROPERTY ${group}_SUITES ${name})
+  # Objects of an object library reach only the targets that link it
+  # directly: the executable links the suite's own too.
+  foreach(lib IN LISTS ARG_LIBS)
+    if(TARGET ${lib})
+      get_target_property(type ${lib} TYPE)
+      if(type STREQUAL "OBJECT_LIBRARY")
+        set_property(GLOBAL APPEND PROPERTY ${group}_SUITES ${lib})
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # brim_add_gtests_per_file(<prefix> LIBS <targets...> [XVFB])
