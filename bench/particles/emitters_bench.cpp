@@ -3,8 +3,12 @@
 // same process that draws as many quads with the same texture, program and
 // blend through plain GL (one buffer upload and one draw per emitter). Each
 // frame ends in glFinish, so both include the rasteriser alike; the output
-// ends with the engine's median frame as a ratio of the baseline's. Run with
-// tools/with-display.sh.
+// ends with the engine's median frame as a ratio of the baseline's. Each run
+// also counts the minor page faults a frame takes: the software rasteriser's
+// per-draw memory is mapped and unmapped by malloc when large, which costs
+// more than the drawing, and malloc raises its mapping threshold after the
+// first large block freed, so one run can change the next one's figure.
+// Run with tools/with-display.sh.
 #include "../support/BenchGLWindow.h"
 #include "../support/FrameTimer.h"
 #include "2d/Node.h"
@@ -20,6 +24,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstddef>
@@ -41,6 +46,24 @@ constexpr int kTextureSide = 16;
 
 double gEngineMs = 0;
 double gBaselineMs = 0;
+
+// Minor page faults of the process so far: memory mapped and freed each
+// frame shows here whatever the machine's load.
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+template <typename Frame>
+double timedFrames(benchmark::State& state, Frame&& frame)
+{
+    const long faultsBefore = minorFaults();
+    const double median = bench::timeFrames(state, kWarmUpFrames, frame).medianMs;
+    state.counters["faults_per_frame"] = double(minorFaults() - faultsBefore) / (kFrames + kWarmUpFrames);
+    return median;
+}
 
 // A soft round spot, so the texture is sampled as a real one would be.
 Texture2D* spotTexture()
@@ -122,7 +145,7 @@ void BM_Emitters(benchmark::State& state)
         renderer->render();
         glFinish();
     };
-    gEngineMs = bench::timeFrames(state, kWarmUpFrames, frame).medianMs;
+    gEngineMs = timedFrames(state, frame);
     state.counters["particles"] = double(systems.front()->getParticleCount() * kEmitters);
     root->release();
     PoolManager::getInstance()->getCurrentPool()->clear();
@@ -185,7 +208,7 @@ void BM_PlainGL(benchmark::State& state)
         ++frameNumber;
         glFinish();
     };
-    gBaselineMs = bench::timeFrames(state, kWarmUpFrames, frame).medianMs;
+    gBaselineMs = timedFrames(state, frame);
     glDeleteBuffers(2, buffers);
 }
 
