@@ -98,14 +98,18 @@ TEST_F(ActionScripts, CountsAndDurationsOutOfRangeAreRefusedWithOneLine) {
         const char* script;
         const char* line;
     } cases[] = {
-        {"assert(cc.Repeat:create(cc.Show:create(), -1) == nil)", "argument #3 is -1"},
-        {"assert(cc.Repeat:create(cc.Show:create(), 2^32) == nil)", "argument #3 is 4.29497e+09"},
+        {"assert(cc.Repeat:create(cc.Show:create(), -1) == nil)", "got the number -1"},
+        {"assert(cc.Repeat:create(cc.Show:create(), 2^32) == nil)", "got the number 4.29497e+09"},
         {"local node = cc.Node:create() cc.Director:getInstance():getRunningScene():addChild(node)\n"
          "node:runAction(cc.MoveBy:create(0/0, {x = 5, y = 0})) frames(2)\n"
          "assert(node:getNumberOfRunningActions() == 0 and node:getPositionX() == 5)",
          "nan is no time span"},
         {"assert(cc.DelayTime:create(-4):getDuration() < 1e-6)", "a duration of -4"},
     };
+    // Each refusal a while after the last: repeats of one call are otherwise
+    // folded into a count.
+    static double now = 0;
+    brim::bind::setRefusalClock([] { return now += 2.0; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         brim::testing::LogCapture log;
@@ -114,6 +118,7 @@ TEST_F(ActionScripts, CountsAndDurationsOutOfRangeAreRefusedWithOneLine) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
     }
+    brim::bind::setRefusalClock(nullptr);
     // A count in range still repeats.
     EXPECT_EQ(core.run("assert(cc.Repeat:create(cc.Show:create(), 3))"), "");
 }

@@ -51,7 +51,7 @@ const char* const kLayout = R"({"version": "1.2.0.0",
     {"ActionTag": 1, "actionframelist": [{"frameid": 0, "positionx": 0, "positiony": 0},
                                          {"frameid": 4, "positionx": 100, "positiony": 0}]}]}]}})";
 
-class ActionScripts : public bindtest::EngineScripts {
+class StudioActionScripts : public bindtest::EngineScripts {
 protected:
     void SetUp() override {
         setenv("BRIM_PCM_SINK", "clock", 1);
@@ -95,7 +95,7 @@ private:
     std::vector<std::string> _searchPaths;
 };
 
-TEST_F(ActionScripts, FrameKindsGiveTheirActionForEachForm) {
+TEST_F(StudioActionScripts, FrameKindsGiveTheirActionForEachForm) {
     EXPECT_EQ("", run(R"(
         local rotation = ccs.ActionRotationFrame:new()
         rotation:setRotation(90)
@@ -129,7 +129,7 @@ TEST_F(ActionScripts, FrameKindsGiveTheirActionForEachForm) {
     )"));
 }
 
-TEST_F(ActionScripts, EasingParametersAreTheNumbersOfAnArray) {
+TEST_F(StudioActionScripts, EasingParametersAreTheNumbersOfAnArray) {
     ASSERT_EQ("", run(R"(
         frame = ccs.ActionMoveFrame:new()
         frame:setEasingParameter({0.1, "x", 0.2, {}, 0.3, 0.4})
@@ -145,7 +145,7 @@ TEST_F(ActionScripts, EasingParametersAreTheNumbersOfAnArray) {
         << "non-numbers skipped; a number instead of the array changed nothing";
 }
 
-TEST_F(ActionScripts, ActionObjectTakesOnlyNilAsActionNodeAndIgnoresIt) {
+TEST_F(StudioActionScripts, ActionObjectTakesOnlyNilAsActionNodeAndIgnoresIt) {
     EXPECT_EQ("", run(R"(
         local action = ccs.ActionObject:new()
         action:setName("idle")
@@ -163,7 +163,7 @@ TEST_F(ActionScripts, ActionObjectTakesOnlyNilAsActionNodeAndIgnoresIt) {
     )"));
 }
 
-TEST_F(ActionScripts, LayoutRootComesBackAsLayoutAndItsActionPlaysByName) {
+TEST_F(StudioActionScripts, LayoutRootComesBackAsLayoutAndItsActionPlaysByName) {
     ASSERT_EQ("", run(R"(
         local reader = ccs.GUIReader:getInstance()
         root = reader:widgetFromJsonFile("animated.json")
@@ -188,7 +188,7 @@ TEST_F(ActionScripts, LayoutRootComesBackAsLayoutAndItsActionPlaysByName) {
     )"));
 }
 
-TEST_F(ActionScripts, SceneFileWithOneArgumentIsReadWithAttachTypeZero) {
+TEST_F(StudioActionScripts, SceneFileWithOneArgumentIsReadWithAttachTypeZero) {
     EXPECT_EQ("", run(R"(
         local reader = ccs.SceneReader:getInstance()
         assert(tolua.type(reader) == "ccs.SceneReader" and rawequal(reader, ccs.SceneReader:getInstance()))
@@ -211,7 +211,7 @@ TEST_F(ActionScripts, SceneFileWithOneArgumentIsReadWithAttachTypeZero) {
 
 // A script cannot give the native target callback: whatever it passes, the
 // callback native code set stays.
-TEST_F(ActionScripts, SetTargetLeavesTheNativeCallbackInPlace) {
+TEST_F(StudioActionScripts, SetTargetLeavesTheNativeCallbackInPlace) {
     int calls = 0;
     SceneReader::getInstance()->setTarget([&calls](Ref*, void*) { ++calls; });
     EXPECT_EQ("", run(R"(
@@ -224,7 +224,7 @@ TEST_F(ActionScripts, SetTargetLeavesTheNativeCallbackInPlace) {
     EXPECT_EQ(calls, 1) << "the scene's one component entry reached the native callback";
 }
 
-TEST_F(ActionScripts, DestroyedSceneReaderAnswersNothingThroughItsOldUserdata) {
+TEST_F(StudioActionScripts, DestroyedSceneReaderAnswersNothingThroughItsOldUserdata) {
     EXPECT_EQ("", run(R"(
         local old = ccs.SceneReader:getInstance()
         ccs.SceneReader:destroyInstance()
@@ -233,7 +233,7 @@ TEST_F(ActionScripts, DestroyedSceneReaderAnswersNothingThroughItsOldUserdata) {
     )"));
 }
 
-TEST_F(ActionScripts, AttributeGettersFallBackToTheirDefaults) {
+TEST_F(StudioActionScripts, AttributeGettersFallBackToTheirDefaults) {
     EXPECT_EQ("", run(R"(
         local attributes = ccs.ComAttribute:create()
         assert(tolua.type(ccs.ComAttribute:createInstance()) == "ccs.ComAttribute")
@@ -252,7 +252,7 @@ TEST_F(ActionScripts, AttributeGettersFallBackToTheirDefaults) {
     )"));
 }
 
-TEST_F(ActionScripts, AudioComponentPlaysItsOwnFileAndEndsByStringIndex) {
+TEST_F(StudioActionScripts, AudioComponentPlaysItsOwnFileAndEndsByStringIndex) {
     EXPECT_EQ("", run(R"(
         local audio = ccs.ComAudio:createInstance()
         assert(tolua.type(audio) == "ccs.ComAudio" and type(audio.playEffect) == "function")
@@ -267,7 +267,7 @@ TEST_F(ActionScripts, AudioComponentPlaysItsOwnFileAndEndsByStringIndex) {
     )"));
 }
 
-TEST_F(ActionScripts, ControllerAndRenderComponentsAreMadeUnderTheirClasses) {
+TEST_F(StudioActionScripts, ControllerAndRenderComponentsAreMadeUnderTheirClasses) {
     EXPECT_EQ("", run(R"(
         assert(tolua.type(ccs.ComController:new()) == "ccs.ComController")
         assert(tolua.type(ccs.ComController:createInstance()) == "ccs.ComController")

@@ -14,6 +14,7 @@
 #include <lua.hpp>
 
 #include "../support/LogCapture.h"
+#include "scripting/lua/generated/BindingSupport.h"
 #include "ClassListing.h"
 #include "director/Director.h"
 #include "director/EventDispatcher.h"
@@ -400,6 +401,10 @@ TEST_F(PhysicsScripts, AJointKeptPastItsDeathAnswersNothing) {
                   "lost = tie(); world:addJoint(lost); world:removeBody(a)\n"
                   "steps(1)"),
               "");
+    // Each refused call a second after the last: repeats of one method are
+    // otherwise folded into a count.
+    static double now = 0;
+    brim::bind::setRefusalClock([] { return now += 2.0; });
     for (const char* name : {"removed", "cleared", "destroyed", "lost"}) {
         SCOPED_TRACE(name);
         brim::testing::LogCapture log;
@@ -410,6 +415,7 @@ TEST_F(PhysicsScripts, AJointKeptPastItsDeathAnswersNothing) {
         EXPECT_EQ(eval(std::string(name) + ":getDistance()"), "nil");
         EXPECT_EQ(log.take().size(), 3u);
     }
+    brim::bind::setRefusalClock(nullptr);
     EXPECT_EQ(eval("kept:getBodyA() == b"), "true") << "removed without destroying, it lives on";
     // A joint made later, perhaps at a freed joint's address, is a new object to scripts.
     EXPECT_EQ(eval("tolua.type(a:getJoints()[1])"), "nil");

@@ -335,13 +335,20 @@ TEST_F(GuiLayoutTest, FilePathIsTheFolderOfTheFile)
 
 TEST_F(GuiLayoutTest, DeepWidgetTreeIsCutWithALogLine)
 {
-    // Far deeper than the stack holds when every level is a call.
-    constexpr int kLevels = 100000;
-    std::string tree;
-    for (int i = 0; i < kLevels; ++i) tree += R"({"classname": "Panel", "children": [)";
-    for (int i = 0; i < kLevels; ++i) tree += "]}";
+    const auto nested = [](int levels) {
+        std::string tree;
+        for (int i = 0; i < levels; ++i) tree += R"({"classname": "Panel", "children": [)";
+        for (int i = 0; i < levels; ++i) tree += "]}";
+        return tree;
+    };
     LogCapture log;
-    ui::Widget* root = reader()->widgetFromJsonText(layout(tree), "deep.json");
+    // Far deeper than the stack holds when every level is a call: the text
+    // itself is nested past what the JSON reader takes.
+    EXPECT_EQ(reader()->widgetFromJsonText(layout(nested(100000)), "deeper.json"), nullptr);
+    EXPECT_TRUE(logged(log, "deeper.json"));
+    // Within the reader's nesting, past the widget tree's.
+    ui::Widget* root =
+        reader()->widgetFromJsonText(layout(nested(brimstudio::WidgetPropertiesReader::kMaxDepth + 40)), "deep.json");
     ASSERT_NE(root, nullptr);
     int depth = 0;
     for (ui::Widget* level = root; level->getChildrenCount() > 0; level = childOf(level)) ++depth;

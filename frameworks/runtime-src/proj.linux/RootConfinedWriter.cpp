@@ -136,6 +136,13 @@ RootConfinedWriter::Result RootConfinedWriter::write(const std::string& relative
         return {Stage::Open, EISDIR};
     }
     const bool replacing = mode == Mode::Replace;
+    struct stat existing{};
+    // A link or anything but a regular file in the target's place is refused
+    // as the other modes refuse it, not replaced.
+    if (replacing && ::fstatat(folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(existing.st_mode)) {
+        return {Stage::Open, S_ISLNK(existing.st_mode) ? ELOOP : EACCES};
+    }
     const std::string target = replacing ? name + kReplaceSuffix : name;
     // O_NONBLOCK: a FIFO planted under the root must not stall the writer;
     // it is refused below like every file that is not a regular one.

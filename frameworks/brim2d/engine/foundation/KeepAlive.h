@@ -11,7 +11,9 @@ namespace brim {
  */
 class KeepAlive {
 public:
-    explicit KeepAlive(Ref* object) : _object(object) {
+    // An object whose count is already zero is being destroyed (a node's
+    // destructor removing its children): holding it would delete it twice.
+    explicit KeepAlive(Ref* object) : _object(object && object->getReferenceCount() > 0 ? object : nullptr) {
         if (_object) _object->retain();
     }
     ~KeepAlive() {

@@ -7,6 +7,8 @@
 
 #include <tolua++.h>
 
+#include <cstdio>
+
 #include "foundation/Log.h"
 
 #include "scripting/lua/LuaConversionSupport.h"
@@ -68,18 +70,12 @@ bool readArg(lua_State* L, int index, int* out) {
 
 // Unsigned arguments are counts, sizes, indices and ids: a negative number or
 // one past 32 bits would wrap into a huge count (a Repeat of -1 ran its
-// action 4.3 billion times), so such a number refuses the call, with a line
-// naming where the script made it.
+// action 4.3 billion times), so such a number refuses the call; the
+// refusal's line names the number.
 bool readArg(lua_State* L, int index, unsigned int* out) {
     double value = 0;
     if (!readArg(L, index, &value)) return false;
-    if (!(value > -1.0 && value < 4294967296.0)) {
-        luaL_where(L, 1);
-        log("%sargument #%d is %g, which no unsigned 32-bit number holds; the call is refused",
-            lua_tostring(L, -1), index, value);
-        lua_pop(L, 1);
-        return false;
-    }
+    if (!(value > -1.0 && value < 4294967296.0)) return false;
     *out = unsigned(value);
     return true;
 }
@@ -255,6 +251,11 @@ std::string describeValue(lua_State* L, int index) {
     const int type = lua_type(L, index);
     if (type == LUA_TNONE) return "nothing";
     if (type == LUA_TNIL) return "nil";
+    if (type == LUA_TNUMBER) {
+        char number[48];
+        std::snprintf(number, sizeof number, "the number %g", lua_tonumber(L, index));
+        return number;
+    }
     if (type != LUA_TUSERDATA) return std::string("a ") + lua_typename(L, type);
     const std::string typeName = tolua_typename(L, index);
     lua_pop(L, 1);
