@@ -141,7 +141,9 @@ TEST_F(WebSocketFaultTest, APingFloodIsAnsweredAndTheMessageAfterItArrives)
     ASSERT_TRUE(pumpUntil([&] { return delegate.messages.size() == 1; }));
     EXPECT_EQ(delegate.messages[0], "after the flood");
     EXPECT_EQ(ws.getReadyState(), WebSocket::State::OPEN);
-    EXPECT_GT(peer.pongs(), 0);
+    // The peer reads the answers on its own thread, maybe after the message
+    // has come through.
+    EXPECT_TRUE(pumpUntil([&] { return peer.pongs() > 0; }));
 }
 
 TEST_F(WebSocketFaultTest, AServerEndingMidMessageGivesOneCloseAndNoPartOfIt)

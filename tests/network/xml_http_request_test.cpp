@@ -2,6 +2,7 @@
 // and reads the results in its ready-state handler, against the loopback
 // server; the completion arrives through the main thread's queue.
 
+#include "scripting/lua/generated/BindingSupport.h"
 #include "LuaScript.h"
 #include "MainThreadPump.h"
 #include "../support/LogCapture.h"
@@ -286,12 +287,16 @@ TEST_F(XmlHttpRequestTest, WrongArgumentCountsDoNothing)
     EXPECT_EQ(eval("xhr.timeout .. ' ' .. tostring(xhr.withCredentials)"), "5 false");
     // -1 used to become 4294967295: a timeout no unsigned number holds keeps
     // the old one, with one line.
+    // Each a while after the last: repeats of one refusal are otherwise folded.
+    static double now = 0;
+    brim::bind::setRefusalClock([] { return now += 2.0; });
     for (const char* bad : {"-1", "0/0", "2^32"}) {
         brim::testing::LogCapture log;
         run(std::string("xhr.timeout = ") + bad);
         EXPECT_EQ(eval("xhr.timeout"), "5") << bad;
         EXPECT_EQ(log.take().size(), 1u) << bad;
     }
+    brim::bind::setRefusalClock(nullptr);
 }
 
 }  // namespace

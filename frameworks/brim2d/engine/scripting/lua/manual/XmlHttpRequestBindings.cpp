@@ -169,8 +169,15 @@ int setTimeout(lua_State* L) {
     // 4294967295; a number out of range keeps the timeout, with a log line.
     unsigned int timeout = 0;
     LuaMinXmlHttpRequest* request = setterTarget(L);
-    if (request && bind::readArg(L, 2, &timeout)) request->setTimeout(timeout);
-    return 0;
+    if (!request) return 0;
+    if (bind::readArg(L, 2, &timeout)) {
+        request->setTimeout(timeout);
+        return 0;
+    }
+    bind::Refusal refusal;
+    refusal.index = 2;
+    refusal.expected = "a number from 0 to 4294967295";
+    return bind::refuseArgument(L, "cc.XMLHttpRequest", "timeout", refusal);
 }
 
 int setWithCredentials(lua_State* L) {
