@@ -42,23 +42,7 @@ bool Control::init() {
     auto* listener = EventListenerTouchOneByOne::create();
     if (!listener) return false;
     listener->setSwallowTouches(true);
-    // Each holds this node: a handler the touch reaches may remove and free it.
-    listener->onTouchBegan = [this](Touch* touch, Event* event) {
-        KeepAlive keep(this);
-        return onTouchBegan(touch, event);
-    };
-    listener->onTouchMoved = [this](Touch* touch, Event* event) {
-        KeepAlive keep(this);
-        onTouchMoved(touch, event);
-    };
-    listener->onTouchEnded = [this](Touch* touch, Event* event) {
-        KeepAlive keep(this);
-        onTouchEnded(touch, event);
-    };
-    listener->onTouchCancelled = [this](Touch* touch, Event* event) {
-        KeepAlive keep(this);
-        onTouchCancelled(touch, event);
-    };
+    forwardTouchesHoldingNode(listener, this);
     if (_eventDispatcher) _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
 }

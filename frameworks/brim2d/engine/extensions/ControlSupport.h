@@ -30,5 +30,30 @@ T* autoreleasedIfInitialised(T* object, Init init) {
 
 using ::brim::KeepAlive;
 
+/**
+ * Hands a one-by-one listener's touches to the node's own (virtual)
+ * handlers. Each call holds the node: a handler the touch reaches may
+ * remove and free it.
+ */
+template <typename Node, typename Listener>
+void forwardTouchesHoldingNode(Listener* listener, Node* node) {
+    listener->onTouchBegan = [node](auto* touch, auto* event) {
+        KeepAlive keep(node);
+        return node->onTouchBegan(touch, event);
+    };
+    listener->onTouchMoved = [node](auto* touch, auto* event) {
+        KeepAlive keep(node);
+        node->onTouchMoved(touch, event);
+    };
+    listener->onTouchEnded = [node](auto* touch, auto* event) {
+        KeepAlive keep(node);
+        node->onTouchEnded(touch, event);
+    };
+    listener->onTouchCancelled = [node](auto* touch, auto* event) {
+        KeepAlive keep(node);
+        node->onTouchCancelled(touch, event);
+    };
+}
+
 }  // namespace extension
 }  // namespace brim

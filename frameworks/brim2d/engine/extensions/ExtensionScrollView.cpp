@@ -13,7 +13,7 @@
 #include "director/EventDispatcher.h"
 #include "director/EventListenerTouch.h"
 #include "director/Scheduler.h"
-#include "foundation/KeepAlive.h"
+#include "extensions/ControlSupport.h"
 #include "platform/Device.h"
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"
@@ -375,23 +375,7 @@ void ScrollView::setTouchEnabled(bool enabled)
         return;
     }
     // The virtual handlers, so that a table's own touch handling runs.
-    // Each holds this node: a handler the touch reaches may remove and free it.
-    listener->onTouchBegan = [this](Touch* touch, Event* event) {
-        KeepAlive keep(this);
-        return onTouchBegan(touch, event);
-    };
-    listener->onTouchMoved = [this](Touch* touch, Event* event) {
-        KeepAlive keep(this);
-        onTouchMoved(touch, event);
-    };
-    listener->onTouchEnded = [this](Touch* touch, Event* event) {
-        KeepAlive keep(this);
-        onTouchEnded(touch, event);
-    };
-    listener->onTouchCancelled = [this](Touch* touch, Event* event) {
-        KeepAlive keep(this);
-        onTouchCancelled(touch, event);
-    };
+    forwardTouchesHoldingNode(listener, this);
     listener->retain();
     _touchListener = listener;
     _touchEnabled = true;
