@@ -7,7 +7,10 @@
 
 #include <string>
 
+#include "foundation/Log.h"
+
 #include "../scripting/LuaScriptSuite.h"
+#include "../support/LogCapture.h"
 #include "CardTestUtil.h"
 #include "lua/AiLuaModule.h"
 
@@ -43,6 +46,72 @@ TEST_P(AiLuaScript, Passes) {
 INSTANTIATE_TEST_SUITE_P(Scripts, AiLuaScript,
                          testing::ValuesIn(brimtest::luaTestScripts(AI_LUA_TEST_DIR)),
                          brimtest::luaScriptTestName);
+
+// Whole deals played out as a game does, every seat asking for its move.
+constexpr const char* kPlayedDeals = R"(
+local ai = require("ai")
+local seed = 12345
+local function draw(n)
+  seed = seed * 16807 % 2147483647
+  return seed % n
+end
+local roles = {1, 2, 2}
+for deal = 1, 20 do
+  local deck = {}
+  for code = 0, 53 do deck[#deck + 1] = code end
+  for i = #deck, 2, -1 do
+    local j = draw(i) + 1
+    deck[i], deck[j] = deck[j], deck[i]
+  end
+  local hands = {{}, {}, {}}
+  for i = 1, 51 do table.insert(hands[(i - 1) % 3 + 1], deck[i]) end
+  for i = 52, 54 do table.insert(hands[1], deck[i]) end
+  local played, seat, lastSeat, last = {}, 1, 0, {}
+  for turn = 1, 300 do
+    local move = assert(ai.get_draft_cards(hands[1], hands[2], hands[3], played, roles, lastSeat, last, seat))
+    if #move.cards > 0 then
+      local gone = {}
+      for _, code in ipairs(move.cards) do
+        gone[code] = true
+        played[#played + 1] = code
+      end
+      local kept = {}
+      for _, code in ipairs(hands[seat]) do
+        if not gone[code] then kept[#kept + 1] = code end
+      end
+      hands[seat], last, lastSeat = kept, move.cards, seat
+      if #kept == 0 then break end
+    end
+    seat = seat % 3 + 1
+    if seat == lastSeat then lastSeat, last = 0, {} end
+  end
+end
+)";
+
+// At the default level a game's moves print nothing and log nothing; the
+// same moves at debug level leave their traces in the log.
+TEST_F(AiLuaScript, MovesAreQuietAtTheDefaultLevelAndTracedAtDebug) {
+  const brim::LogLevel before = brim::getLogLevel();
+  brim::testing::LogCapture log;
+  brim::setLogLevel(brim::LogLevel::kInfo);
+  testing::internal::CaptureStdout();
+  const bool ran = luaL_dostring(L_, kPlayedDeals) == 0;
+  const std::string printed = testing::internal::GetCapturedStdout();
+  const std::vector<std::string> logged = log.take();
+  ASSERT_TRUE(ran) << lua_tostring(L_, -1);
+  EXPECT_EQ(printed, "");
+  EXPECT_TRUE(logged.empty()) << logged.front();
+
+  brim::setLogLevel(brim::LogLevel::kDebug);
+  testing::internal::CaptureStdout();
+  const bool ranAgain = luaL_dostring(L_, kPlayedDeals) == 0;
+  testing::internal::GetCapturedStdout();
+  brim::setLogLevel(before);
+  ASSERT_TRUE(ranAgain) << lua_tostring(L_, -1);
+  const std::vector<std::string> traced = log.take();
+  ASSERT_FALSE(traced.empty()) << "no move was traced at debug level";
+  EXPECT_EQ(traced.front().rfind("ai: ", 0), 0u) << traced.front();
+}
 
 TEST(AiModule, RequireGivesTheTableWithBothFunctions) {
   lua_State* L = newStateWithAi();

@@ -57,21 +57,16 @@ std::set<std::string> refusedCalls(const std::string& output) {
     return refused;
 }
 
-// The generated instance methods of a listing ("class base method kind
-// counts"), as "class.method", without those a hand-written one replaces.
-std::vector<std::string> generatedInstanceMethods(const char* listing, const char* manualListing) {
-    std::set<std::string> manual;
-    std::ifstream manualIn(manualListing);
-    for (std::string cls, base, method, rest; manualIn >> cls >> base >> method && std::getline(manualIn, rest);) {
-        manual.insert(cls + "." + method);
-    }
-    std::vector<std::string> methods;
+// The instance methods of a listing ("class base method kind counts"), as
+// "class.method".
+std::set<std::string> instanceMethods(const char* listing) {
+    std::set<std::string> methods;
     std::ifstream in(listing);
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
         std::string cls, base, method, kind;
         if (line.empty() || line[0] == '#' || !(fields >> cls >> base >> method >> kind) || kind != "instance") continue;
-        if (!manual.count(cls + "." + method)) methods.push_back(cls + "." + method);
+        methods.insert(cls + "." + method);
     }
     return methods;
 }
@@ -109,8 +104,8 @@ TEST(HostileCalls, NoBoundMethodCrashesTheProcess) {
     for (const std::string& name : crashed) list += "\n  " + name;
     EXPECT_TRUE(crashed.empty()) << "methods that ended the process:" << list;
 
-    // Every generated method the walk called was refused at least for its
-    // wrong selves, and each refusal is a line naming it.
+    // Every instance method the walk called, generated or hand-written, was
+    // refused at least for its wrong selves, and each refusal is a line naming it.
     const std::set<std::string> refused = refusedCalls(readFile(output));
     std::set<std::string> called;
     std::istringstream walked(readFile(progress));
@@ -120,7 +115,10 @@ TEST(HostileCalls, NoBoundMethodCrashesTheProcess) {
     for (std::string line; std::getline(raisedIn, line);) called.erase(line);
     std::string silent;
     int silentCount = 0;
-    for (const std::string& method : generatedInstanceMethods(BRIM_BINDINGS_METHODS, BRIM_MANUAL_METHODS)) {
+    std::set<std::string> methods = instanceMethods(BRIM_BINDINGS_METHODS);
+    const std::set<std::string> manual = instanceMethods(BRIM_MANUAL_METHODS);
+    methods.insert(manual.begin(), manual.end());
+    for (const std::string& method : methods) {
         if (!called.count(method)) continue;
         std::string asLogged = method;
         asLogged[asLogged.rfind('.')] = ':';

@@ -304,9 +304,11 @@ TEST_F(PhysicsScripts, ABadPointListLogsTwoLinesAndGivesNothing) {
         EXPECT_TRUE(std::regex_match(lines[0], first)) << lines[0];
         EXPECT_EQ(lines[1].substr(0, 21), "Invalid Native Object");
     }
-    // A wrong argument count is refused before the list is read: no lines.
+    // A wrong argument count is refused before the list is read, with the
+    // one line of any refused call.
     EXPECT_EQ(eval("cc.PhysicsBody:createPolygon()"), "nil");
-    EXPECT_TRUE(log.take().empty());
+    EXPECT_EQ(log.take(), std::vector<std::string>{
+                              "cc.PhysicsBody:createPolygon: takes 1, 2 or 3 arguments, got 0; the call did nothing\n"});
 }
 
 TEST_F(PhysicsScripts, JointsNeedTheirBodiesAndTheirArgumentCounts) {

@@ -84,6 +84,60 @@ TEST_F(RefusalLog, HandWrittenMethodsNameTheirRefusalsToo) {
     EXPECT_EQ(linesOf("assert(select('#', kept:getPosition()) == 0)"),
               std::vector<std::string>{"cc.Node:getPosition: called on a released cc.Layer (the engine freed it); "
                                        "the call did nothing\n"});
+    EXPECT_EQ(linesOf("assert(select('#', kept:setTouchEnabled(true)) == 0)"),
+              std::vector<std::string>{"cc.Layer:setTouchEnabled: called on a released cc.Layer (the engine freed "
+                                       "it); the call did nothing\n"});
+}
+
+// Each kind of hand-written function: the layer's input, the extension
+// views and listeners, rendering, physics, the request, creators and the
+// utilities (none that needs a GL context).
+TEST_F(RefusalLog, EveryKindOfHandWrittenFunctionNamesItsRefusal) {
+    struct Case {
+        const char* code;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"assert(select('#', cc.Layer:create():setTouchEnabled('yes')) == 0)",
+         "cc.Layer:setTouchEnabled: argument 1 must be a boolean, got a string; the call did nothing\n"},
+        {"assert(select('#', cc.Layer.isTouchEnabled(7)) == 0)",
+         "cc.Layer:isTouchEnabled: called on the number 7, not a cc.Layer (call methods with ':'); the call did "
+         "nothing\n"},
+        {"cc.Layer:create():registerScriptTouchHandler(function() end, true, 'high')",
+         "cc.Layer:registerScriptTouchHandler: argument 3 must be a number, got a string; the call did nothing\n"},
+        {"cc.ScrollView:create():registerScriptHandler(function() end)",
+         "cc.ScrollView:registerScriptHandler: takes 2 arguments, got 1; the call did nothing\n"},
+        {"cc.TableView.registerScriptHandler({}, function() end, 0)",
+         "cc.TableView:registerScriptHandler: called on a table, not a cc.TableView (call methods with ':'); the "
+         "call did nothing\n"},
+        {"cc.EventListenerTouchOneByOne:create():registerScriptHandler(function() end, 999)",
+         "cc.EventListenerTouchOneByOne:registerScriptHandler: argument 2 must be a handler kind of this listener, "
+         "got the number 999; the call did nothing\n"},
+        {"cc.Sprite.setBlendFunc({}, 1, 2)",
+         "cc.Sprite:setBlendFunc: called on a table, not a cc.Sprite (call methods with ':'); the call did "
+         "nothing\n"},
+        {"cc.Texture2D:new():setTexParameters(1, 2, 3, 'clamp')",
+         "cc.Texture2D:setTexParameters: argument 4 must be a number, got a string; the call did nothing\n"},
+        {"assert(cc.PhysicsShapePolygon:calculateMoment('heavy', {{x = 0, y = 0}, {x = 1, y = 0}}) == nil)",
+         "cc.PhysicsShapePolygon:calculateMoment: argument 1 must be a number, got a string; the call did "
+         "nothing\n"},
+        {"cc.PhysicsWorld.queryPoint(cc.Node:create(), function() end, {x = 0, y = 0})",
+         "cc.PhysicsWorld:queryPoint: called on a cc.Node, not a cc.PhysicsWorld (call methods with ':'); the call "
+         "did nothing\n"},
+        {"cc.XMLHttpRequest:new():setRequestHeader('Accept')",
+         "cc.XMLHttpRequest:setRequestHeader: takes 2 arguments, got 1; the call did nothing\n"},
+        {"assert(cc.Sequence:create() == nil)", "cc.Sequence:create: takes 1 or more arguments, got 0; the call did nothing\n"},
+        {"assert(cc.Label:createWithTTF('hi', 'font.ttf', 'big') == nil)",
+         "cc.Label:createWithTTF: argument 3 must be a number, got a string; the call did nothing\n"},
+        {"cc.CCBProxy:create():setCallback(cc.Node:create(), function() end)",
+         "cc.CCBProxy:setCallback: argument 1 must be a cc.MenuItem or cc.Control, got a cc.Node; the call did "
+         "nothing\n"},
+        {"assert(next(cc.utils:findChildren(5, 'enemy')) == nil)",
+         "cc.utils:findChildren: argument 1 must be a cc.Node, got the number 5; the call did nothing\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(linesOf(c.code), std::vector<std::string>{c.line}) << c.code;
+    }
 }
 
 TEST_F(RefusalLog, AMethodOfAReleasedObjectNamesTheClassAndMethod) {

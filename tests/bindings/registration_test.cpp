@@ -333,6 +333,8 @@ TEST_F(Registration, HandWrittenMethodsAreTheirClassesOwn) {
     bases["cc.CCBReader"] = "cc.Ref";
     // Registered by the builder proxy's own registration.
     bases["cc.CCBProxy"] = "cc.Layer";
+    // Registered by the request's own registration.
+    bases["cc.XMLHttpRequest"] = "cc.Ref";
     for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/manual_methods.txt")) {
         ASSERT_EQ(fields.size(), 5u);
         // "-" is the listing's word for a class registered without a base.

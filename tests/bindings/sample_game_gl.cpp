@@ -1,5 +1,6 @@
 // The sample game itself: the real executable started in a copy of the
-// game folder builds its scene of sprites through the module "cc".
+// game folder builds its scene of sprites through the module "cc", and
+// after its start-up lines it is quiet.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -25,7 +26,7 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-TEST(SampleGame, BuildsItsSceneOfSpritesWithoutScriptErrors) {
+TEST(SampleGame, BuildsItsSceneOfSpritesWithoutScriptErrorsAndThenIsQuiet) {
     char pattern[] = "/tmp/brim-sample-XXXXXX";
     const fs::path root = mkdtemp(pattern);
     fs::copy(BRIM_SAMPLE_GAME, root / "game", fs::copy_options::recursive);
@@ -48,8 +49,8 @@ TEST(SampleGame, BuildsItsSceneOfSpritesWithoutScriptErrors) {
            waitpid(pid, nullptr, WNOHANG) == 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    // A few frames of the scene before the game is stopped.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // About a second of frames before the game is stopped.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 
@@ -57,6 +58,9 @@ TEST(SampleGame, BuildsItsSceneOfSpritesWithoutScriptErrors) {
     EXPECT_NE(text.find(ready), std::string::npos) << text;
     EXPECT_EQ(text.find("LUA ERROR"), std::string::npos) << text;
     EXPECT_EQ(text.find("cannot load"), std::string::npos) << text;
+    // A game that runs cleanly prints its start-up block and then nothing per frame.
+    const size_t ended = text.find('\n', text.find(ready));
+    EXPECT_EQ(ended == std::string::npos ? "" : text.substr(ended + 1), "") << text;
     fs::remove_all(root);
 }
 

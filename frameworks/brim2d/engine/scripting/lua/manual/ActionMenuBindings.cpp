@@ -66,15 +66,22 @@ int pushCreated(lua_State* L, const char* luaName, T* object) {
     return 1;
 }
 
+/** The refusal of a list creator given nothing to list. */
+int refuseEmptyList(lua_State* L, const char* luaName) {
+    return bind::refuseCount(L, luaName, "create", argumentCount(L), "1 or more arguments");
+}
+
 int sequenceCreate(lua_State* L) {
     Vector<FiniteTimeAction*> actions;
-    if (!L || !readActionList(L, &actions)) return 0;
+    if (!L) return 0;
+    if (!readActionList(L, &actions)) return refuseEmptyList(L, "cc.Sequence");
     return pushCreated(L, "cc.Sequence", Sequence::create(actions));
 }
 
 int spawnCreate(lua_State* L) {
     Vector<FiniteTimeAction*> actions;
-    if (!L || !readActionList(L, &actions)) return 0;
+    if (!L) return 0;
+    if (!readActionList(L, &actions)) return refuseEmptyList(L, "cc.Spawn");
     return pushCreated(L, "cc.Spawn", Spawn::create(actions));
 }
 
@@ -96,22 +103,26 @@ bool readAlignmentCounts(lua_State* L, ValueVector* counts) {
     return argc > 0 && readVariadicArgsToValueVector(L, argc, counts) && !counts->empty();
 }
 
-int menuAlignItemsInColumns(lua_State* L) {
+template <void (Menu::*kAlign)(const ValueVector&)>
+int menuAlign(lua_State* L, const char* method) {
     Menu* menu = readMenu(L);
-    ValueVector rows;
-    if (menu && readAlignmentCounts(L, &rows)) menu->alignItemsInColumnsWithArray(rows);
+    ValueVector counts;
+    if (!menu || !readAlignmentCounts(L, &counts)) {
+        return refuseManualCall(L, "cc.Menu", method, menu, "1 or more numbers");
+    }
+    (menu->*kAlign)(counts);
     return 0;
 }
 
-int menuAlignItemsInRows(lua_State* L) {
-    Menu* menu = readMenu(L);
-    ValueVector columns;
-    if (menu && readAlignmentCounts(L, &columns)) menu->alignItemsInRowsWithArray(columns);
-    return 0;
+int menuAlignItemsInColumns(lua_State* L) {
+    return menuAlign<&Menu::alignItemsInColumnsWithArray>(L, "alignItemsInColumns");
 }
+
+int menuAlignItemsInRows(lua_State* L) { return menuAlign<&Menu::alignItemsInRowsWithArray>(L, "alignItemsInRows"); }
 
 int menuItemToggleCreate(lua_State* L) {
-    if (!L || argumentCount(L) < 1) return 0;
+    if (!L) return 0;
+    if (argumentCount(L) < 1) return refuseEmptyList(L, "cc.MenuItemToggle");
     MenuItemToggle* toggle = MenuItemToggle::create();
     for (MenuItem* item : typedArguments<MenuItem>(L, menuItemKey())) toggle->addSubItem(item);
     toggle->setSelectedIndex(0);
@@ -119,42 +130,63 @@ int menuItemToggleCreate(lua_State* L) {
 }
 
 int menuItemFontCreate(lua_State* L) {
+    if (!L) return 0;
+    ManualCall call(L, "cc.MenuItemFont", "create");
+    if (argumentCount(L) != 1) return call.refuseCount("1 argument");
     std::string text;
-    if (!L || argumentCount(L) != 1 || !bind::readArg(L, 2, &text)) return 0;
+    if (!call.read(2, &text, "a string")) return call.refuseArgument();
     return pushCreated(L, "cc.MenuItemFont", MenuItemFont::create(text));
 }
 
 int menuItemImageCreate(lua_State* L) {
-    const int argc = L ? argumentCount(L) : -1;
+    if (!L) return 0;
+    ManualCall call(L, "cc.MenuItemImage", "create");
+    const int argc = argumentCount(L);
     if (argc == 0) return pushCreated(L, "cc.MenuItemImage", MenuItemImage::create());
+    if (argc != 2 && argc != 3) return call.refuseCount("0, 2 or 3 arguments");
     std::string normal, selected, disabled;
-    if ((argc != 2 && argc != 3) || !bind::readArg(L, 2, &normal) || !bind::readArg(L, 3, &selected)) return 0;
+    if (!call.read(2, &normal, "a string") || !call.read(3, &selected, "a string") ||
+        (argc == 3 && !call.read(4, &disabled, "a string"))) {
+        return call.refuseArgument();
+    }
     if (argc == 2) return pushCreated(L, "cc.MenuItemImage", MenuItemImage::create(normal, selected));
-    if (!bind::readArg(L, 4, &disabled)) return 0;
     return pushCreated(L, "cc.MenuItemImage", MenuItemImage::create(normal, selected, disabled));
 }
 
 const bind::ClassKey& nodeKey() { return BRIM_MANUAL_CLASS_KEY("cc.Node"); }
 
 int menuItemLabelCreate(lua_State* L) {
-    Node* label = L && argumentCount(L) == 1 ? typedObjectAt<Node>(L, 2, nodeKey()) : nullptr;
-    return label ? pushCreated(L, "cc.MenuItemLabel", MenuItemLabel::create(label)) : 0;
+    if (!L) return 0;
+    ManualCall call(L, "cc.MenuItemLabel", "create");
+    if (argumentCount(L) != 1) return call.refuseCount("1 argument");
+    Node* label = typedObjectAt<Node>(L, 2, nodeKey());
+    if (!call.check(label != nullptr, 2, "a cc.Node")) return call.refuseArgument();
+    return pushCreated(L, "cc.MenuItemLabel", MenuItemLabel::create(label));
 }
 
 /** normal, selected [, disabled] */
 int menuItemSpriteCreate(lua_State* L) {
-    const int argc = L ? argumentCount(L) : 0;
-    if (argc != 2 && argc != 3) return 0;
+    if (!L) return 0;
+    ManualCall call(L, "cc.MenuItemSprite", "create");
+    const int argc = argumentCount(L);
+    if (argc != 2 && argc != 3) return call.refuseCount("2 or 3 arguments");
     Node* normal = typedObjectAt<Node>(L, 2, nodeKey());
     Node* selected = typedObjectAt<Node>(L, 3, nodeKey());
     Node* disabled = argc == 3 ? typedObjectAt<Node>(L, 4, nodeKey()) : nullptr;
-    if (!normal || !selected || (argc == 3 && !disabled && !lua_isnil(L, 4))) return 0;
+    if (!call.check(normal != nullptr, 2, "a cc.Node") || !call.check(selected != nullptr, 3, "a cc.Node") ||
+        !call.check(argc == 2 || disabled || lua_isnil(L, 4), 4, "a cc.Node or nil")) {
+        return call.refuseArgument();
+    }
     return pushCreated(L, "cc.MenuItemSprite", MenuItemSprite::create(normal, selected, disabled));
 }
 
 int layerMultiplexCreate(lua_State* L) {
     Vector<Layer*> layers;
-    if (!L || !readVarargsToVector(L, argumentCount(L), &layers)) return 0;
+    if (!L) return 0;
+    if (argumentCount(L) < 1) return refuseEmptyList(L, "cc.LayerMultiplex");
+    if (!readVarargsToVector(L, argumentCount(L), &layers)) {
+        return bind::refuseCall(L, "cc.LayerMultiplex", "create", "an argument is a userdata of no engine object");
+    }
     return pushCreated(L, "cc.LayerMultiplex", LayerMultiplex::createWithArray(layers));
 }
 
@@ -190,8 +222,9 @@ struct CallFuncExtra {
 
 /** function [, extra value] */
 int callFuncCreate(lua_State* L) {
-    const int argc = L ? argumentCount(L) : 0;
-    if (argc != 1 && argc != 2) return 0;
+    if (!L) return 0;
+    const int argc = argumentCount(L);
+    if (argc != 1 && argc != 2) return bind::refuseCount(L, "cc.CallFunc", "create", argc, "1 or 2 arguments");
     // A non-function is handler 0: the script still gets its action (a
     // Sequence built around it keeps working), one that calls nothing.
     const int handler = lua_isfunction(L, 2) ? makeHandler(L, 2) : 0;
@@ -227,11 +260,14 @@ bool readPoints(lua_State* L, int index, int minimum, std::unique_ptr<Vec2[]>* p
 /** duration, points: the first three points are the two control points and the end. */
 template <class Bezier>
 int bezierCreate(lua_State* L, const char* luaName) {
+    if (!L) return 0;
+    ManualCall call(L, luaName, "create");
+    if (argumentCount(L) != 2) return call.refuseCount("2 arguments");
     float duration = 0;
     std::unique_ptr<Vec2[]> points;
     int count = 0;
-    if (!L || argumentCount(L) != 2 || !bind::readArg(L, 2, &duration) || !readPoints(L, 3, 3, &points, &count)) {
-        return 0;
+    if (!call.read(2, &duration, "a number") || !call.check(readPoints(L, 3, 3, &points, &count), 3, "an array of 3 points")) {
+        return call.refuseArgument();
     }
     BezierConfig config;
     config.controlPoint1 = points[0];
@@ -243,11 +279,17 @@ int bezierCreate(lua_State* L, const char* luaName) {
 int bezierByCreate(lua_State* L) { return bezierCreate<BezierBy>(L, "cc.BezierBy"); }
 int bezierToCreate(lua_State* L) { return bezierCreate<BezierTo>(L, "cc.BezierTo"); }
 
-/** duration, points [, tension when the spline has one]: the point array, or null. */
-PointArray* readSpline(lua_State* L, int argc, float* duration) {
+/** duration, points [, tension when the spline has one]: the point array, or
+ *  null after the refusal's line. */
+PointArray* readSpline(lua_State* L, ManualCall& call, int argc, float* duration) {
     std::unique_ptr<Vec2[]> points;
     int count = 0;
-    if (!L || argumentCount(L) != argc || !bind::readArg(L, 2, duration) || !readPoints(L, 3, 1, &points, &count)) {
+    if (argumentCount(L) != argc) {
+        call.refuseCount(argc == 3 ? "3 arguments" : "2 arguments");
+        return nullptr;
+    }
+    if (!call.read(2, duration, "a number") || !call.check(readPoints(L, 3, 1, &points, &count), 3, "an array of points")) {
+        call.refuseArgument();
         return nullptr;
     }
     PointArray* array = PointArray::create(count);
@@ -257,16 +299,21 @@ PointArray* readSpline(lua_State* L, int argc, float* duration) {
 }
 
 int cardinalSplineByCreate(lua_State* L) {
+    if (!L) return 0;
+    ManualCall call(L, "cc.CardinalSplineBy", "create");
     float duration = 0, tension = 0;
-    PointArray* points = readSpline(L, 3, &duration);
-    if (!points || !bind::readArg(L, 4, &tension)) return 0;
+    PointArray* points = readSpline(L, call, 3, &duration);
+    if (!points) return 0;
+    if (!call.read(4, &tension, "a number")) return call.refuseArgument();
     return pushCreated(L, "cc.CardinalSplineBy", CardinalSplineBy::create(duration, points, tension));
 }
 
 template <class Spline>
 int catmullRomCreate(lua_State* L, const char* luaName) {
+    if (!L) return 0;
+    ManualCall call(L, luaName, "create");
     float duration = 0;
-    PointArray* points = readSpline(L, 2, &duration);
+    PointArray* points = readSpline(L, call, 2, &duration);
     return points ? pushCreated(L, luaName, Spline::create(duration, points)) : 0;
 }
 
@@ -277,8 +324,9 @@ int catmullRomToCreate(lua_State* L) { return catmullRomCreate<CatmullRomTo>(L, 
 
 template <class T, const char* const* kLuaName>
 int reverseAs(lua_State* L) {
-    T* action = L ? bind::readSelf<T>(L, bind::coreClassKey(*kLuaName)) : nullptr;
-    if (!action || argumentCount(L) != 0) return 0;
+    if (!L) return 0;
+    T* action = bind::readSelf<T>(L, bind::coreClassKey(*kLuaName));
+    if (!action || argumentCount(L) != 0) return refuseManualCall(L, *kLuaName, "reverse", action, "0 arguments");
     Action* reversed = action->reverse();
     if (!reversed) {
         lua_pushnil(L);
@@ -295,49 +343,58 @@ const char* const kGridActionName = "cc.GridAction";
 
 // --- labels -----------------------------------------------------------------------------------
 
-/** text, font file, size [, dimensions [, horizontal [, vertical alignment]]]; false when the
- *  arguments are not of that form. */
-bool createLabelFromText(lua_State* L, Label** label) {
+// The two forms' counts, for a call that fits neither.
+constexpr const char* kLabelCounts = "3 to 6 arguments (text, font file, size, ...) or 2 to 4 (config, text, ...)";
+
+/** text, font file, size [, dimensions [, horizontal [, vertical alignment]]] */
+int createLabelFromText(lua_State* L) {
+    ManualCall call(L, "cc.Label", "createWithTTF");
     const int argc = argumentCount(L);
-    if (!lua_istable(L, 1) || argc < 3 || argc > 6) return false;
-    if (!lua_isstring(L, 2) || !lua_isstring(L, 3) || lua_type(L, 4) != LUA_TNUMBER) return false;
-    if (argc >= 4 && !lua_istable(L, 5) && !lua_isnil(L, 5)) return false;
+    if (argc < 3 || argc > 6) return call.refuseCount(kLabelCounts);
+    if (!call.check(lua_isstring(L, 2), 2, "a string or a TTF configuration table") ||
+        !call.check(lua_isstring(L, 3), 3, "a string") || !call.check(lua_type(L, 4) == LUA_TNUMBER, 4, "a number") ||
+        (argc >= 4 && !call.check(lua_istable(L, 5) || lua_isnil(L, 5), 5, "a table {width, height} or nil"))) {
+        return call.refuseArgument();
+    }
     for (int index = 6; index <= argc + 1; ++index) {
-        if (lua_type(L, index) != LUA_TNUMBER) return false;
+        if (!call.check(lua_type(L, index) == LUA_TNUMBER, index, "a number")) return call.refuseArgument();
     }
     std::string text, fontFile;
     float fontSize = 0;
     Size dimensions = Size::ZERO;
     int horizontal = 0, vertical = 0;
-    if (!bind::readArg(L, 2, &text) || !bind::readArg(L, 3, &fontFile) || !bind::readArg(L, 4, &fontSize)) {
-        return false;
+    if (!call.read(2, &text, "a string") || !call.read(3, &fontFile, "a string") ||
+        !call.read(4, &fontSize, "a number") ||
+        (argc >= 4 && lua_istable(L, 5) && !call.read(5, &dimensions, "a table {width, height} or nil")) ||
+        (argc >= 5 && !call.read(6, &horizontal, "a number")) || (argc >= 6 && !call.read(7, &vertical, "a number"))) {
+        return call.refuseArgument();
     }
-    if (argc >= 4 && lua_istable(L, 5) && !bind::readArg(L, 5, &dimensions)) return false;
-    if (argc >= 5 && !bind::readArg(L, 6, &horizontal)) return false;
-    if (argc >= 6 && !bind::readArg(L, 7, &vertical)) return false;
-    *label = Label::createWithTTF(text, fontFile, fontSize, dimensions, TextHAlignment(horizontal),
-                                  TextVAlignment(vertical));
-    return true;
+    return pushCreated(L, "cc.Label",
+                       Label::createWithTTF(text, fontFile, fontSize, dimensions, TextHAlignment(horizontal),
+                                            TextVAlignment(vertical)));
 }
 
 /** configuration table, text [, alignment = 1 [, maximum line width = 0]] */
 int createLabelFromConfig(lua_State* L) {
+    ManualCall call(L, "cc.Label", "createWithTTF");
     const int argc = argumentCount(L);
-    if (argc < 2 || argc > 4) return 0;
+    if (argc < 2 || argc > 4) return call.refuseCount(kLabelCounts);
     TTFConfig config;
     std::string text;
     int alignment = 1, maxLineWidth = 0;
-    if (!readTTFConfigFromLua(L, 2, &config) || !bind::readArg(L, 3, &text)) return 0;
-    if (argc >= 3 && !bind::readArg(L, 4, &alignment)) return 0;
-    if (argc >= 4 && !bind::readArg(L, 5, &maxLineWidth)) return 0;
+    if (!call.check(readTTFConfigFromLua(L, 2, &config), 2, "a TTF configuration table") ||
+        !call.read(3, &text, "a string") || (argc >= 3 && !call.read(4, &alignment, "a number")) ||
+        (argc >= 4 && !call.read(5, &maxLineWidth, "a number"))) {
+        return call.refuseArgument();
+    }
     return pushCreated(L, "cc.Label", Label::createWithTTF(config, text, TextHAlignment(alignment), maxLineWidth));
 }
 
+/** A table first is the configuration form; anything else is the text form. */
 int labelCreateWithTTF(lua_State* L) {
     if (!L) return 0;
-    Label* label = nullptr;
-    if (createLabelFromText(L, &label)) return pushCreated(L, "cc.Label", label);
-    return createLabelFromConfig(L);
+    if (!lua_istable(L, 1)) return bind::refuseSelf(L, "cc.Label", "createWithTTF");
+    return lua_istable(L, 2) ? createLabelFromConfig(L) : createLabelFromText(L);
 }
 
 // --- registration -----------------------------------------------------------------------------

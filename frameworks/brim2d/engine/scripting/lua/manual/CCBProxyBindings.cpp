@@ -1,5 +1,6 @@
 // "cc.CCBProxy": scripts load BrimBuilder documents and bind the loaded menu
-// items and controls to Lua functions. A wrong call gives no results.
+// items and controls to Lua functions. A wrong call gives no results and one
+// folded log line.
 
 #include <string>
 
@@ -27,7 +28,7 @@ T* engineObjectAt(lua_State* L, int index) {
 }
 
 int create(lua_State* L) {
-    if (manual::argumentCount(L) != 0) return 0;
+    if (manual::argumentCount(L) != 0) return bind::refuseCount(L, kClassName, "create", manual::argumentCount(L), "0 arguments");
     CCBProxy* proxy = CCBProxy::create();
     if (!proxy) return 0;
     pushObjectToLua(L, kClassName, proxy);
@@ -36,19 +37,24 @@ int create(lua_State* L) {
 
 int createCCBReader(lua_State* L) {
     auto* proxy = engineObjectAt<CCBProxy>(L, 1);
-    if (!proxy || manual::argumentCount(L) != 0) return 0;
+    if (!proxy || manual::argumentCount(L) != 0) {
+        return manual::refuseManualCall(L, kClassName, "createCCBReader", proxy, "0 arguments");
+    }
     pushObjectToLua(L, "cc.CCBReader", proxy->createCCBReader());
     return 1;
 }
 
 /** file name, reader [, set owner (true)] */
 int readCCBFromFile(lua_State* L) {
+    manual::ManualCall call(L, kClassName, "readCCBFromFile");
     auto* proxy = engineObjectAt<CCBProxy>(L, 1);
     const int argc = manual::argumentCount(L);
+    if (!proxy || argc < 2 || argc > 3) return call.refuse(proxy, "2 or 3 arguments");
     std::string fileName;
     bool setOwner = true;
-    if (!proxy || argc < 2 || argc > 3 || !bind::readArg(L, 2, &fileName)) return 0;
-    if (argc == 3 && !bind::readArg(L, 4, &setOwner)) return 0;
+    if (!call.read(2, &fileName, "a string") || (argc == 3 && !call.read(4, &setOwner, "a boolean"))) {
+        return call.refuseArgument();
+    }
     Node* root = proxy->readCCBFromFile(fileName.c_str(), engineObjectAt<CCBReader>(L, 3), setOwner);
     root ? pushObjectToLua(L, "cc.Node", root) : lua_pushnil(L);
     return 1;
@@ -56,7 +62,9 @@ int readCCBFromFile(lua_State* L) {
 
 int getNodeTypeName(lua_State* L) {
     auto* proxy = engineObjectAt<CCBProxy>(L, 1);
-    if (!proxy || manual::argumentCount(L) != 1) return 0;
+    if (!proxy || manual::argumentCount(L) != 1) {
+        return manual::refuseManualCall(L, kClassName, "getNodeTypeName", proxy, "1 argument");
+    }
     const char* name = proxy->getNodeTypeName(engineObjectAt<Node>(L, 2));
     name ? lua_pushstring(L, name) : lua_pushnil(L);
     return 1;
@@ -68,12 +76,17 @@ int getNodeTypeName(lua_State* L) {
  * other kinds must keep their function.
  */
 int setCallback(lua_State* L) {
+    manual::ManualCall call(L, kClassName, "setCallback");
     auto* proxy = engineObjectAt<CCBProxy>(L, 1);
     const int argc = manual::argumentCount(L);
+    if (!proxy || argc < 2 || argc > 3) return call.refuse(proxy, "2 or 3 arguments");
     int mask = 1;
-    if (!proxy || argc < 2 || argc > 3 || !lua_isfunction(L, 3)) return 0;
-    if (argc == 3 && !bind::readArg(L, 4, &mask)) return 0;
     auto* node = engineObjectAt<Node>(L, 2);
+    if (!call.check(dynamic_cast<MenuItem*>(node) || dynamic_cast<extension::Control*>(node), 2,
+                    "a cc.MenuItem or cc.Control") ||
+        !call.check(lua_isfunction(L, 3), 3, "a function") || (argc == 3 && !call.read(4, &mask, "a number"))) {
+        return call.refuseArgument();
+    }
     if (dynamic_cast<MenuItem*>(node)) {
         proxy->setCallback(node, manual::makeHandler(L, 3), mask);
     } else if (dynamic_cast<extension::Control*>(node)) {

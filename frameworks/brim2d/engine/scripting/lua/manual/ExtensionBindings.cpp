@@ -33,6 +33,8 @@ using extension::TableView;
 
 const char kDataSourceKey[] = "TableViewDataSource";
 const char kDelegateKey[] = "TableViewDelegate";
+const char kSetDataSource[] = "setDataSource";
+const char kSetDelegate[] = "setDelegate";
 
 /** The kind of the script number in the family that starts at first; false when there is none. */
 bool kindFor(lua_State* L, int index, Kind first, Kind* kind) {
@@ -48,9 +50,13 @@ bool kindFor(lua_State* L, int index, Kind first, Kind* kind) {
 
 /** handler, events mask */
 int controlRegisterEventHandler(lua_State* L) {
+    ManualCall call(L, "cc.Control", "registerControlEventHandler");
     auto* control = bind::readSelf<Control>(L, BRIM_MANUAL_CLASS_KEY("cc.Control"));
+    if (!control || argumentCount(L) != 2) return call.refuse(control, "2 arguments");
     int mask = 0;
-    if (!control || argumentCount(L) != 2 || !lua_isfunction(L, 2) || !bind::readArg(L, 3, &mask)) return 0;
+    if (!call.check(lua_isfunction(L, 2), 2, "a function") || !call.read(3, &mask, "a number")) {
+        return call.refuseArgument();
+    }
     for (int bit = 0; bit < Control::kEventCount; ++bit) {
         // One id per kind: unbinding one kind releases its id, and must not
         // take the function from the other kinds.
@@ -61,9 +67,11 @@ int controlRegisterEventHandler(lua_State* L) {
 
 /** events mask: the lowest event in it only */
 int controlUnregisterEventHandler(lua_State* L) {
+    ManualCall call(L, "cc.Control", "unregisterControlEventHandler");
     auto* control = bind::readSelf<Control>(L, BRIM_MANUAL_CLASS_KEY("cc.Control"));
+    if (!control || argumentCount(L) != 1) return call.refuse(control, "1 argument");
     int mask = 0;
-    if (!control || argumentCount(L) != 1 || !bind::readArg(L, 2, &mask)) return 0;
+    if (!call.read(2, &mask, "a number")) return call.refuseArgument();
     for (int bit = 0; bit < Control::kEventCount; ++bit) {
         if (mask & (1 << bit)) {
             ScriptHandlerMgr::getInstance()->unregisterScriptHandler(control, Kind(int(Kind::CONTROL_TOUCH_DOWN) + bit));
@@ -76,14 +84,20 @@ int controlUnregisterEventHandler(lua_State* L) {
 // --- cc.EditBox -------------------------------------------------------------------------------
 
 int editBoxRegisterHandler(lua_State* L) {
+    ManualCall call(L, "cc.EditBox", "registerScriptEditBoxHandler");
     auto* box = bind::readSelf<EditBox>(L, BRIM_MANUAL_CLASS_KEY("cc.EditBox"));
-    if (box && argumentCount(L) == 1 && lua_isfunction(L, 2)) box->registerScriptEditBoxHandler(makeHandler(L, 2));
+    if (!box || argumentCount(L) != 1) return call.refuse(box, "1 argument");
+    if (!call.check(lua_isfunction(L, 2), 2, "a function")) return call.refuseArgument();
+    box->registerScriptEditBoxHandler(makeHandler(L, 2));
     return 0;
 }
 
 int editBoxUnregisterHandler(lua_State* L) {
     auto* box = bind::readSelf<EditBox>(L, BRIM_MANUAL_CLASS_KEY("cc.EditBox"));
-    if (box && argumentCount(L) == 0) box->unregisterScriptEditBoxHandler();
+    if (!box || argumentCount(L) != 0) {
+        return refuseManualCall(L, "cc.EditBox", "unregisterScriptEditBoxHandler", box, "0 arguments");
+    }
+    box->unregisterScriptEditBoxHandler();
     return 0;
 }
 
@@ -91,16 +105,22 @@ int editBoxUnregisterHandler(lua_State* L) {
 
 /** file name [, owner [, parent size]] */
 int readerLoad(lua_State* L) {
+    ManualCall call(L, "cc.CCBReader", "load");
     auto* reader = bind::readSelf<CCBReader>(L, BRIM_MANUAL_CLASS_KEY("cc.CCBReader"));
     const int argc = argumentCount(L);
+    if (!reader || argc < 1 || argc > 3) return call.refuse(reader, "1, 2 or 3 arguments");
     std::string fileName;
-    if (!reader || argc < 1 || argc > 3 || !bind::readArg(L, 2, &fileName)) return 0;
     Ref* owner = nullptr;
-    if (argc >= 2 && !bind::readObject(L, 3, BRIM_MANUAL_CLASS_KEY("cc.Ref"), &owner)) return 0;
+    if (!call.read(2, &fileName, "a string") ||
+        (argc >= 2 && !call.check(bind::readObject(L, 3, BRIM_MANUAL_CLASS_KEY("cc.Ref"), &owner), 3, "a cc.Ref or nil"))) {
+        return call.refuseArgument();
+    }
     Node* root = nullptr;
     if (argc == 3) {
         Size parentSize;
-        if (!lua_istable(L, 4) || !bind::readArg(L, 4, &parentSize)) return 0;
+        if (!call.check(lua_istable(L, 4) && bind::readArg(L, 4, &parentSize), 4, "a table {width, height}")) {
+            return call.refuseArgument();
+        }
         root = reader->readNodeGraphFromFile(fileName.c_str(), owner, parentSize);
     } else {
         root = reader->readNodeGraphFromFile(fileName.c_str(), owner);
@@ -111,13 +131,15 @@ int readerLoad(lua_State* L) {
 
 /** call-function action, callback name (nil: the empty name) */
 int animationManagerSetCallFunc(lua_State* L) {
+    ManualCall call(L, "cc.CCBAnimationManager", "setCallFuncForLuaCallbackNamed");
     auto* manager = bind::readSelf<CCBAnimationManager>(L, BRIM_MANUAL_CLASS_KEY("cc.CCBAnimationManager"));
+    if (!manager || argumentCount(L) != 2) return call.refuse(manager, "2 arguments");
     CallFunc* action = nullptr;
     std::string name;
-    if (!manager || argumentCount(L) != 2 || !bind::readObject(L, 2, BRIM_MANUAL_CLASS_KEY("cc.CallFunc"), &action)) {
-        return 0;
+    if (!call.check(bind::readObject(L, 2, BRIM_MANUAL_CLASS_KEY("cc.CallFunc"), &action), 2, "a cc.CallFunc or nil") ||
+        !call.check(lua_isnil(L, 3) || bind::readArg(L, 3, &name), 3, "a string or nil")) {
+        return call.refuseArgument();
     }
-    if (!lua_isnil(L, 3) && !bind::readArg(L, 3, &name)) return 0;
     manager->setCallFunc(action, name);
     return 0;
 }
@@ -126,11 +148,13 @@ int animationManagerSetCallFunc(lua_State* L) {
 
 /** handler, event: one Lua delegate per updater, however many events are bound */
 int assetsManagerSetDelegate(lua_State* L) {
+    ManualCall call(L, "cc.AssetsManager", "setDelegate");
     auto* manager = bind::readSelf<AssetsManager>(L, BRIM_MANUAL_CLASS_KEY("cc.AssetsManager"));
+    if (!manager || argumentCount(L) != 2) return call.refuse(manager, "2 arguments");
     Kind kind{};
-    if (!manager || argumentCount(L) != 2 || !lua_isfunction(L, 2) ||
-        !kindFor(L, 3, Kind::ASSETSMANAGER_PROGRESS, &kind)) {
-        return 0;
+    if (!call.check(lua_isfunction(L, 2), 2, "a function") ||
+        !call.check(kindFor(L, 3, Kind::ASSETSMANAGER_PROGRESS, &kind), 3, "an event number")) {
+        return call.refuseArgument();
     }
     auto* delegate = dynamic_cast<LuaAssetsManagerDelegateProtocol*>(manager->getDelegate());
     if (!delegate) {
@@ -147,7 +171,7 @@ int assetsManagerSetDelegate(lua_State* L) {
 
 int scrollViewSetDelegate(lua_State* L) {
     auto* view = bind::readSelf<ScrollView>(L, BRIM_MANUAL_CLASS_KEY("cc.ScrollView"));
-    if (!view || argumentCount(L) != 0) return 0;
+    if (!view || argumentCount(L) != 0) return refuseManualCall(L, "cc.ScrollView", "setDelegate", view, "0 arguments");
     auto* delegate = new LuaScrollViewDelegate();
     view->setUserObject(delegate);
     view->setDelegate(delegate);
@@ -155,23 +179,34 @@ int scrollViewSetDelegate(lua_State* L) {
     return 0;
 }
 
+// Lua names of the two view classes, which share the handler functions and
+// name their own class when they refuse a call.
+const char kScrollViewName[] = "cc.ScrollView";
+const char kTableViewName[] = "cc.TableView";
+
 /** handler, event: kind 21 + event of the view (a table view too) */
+template <const char* kLuaName>
 int viewRegisterScriptHandler(lua_State* L) {
+    ManualCall call(L, kLuaName, "registerScriptHandler");
     auto* view = bind::readSelf<ScrollView>(L, BRIM_MANUAL_CLASS_KEY("cc.ScrollView"));
+    if (!view || argumentCount(L) != 2) return call.refuse(view, "2 arguments");
     Kind kind{};
-    if (!view || argumentCount(L) != 2 || !lua_isfunction(L, 2) || !kindFor(L, 3, Kind::SCROLLVIEW_SCROLL, &kind)) {
-        return 0;
+    if (!call.check(lua_isfunction(L, 2), 2, "a function") ||
+        !call.check(kindFor(L, 3, Kind::SCROLLVIEW_SCROLL, &kind), 3, "an event number")) {
+        return call.refuseArgument();
     }
     bindHandler(L, 2, static_cast<Ref*>(view), kind);
     return 0;
 }
 
+template <const char* kLuaName>
 int viewUnregisterScriptHandler(lua_State* L) {
+    ManualCall call(L, kLuaName, "unregisterScriptHandler");
     auto* view = bind::readSelf<ScrollView>(L, BRIM_MANUAL_CLASS_KEY("cc.ScrollView"));
+    if (!view || argumentCount(L) != 1) return call.refuse(view, "1 argument");
     Kind kind{};
-    if (view && argumentCount(L) == 1 && kindFor(L, 2, Kind::SCROLLVIEW_SCROLL, &kind)) {
-        ScriptHandlerMgr::getInstance()->unregisterScriptHandler(static_cast<Ref*>(view), kind);
-    }
+    if (!call.check(kindFor(L, 2, Kind::SCROLLVIEW_SCROLL, &kind), 2, "an event number")) return call.refuseArgument();
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(static_cast<Ref*>(view), kind);
     return 0;
 }
 
@@ -189,11 +224,15 @@ __Dictionary* callbackDictionary(TableView* table) {
 
 /** size [, container], on the class */
 int tableViewCreate(lua_State* L) {
+    ManualCall call(L, "cc.TableView", "create");
     const int argc = argumentCount(L);
+    if (argc != 1 && argc != 2) return call.refuseCount("1 or 2 arguments");
     Size size;
     Node* container = nullptr;
-    if ((argc != 1 && argc != 2) || !bind::readArg(L, 2, &size)) return 0;
-    if (argc == 2 && !bind::readObject(L, 3, BRIM_MANUAL_CLASS_KEY("cc.Node"), &container)) return 0;
+    if (!call.read(2, &size, "a table {width, height}") ||
+        (argc == 2 && !call.check(bind::readObject(L, 3, BRIM_MANUAL_CLASS_KEY("cc.Node"), &container), 3, "a cc.Node or nil"))) {
+        return call.refuseArgument();
+    }
     auto* source = new LUA_TableViewDataSource();
     TableView* table = argc == 2 ? TableView::create(source, size, container) : TableView::create(source, size);
     if (table) {
@@ -210,10 +249,11 @@ int tableViewCreate(lua_State* L) {
 
 /** A new Callback kept in the table's dictionary under the key (replacing an
  *  earlier one) and installed with the table's setter. */
-template <class Callback, class Interface, void (TableView::*kInstall)(Interface*), const char* kKey>
+template <class Callback, class Interface, void (TableView::*kInstall)(Interface*), const char* kKey,
+          const char* kMethod>
 int tableViewInstall(lua_State* L) {
     auto* table = bind::readSelf<TableView>(L, BRIM_MANUAL_CLASS_KEY("cc.TableView"));
-    if (!table || argumentCount(L) != 0) return 0;
+    if (!table || argumentCount(L) != 0) return refuseManualCall(L, "cc.TableView", kMethod, table, "0 arguments");
     auto* callback = new Callback();
     callbackDictionary(table)->setObject(callback, kKey);
     (table->*kInstall)(callback);
@@ -239,17 +279,17 @@ int register_extension_manual(lua_State* L) {
     addMethod(L, "cc.CCBAnimationManager", "setCallFuncForLuaCallbackNamed", animationManagerSetCallFunc);
     addMethod(L, "cc.AssetsManager", "setDelegate", assetsManagerSetDelegate);
     const luaL_Reg scrollView[] = {{"setDelegate", scrollViewSetDelegate},
-                                   {"registerScriptHandler", viewRegisterScriptHandler},
-                                   {"unregisterScriptHandler", viewUnregisterScriptHandler},
+                                   {"registerScriptHandler", viewRegisterScriptHandler<kScrollViewName>},
+                                   {"unregisterScriptHandler", viewUnregisterScriptHandler<kScrollViewName>},
                                    {nullptr, nullptr}};
     extendClass(L, "cc.ScrollView", scrollView);
     const luaL_Reg tableView[] = {{"create", tableViewCreate},
                                   {"setDataSource", tableViewInstall<LUA_TableViewDataSource, extension::TableViewDataSource,
-                                                                     &TableView::setDataSource, kDataSourceKey>},
+                                                                     &TableView::setDataSource, kDataSourceKey, kSetDataSource>},
                                   {"setDelegate", tableViewInstall<LUA_TableViewDelegate, extension::TableViewDelegate,
-                                                                   &TableView::setDelegate, kDelegateKey>},
-                                  {"registerScriptHandler", viewRegisterScriptHandler},
-                                  {"unregisterScriptHandler", viewUnregisterScriptHandler},
+                                                                   &TableView::setDelegate, kDelegateKey, kSetDelegate>},
+                                  {"registerScriptHandler", viewRegisterScriptHandler<kTableViewName>},
+                                  {"unregisterScriptHandler", viewUnregisterScriptHandler<kTableViewName>},
                                   {nullptr, nullptr}};
     extendClass(L, "cc.TableView", tableView);
     return 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "renderer/GLStateCache.h"
+#include "scripting/lua/generated/BindingSupport.h"
 #include "scripting/lua/generated/CheckedArguments.h"
 #include "scripting/lua/manual/GLBindings.h"
 
@@ -346,10 +347,17 @@ int drawElements(lua_State* L) {
     const GLenum mode = toEnum(L, 1), type = toEnum(L, 3);
     const GLsizei count = toInt(L, 2);
     const int32_t length = toInt(L, 4);
-    if (type != GL_UNSIGNED_BYTE && type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_INT) return 0;
+    if (type != GL_UNSIGNED_BYTE && type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_INT) {
+        const std::string why = "argument 3 must be GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT or GL_UNSIGNED_INT, got " +
+                                bind::describeValue(L, 3);
+        return bind::refuseCall(L, "gl", "drawElements", why.c_str());
+    }
     if (length == 0) {
         // From the bound element buffer; without one GL would read address 0.
-        if (elementBufferCovers(type, count)) glDrawElements(mode, count, type, nullptr);
+        if (!elementBufferCovers(type, count)) {
+            return bind::refuseCall(L, "gl", "drawElements", "the bound element buffer holds fewer indices than asked");
+        }
+        glDrawElements(mode, count, type, nullptr);
         return 0;
     }
     requireLength(L, length, count, 4, kErrorText);

@@ -75,7 +75,9 @@ int unregisterScriptDrawHandler(lua_State* L) {
     if (!isNodeSelf(L, &error) || !tolua_isnoobj(L, 2, &error)) {
         return checked::raiseArgumentError(L, "#ferror in function 'unregisterScriptDrawHandler'.", &error);
     }
-    if (GLNode* node = nodeAt(L, 1)) ScriptHandlerMgr::getInstance()->unregisterScriptHandler(node, kDrawKind);
+    GLNode* node = nodeAt(L, 1);
+    if (!node) return raiseInvalidSelf(L, "unregisterScriptDrawHandler");
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(node, kDrawKind);
     return 0;
 }
 

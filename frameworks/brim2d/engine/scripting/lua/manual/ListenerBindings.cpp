@@ -177,9 +177,14 @@ typename Traits::Listener* readListener(lua_State* L) {
     return bind::readSelf<typename Traits::Listener>(L, key);
 }
 
+constexpr const char* countText(int count) { return count == 1 ? "1 argument" : "0 arguments"; }
+
 template <class Traits>
 int create(lua_State* L) {
-    if (!L || argumentCount(L) != Traits::kCreateArgs) return 0;
+    if (!L) return 0;
+    if (argumentCount(L) != Traits::kCreateArgs) {
+        return bind::refuseCount(L, Traits::kLuaName, "create", argumentCount(L), countText(Traits::kCreateArgs));
+    }
     auto* listener = Traits::create();
     if (!listener) return 0;
     pushObjectToLua(L, Traits::kLuaName, listener);
@@ -198,12 +203,13 @@ bool isKindOf(Kind kind) {
 template <class Traits>
 int registerScriptHandler(lua_State* L) {
     if (!L) return 0;
+    ManualCall call(L, Traits::kLuaName, "registerScriptHandler");
     auto* self = readListener<Traits>(L);
-    if (!self || argumentCount(L) != 2) return 0;
+    if (!self || argumentCount(L) != 2) return call.refuse(self, "2 arguments");
     // nil counts as 0; the number is truncated toward zero.
     const Kind kind = Kind(lua::truncateToInt32(lua_tonumber(L, 3)));
     // Checked before the id is made, so that an ignored kind leaks no id.
-    if (!isKindOf<Traits>(kind)) return 0;
+    if (!call.check(isKindOf<Traits>(kind), 3, "a handler kind of this listener")) return call.refuseArgument();
     const int handler = makeHandler(L, 2);
     ScriptHandlerMgr::getInstance()->registerScriptHandler(self, handler, kind);
     Traits::setCallback(self, kind, handler);
@@ -213,7 +219,9 @@ int registerScriptHandler(lua_State* L) {
 int registerFocusHandler(lua_State* L) {
     if (!L) return 0;
     auto* self = readListener<Focus>(L);
-    if (!self || argumentCount(L) != 1) return 0;
+    if (!self || argumentCount(L) != 1) {
+        return refuseManualCall(L, Focus::kLuaName, "registerScriptHandler", self, "1 argument");
+    }
     const int handler = makeHandler(L, 2);
     ScriptHandlerMgr::getInstance()->registerScriptHandler(self, handler, Kind::EVENT_FOCUS);
     Focus::setCallback(self, Kind::EVENT_FOCUS, handler);
@@ -226,7 +234,7 @@ template <class Traits>
 int clone(lua_State* L) {
     if (!L) return 0;
     auto* self = readListener<Traits>(L);
-    if (!self || argumentCount(L) != 0) return 0;
+    if (!self || argumentCount(L) != 0) return refuseManualCall(L, Traits::kLuaName, "clone", self, "0 arguments");
     auto* copy = Traits::create();
     if (!copy) return 0;
     for (Kind kind : Traits::kKinds) {
@@ -250,7 +258,10 @@ void extendListener(lua_State* L, lua_CFunction registerHandler) {
 
 /** function: the listener's only callback forwards to the handler of kind 36. */
 int createAccelerationListener(lua_State* L) {
-    if (!L || argumentCount(L) != 1) return 0;
+    if (!L) return 0;
+    if (argumentCount(L) != 1) {
+        return bind::refuseCount(L, "cc.EventListenerAcceleration", "create", argumentCount(L), "1 argument");
+    }
     // The callback names the listener it lives in, which exists only once made.
     auto self = std::make_shared<EventListenerAcceleration*>(nullptr);
     auto* listener = EventListenerAcceleration::create([self](Acceleration* sample, Event* event) {
@@ -265,7 +276,10 @@ int createAccelerationListener(lua_State* L) {
 
 /** event name, function: a name that is neither string nor number listens for "". */
 int createCustomListener(lua_State* L) {
-    if (!L || argumentCount(L) != 2) return 0;
+    if (!L) return 0;
+    if (argumentCount(L) != 2) {
+        return bind::refuseCount(L, "cc.EventListenerCustom", "create", argumentCount(L), "2 arguments");
+    }
     const std::string name = lua::textAt(L, 2);
     auto self = std::make_shared<EventListenerCustom*>(nullptr);
     auto* listener = EventListenerCustom::create(name, [self](EventCustom* event) {

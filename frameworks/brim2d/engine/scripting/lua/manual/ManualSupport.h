@@ -47,6 +47,48 @@ inline int refuseManualCall(lua_State* L, const char* luaClass, const char* meth
     return bind::refuseCount(L, luaClass, method, argumentCount(L), counts);
 }
 
+/**
+ * The refusals of one hand-written call, named by its Lua class and method.
+ * Each refuse logs one folded line as the generated bindings' refusals do and
+ * returns 0, the call's count of results. The checks take stack indexes (self
+ * or the class table is 1); the line counts arguments after it.
+ */
+class ManualCall {
+public:
+    ManualCall(lua_State* L, const char* luaClass, const char* method)
+        : _L(L), _luaClass(luaClass), _method(method) {}
+
+    /** A self that holds no live object of the class. */
+    int refuseSelf() const { return bind::refuseSelf(_L, _luaClass, _method); }
+    /** A count of arguments the call does not take (counts: "1 or 2 arguments"). */
+    int refuseCount(const char* counts) const {
+        return bind::refuseCount(_L, _luaClass, _method, argumentCount(_L), counts);
+    }
+    /** refuseSelf for a null self, else refuseCount. */
+    int refuse(const void* self, const char* counts) const { return self ? refuseCount(counts) : refuseSelf(); }
+
+    /** Whether the read of the argument at index passed; the first that failed
+     *  is the one refuseArgument names. */
+    bool check(bool read, int index, const char* form) { return _refusal.check(read, index, form); }
+    template <class T>
+    bool read(int index, T* out, const char* form) {
+        return check(bind::readArg(_L, index, out), index, form);
+    }
+    /** The first argument that failed its check. */
+    int refuseArgument() const {
+        if (_refusal.index == 0) return refuseWhy("its arguments are of no form it takes");
+        return bind::refuseArgument(_L, _luaClass, _method, _refusal);
+    }
+    /** A call refused for a reason of its own. */
+    int refuseWhy(const char* why) const { return bind::refuseCall(_L, _luaClass, _method, why); }
+
+private:
+    lua_State* _L;
+    const char* _luaClass;
+    const char* _method;
+    bind::Refusal _refusal;
+};
+
 /** The handler id of the value at index: 0 for anything but a function. */
 int makeHandler(lua_State* L, int index);
 

@@ -188,15 +188,17 @@ Layer* readLayer(lua_State* L) {
 
 /** function [, multiple touches = false [, priority = 0 [, swallow = true]]] */
 int layerRegisterScriptTouchHandler(lua_State* L) {
+    ManualCall call(L, "cc.Layer", "registerScriptTouchHandler");
     Layer* layer = readLayer(L);
     const int argc = layer ? argumentCount(L) : 0;
-    if (argc < 1 || argc > 4) return 0;
+    if (argc < 1 || argc > 4) return call.refuse(layer, "1 to 4 arguments");
     bool multipleTouches = false;
     int priority = 0;
     bool swallow = true;
-    if (argc >= 2 && !bind::readArg(L, 3, &multipleTouches)) return 0;
-    if (argc >= 3 && !bind::readArg(L, 4, &priority)) return 0;
-    if (argc >= 4 && !bind::readArg(L, 5, &swallow)) return 0;
+    if ((argc >= 2 && !call.read(3, &multipleTouches, "a boolean")) || (argc >= 3 && !call.read(4, &priority, "a number")) ||
+        (argc >= 4 && !call.read(5, &swallow, "a boolean"))) {
+        return call.refuseArgument();
+    }
     __Dictionary* settings = settingsToChange(layer, "registerScriptTouchHandler");
     if (!settings) return 0;
     changeTouchSetting(layer, settings, kTouchMode, multipleTouches ? 0 : 1);
@@ -208,7 +210,9 @@ int layerRegisterScriptTouchHandler(lua_State* L) {
 
 int layerUnregisterScriptTouchHandler(lua_State* L) {
     Layer* layer = readLayer(L);
-    if (!layer || argumentCount(L) != 0) return 0;
+    if (!layer || argumentCount(L) != 0) {
+        return refuseManualCall(L, "cc.Layer", "unregisterScriptTouchHandler", layer, "0 arguments");
+    }
     if (__Dictionary* settings = existingSettings(layer)) {
         removeFromDispatcher(layer, storedListener(settings, kAllAtOnceListener));
         removeFromDispatcher(layer, storedListener(settings, kOneByOneListener));
@@ -217,18 +221,18 @@ int layerUnregisterScriptTouchHandler(lua_State* L) {
     return 0;
 }
 
-template <Kind kKind>
+template <Kind kKind, const char* const* kMethod>
 int layerRegisterHandler(lua_State* L) {
     Layer* layer = readLayer(L);
-    if (!layer || argumentCount(L) != 1) return 0;
+    if (!layer || argumentCount(L) != 1) return refuseManualCall(L, "cc.Layer", *kMethod, layer, "1 argument");
     bindHandler(L, 2, layer, kKind);
     return 0;
 }
 
-template <Kind kKind, const char* const* kListenerKey>
+template <Kind kKind, const char* const* kListenerKey, const char* const* kMethod>
 int layerUnregisterHandler(lua_State* L) {
     Layer* layer = readLayer(L);
-    if (!layer || argumentCount(L) != 0) return 0;
+    if (!layer || argumentCount(L) != 0) return refuseManualCall(L, "cc.Layer", *kMethod, layer, "0 arguments");
     if (__Dictionary* settings = existingSettings(layer)) {
         removeFromDispatcher(layer, storedListener(settings, *kListenerKey));
     }
@@ -236,17 +240,26 @@ int layerUnregisterHandler(lua_State* L) {
     return 0;
 }
 
-/** Reads the one argument of a layer setter; null when the call is wrong. */
+/** Reads the one argument of a layer setter; null (with the refusal's line)
+ *  when the call is wrong. */
 template <class T>
-Layer* readLayerSetter(lua_State* L, T* value) {
+Layer* readLayerSetter(lua_State* L, T* value, const char* method, const char* form) {
+    ManualCall call(L, "cc.Layer", method);
     Layer* layer = readLayer(L);
-    if (!layer || argumentCount(L) != 1 || !bind::readArg(L, 2, value)) return nullptr;
+    if (!layer || argumentCount(L) != 1) {
+        call.refuse(layer, "1 argument");
+        return nullptr;
+    }
+    if (!call.read(2, value, form)) {
+        call.refuseArgument();
+        return nullptr;
+    }
     return layer;
 }
 
 int layerSetTouchEnabled(lua_State* L) {
     bool enabled = false;
-    Layer* layer = readLayerSetter(L, &enabled);
+    Layer* layer = readLayerSetter(L, &enabled, "setTouchEnabled", "a boolean");
     __Dictionary* settings = layer ? settingsToChange(layer, "setTouchEnabled") : nullptr;
     if (settings) rebuildLayerTouchListeners(layer, settings, enabled);
     return 0;
@@ -254,7 +267,7 @@ int layerSetTouchEnabled(lua_State* L) {
 
 int layerSetTouchMode(lua_State* L) {
     int mode = 0;
-    Layer* layer = readLayerSetter(L, &mode);
+    Layer* layer = readLayerSetter(L, &mode, "setTouchMode", "a number");
     __Dictionary* settings = layer ? settingsToChange(layer, "setTouchMode") : nullptr;
     if (settings) changeTouchSetting(layer, settings, kTouchMode, mode);
     return 0;
@@ -262,22 +275,25 @@ int layerSetTouchMode(lua_State* L) {
 
 int layerSetSwallowsTouches(lua_State* L) {
     bool swallow = false;
-    Layer* layer = readLayerSetter(L, &swallow);
+    Layer* layer = readLayerSetter(L, &swallow, "setSwallowsTouches", "a boolean");
     __Dictionary* settings = layer ? settingsToChange(layer, "setSwallowsTouches") : nullptr;
     if (settings) changeTouchSetting(layer, settings, kSwallowTouches, swallow ? 1 : 0);
     return 0;
 }
 
 /** The settings a getter reads: none (no result at all) before the layer has any. */
-const __Dictionary* readLayerGetter(lua_State* L) {
+const __Dictionary* readLayerGetter(lua_State* L, const char* method) {
     Layer* layer = readLayer(L);
-    if (!layer || argumentCount(L) != 0) return nullptr;
+    if (!layer || argumentCount(L) != 0) {
+        refuseManualCall(L, "cc.Layer", method, layer, "0 arguments");
+        return nullptr;
+    }
     return existingSettings(layer);
 }
 
-template <const char* const* kKey>
+template <const char* const* kKey, const char* const* kMethod>
 int layerIsEnabled(lua_State* L) {
-    const __Dictionary* settings = readLayerGetter(L);
+    const __Dictionary* settings = readLayerGetter(L, *kMethod);
     if (!settings) return 0;
     const __Bool* flag = storedFlag(settings, *kKey);
     lua_pushboolean(L, flag && flag->getValue());
@@ -285,14 +301,14 @@ int layerIsEnabled(lua_State* L) {
 }
 
 int layerGetTouchMode(lua_State* L) {
-    const __Dictionary* settings = readLayerGetter(L);
+    const __Dictionary* settings = readLayerGetter(L, "getTouchMode");
     if (!settings) return 0;
     lua_pushnumber(L, storedInteger(settings, kTouchMode));
     return 1;
 }
 
 int layerIsSwallowsTouches(lua_State* L) {
-    const __Dictionary* settings = readLayerGetter(L);
+    const __Dictionary* settings = readLayerGetter(L, "isSwallowsTouches");
     if (!settings) return 0;
     lua_pushboolean(L, storedInteger(settings, kSwallowTouches) != 0);
     return 1;
@@ -311,7 +327,7 @@ __Dictionary* switchLayerInput(Layer* layer, bool enabled, const char* flagKey, 
 
 int layerSetKeyboardEnabled(lua_State* L) {
     bool enabled = false;
-    Layer* layer = readLayerSetter(L, &enabled);
+    Layer* layer = readLayerSetter(L, &enabled, "setKeyboardEnabled", "a boolean");
     if (!layer) return 0;
     __Dictionary* settings = switchLayerInput(layer, enabled, kKeyboardEnabled, kKeyboardListener, "setKeyboardEnabled");
     if (!settings) return 0;
@@ -329,7 +345,7 @@ int layerSetKeyboardEnabled(lua_State* L) {
 
 int layerSetAccelerometerEnabled(lua_State* L) {
     bool enabled = false;
-    Layer* layer = readLayerSetter(L, &enabled);
+    Layer* layer = readLayerSetter(L, &enabled, "setAccelerometerEnabled", "a boolean");
     if (!layer) return 0;
     __Dictionary* settings =
         switchLayerInput(layer, enabled, kAccelerometerEnabled, kAccelerometerListener, "setAccelerometerEnabled");
@@ -346,7 +362,7 @@ int layerSetAccelerometerEnabled(lua_State* L) {
 
 int layerSetAccelerometerInterval(lua_State* L) {
     double interval = 0;
-    if (readLayerSetter(L, &interval)) Device::setAccelerometerInterval(float(interval));
+    if (readLayerSetter(L, &interval, "setAccelerometerInterval", "a number")) Device::setAccelerometerInterval(float(interval));
     return 0;
 }
 
@@ -361,24 +377,39 @@ const char* const kAccelerometerListenerKey = kAccelerometerListener;
 const char* const kTouchEnabledKey = kTouchEnabled;
 const char* const kKeyboardEnabledKey = kKeyboardEnabled;
 const char* const kAccelerometerEnabledKey = kAccelerometerEnabled;
+extern const char* const kRegisterKeypad;
+extern const char* const kUnregisterKeypad;
+extern const char* const kRegisterAccelerate;
+extern const char* const kUnregisterAccelerate;
+extern const char* const kIsTouchEnabled;
+extern const char* const kIsKeyboardEnabled;
+extern const char* const kIsAccelerometerEnabled;
+const char* const kRegisterKeypad = "registerScriptKeypadHandler";
+const char* const kUnregisterKeypad = "unregisterScriptKeypadHandler";
+const char* const kRegisterAccelerate = "registerScriptAccelerateHandler";
+const char* const kUnregisterAccelerate = "unregisterScriptAccelerateHandler";
+const char* const kIsTouchEnabled = "isTouchEnabled";
+const char* const kIsKeyboardEnabled = "isKeyboardEnabled";
+const char* const kIsAccelerometerEnabled = "isAccelerometerEnabled";
 
 const luaL_Reg kLayerMethods[] = {
     {"registerScriptTouchHandler", layerRegisterScriptTouchHandler},
     {"unregisterScriptTouchHandler", layerUnregisterScriptTouchHandler},
-    {"registerScriptKeypadHandler", layerRegisterHandler<Kind::KEYPAD>},
-    {"unregisterScriptKeypadHandler", layerUnregisterHandler<Kind::KEYPAD, &kKeyboardListenerKey>},
-    {"registerScriptAccelerateHandler", layerRegisterHandler<Kind::ACCELEROMETER>},
-    {"unregisterScriptAccelerateHandler", layerUnregisterHandler<Kind::ACCELEROMETER, &kAccelerometerListenerKey>},
+    {kRegisterKeypad, layerRegisterHandler<Kind::KEYPAD, &kRegisterKeypad>},
+    {kUnregisterKeypad, layerUnregisterHandler<Kind::KEYPAD, &kKeyboardListenerKey, &kUnregisterKeypad>},
+    {kRegisterAccelerate, layerRegisterHandler<Kind::ACCELEROMETER, &kRegisterAccelerate>},
+    {kUnregisterAccelerate,
+     layerUnregisterHandler<Kind::ACCELEROMETER, &kAccelerometerListenerKey, &kUnregisterAccelerate>},
     {"setTouchEnabled", layerSetTouchEnabled},
-    {"isTouchEnabled", layerIsEnabled<&kTouchEnabledKey>},
+    {kIsTouchEnabled, layerIsEnabled<&kTouchEnabledKey, &kIsTouchEnabled>},
     {"setTouchMode", layerSetTouchMode},
     {"getTouchMode", layerGetTouchMode},
     {"setSwallowsTouches", layerSetSwallowsTouches},
     {"isSwallowsTouches", layerIsSwallowsTouches},
     {"setKeyboardEnabled", layerSetKeyboardEnabled},
-    {"isKeyboardEnabled", layerIsEnabled<&kKeyboardEnabledKey>},
+    {kIsKeyboardEnabled, layerIsEnabled<&kKeyboardEnabledKey, &kIsKeyboardEnabled>},
     {"setAccelerometerEnabled", layerSetAccelerometerEnabled},
-    {"isAccelerometerEnabled", layerIsEnabled<&kAccelerometerEnabledKey>},
+    {kIsAccelerometerEnabled, layerIsEnabled<&kAccelerometerEnabledKey, &kIsAccelerometerEnabled>},
     {"setAccelerometerInterval", layerSetAccelerometerInterval},
     {nullptr, nullptr},
 };
@@ -470,10 +501,11 @@ int nodeSetContentSize(lua_State* L) {
 
 /** name (nil for ""), function: called per match until it answers true. */
 int nodeEnumerateChildren(lua_State* L) {
+    ManualCall call(L, "cc.Node", "enumerateChildren");
     Node* node = readNode(L);
-    if (!node || argumentCount(L) != 2) return 0;
+    if (!node || argumentCount(L) != 2) return call.refuse(node, "2 arguments");
     std::string name;
-    if (!lua_isnil(L, 2) && !bind::readArg(L, 2, &name)) return 0;
+    if (!call.check(lua_isnil(L, 2) || bind::readArg(L, 2, &name), 2, "a string or nil")) return call.refuseArgument();
     const int handler = makeHandler(L, 3);
     // The stack is emptied by every call into Lua, and nothing here needs it.
     lua_settop(L, 0);
@@ -552,9 +584,12 @@ int schedulerScheduleScriptFunc(lua_State* L) {
 }
 
 int schedulerUnscheduleScriptEntry(lua_State* L) {
+    ManualCall call(L, "cc.Scheduler", "unscheduleScriptEntry");
     Scheduler* scheduler = readScheduler(L);
+    if (!scheduler || argumentCount(L) != 1) return call.refuse(scheduler, "1 argument");
     unsigned int entry = 0;
-    if (scheduler && argumentCount(L) == 1 && bind::readArg(L, 2, &entry)) scheduler->unscheduleScriptEntry(entry);
+    if (!call.read(2, &entry, "a number")) return call.refuseArgument();
+    scheduler->unscheduleScriptEntry(entry);
     return 0;
 }
 

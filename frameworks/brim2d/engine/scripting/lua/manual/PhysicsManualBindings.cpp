@@ -66,53 +66,56 @@ bool readPoints(lua_State* L, int index, Points* out, const char* function, int 
  * value (an offset or a border width) take the defaults when missing.
  */
 template <class Made, class Extra>
-int pointFactory(lua_State* L, const char* luaName, Made* (*make)(const Vec2*, int, const PhysicsMaterial&, Extra),
-                 const PhysicsMaterial& defaultMaterial, std::decay_t<Extra> defaultExtra, const char* function,
-                 int line) {
+int pointFactory(lua_State* L, const char* luaName, const char* method,
+                 Made* (*make)(const Vec2*, int, const PhysicsMaterial&, Extra), const PhysicsMaterial& defaultMaterial,
+                 std::decay_t<Extra> defaultExtra, const char* extraForm, const char* function, int line) {
+    manual::ManualCall call(L, luaName, method);
     const int argc = argumentCount(L);
-    if (argc < 1 || argc > 3) return 0;
+    if (argc < 1 || argc > 3) return call.refuseCount("1, 2 or 3 arguments");
     Points points;
     if (!readPoints(L, 2, &points, function, line)) return 0;
     PhysicsMaterial material = defaultMaterial;
-    if (argc >= 2 && !readPhysicsMaterialFromLua(L, 3, &material)) return 0;
     std::decay_t<Extra> extra = defaultExtra;
-    if (argc >= 3 && !bind::readArg(L, 4, &extra)) return 0;
+    if ((argc >= 2 && !call.check(readPhysicsMaterialFromLua(L, 3, &material), 3, "a physics material table")) ||
+        (argc >= 3 && !call.read(4, &extra, extraForm))) {
+        return call.refuseArgument();
+    }
     pushObjectToLua(L, luaName, make(points.array.get(), points.count, material, extra));
     return 1;
 }
 
 int lua_brim2d_physics_PhysicsBody_createPolygon(lua_State* L) {
-    return pointFactory(L, kBody, &PhysicsBody::createPolygon, kPhysicsBodyMaterialDefault, Vec2::ZERO, __func__,
-                        __LINE__);
+    return pointFactory(L, kBody, "createPolygon", &PhysicsBody::createPolygon, kPhysicsBodyMaterialDefault, Vec2::ZERO, "a table {x, y}",
+                        __func__, __LINE__);
 }
 
 int lua_brim2d_physics_PhysicsBody_createEdgeChain(lua_State* L) {
-    return pointFactory(L, kBody, &PhysicsBody::createEdgeChain, kPhysicsBodyMaterialDefault, 1.0f, __func__,
-                        __LINE__);
+    return pointFactory(L, kBody, "createEdgeChain", &PhysicsBody::createEdgeChain, kPhysicsBodyMaterialDefault, 1.0f, "a number",
+                        __func__, __LINE__);
 }
 
 int lua_brim2d_physics_PhysicsBody_createEdgePolygon(lua_State* L) {
-    return pointFactory(L, kBody, &PhysicsBody::createEdgePolygon, kPhysicsBodyMaterialDefault, 1.0f, __func__,
-                        __LINE__);
+    return pointFactory(L, kBody, "createEdgePolygon", &PhysicsBody::createEdgePolygon, kPhysicsBodyMaterialDefault, 1.0f, "a number",
+                        __func__, __LINE__);
 }
 
 int lua_brim2d_physics_PhysicsShapePolygon_create(lua_State* L) {
-    return pointFactory(L, "cc.PhysicsShapePolygon", &PhysicsShapePolygon::create, kPhysicsShapeMaterialDefault,
-                        Vec2::ZERO, __func__, __LINE__);
+    return pointFactory(L, "cc.PhysicsShapePolygon", "create", &PhysicsShapePolygon::create,
+                        kPhysicsShapeMaterialDefault, Vec2::ZERO, "a table {x, y}", __func__, __LINE__);
 }
 
 int lua_brim2d_physics_PhysicsShapeEdgePolygon_create(lua_State* L) {
-    return pointFactory(L, "cc.PhysicsShapeEdgePolygon", &PhysicsShapeEdgePolygon::create,
-                        kPhysicsShapeMaterialDefault, 1.0f, __func__, __LINE__);
+    return pointFactory(L, "cc.PhysicsShapeEdgePolygon", "create", &PhysicsShapeEdgePolygon::create,
+                        kPhysicsShapeMaterialDefault, 1.0f, "a number", __func__, __LINE__);
 }
 
 int lua_brim2d_physics_PhysicsShapeEdgeChain_create(lua_State* L) {
-    return pointFactory(L, "cc.PhysicsShapeEdgeChain", &PhysicsShapeEdgeChain::create, kPhysicsShapeMaterialDefault,
-                        1.0f, __func__, __LINE__);
+    return pointFactory(L, "cc.PhysicsShapeEdgeChain", "create", &PhysicsShapeEdgeChain::create,
+                        kPhysicsShapeMaterialDefault, 1.0f, "a number", __func__, __LINE__);
 }
 
 int lua_brim2d_physics_PhysicsShapePolygon_calculateArea(lua_State* L) {
-    if (argumentCount(L) != 1) return 0;
+    if (argumentCount(L) != 1) return bind::refuseCount(L, "cc.PhysicsShapePolygon", "calculateArea", argumentCount(L), "1 argument");
     Points points;
     if (!readPoints(L, 2, &points, __func__, __LINE__)) return 0;
     lua_pushnumber(L, PhysicsShapePolygon::calculateArea(points.array.get(), points.count));
@@ -120,17 +123,18 @@ int lua_brim2d_physics_PhysicsShapePolygon_calculateArea(lua_State* L) {
 }
 
 int lua_brim2d_physics_PhysicsShapePolygon_calculateMoment(lua_State* L) {
-    if (argumentCount(L) != 2) return 0;
+    manual::ManualCall call(L, "cc.PhysicsShapePolygon", "calculateMoment");
+    if (argumentCount(L) != 2) return call.refuseCount("2 arguments");
     Points points;
     if (!readPoints(L, 3, &points, __func__, __LINE__)) return 0;
     float mass = 0;
-    if (!bind::readArg(L, 2, &mass)) return 0;
+    if (!call.read(2, &mass, "a number")) return call.refuseArgument();
     lua_pushnumber(L, PhysicsShapePolygon::calculateMoment(mass, points.array.get(), points.count));
     return 1;
 }
 
 int lua_brim2d_physics_PhysicsShape_getPolyonCenter(lua_State* L) {
-    if (argumentCount(L) != 1) return 0;
+    if (argumentCount(L) != 1) return bind::refuseCount(L, "cc.PhysicsShape", "getPolyonCenter", argumentCount(L), "1 argument");
     Points points;
     if (!readPoints(L, 2, &points, __func__, __LINE__)) return 0;
     pushVec2ToLua(L, PhysicsShape::getPolyonCenter(points.array.get(), points.count));
@@ -138,12 +142,13 @@ int lua_brim2d_physics_PhysicsShape_getPolyonCenter(lua_State* L) {
 }
 
 int lua_brim2d_physics_PhysicsShape_recenterPoints(lua_State* L) {
+    manual::ManualCall call(L, "cc.PhysicsShape", "recenterPoints");
     const int argc = argumentCount(L);
-    if (argc != 1 && argc != 2) return 0;
+    if (argc != 1 && argc != 2) return call.refuseCount("1 or 2 arguments");
     Points points;
     if (!readPoints(L, 2, &points, __func__, __LINE__)) return 0;
     Vec2 center = Vec2::ZERO;
-    if (argc == 2 && !bind::readArg(L, 3, &center)) return 0;
+    if (argc == 2 && !call.read(3, &center, "a table {x, y}")) return call.refuseArgument();
     PhysicsShape::recenterPoints(points.array.get(), points.count, center);
     pushVec2ArrayToLua(L, points.array.get(), points.count);
     return 1;
@@ -152,9 +157,10 @@ int lua_brim2d_physics_PhysicsShape_recenterPoints(lua_State* L) {
 /** "getPoints" of a shape kind: all its points, as a new array. */
 template <class Shape>
 int pushShapePoints(lua_State* L, const bind::ClassKey& type) {
-    if (argumentCount(L) != 0) return 0;
     auto* shape = bind::readSelf<Shape>(L, type);
-    if (!shape) return 0;
+    if (!shape || argumentCount(L) != 0) {
+        return manual::refuseManualCall(L, type.luaName, "getPoints", shape, "0 arguments");
+    }
     std::vector<Vec2> points(size_t(std::max(shape->getPointsCount(), 0)));
     if (!points.empty()) shape->getPoints(points.data());
     pushVec2ArrayToLua(L, points.data(), int(points.size()));
@@ -179,9 +185,8 @@ int getEdgeChainPoints(lua_State* L) {
 }
 
 int getJoints(lua_State* L) {
-    if (argumentCount(L) != 0) return 0;
     auto* body = bind::readSelf<PhysicsBody>(L, BRIM_MANUAL_CLASS_KEY(kBody));
-    if (!body) return 0;
+    if (!body || argumentCount(L) != 0) return manual::refuseManualCall(L, kBody, "getJoints", body, "0 arguments");
     lua_newtable(L);
     int next = 1;
     for (PhysicsJoint* joint : body->getJoints()) {
@@ -193,9 +198,8 @@ int getJoints(lua_State* L) {
 }
 
 int getScene(lua_State* L) {
-    if (argumentCount(L) != 0) return 0;
     auto* world = bind::readSelf<PhysicsWorld>(L, BRIM_MANUAL_CLASS_KEY(kWorld));
-    if (!world) return 0;
+    if (!world || argumentCount(L) != 0) return manual::refuseManualCall(L, kWorld, "getScene", world, "0 arguments");
     pushObjectToLua(L, "cc.Scene", world->getScene());
     return 1;
 }
@@ -246,33 +250,42 @@ PhysicsQueryPointCallbackFunc shapeQuery(lua_State* L, int handler) {
     };
 }
 
-/** The world and the query's function of a (function, ...) call with argc arguments. */
-PhysicsWorld* queryWorld(lua_State* L, int argc) {
-    if (argumentCount(L) != argc || !lua_isfunction(L, 2)) return nullptr;
-    return bind::readSelf<PhysicsWorld>(L, BRIM_MANUAL_CLASS_KEY(kWorld));
-}
+PhysicsWorld* readWorld(lua_State* L) { return bind::readSelf<PhysicsWorld>(L, BRIM_MANUAL_CLASS_KEY(kWorld)); }
 
 int queryPoint(lua_State* L) {
-    PhysicsWorld* world = queryWorld(L, 2);
+    manual::ManualCall call(L, kWorld, "queryPoint");
+    PhysicsWorld* world = readWorld(L);
+    if (!world || argumentCount(L) != 2) return call.refuse(world, "2 arguments");
     Vec2 point;
-    if (!world || !bind::readArg(L, 3, &point)) return 0;
+    if (!call.check(lua_isfunction(L, 2), 2, "a function") || !call.read(3, &point, "a table {x, y}")) {
+        return call.refuseArgument();
+    }
     withQueryFunction(L, [&](int handler) { world->queryPoint(shapeQuery(L, handler), point, nullptr); });
     return 0;
 }
 
 int queryRect(lua_State* L) {
-    PhysicsWorld* world = queryWorld(L, 2);
+    manual::ManualCall call(L, kWorld, "queryRect");
+    PhysicsWorld* world = readWorld(L);
+    if (!world || argumentCount(L) != 2) return call.refuse(world, "2 arguments");
     Rect rect;
-    if (!world || !bind::readArg(L, 3, &rect)) return 0;
+    if (!call.check(lua_isfunction(L, 2), 2, "a function") || !call.read(3, &rect, "a table {x, y, width, height}")) {
+        return call.refuseArgument();
+    }
     withQueryFunction(L, [&](int handler) { world->queryRect(shapeQuery(L, handler), rect, nullptr); });
     return 0;
 }
 
 int rayCast(lua_State* L) {
-    PhysicsWorld* world = queryWorld(L, 3);
+    manual::ManualCall call(L, kWorld, "rayCast");
+    PhysicsWorld* world = readWorld(L);
+    if (!world || argumentCount(L) != 3) return call.refuse(world, "3 arguments");
     Vec2 start;
     Vec2 end;
-    if (!world || !bind::readArg(L, 3, &start) || !bind::readArg(L, 4, &end)) return 0;
+    if (!call.check(lua_isfunction(L, 2), 2, "a function") || !call.read(3, &start, "a table {x, y}") ||
+        !call.read(4, &end, "a table {x, y}")) {
+        return call.refuseArgument();
+    }
     withQueryFunction(L, [&](int handler) {
         const auto hit = [L, handler](PhysicsWorld& hitWorld, const PhysicsRayCastInfo& info, void*) {
             pushWorld(L, hitWorld);
@@ -390,13 +403,15 @@ void setContactCallback(EventListenerPhysicsContact* listener, Kind kind, int ha
 }
 
 int registerContactHandler(lua_State* L) {
-    if (argumentCount(L) != 2) return 0;
+    manual::ManualCall call(L, "cc.EventListenerPhysicsContact", "registerScriptHandler");
     auto* listener =
         bind::readSelf<EventListenerPhysicsContact>(L, BRIM_MANUAL_CLASS_KEY("cc.EventListenerPhysicsContact"));
-    if (!listener) return 0;
+    if (!listener || argumentCount(L) != 2) return call.refuse(listener, "2 arguments");
     const int kindNumber = lua_isnumber(L, 3) ? lua::truncateToInt32(lua_tonumber(L, 3)) : 0;
-    if (kindNumber < int(Kind::EVENT_PHYSICS_CONTACT_BEGIN) || kindNumber > int(Kind::EVENT_PHYSICS_CONTACT_SEPERATE)) {
-        return 0;
+    if (!call.check(kindNumber >= int(Kind::EVENT_PHYSICS_CONTACT_BEGIN) &&
+                        kindNumber <= int(Kind::EVENT_PHYSICS_CONTACT_SEPERATE),
+                    3, "a contact handler kind (53 to 56)")) {
+        return call.refuseArgument();
     }
     const auto kind = static_cast<Kind>(kindNumber);
     manual::bindHandler(L, 2, listener, kind);

@@ -45,11 +45,11 @@ T* readSelfOf(lua_State* L, const char* luaName) {
 template <class T, const char* const* kLuaName>
 int setBlendFunc(lua_State* L) {
     if (!**kLuaName) return 0;
+    ManualCall call(L, *kLuaName, "setBlendFunc");
     T* node = readSelfOf<T>(L, *kLuaName);
+    if (!node || argumentCount(L) != 2) return call.refuse(node, "2 arguments");
     int source = 0, destination = 0;
-    if (!node || argumentCount(L) != 2 || !bind::readArg(L, 2, &source) || !bind::readArg(L, 3, &destination)) {
-        return 0;
-    }
+    if (!call.read(2, &source, "a number") || !call.read(3, &destination, "a number")) return call.refuseArgument();
     node->setBlendFunc(BlendFunc(uint32_t(source), uint32_t(destination)));
     return 0;
 }
@@ -82,10 +82,10 @@ GLProgram* readProgram(lua_State* L) { return readSelfOf<GLProgram>(L, "cc.GLPro
 
 /** vertex shader file, fragment shader file */
 int programCreate(lua_State* L) {
+    ManualCall call(L, "cc.GLProgram", "create");
+    if (argumentCount(L) != 2) return call.refuseCount("2 arguments");
     std::string vertexFile, fragmentFile;
-    if (!L || argumentCount(L) != 2 || !bind::readArg(L, 2, &vertexFile) || !bind::readArg(L, 3, &fragmentFile)) {
-        return 0;
-    }
+    if (!call.read(2, &vertexFile, "a string") || !call.read(3, &fragmentFile, "a string")) return call.refuseArgument();
     auto* program = new GLProgram();
     program->autorelease();
     program->initWithFilenames(vertexFile, fragmentFile);
@@ -95,16 +95,19 @@ int programCreate(lua_State* L) {
 
 int programGetProgram(lua_State* L) {
     GLProgram* program = readProgram(L);
-    if (!program || argumentCount(L) != 0) return 0;
+    if (!program || argumentCount(L) != 0) return refuseManualCall(L, "cc.GLProgram", "getProgram", program, "0 arguments");
     lua_pushnumber(L, program->getProgram());
     return 1;
 }
 
 /** name: the record as a table, or nil when the program has none of the name. */
-template <class Record, Record* (GLProgram::*kFind)(const std::string&), void (*kPush)(lua_State*, const Record&)>
+template <class Record, Record* (GLProgram::*kFind)(const std::string&), void (*kPush)(lua_State*, const Record&),
+          const char* const* kMethod>
 int programFind(lua_State* L) {
+    ManualCall call(L, "cc.GLProgram", *kMethod);
     GLProgram* program = readProgram(L);
-    if (!program || argumentCount(L) != 1 || lua_type(L, 2) != LUA_TSTRING) return 0;
+    if (!program || argumentCount(L) != 1) return call.refuse(program, "1 argument");
+    if (!call.check(lua_type(L, 2) == LUA_TSTRING, 2, "a string")) return call.refuseArgument();
     const Record* record = (program->*kFind)(lua_tostring(L, 2));
     if (record) {
         kPush(L, *record);
@@ -116,13 +119,15 @@ int programFind(lua_State* L) {
 
 /** location, then one to four floats: a float, vec2, vec3 or vec4 uniform. */
 int programSetUniformLocationF32(lua_State* L) {
+    ManualCall call(L, "cc.GLProgram", "setUniformLocationF32");
     GLProgram* program = readProgram(L);
     const int argc = program ? argumentCount(L) : 0;
+    if (argc < 2 || argc > 5) return call.refuse(program, "2 to 5 arguments");
     int location = 0;
     float f[4] = {};
-    if (argc < 2 || argc > 5 || !bind::readArg(L, 2, &location)) return 0;
+    if (!call.read(2, &location, "a number")) return call.refuseArgument();
     for (int i = 0; i < argc - 1; ++i) {
-        if (!bind::readArg(L, 3 + i, &f[i])) return 0;
+        if (!call.read(3 + i, &f[i], "a number")) return call.refuseArgument();
     }
     switch (argc - 1) {
     case 1: program->setUniformLocationWith1f(location, f[0]); break;
@@ -140,19 +145,19 @@ constexpr unsigned int kMaxUniformArrayValues = 1u << 16;
 /** location, table, count: count vectors (or matrices) of kComponents values each,
  *  fields absent from the table reading as 0. */
 template <class Element, unsigned int kComponents,
-          void (GLProgram::*kSetter)(int, const Element*, unsigned int)>
+          void (GLProgram::*kSetter)(int, const Element*, unsigned int), const char* const* kMethod>
 int programSetUniformArray(lua_State* L) {
+    ManualCall call(L, "cc.GLProgram", *kMethod);
     GLProgram* program = readProgram(L);
+    if (!program || argumentCount(L) != 3) return call.refuse(program, "3 arguments");
     int location = 0;
     unsigned int count = 0;
-    if (!program || argumentCount(L) != 3 || !bind::readArg(L, 2, &location) || !lua_istable(L, 3) ||
-        !bind::readArg(L, 4, &count)) {
-        return 0;
+    if (!call.read(2, &location, "a number") || !call.check(lua_istable(L, 3), 3, "an array of numbers") ||
+        !call.read(4, &count, "a number")) {
+        return call.refuseArgument();
     }
     if (count > kMaxUniformArrayValues / kComponents) {
-        log("cc.GLProgram: %u uniform vectors of %u values are more than any shader holds; nothing set", count,
-            kComponents);
-        return 0;
+        return call.refuseWhy("asks for more uniform values than any shader holds");
     }
     std::vector<Element> values(std::size_t(count) * kComponents);
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -172,26 +177,30 @@ int programSetUniformArray(lua_State* L) {
  * of the floats, since it reads them whenever it draws.
  */
 int programStateSetVertexAttribPointer(lua_State* L) {
+    ManualCall call(L, "cc.GLProgramState", "setVertexAttribPointer");
     auto* state = readSelfOf<GLProgramState>(L, "cc.GLProgramState");
     const int argc = state ? argumentCount(L) : 0;
+    if (argc != 6 && argc != 7) return call.refuse(state, "6 or 7 arguments");
     std::string name;
     int size = 0, stride = 0;
     unsigned int type = 0;
     bool normalized = false;
-    if ((argc != 6 && argc != 7) || !bind::readArg(L, 2, &name) || !bind::readArg(L, 3, &size) ||
-        !bind::readArg(L, 4, &type) || !bind::readArg(L, 5, &normalized) || !bind::readArg(L, 6, &stride)) {
-        return 0;
+    if (!call.read(2, &name, "a string") || !call.read(3, &size, "a number") || !call.read(4, &type, "a number") ||
+        !call.read(5, &normalized, "a boolean") || !call.read(6, &stride, "a number")) {
+        return call.refuseArgument();
     }
     if (argc == 6) {
         int offset = 0;
-        if (!bind::readArg(L, 7, &offset)) return 0;
+        if (!call.read(7, &offset, "a number")) return call.refuseArgument();
         state->setVertexAttribPointer(name, size, type, normalized, stride,
                                       reinterpret_cast<const void*>(intptr_t(offset)));
         return 0;
     }
     int length = 0;
-    if (!lua_istable(L, 7) || !bind::readArg(L, 8, &length) || length < 0 || lua_objlen(L, 7) != std::size_t(length)) {
-        return 0;
+    if (!call.check(lua_istable(L, 7), 7, "an array of numbers") ||
+        !call.check(bind::readArg(L, 8, &length) && length >= 0 && lua_objlen(L, 7) == std::size_t(length), 8,
+                    "the array's length")) {
+        return call.refuseArgument();
     }
     std::vector<float> values(std::size_t(length), 0.0f);
     for (int i = 0; i < length; ++i) {
@@ -205,12 +214,13 @@ int programStateSetVertexAttribPointer(lua_State* L) {
 
 /** minifying filter, magnifying filter, wrap S, wrap T */
 int textureSetTexParameters(lua_State* L) {
+    ManualCall call(L, "cc.Texture2D", "setTexParameters");
     auto* texture = readSelfOf<Texture2D>(L, "cc.Texture2D");
+    if (!texture || argumentCount(L) != 4) return call.refuse(texture, "4 arguments");
     Texture2D::TexParams params{};
-    if (!texture || argumentCount(L) != 4 || !bind::readArg(L, 2, &params.minFilter) ||
-        !bind::readArg(L, 3, &params.magFilter) || !bind::readArg(L, 4, &params.wrapS) ||
-        !bind::readArg(L, 5, &params.wrapT)) {
-        return 0;
+    if (!call.read(2, &params.minFilter, "a number") || !call.read(3, &params.magFilter, "a number") ||
+        !call.read(4, &params.wrapS, "a number") || !call.read(5, &params.wrapT, "a number")) {
+        return call.refuseArgument();
     }
     texture->setTexParameters(params);
     return 0;
@@ -219,7 +229,7 @@ int textureSetTexParameters(lua_State* L) {
 /** path, function: the function gets the texture (nil when the load failed), once. */
 int textureCacheAddImageAsync(lua_State* L) {
     auto* cache = readSelfOf<TextureCache>(L, "cc.TextureCache");
-    if (!cache || argumentCount(L) != 2) return 0;
+    if (!cache || argumentCount(L) != 2) return refuseManualCall(L, "cc.TextureCache", "addImageAsync", cache, "2 arguments");
     std::string path;
     if (lua_type(L, 2) == LUA_TSTRING) path = lua_tostring(L, 2);
     const int handler = makeHandler(L, 3);
@@ -237,24 +247,29 @@ int textureCacheAddImageAsync(lua_State* L) {
 
 /** points, count, fill colour, border width, border colour */
 int drawNodeDrawPolygon(lua_State* L) {
+    ManualCall call(L, "cc.DrawNode", "drawPolygon");
     auto* node = readSelfOf<DrawNode>(L, "cc.DrawNode");
+    if (!node || argumentCount(L) != 5) return call.refuse(node, "5 arguments");
     unsigned int count = 0;
-    if (!node || argumentCount(L) != 5 || !lua_istable(L, 2) || !bind::readArg(L, 3, &count) || count == 0) {
-        return 0;
-    }
     // Points past the table's end are missing points: nothing is drawn.
-    if (count > lua_objlen(L, 2)) return 0;
+    if (!call.check(lua_istable(L, 2), 2, "an array of points") ||
+        !call.check(bind::readArg(L, 3, &count) && count > 0 && count <= lua_objlen(L, 2), 3,
+                    "a count from 1 to the array's length")) {
+        return call.refuseArgument();
+    }
     std::vector<Vec2> points(count);
     for (unsigned int i = 0; i < count; ++i) {
         lua_rawgeti(L, 2, int(i + 1));
         const bool read = lua_istable(L, -1) && bind::readArg(L, lua_gettop(L), &points[i]);
         lua_pop(L, 1);
-        if (!read) return 0;
+        if (!call.check(read, 2, "an array of points")) return call.refuseArgument();
     }
     Color4F fill, border;
     float borderWidth = 0;
-    if (!readColor4FFromLua(L, 4, &fill) || !bind::readArg(L, 5, &borderWidth) || !readColor4FFromLua(L, 6, &border)) {
-        return 0;
+    if (!call.check(readColor4FFromLua(L, 4, &fill), 4, "a table {r, g, b, a}") ||
+        !call.read(5, &borderWidth, "a number") ||
+        !call.check(readColor4FFromLua(L, 6, &border), 6, "a table {r, g, b, a}")) {
+        return call.refuseArgument();
     }
     node->drawPolygon(points.data(), int(count), fill, borderWidth, border);
     return 0;
@@ -263,7 +278,9 @@ int drawNodeDrawPolygon(lua_State* L) {
 /** The batch node's sprites, in atlas order; the table holds them as any push does. */
 int spriteBatchNodeGetDescendants(lua_State* L) {
     auto* batch = readSelfOf<SpriteBatchNode>(L, "cc.SpriteBatchNode");
-    if (!batch || argumentCount(L) != 0) return 0;
+    if (!batch || argumentCount(L) != 0) {
+        return refuseManualCall(L, "cc.SpriteBatchNode", "getDescendants", batch, "0 arguments");
+    }
     const std::vector<Sprite*> sprites = batch->getDescendants();
     lua_newtable(L);
     int index = 1;
@@ -281,10 +298,12 @@ TMXLayer* readTileLayer(lua_State* L) { return readSelfOf<TMXLayer>(L, "cc.TMXLa
 
 /** position [, flags]: the gid and the tile's flags (0 unless asked for). */
 int tileLayerGetTileGIDAt(lua_State* L) {
+    ManualCall call(L, "cc.TMXLayer", "getTileGIDAt");
     TMXLayer* layer = readTileLayer(L);
     const int argc = layer ? argumentCount(L) : 0;
+    if (argc != 1 && argc != 2) return call.refuse(layer, "1 or 2 arguments");
     Vec2 position;
-    if ((argc != 1 && argc != 2) || !bind::readArg(L, 2, &position)) return 0;
+    if (!call.read(2, &position, "a table {x, y}")) return call.refuseArgument();
     TMXTileFlags flags = TMXTileFlags(0);
     const uint32_t gid = layer->getTileGIDAt(position, argc == 2 ? &flags : nullptr);
     lua_pushnumber(L, gid);
@@ -294,8 +313,10 @@ int tileLayerGetTileGIDAt(lua_State* L) {
 
 /** array of gids, row by row from the top */
 int tileLayerSetTiles(lua_State* L) {
+    ManualCall call(L, "cc.TMXLayer", "setTiles");
     TMXLayer* layer = readTileLayer(L);
-    if (!layer || argumentCount(L) != 1 || !lua_istable(L, 2)) return 0;
+    if (!layer || argumentCount(L) != 1) return call.refuse(layer, "1 argument");
+    if (!call.check(lua_istable(L, 2), 2, "an array of numbers")) return call.refuseArgument();
     const std::size_t length = lua_objlen(L, 2);
     if (length == 0) return 0;
     // Only the layer's cells are read; the layer pads a shorter table.
@@ -312,9 +333,11 @@ int tileLayerSetTiles(lua_State* L) {
 }
 
 int tiledMapGetPropertiesForGID(lua_State* L) {
+    ManualCall call(L, "cc.TMXTiledMap", "getPropertiesForGID");
     auto* map = readSelfOf<TMXTiledMap>(L, "cc.TMXTiledMap");
+    if (!map || argumentCount(L) != 1) return call.refuse(map, "1 argument");
     int gid = 0;
-    if (!map || argumentCount(L) != 1 || !bind::readArg(L, 2, &gid)) return 0;
+    if (!call.read(2, &gid, "a number")) return call.refuseArgument();
     const int top = lua_gettop(L);
     pushValueToLua(L, map->getPropertiesForGID(gid));
     return lua_gettop(L) - top;
@@ -323,7 +346,9 @@ int tiledMapGetPropertiesForGID(lua_State* L) {
 /** three numbers, ignored: radius, zenith and azimuth */
 int orbitCameraSphericalRadius(lua_State* L) {
     auto* camera = readSelfOf<OrbitCamera>(L, "cc.OrbitCamera");
-    if (!camera || argumentCount(L) != 3) return 0;
+    if (!camera || argumentCount(L) != 3) {
+        return refuseManualCall(L, "cc.OrbitCamera", "sphericalRadius", camera, "3 arguments");
+    }
     float radius = 0, zenith = 0, azimuth = 0;
     camera->sphericalRadius(&radius, &zenith, &azimuth);
     lua_pushnumber(L, radius);
@@ -332,18 +357,36 @@ int orbitCameraSphericalRadius(lua_State* L) {
     return 3;
 }
 
+// Method names as template arguments, which need names with linkage.
+extern const char* const kGetUniform;
+extern const char* const kGetVertexAttrib;
+extern const char* const kWith2iv;
+extern const char* const kWith3iv;
+extern const char* const kWith4iv;
+extern const char* const kWithMatrix2fv;
+extern const char* const kWithMatrix3fv;
+extern const char* const kWithMatrix4fv;
+const char* const kGetUniform = "getUniform";
+const char* const kGetVertexAttrib = "getVertexAttrib";
+const char* const kWith2iv = "setUniformLocationWith2iv";
+const char* const kWith3iv = "setUniformLocationWith3iv";
+const char* const kWith4iv = "setUniformLocationWith4iv";
+const char* const kWithMatrix2fv = "setUniformLocationWithMatrix2fv";
+const char* const kWithMatrix3fv = "setUniformLocationWithMatrix3fv";
+const char* const kWithMatrix4fv = "setUniformLocationWithMatrix4fv";
+
 const luaL_Reg kProgramMethods[] = {
     {"create", programCreate},
     {"getProgram", programGetProgram},
-    {"getUniform", programFind<Uniform, &GLProgram::getUniform, &pushUniformToLua>},
-    {"getVertexAttrib", programFind<VertexAttrib, &GLProgram::getVertexAttrib, &pushVertexAttribToLua>},
+    {kGetUniform, programFind<Uniform, &GLProgram::getUniform, &pushUniformToLua, &kGetUniform>},
+    {kGetVertexAttrib, programFind<VertexAttrib, &GLProgram::getVertexAttrib, &pushVertexAttribToLua, &kGetVertexAttrib>},
     {"setUniformLocationF32", programSetUniformLocationF32},
-    {"setUniformLocationWith2iv", programSetUniformArray<int, 2, &GLProgram::setUniformLocationWith2iv>},
-    {"setUniformLocationWith3iv", programSetUniformArray<int, 3, &GLProgram::setUniformLocationWith3iv>},
-    {"setUniformLocationWith4iv", programSetUniformArray<int, 4, &GLProgram::setUniformLocationWith4iv>},
-    {"setUniformLocationWithMatrix2fv", programSetUniformArray<float, 4, &GLProgram::setUniformLocationWithMatrix2fv>},
-    {"setUniformLocationWithMatrix3fv", programSetUniformArray<float, 9, &GLProgram::setUniformLocationWithMatrix3fv>},
-    {"setUniformLocationWithMatrix4fv", programSetUniformArray<float, 16, &GLProgram::setUniformLocationWithMatrix4fv>},
+    {kWith2iv, programSetUniformArray<int, 2, &GLProgram::setUniformLocationWith2iv, &kWith2iv>},
+    {kWith3iv, programSetUniformArray<int, 3, &GLProgram::setUniformLocationWith3iv, &kWith3iv>},
+    {kWith4iv, programSetUniformArray<int, 4, &GLProgram::setUniformLocationWith4iv, &kWith4iv>},
+    {kWithMatrix2fv, programSetUniformArray<float, 4, &GLProgram::setUniformLocationWithMatrix2fv, &kWithMatrix2fv>},
+    {kWithMatrix3fv, programSetUniformArray<float, 9, &GLProgram::setUniformLocationWithMatrix3fv, &kWithMatrix3fv>},
+    {kWithMatrix4fv, programSetUniformArray<float, 16, &GLProgram::setUniformLocationWithMatrix4fv, &kWithMatrix4fv>},
     {nullptr, nullptr},
 };
 const luaL_Reg kTileLayerMethods[] = {

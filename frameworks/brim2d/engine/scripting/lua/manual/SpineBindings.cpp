@@ -31,12 +31,14 @@ bool isText(lua_State* L, int index) { return lua_type(L, index) == LUA_TSTRING 
 
 /** A setter of one flag, raising the error named after it when its checks fail. */
 template <void (::spine::Skeleton::*Setter)(bool)>
-int setFlag(lua_State* L, const char* errorText) {
+int setFlag(lua_State* L, const char* errorText, const char* method) {
     tolua_Error error;
     if (!isSelf(L, &error) || !tolua_isboolean(L, 2, 0, &error) || !tolua_isnoobj(L, 3, &error)) {
         return checked::raiseArgumentError(L, errorText, &error);
     }
-    if (::spine::SkeletonAnimation* node = animationAt(L, 1)) (node->*Setter)(lua_toboolean(L, 2) != 0);
+    ::spine::SkeletonAnimation* node = animationAt(L, 1);
+    if (!node) return bind::refuseSelf(L, kClassName, method);
+    (node->*Setter)(lua_toboolean(L, 2) != 0);
     return 0;
 }
 
@@ -58,10 +60,14 @@ bool readTrackNameLoop(lua_State* L, int* track, const char** name, bool* loop, 
 }  // namespace
 
 int create(lua_State* L) {
+    ManualCall call(L, kClassName, "create");
     const int count = argumentCount(L);
-    if (count != 2 && count != 3) return 0;
+    if (count != 2 && count != 3) return call.refuseCount("2 or 3 arguments");
     // Files must be texts and the scale a number: anything else would be read as no name at all.
-    if (!isText(L, 2) || !isText(L, 3) || (count == 3 && lua_type(L, 4) != LUA_TNUMBER)) return 0;
+    if (!call.check(isText(L, 2), 2, "a string") || !call.check(isText(L, 3), 3, "a string") ||
+        !call.check(count == 2 || lua_type(L, 4) == LUA_TNUMBER, 4, "a number")) {
+        return call.refuseArgument();
+    }
     const float scale = count == 3 ? float(lua_tonumber(L, 4)) : 1.0f;
     LuaSkeletonAnimation* node = LuaSkeletonAnimation::createWithFile(lua_tostring(L, 2), lua_tostring(L, 3), scale);
     if (!node) {
@@ -78,7 +84,9 @@ int registerSpineEventHandler(lua_State* L) {
         !toluafixIsFunction(L, 2, "LUA_FUNCTION", 0, &error) || !tolua_isnoobj(L, 3, &error)) {
         return checked::raiseArgumentError(L, "#ferror in function 'registerSpineEventHandler'.", &error);
     }
-    if (::spine::SkeletonAnimation* node = animationAt(L, 1)) bindHandler(L, 2, node, kSpineKind);
+    ::spine::SkeletonAnimation* node = animationAt(L, 1);
+    if (!node) return bind::refuseSelf(L, kClassName, "registerSpineEventHandler");
+    bindHandler(L, 2, node, kSpineKind);
     return 0;
 }
 
@@ -87,9 +95,9 @@ int unregisterSpineEventHandler(lua_State* L) {
     if (!isSelf(L, &error) || !tolua_isnoobj(L, 2, &error)) {
         return checked::raiseArgumentError(L, "#ferror in function 'unregisterSpineEventHandler'.", &error);
     }
-    if (::spine::SkeletonAnimation* node = animationAt(L, 1)) {
-        ScriptHandlerMgr::getInstance()->unregisterScriptHandler(node, kSpineKind);
-    }
+    ::spine::SkeletonAnimation* node = animationAt(L, 1);
+    if (!node) return bind::refuseSelf(L, kClassName, "unregisterSpineEventHandler");
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(node, kSpineKind);
     return 0;
 }
 
@@ -98,20 +106,23 @@ int setTimeScale(lua_State* L) {
     if (!isSelf(L, &error) || !tolua_isnumber(L, 2, 0, &error) || !tolua_isnoobj(L, 3, &error)) {
         return checked::raiseArgumentError(L, "#ferror in function 'setTimeScale'.", &error);
     }
-    if (::spine::SkeletonAnimation* node = animationAt(L, 1)) node->setTimeScale(float(lua_tonumber(L, 2)));
+    ::spine::SkeletonAnimation* node = animationAt(L, 1);
+    if (!node) return bind::refuseSelf(L, kClassName, "setTimeScale");
+    node->setTimeScale(float(lua_tonumber(L, 2)));
     return 0;
 }
 
 int setDebugSlots(lua_State* L) {
-    return setFlag<&::spine::Skeleton::setDebugSlots>(L, "#ferror in function 'setDebugSlots'.");
+    return setFlag<&::spine::Skeleton::setDebugSlots>(L, "#ferror in function 'setDebugSlots'.", "setDebugSlots");
 }
 
 int setDebugBones(lua_State* L) {
-    return setFlag<&::spine::Skeleton::setDebugBones>(L, "#ferror in function 'setDebugBones'.");
+    return setFlag<&::spine::Skeleton::setDebugBones>(L, "#ferror in function 'setDebugBones'.", "setDebugBones");
 }
 
 int setPremultipliedAlpha(lua_State* L) {
-    return setFlag<&::spine::Skeleton::setPremultipliedAlpha>(L, "#ferror in function 'setPremultipliedAlpha'.");
+    return setFlag<&::spine::Skeleton::setPremultipliedAlpha>(L, "#ferror in function 'setPremultipliedAlpha'.",
+                                                          "setPremultipliedAlpha");
 }
 
 int setBlendFunc(lua_State* L) {

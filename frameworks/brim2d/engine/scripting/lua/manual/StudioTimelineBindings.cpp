@@ -59,7 +59,8 @@ T* selfOf(lua_State* L, const char* luaName) {
 /** (class table): the singleton as a plain userdata of the class, which Lua never frees. */
 template <class T>
 int pushSingleton(lua_State* L, const char* luaName) {
-    if (!L || argumentCount(L) != 0) return 0;
+    if (!L) return 0;
+    if (argumentCount(L) != 0) return bind::refuseCount(L, luaName, "getInstance", argumentCount(L), "0 arguments");
     pushObjectToLua(L, luaName, T::getInstance());
     return 1;
 }

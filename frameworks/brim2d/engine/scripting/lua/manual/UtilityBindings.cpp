@@ -43,9 +43,14 @@ void callConsoleCommand(int handler, int fd, const std::string& args) {
 
 /** {name = text, help = text}, function */
 int consoleAddCommand(lua_State* L) {
+    ManualCall call(L, "cc.Console", "addCommand");
     Console* console = readConsole(L);
+    if (!console || argumentCount(L) != 2) return call.refuse(console, "2 arguments");
     ValueMap entry;
-    if (!console || argumentCount(L) != 2 || !readValueMapFromLua(L, 2, &entry)) return 0;
+    if (!call.check(readValueMapFromLua(L, 2, &entry), 2, "a table {name, help}") ||
+        !call.check(lua_isfunction(L, 3), 3, "a function")) {
+        return call.refuseArgument();
+    }
     const int handler = makeHandler(L, 3);
     if (!handler) return 0;
     ScriptHandlerMgr::getInstance()->addCustomHandler(console, handler);
@@ -63,31 +68,41 @@ int consoleAddCommand(lua_State* L) {
 
 /** descriptor, text: sent as it is; a closed client costs a failed send, not the process. */
 int consoleSend(lua_State* L) {
+    ManualCall call(L, "cc.Console", "send");
+    Console* console = readConsole(L);
+    if (!console || argumentCount(L) != 2) return call.refuse(console, "2 arguments");
     int fd = -1;
     std::string text;
-    if (!readConsole(L) || argumentCount(L) != 2 || !bind::readArg(L, 2, &fd) || !bind::readArg(L, 3, &text)) {
-        return 0;
-    }
+    if (!call.read(2, &fd, "a number") || !call.read(3, &text, "a string")) return call.refuseArgument();
     Console::sendRaw(fd, text);
     return 0;
 }
 
 /** seconds: blocks the calling thread (for a script, the frames) that long. */
 int consoleWait(lua_State* L) {
+    ManualCall call(L, "cc.Console", "wait");
+    Console* console = readConsole(L);
+    if (!console || argumentCount(L) != 1) return call.refuse(console, "1 argument");
     int seconds = 0;
-    if (!readConsole(L) || argumentCount(L) != 1 || !bind::readArg(L, 2, &seconds)) return 0;
+    if (!call.read(2, &seconds, "a number")) return call.refuseArgument();
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(seconds * 1000LL));
     return 0;
 }
 
 int userDefaultGetInstance(lua_State* L) {
-    if (!L || argumentCount(L) != 0) return 0;
+    if (!L) return 0;
+    if (argumentCount(L) != 0) return bind::refuseCount(L, "cc.UserDefault", "getInstance", argumentCount(L), "0 arguments");
     pushPlainUserTypeToLua(L, UserDefault::getInstance(), "cc.UserDefault");
     return 1;
 }
 
 int applicationIsIOS64bit(lua_State* L) {
-    if (!L || argumentCount(L) != 0) return 0;
+    if (!L) return 0;
+    // nil is the application that does not run here; anything else must be one.
+    if (!lua_isnil(L, 1) && !bind::readSelf<Application>(L, BRIM_MANUAL_CLASS_KEY("cc.Application"))) {
+        return bind::refuseSelf(L, "cc.Application", "isIOS64bit");
+    }
+    if (argumentCount(L) != 0) return bind::refuseCount(L, "cc.Application", "isIOS64bit", argumentCount(L), "0 arguments");
     // Asked as the platform query is everywhere; no platform here is iOS.
     if (Application* application = Application::getInstance()) application->getTargetPlatform();
     lua_pushboolean(L, false);
@@ -102,6 +117,11 @@ std::string textAt(lua_State* L, int index) {
 
 /** (module,) function, file name: the function gets (written, output path) once, after a frame. */
 int utilsCaptureScreen(lua_State* L) {
+    ManualCall call(L, "cc.utils", "captureScreen");
+    if (argumentCount(L) != 2) return call.refuseCount("2 arguments");
+    if (!call.check(lua_isfunction(L, 2), 2, "a function") || !call.check(lua_type(L, 3) == LUA_TSTRING, 3, "a string")) {
+        return call.refuseArgument();
+    }
     const int handler = makeHandler(L, 2);
     const std::string fileName = textAt(L, 3);
     utils::captureScreen(
@@ -121,6 +141,12 @@ int utilsCaptureScreen(lua_State* L) {
 int utilsFindChildren(lua_State* L) {
     Node* node = nullptr;
     if (lua_isuserdata(L, 2) && !bind::readObject(L, 2, BRIM_MANUAL_CLASS_KEY("cc.Node"), &node)) node = nullptr;
+    // Scripts get {} for a value that is no node, as for a node without matches; the mistake is named.
+    if (!node && !lua_isnil(L, 2)) {
+        ManualCall call(L, "cc.utils", "findChildren");
+        call.check(false, 2, "a cc.Node");
+        call.refuseArgument();
+    }
     const std::string name = textAt(L, 3);
     lua_newtable(L);
     if (!node) return 1;

@@ -12,6 +12,7 @@
 #include "deprecated/DeprecatedArray.h"
 #include "deprecated/DeprecatedString.h"
 #include "scripting/lua/ScriptHandlerMgr.h"
+#include "scripting/lua/generated/BindingSupport.h"
 #include "scripting/lua/generated/CheckedArguments.h"
 #include "scripting/lua/manual/LuaWebSocket.h"
 #include "scripting/lua/tolua_fix.h"
@@ -117,8 +118,10 @@ int close(lua_State* L)
     tolua_Error error;
     if (!isObjectCall(L, &error) || !tolua_isnoobj(L, 2, &error))
         return raiseArgumentError(L, "#ferror in function 'close'.", &error);
-    if (LuaWebSocket* ws = self(L))
-        ws->close();
+    LuaWebSocket* ws = self(L);
+    if (!ws)
+        return bind::refuseSelf(L, kClassName, "close");
+    ws->close();
     return 0;
 }
 
@@ -130,7 +133,9 @@ int sendString(lua_State* L)
     LuaWebSocket* ws = self(L);
     size_t length = 0;
     const char* data = lua_tolstring(L, 2, &length);
-    if (!ws || !data)
+    if (!ws)
+        return bind::refuseSelf(L, kClassName, "sendString");
+    if (!data)
         return 0;
     // A text message cannot carry a zero byte: such data goes out as binary, whole.
     if (std::memchr(data, '\0', length))
@@ -151,10 +156,11 @@ int registerScriptHandler(lua_State* L)
     if (!isObjectCall(L, &error) || !toluafixIsFunction(L, 2, "LUA_FUNCTION", 0, &error) ||
         !tolua_isnumber(L, 3, 0, &error) || !tolua_isnoobj(L, 4, &error))
         return raiseArgumentError(L, "#ferror in function 'registerScriptHandler'.", &error);
-    if (LuaWebSocket* ws = self(L)) {
-        ScriptHandlerMgr::getInstance()->registerScriptHandler(static_cast<network::WebSocket*>(ws),
-                                                               toluafixRefFunction(L, 2), kindOf(L, 3));
-    }
+    LuaWebSocket* ws = self(L);
+    if (!ws)
+        return bind::refuseSelf(L, kClassName, "registerScriptHandler");
+    ScriptHandlerMgr::getInstance()->registerScriptHandler(static_cast<network::WebSocket*>(ws),
+                                                           toluafixRefFunction(L, 2), kindOf(L, 3));
     return 0;
 }
 
@@ -163,8 +169,10 @@ int unregisterScriptHandler(lua_State* L)
     tolua_Error error;
     if (!isObjectCall(L, &error) || !tolua_isnumber(L, 2, 0, &error) || !tolua_isnoobj(L, 3, &error))
         return raiseArgumentError(L, "#ferror in function 'unregisterScriptHandler'.", &error);
-    if (LuaWebSocket* ws = self(L))
-        ScriptHandlerMgr::getInstance()->unregisterScriptHandler(static_cast<network::WebSocket*>(ws), kindOf(L, 2));
+    LuaWebSocket* ws = self(L);
+    if (!ws)
+        return bind::refuseSelf(L, kClassName, "unregisterScriptHandler");
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(static_cast<network::WebSocket*>(ws), kindOf(L, 2));
     return 0;
 }
 

@@ -1,6 +1,6 @@
-// "cc.XMLHttpRequest" for scripts. The methods take the silent shape of the
+// "cc.XMLHttpRequest" for scripts. The methods take the shape of the
 // hand-written bindings: a wrong argument count or a self that is not an
-// XMLHttpRequest gives no results and no error.
+// XMLHttpRequest gives no results and no error, and one folded log line.
 
 #include <lua.hpp>
 #include <tolua++.h>
@@ -31,8 +31,12 @@ std::string stringArgument(lua_State* L, int index) {
     return text ? std::string(text, length) : std::string();
 }
 
+int refuse(lua_State* L, const char* method, const void* request, const char* counts) {
+    return manual::refuseManualCall(L, kClassName, method, request, counts);
+}
+
 int luaNew(lua_State* L) {
-    if (manual::argumentCount(L) != 0) return 0;
+    if (manual::argumentCount(L) != 0) return refuse(L, "new", L, "0 arguments");
     auto* request = new LuaMinXmlHttpRequest();
     request->autorelease();
     toluafixPushObject(L, int(request->_ID), &request->_luaID, request, kClassName);
@@ -42,7 +46,7 @@ int luaNew(lua_State* L) {
 int luaOpen(lua_State* L) {
     LuaMinXmlHttpRequest* request = self(L);
     const int count = manual::argumentCount(L);
-    if (!request || count < 2) return 0;
+    if (!request || count < 2 || count > 3) return refuse(L, "open", request, "2 or 3 arguments");
     const bool async = count >= 3 ? lua_toboolean(L, 4) != 0 : true;
     request->open(stringArgument(L, 2), stringArgument(L, 3), async);
     return 0;
@@ -50,25 +54,28 @@ int luaOpen(lua_State* L) {
 
 int luaSend(lua_State* L) {
     LuaMinXmlHttpRequest* request = self(L);
-    if (!request) return 0;
+    if (!request || manual::argumentCount(L) > 1) return refuse(L, "send", request, "0 or 1 arguments");
     size_t size = 0;
     const char* data = manual::argumentCount(L) == 1 ? lua_tolstring(L, 2, &size) : nullptr;
     request->send(data, size);
     return 0;
 }
 
-int luaAbort(lua_State*) { return 0; }
+int luaAbort(lua_State* L) {
+    if (!self(L)) return refuse(L, "abort", nullptr, "");
+    return 0;
+}
 
 int luaSetRequestHeader(lua_State* L) {
     LuaMinXmlHttpRequest* request = self(L);
-    if (!request || manual::argumentCount(L) != 2) return 0;
+    if (!request || manual::argumentCount(L) != 2) return refuse(L, "setRequestHeader", request, "2 arguments");
     request->setRequestHeader(stringArgument(L, 2), stringArgument(L, 3));
     return 0;
 }
 
 int luaGetAllResponseHeaders(lua_State* L) {
     LuaMinXmlHttpRequest* request = self(L);
-    if (!request || manual::argumentCount(L) != 0) return 0;
+    if (!request || manual::argumentCount(L) != 0) return refuse(L, "getAllResponseHeaders", request, "0 arguments");
     const std::string all = request->getAllResponseHeaders();
     lua_pushlstring(L, all.data(), all.size());
     return 1;
@@ -76,7 +83,7 @@ int luaGetAllResponseHeaders(lua_State* L) {
 
 int luaGetResponseHeader(lua_State* L) {
     LuaMinXmlHttpRequest* request = self(L);
-    if (!request || manual::argumentCount(L) != 1) return 0;
+    if (!request || manual::argumentCount(L) != 1) return refuse(L, "getResponseHeader", request, "1 argument");
     const std::string* value = request->getResponseHeader(stringArgument(L, 2));
     if (!value) return 0;
     lua_pushlstring(L, value->data(), value->size());
@@ -85,14 +92,14 @@ int luaGetResponseHeader(lua_State* L) {
 
 int luaRegisterScriptHandler(lua_State* L) {
     LuaMinXmlHttpRequest* request = self(L);
-    if (!request || manual::argumentCount(L) != 1) return 0;
+    if (!request || manual::argumentCount(L) != 1) return refuse(L, "registerScriptHandler", request, "1 argument");
     manual::bindHandler(L, 2, request, kReadyStateKind);
     return 0;
 }
 
 int luaUnregisterScriptHandler(lua_State* L) {
     LuaMinXmlHttpRequest* request = self(L);
-    if (!request || manual::argumentCount(L) != 0) return 0;
+    if (!request || manual::argumentCount(L) != 0) return refuse(L, "unregisterScriptHandler", request, "0 arguments");
     ScriptHandlerMgr::getInstance()->unregisterScriptHandler(request, kReadyStateKind);
     return 0;
 }
@@ -117,7 +124,7 @@ void pushString(lua_State* L, const std::string& text) { lua_pushlstring(L, text
 
 int getResponse(lua_State* L) {
     LuaMinXmlHttpRequest* request = self(L);
-    if (!request) return 0;
+    if (!request) return bind::refuseSelf(L, kClassName, "response");
     if (request->getResponseType() == int(LuaMinXmlHttpRequest::ResponseType::ARRAY_BUFFER)) {
         pushByteArray(L, request->getResponseData());
     } else {
@@ -128,24 +135,25 @@ int getResponse(lua_State* L) {
 
 int getResponseData(lua_State* L) {
     LuaMinXmlHttpRequest* request = self(L);
-    if (!request) return 0;
+    if (!request) return bind::refuseSelf(L, kClassName, "responseData");
     pushBytes(L, request->getResponseData());
     return 1;
 }
 
 /** A getter of one value, pushed by the form given. */
-template <class Value, Value (LuaMinXmlHttpRequest::*get)() const, void (*pushValue)(lua_State*, Value)>
+template <class Value, Value (LuaMinXmlHttpRequest::*get)() const, void (*pushValue)(lua_State*, Value),
+          const char* kName>
 int getter(lua_State* L) {
     LuaMinXmlHttpRequest* request = self(L);
-    if (!request) return 0;
+    if (!request) return bind::refuseSelf(L, kClassName, kName);
     pushValue(L, (request->*get)());
     return 1;
 }
 
-template <const std::string& (LuaMinXmlHttpRequest::*get)() const>
+template <const std::string& (LuaMinXmlHttpRequest::*get)() const, const char* kName>
 int textGetter(lua_State* L) {
     LuaMinXmlHttpRequest* request = self(L);
-    if (!request) return 0;
+    if (!request) return bind::refuseSelf(L, kClassName, kName);
     pushString(L, (request->*get)());
     return 1;
 }
@@ -154,13 +162,18 @@ void pushInt(lua_State* L, int value) { lua_pushinteger(L, value); }
 void pushUnsigned(lua_State* L, unsigned int value) { lua_pushnumber(L, value); }
 void pushBool(lua_State* L, bool value) { lua_pushboolean(L, value); }
 
-/** The value assigned, when exactly one came. */
-LuaMinXmlHttpRequest* setterTarget(lua_State* L) {
-    return manual::argumentCount(L) == 1 ? self(L) : nullptr;
+/** The value assigned, when exactly one came; null after the refusal's line. */
+LuaMinXmlHttpRequest* setterTarget(lua_State* L, const char* property) {
+    LuaMinXmlHttpRequest* request = self(L);
+    if (request && manual::argumentCount(L) == 1) return request;
+    refuse(L, property, request, "1 value");
+    return nullptr;
 }
 
 int setResponseType(lua_State* L) {
-    if (LuaMinXmlHttpRequest* request = setterTarget(L)) request->setResponseType(int(lua_tointeger(L, 2)));
+    if (LuaMinXmlHttpRequest* request = setterTarget(L, "responseType")) {
+        request->setResponseType(int(lua_tointeger(L, 2)));
+    }
     return 0;
 }
 
@@ -168,7 +181,7 @@ int setTimeout(lua_State* L) {
     // Read as the generated bindings read unsigned numbers: -1 used to become
     // 4294967295; a number out of range keeps the timeout, with a log line.
     unsigned int timeout = 0;
-    LuaMinXmlHttpRequest* request = setterTarget(L);
+    LuaMinXmlHttpRequest* request = setterTarget(L, "timeout");
     if (!request) return 0;
     if (bind::readArg(L, 2, &timeout)) {
         request->setTimeout(timeout);
@@ -181,7 +194,9 @@ int setTimeout(lua_State* L) {
 }
 
 int setWithCredentials(lua_State* L) {
-    if (LuaMinXmlHttpRequest* request = setterTarget(L)) request->setWithCredentials(lua_toboolean(L, 2) != 0);
+    if (LuaMinXmlHttpRequest* request = setterTarget(L, "withCredentials")) {
+        request->setWithCredentials(lua_toboolean(L, 2) != 0);
+    }
     return 0;
 }
 
@@ -204,14 +219,24 @@ struct Property {
     lua_CFunction set;
 };
 
+// Property names as template arguments, which need names with linkage.
+const char kResponseType[] = "responseType";
+const char kWithCredentials[] = "withCredentials";
+const char kTimeout[] = "timeout";
+const char kReadyState[] = "readyState";
+const char kStatus[] = "status";
+const char kStatusText[] = "statusText";
+const char kResponseText[] = "responseText";
+
 const Property kProperties[] = {
-    {"responseType", getter<int, &LuaMinXmlHttpRequest::getResponseType, pushInt>, setResponseType},
-    {"withCredentials", getter<bool, &LuaMinXmlHttpRequest::getWithCredentials, pushBool>, setWithCredentials},
-    {"timeout", getter<unsigned int, &LuaMinXmlHttpRequest::getTimeout, pushUnsigned>, setTimeout},
-    {"readyState", getter<int, &LuaMinXmlHttpRequest::getReadyState, pushInt>, nullptr},
-    {"status", getter<int, &LuaMinXmlHttpRequest::getStatus, pushInt>, nullptr},
-    {"statusText", textGetter<&LuaMinXmlHttpRequest::getStatusText>, nullptr},
-    {"responseText", textGetter<&LuaMinXmlHttpRequest::getResponseText>, nullptr},
+    {kResponseType, getter<int, &LuaMinXmlHttpRequest::getResponseType, pushInt, kResponseType>, setResponseType},
+    {kWithCredentials, getter<bool, &LuaMinXmlHttpRequest::getWithCredentials, pushBool, kWithCredentials>,
+     setWithCredentials},
+    {kTimeout, getter<unsigned int, &LuaMinXmlHttpRequest::getTimeout, pushUnsigned, kTimeout>, setTimeout},
+    {kReadyState, getter<int, &LuaMinXmlHttpRequest::getReadyState, pushInt, kReadyState>, nullptr},
+    {kStatus, getter<int, &LuaMinXmlHttpRequest::getStatus, pushInt, kStatus>, nullptr},
+    {kStatusText, textGetter<&LuaMinXmlHttpRequest::getStatusText, kStatusText>, nullptr},
+    {kResponseText, textGetter<&LuaMinXmlHttpRequest::getResponseText, kResponseText>, nullptr},
     {"response", getResponse, nullptr},
     {"responseData", getResponseData, nullptr},
 };
