@@ -14,6 +14,7 @@
 #include "foundation/AutoreleasePool.h"
 #include "platform/GLViewProtocol.h"
 #include "platform/Image.h"
+#include "scripting/lua/generated/BindingSupport.h"
 
 namespace {
 
@@ -209,15 +210,20 @@ TEST_F(ReentrantHandlers, CastRefusesWhatIsNotOfTheTargetClass) {
         {"tolua.cast({}, 'cc.Node')", "cc.Node"},
         {"tolua.cast(cc.Node:create(), 'NoSuchClass')", "NoSuchClass"},
     };
+    // Each refusal a while after the last: repeats of one call are otherwise
+    // folded into a count.
+    static double now = 0;
+    brim::bind::setRefusalClock([] { return now += 2.0; });
     for (const auto& [call, target] : refused) {
         SCOPED_TRACE(call);
         brim::testing::LogCapture log;
         EXPECT_EQ(value(call), "nil");
         const std::vector<std::string> lines = log.take();
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find("tolua.cast"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].rfind("tolua:cast: ", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find(target), std::string::npos) << lines[0];
     }
+    brim::bind::setRefusalClock(nullptr);
     EXPECT_EQ(value("tolua.type(tolua.cast(tolua.cast(cc.Sprite:create(), 'cc.Node'), 'cc.Sprite'))"), "cc.Sprite");
     EXPECT_EQ(value("tolua.cast(tolua.cast(cc.Sprite:create(), 'cc.Node'), 'CCSprite'):getPositionX()"), "0");
 }
@@ -227,12 +233,15 @@ TEST_F(ReentrantHandlers, PeerAndInheritTakeOnlyTheirKindsOfValue) {
         "tolua.setpeer(io.stdout, {})", "tolua.setpeer(1, {})", "tolua.setpeer(cc.Node:create(), 5)",
         "tolua.inherit(1, cc.Node:create())", "tolua.inherit({}, io.stdout)", "tolua.inherit({}, 'node')",
     };
+    static double now = 0;
+    brim::bind::setRefusalClock([] { return now += 2.0; });
     for (const char* call : refused) {
         SCOPED_TRACE(call);
         brim::testing::LogCapture log;
         EXPECT_EQ(run(call), "");
         EXPECT_EQ(log.take().size(), 1u);
     }
+    brim::bind::setRefusalClock(nullptr);
     EXPECT_EQ(run("io.stdout:write('') io.stdout:flush()"), "") << "the file keeps its environment";
     EXPECT_EQ(run("local n = cc.Node:create() tolua.setpeer(n, {greeting = 'hi'}) assert(n.greeting == 'hi')"), "");
 }

@@ -11,10 +11,10 @@
 #include "2d/MatrixStackForwarders.h"
 #include "deprecated/DeprecatedArray.h"
 #include "deprecated/DeprecatedString.h"
-#include "foundation/Log.h"
 #include "foundation/Ref.h"
 #include "foundation/math/Mat4.h"
 #include "scripting/lua/LuaTypeNames.h"
+#include "scripting/lua/generated/BindingSupport.h"
 
 namespace brim {
 namespace manual {
@@ -204,8 +204,9 @@ int castWithOldNames(lua_State* L) {
         return 1;
     }
     if (!name || !castable(L, target)) {
-        log("tolua.cast: a %s is no engine object of class %s; nil", luaL_typename(L, 1),
-            name ? name : "(no class name)");
+        const std::string why = std::string("a ") + luaL_typename(L, 1) + " is no engine object of class " +
+                                (name ? name : "(no class name)") + ", so it gives nil";
+        bind::refuseCall(L, "tolua", "cast", why.c_str());
         lua_pushnil(L);
         return 1;
     }
@@ -228,9 +229,9 @@ int castWithOldNames(lua_State* L) {
 int checkedSetpeer(lua_State* L) {
     lua_settop(L, 2);
     if (!isBoundObject(L, 1) || (!lua_istable(L, 2) && !lua_isnil(L, 2))) {
-        log("tolua.setpeer: wants an engine object and a table or nil, not a %s and a %s; nothing is set",
-            luaL_typename(L, 1), luaL_typename(L, 2));
-        return 0;
+        const std::string why = std::string("wants an engine object and a table or nil, not a ") +
+                                luaL_typename(L, 1) + " and a " + luaL_typename(L, 2);
+        return bind::refuseCall(L, "tolua", "setpeer", why.c_str());
     }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
@@ -242,9 +243,9 @@ int checkedSetpeer(lua_State* L) {
 int checkedInherit(lua_State* L) {
     lua_settop(L, 2);
     if (!lua_istable(L, 1) || !isBoundObject(L, 2)) {
-        log("tolua.inherit: wants a table and an engine object, not a %s and a %s; nothing is set",
-            luaL_typename(L, 1), luaL_typename(L, 2));
-        return 0;
+        const std::string why = std::string("wants a table and an engine object, not a ") + luaL_typename(L, 1) +
+                                " and a " + luaL_typename(L, 2);
+        return bind::refuseCall(L, "tolua", "inherit", why.c_str());
     }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
