@@ -163,10 +163,12 @@ TEST_F(MusicPlayerScriptTest, ATrackPlayedToItsEndLogsNothingAtTheDefaultLevel)
     const brim::LogLevel before = brim::getLogLevel();
     brim::setLogLevel(brim::LogLevel::kInfo);
     brim::testing::LogCapture log;
+    testing::internal::CaptureStdout();
     ASSERT_EQ(run(kCreate), "");
     ASSERT_EQ(run("player:open('song.mp3'); player:play()"), "");
     ASSERT_TRUE(pumpUntil("10|"));
     ASSERT_EQ(run("player:release()"), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing beside the log either";
     const std::vector<std::string> quiet = log.take();
     EXPECT_TRUE(quiet.empty()) << quiet.front();
 
@@ -223,8 +225,12 @@ TEST_F(MusicPlayerScriptTest, WrongCallsDoNothingAndReturnNothing)
         {"select('#', player:open('missing.mp3'))", "0"},
         {"select('#', player:open('HTTP://song.mp3'))", "0"},
     };
-    for (const auto& c : cases)
+    // Each refusal is one line naming what was wrong.
+    for (const auto& c : cases) {
+        brim::testing::LogCapture log;
         EXPECT_EQ(evaluate(c.call), c.results) << c.call;
+        EXPECT_EQ(log.take().size(), 1u) << c.call;
+    }
     pumpFor(50);
     EXPECT_EQ(events(), "");
     ASSERT_EQ(run("player:release()"), "");

@@ -1,8 +1,8 @@
 #include "BaseOutputDeviceImp.h"
+#include "PlayerLog.h"
 
 #include "platform/linux/audio/PcmSink.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -10,8 +10,7 @@ namespace {
 
 void printMessage(const char* text)
 {
-    std::printf("%s", text);
-    std::fflush(stdout);
+    playerLog("%s", text);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "LocalFileProvider.h"
 
 #include "MediaFormatSniffer.h"
+#include "PlayerLog.h"
 
 #include "extensions/platform/utils/Utils.h"
 
-#include <cstdio>
 #include <limits>
 
 LocalFileProvider::LocalFileProvider(const std::string& filePath)
@@ -22,12 +22,15 @@ LocalFileProvider::~LocalFileProvider()
 
 bool LocalFileProvider::open()
 {
-    if (!m_file.open(path, CFile::READ, CFile::MUST_EXIST))
+    if (!m_file.open(path, CFile::READ, CFile::MUST_EXIST)) {
+        playerLog("%s: missing or unreadable; not opened", path.c_str());
         return false;
+    }
     uint64_t size = m_file.size();
     // Positions are 32-bit in the player: longer files are refused rather
     // than read with a wrapped length.
     if (size == CFile::kUnknownSize || size > uint64_t(std::numeric_limits<int32_t>::max())) {
+        playerLog("%s: of unknown size or over 2 GB; not opened", path.c_str());
         m_file.close();
         return false;
     }
@@ -35,8 +38,9 @@ bool LocalFileProvider::open()
     format = sniffMediaFormat(m_file);
     if (format == kFormatUnknown)
         format = mediaFormatFromExtension(getExtension(path));
-    std::printf("fmt:%d\n", format);
-    std::fflush(stdout);
+    playerDebug("fmt:%d", format);
+    if (format == kFormatUnknown)
+        playerLog("%s: of no media format the player reads; not opened", path.c_str());
     return format != kFormatUnknown;
 }
 

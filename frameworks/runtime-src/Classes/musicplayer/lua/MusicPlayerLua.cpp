@@ -5,6 +5,7 @@
 #include "musicplayer/PlayerInterfaces.h"
 #include "scripting/lua/LuaTypeNames.h"
 #include "scripting/lua/ScriptHandlerMgr.h"
+#include "scripting/lua/generated/BindingSupport.h"
 #include "scripting/lua/tolua_fix.h"
 
 #include <lua.hpp>
@@ -16,17 +17,25 @@ namespace {
 
 constexpr const char* kLuaClass = "zemra.MusicPlayer";
 
-// The object at index 1 when the call has `minArgs`..`maxArgs` values and
-// the first is a MusicPlayer; else null, and the method returns nothing.
-MusicPlayer* selfOf(lua_State* L, int minArgs, int maxArgs)
+// The object at index 1 when the first value is a live MusicPlayer and the
+// call has `minArgs`..`maxArgs` values; else null after one folded log line
+// naming the method, and the method returns nothing.
+MusicPlayer* selfOf(lua_State* L, const char* method, int minArgs, int maxArgs, const char* counts)
 {
-    int argc = lua_gettop(L);
-    if (argc < minArgs || argc > maxArgs)
-        return nullptr;
     tolua_Error error;
-    if (!tolua_isusertype(L, 1, kLuaClass, 0, &error))
+    auto* self = tolua_isusertype(L, 1, kLuaClass, 0, &error)
+                     ? static_cast<MusicPlayer*>(tolua_tousertype(L, 1, nullptr))
+                     : nullptr;
+    if (!self) {
+        brim::bind::refuseSelf(L, kLuaClass, method);
         return nullptr;
-    return static_cast<MusicPlayer*>(tolua_tousertype(L, 1, nullptr));
+    }
+    const int argc = lua_gettop(L);
+    if (argc < minArgs || argc > maxArgs) {
+        brim::bind::refuseCount(L, kLuaClass, method, argc - 1, counts);
+        return nullptr;
+    }
+    return self;
 }
 
 std::string optionalString(lua_State* L, int index)
@@ -40,8 +49,11 @@ std::string optionalString(lua_State* L, int index)
 
 int luaCreate(lua_State* L)
 {
+    // Called with '.', there is not even the class table.
+    if (lua_gettop(L) == 0)
+        return brim::bind::refuseSelf(L, kLuaClass, "create");
     if (lua_gettop(L) != 1)
-        return 0;
+        return brim::bind::refuseCount(L, kLuaClass, "create", lua_gettop(L) - 1, "0 arguments");
     MusicPlayer* player = MusicPlayer::create();
     brim::toluafixPushObject(L, int(player->_ID), &player->_luaID, player, kLuaClass);
     return 1;
@@ -49,7 +61,7 @@ int luaCreate(lua_State* L)
 
 int luaOpen(lua_State* L)
 {
-    MusicPlayer* self = selfOf(L, 1, 4);
+    MusicPlayer* self = selfOf(L, "open", 1, 4, "0 to 3 arguments");
     if (!self)
         return 0;
     std::string url = optionalString(L, 2);
@@ -63,17 +75,17 @@ int luaOpen(lua_State* L)
     return 1;
 }
 
-template <void (MusicPlayer::*Command)()>
+template <void (MusicPlayer::*Command)(), const char* kMethod>
 int luaCommand(lua_State* L)
 {
-    if (MusicPlayer* self = selfOf(L, 1, 1))
+    if (MusicPlayer* self = selfOf(L, kMethod, 1, 1, "0 arguments"))
         (self->*Command)();
     return 0;
 }
 
 int luaRegisterScriptHandler(lua_State* L)
 {
-    MusicPlayer* self = selfOf(L, 2, 2);
+    MusicPlayer* self = selfOf(L, "registerScriptHandler", 2, 2, "1 argument");
     if (!self)
         return 0;
     int handler = brim::toluafixRefFunction(L, 2);
@@ -84,11 +96,16 @@ int luaRegisterScriptHandler(lua_State* L)
 
 int luaUnregisterScriptHandler(lua_State* L)
 {
-    if (MusicPlayer* self = selfOf(L, 1, 1))
+    if (MusicPlayer* self = selfOf(L, "unregisterScriptHandler", 1, 1, "0 arguments"))
         brim::ScriptHandlerMgr::getInstance()->unregisterScriptHandler(
             self, brim::ScriptHandlerMgr::HandlerType::MUSIC_PLAYER_EVENT);
     return 0;
 }
+
+// Method names as template arguments, which need names with linkage.
+const char kPlay[] = "play";
+const char kPause[] = "pause";
+const char kStop[] = "stop";
 
 }  // namespace
 
@@ -99,9 +116,9 @@ int registerMusicPlayerClass(lua_State* L)
     tolua_beginmodule(L, "MusicPlayer");
     tolua_function(L, "create", luaCreate);
     tolua_function(L, "open", luaOpen);
-    tolua_function(L, "play", luaCommand<&MusicPlayer::play>);
-    tolua_function(L, "pause", luaCommand<&MusicPlayer::pause>);
-    tolua_function(L, "stop", luaCommand<&MusicPlayer::stop>);
+    tolua_function(L, kPlay, luaCommand<&MusicPlayer::play, kPlay>);
+    tolua_function(L, kPause, luaCommand<&MusicPlayer::pause, kPause>);
+    tolua_function(L, kStop, luaCommand<&MusicPlayer::stop, kStop>);
     tolua_function(L, "registerScriptHandler", luaRegisterScriptHandler);
     tolua_function(L, "unregisterScriptHandler", luaUnregisterScriptHandler);
     tolua_endmodule(L);
