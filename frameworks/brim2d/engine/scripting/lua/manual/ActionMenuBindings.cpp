@@ -266,7 +266,8 @@ int bezierCreate(lua_State* L, const char* luaName) {
     float duration = 0;
     std::unique_ptr<Vec2[]> points;
     int count = 0;
-    if (!call.read(2, &duration, "a number") || !call.check(readPoints(L, 3, 3, &points, &count), 3, "an array of 3 points")) {
+    if (!call.read(2, &duration, "a number") ||
+        !call.check(readPoints(L, 3, 3, &points, &count), 3, "an array of 3 points")) {
         return call.refuseArgument();
     }
     BezierConfig config;
@@ -288,7 +289,8 @@ PointArray* readSpline(lua_State* L, ManualCall& call, int argc, float* duration
         call.refuseCount(argc == 3 ? "3 arguments" : "2 arguments");
         return nullptr;
     }
-    if (!call.read(2, duration, "a number") || !call.check(readPoints(L, 3, 1, &points, &count), 3, "an array of points")) {
+    if (!call.read(2, duration, "a number") ||
+        !call.check(readPoints(L, 3, 1, &points, &count), 3, "an array of points")) {
         call.refuseArgument();
         return nullptr;
     }

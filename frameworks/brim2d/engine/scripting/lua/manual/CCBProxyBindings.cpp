@@ -28,7 +28,9 @@ T* engineObjectAt(lua_State* L, int index) {
 }
 
 int create(lua_State* L) {
-    if (manual::argumentCount(L) != 0) return bind::refuseCount(L, kClassName, "create", manual::argumentCount(L), "0 arguments");
+    if (manual::argumentCount(L) != 0) {
+        return bind::refuseCount(L, kClassName, "create", manual::argumentCount(L), "0 arguments");
+    }
     CCBProxy* proxy = CCBProxy::create();
     if (!proxy) return 0;
     pushObjectToLua(L, kClassName, proxy);

@@ -112,7 +112,8 @@ int readerLoad(lua_State* L) {
     std::string fileName;
     Ref* owner = nullptr;
     if (!call.read(2, &fileName, "a string") ||
-        (argc >= 2 && !call.check(bind::readObject(L, 3, BRIM_MANUAL_CLASS_KEY("cc.Ref"), &owner), 3, "a cc.Ref or nil"))) {
+        (argc >= 2 &&
+         !call.check(bind::readObject(L, 3, BRIM_MANUAL_CLASS_KEY("cc.Ref"), &owner), 3, "a cc.Ref or nil"))) {
         return call.refuseArgument();
     }
     Node* root = nullptr;
@@ -230,7 +231,8 @@ int tableViewCreate(lua_State* L) {
     Size size;
     Node* container = nullptr;
     if (!call.read(2, &size, "a table {width, height}") ||
-        (argc == 2 && !call.check(bind::readObject(L, 3, BRIM_MANUAL_CLASS_KEY("cc.Node"), &container), 3, "a cc.Node or nil"))) {
+        (argc == 2 &&
+         !call.check(bind::readObject(L, 3, BRIM_MANUAL_CLASS_KEY("cc.Node"), &container), 3, "a cc.Node or nil"))) {
         return call.refuseArgument();
     }
     auto* source = new LUA_TableViewDataSource();
@@ -283,11 +285,13 @@ int register_extension_manual(lua_State* L) {
                                    {"unregisterScriptHandler", viewUnregisterScriptHandler<kScrollViewName>},
                                    {nullptr, nullptr}};
     extendClass(L, "cc.ScrollView", scrollView);
+    const lua_CFunction setDataSource = tableViewInstall<LUA_TableViewDataSource, extension::TableViewDataSource,
+                                                         &TableView::setDataSource, kDataSourceKey, kSetDataSource>;
+    const lua_CFunction setDelegate = tableViewInstall<LUA_TableViewDelegate, extension::TableViewDelegate,
+                                                       &TableView::setDelegate, kDelegateKey, kSetDelegate>;
     const luaL_Reg tableView[] = {{"create", tableViewCreate},
-                                  {"setDataSource", tableViewInstall<LUA_TableViewDataSource, extension::TableViewDataSource,
-                                                                     &TableView::setDataSource, kDataSourceKey, kSetDataSource>},
-                                  {"setDelegate", tableViewInstall<LUA_TableViewDelegate, extension::TableViewDelegate,
-                                                                   &TableView::setDelegate, kDelegateKey, kSetDelegate>},
+                                  {kSetDataSource, setDataSource},
+                                  {kSetDelegate, setDelegate},
                                   {"registerScriptHandler", viewRegisterScriptHandler<kTableViewName>},
                                   {"unregisterScriptHandler", viewUnregisterScriptHandler<kTableViewName>},
                                   {nullptr, nullptr}};

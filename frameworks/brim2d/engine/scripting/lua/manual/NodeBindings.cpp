@@ -195,8 +195,8 @@ int layerRegisterScriptTouchHandler(lua_State* L) {
     bool multipleTouches = false;
     int priority = 0;
     bool swallow = true;
-    if ((argc >= 2 && !call.read(3, &multipleTouches, "a boolean")) || (argc >= 3 && !call.read(4, &priority, "a number")) ||
-        (argc >= 4 && !call.read(5, &swallow, "a boolean"))) {
+    if ((argc >= 2 && !call.read(3, &multipleTouches, "a boolean")) ||
+        (argc >= 3 && !call.read(4, &priority, "a number")) || (argc >= 4 && !call.read(5, &swallow, "a boolean"))) {
         return call.refuseArgument();
     }
     __Dictionary* settings = settingsToChange(layer, "registerScriptTouchHandler");
@@ -362,7 +362,9 @@ int layerSetAccelerometerEnabled(lua_State* L) {
 
 int layerSetAccelerometerInterval(lua_State* L) {
     double interval = 0;
-    if (readLayerSetter(L, &interval, "setAccelerometerInterval", "a number")) Device::setAccelerometerInterval(float(interval));
+    if (readLayerSetter(L, &interval, "setAccelerometerInterval", "a number")) {
+        Device::setAccelerometerInterval(float(interval));
+    }
     return 0;
 }
 

@@ -85,18 +85,18 @@ int pointFactory(lua_State* L, const char* luaName, const char* method,
 }
 
 int lua_brim2d_physics_PhysicsBody_createPolygon(lua_State* L) {
-    return pointFactory(L, kBody, "createPolygon", &PhysicsBody::createPolygon, kPhysicsBodyMaterialDefault, Vec2::ZERO, "a table {x, y}",
-                        __func__, __LINE__);
+    return pointFactory(L, kBody, "createPolygon", &PhysicsBody::createPolygon, kPhysicsBodyMaterialDefault, Vec2::ZERO,
+                        "a table {x, y}", __func__, __LINE__);
 }
 
 int lua_brim2d_physics_PhysicsBody_createEdgeChain(lua_State* L) {
-    return pointFactory(L, kBody, "createEdgeChain", &PhysicsBody::createEdgeChain, kPhysicsBodyMaterialDefault, 1.0f, "a number",
-                        __func__, __LINE__);
+    return pointFactory(L, kBody, "createEdgeChain", &PhysicsBody::createEdgeChain, kPhysicsBodyMaterialDefault, 1.0f,
+                        "a number", __func__, __LINE__);
 }
 
 int lua_brim2d_physics_PhysicsBody_createEdgePolygon(lua_State* L) {
-    return pointFactory(L, kBody, "createEdgePolygon", &PhysicsBody::createEdgePolygon, kPhysicsBodyMaterialDefault, 1.0f, "a number",
-                        __func__, __LINE__);
+    return pointFactory(L, kBody, "createEdgePolygon", &PhysicsBody::createEdgePolygon, kPhysicsBodyMaterialDefault,
+                        1.0f, "a number", __func__, __LINE__);
 }
 
 int lua_brim2d_physics_PhysicsShapePolygon_create(lua_State* L) {
@@ -115,7 +115,9 @@ int lua_brim2d_physics_PhysicsShapeEdgeChain_create(lua_State* L) {
 }
 
 int lua_brim2d_physics_PhysicsShapePolygon_calculateArea(lua_State* L) {
-    if (argumentCount(L) != 1) return bind::refuseCount(L, "cc.PhysicsShapePolygon", "calculateArea", argumentCount(L), "1 argument");
+    if (argumentCount(L) != 1) {
+        return bind::refuseCount(L, "cc.PhysicsShapePolygon", "calculateArea", argumentCount(L), "1 argument");
+    }
     Points points;
     if (!readPoints(L, 2, &points, __func__, __LINE__)) return 0;
     lua_pushnumber(L, PhysicsShapePolygon::calculateArea(points.array.get(), points.count));
@@ -134,7 +136,9 @@ int lua_brim2d_physics_PhysicsShapePolygon_calculateMoment(lua_State* L) {
 }
 
 int lua_brim2d_physics_PhysicsShape_getPolyonCenter(lua_State* L) {
-    if (argumentCount(L) != 1) return bind::refuseCount(L, "cc.PhysicsShape", "getPolyonCenter", argumentCount(L), "1 argument");
+    if (argumentCount(L) != 1) {
+        return bind::refuseCount(L, "cc.PhysicsShape", "getPolyonCenter", argumentCount(L), "1 argument");
+    }
     Points points;
     if (!readPoints(L, 2, &points, __func__, __LINE__)) return 0;
     pushVec2ToLua(L, PhysicsShape::getPolyonCenter(points.array.get(), points.count));

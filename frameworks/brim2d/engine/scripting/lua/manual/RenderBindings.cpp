@@ -85,7 +85,9 @@ int programCreate(lua_State* L) {
     ManualCall call(L, "cc.GLProgram", "create");
     if (argumentCount(L) != 2) return call.refuseCount("2 arguments");
     std::string vertexFile, fragmentFile;
-    if (!call.read(2, &vertexFile, "a string") || !call.read(3, &fragmentFile, "a string")) return call.refuseArgument();
+    if (!call.read(2, &vertexFile, "a string") || !call.read(3, &fragmentFile, "a string")) {
+        return call.refuseArgument();
+    }
     auto* program = new GLProgram();
     program->autorelease();
     program->initWithFilenames(vertexFile, fragmentFile);
@@ -95,7 +97,9 @@ int programCreate(lua_State* L) {
 
 int programGetProgram(lua_State* L) {
     GLProgram* program = readProgram(L);
-    if (!program || argumentCount(L) != 0) return refuseManualCall(L, "cc.GLProgram", "getProgram", program, "0 arguments");
+    if (!program || argumentCount(L) != 0) {
+        return refuseManualCall(L, "cc.GLProgram", "getProgram", program, "0 arguments");
+    }
     lua_pushnumber(L, program->getProgram());
     return 1;
 }
@@ -229,7 +233,9 @@ int textureSetTexParameters(lua_State* L) {
 /** path, function: the function gets the texture (nil when the load failed), once. */
 int textureCacheAddImageAsync(lua_State* L) {
     auto* cache = readSelfOf<TextureCache>(L, "cc.TextureCache");
-    if (!cache || argumentCount(L) != 2) return refuseManualCall(L, "cc.TextureCache", "addImageAsync", cache, "2 arguments");
+    if (!cache || argumentCount(L) != 2) {
+        return refuseManualCall(L, "cc.TextureCache", "addImageAsync", cache, "2 arguments");
+    }
     std::string path;
     if (lua_type(L, 2) == LUA_TSTRING) path = lua_tostring(L, 2);
     const int handler = makeHandler(L, 3);
@@ -379,7 +385,8 @@ const luaL_Reg kProgramMethods[] = {
     {"create", programCreate},
     {"getProgram", programGetProgram},
     {kGetUniform, programFind<Uniform, &GLProgram::getUniform, &pushUniformToLua, &kGetUniform>},
-    {kGetVertexAttrib, programFind<VertexAttrib, &GLProgram::getVertexAttrib, &pushVertexAttribToLua, &kGetVertexAttrib>},
+    {kGetVertexAttrib,
+     programFind<VertexAttrib, &GLProgram::getVertexAttrib, &pushVertexAttribToLua, &kGetVertexAttrib>},
     {"setUniformLocationF32", programSetUniformLocationF32},
     {kWith2iv, programSetUniformArray<int, 2, &GLProgram::setUniformLocationWith2iv, &kWith2iv>},
     {kWith3iv, programSetUniformArray<int, 3, &GLProgram::setUniformLocationWith3iv, &kWith3iv>},

@@ -91,7 +91,9 @@ int consoleWait(lua_State* L) {
 
 int userDefaultGetInstance(lua_State* L) {
     if (!L) return 0;
-    if (argumentCount(L) != 0) return bind::refuseCount(L, "cc.UserDefault", "getInstance", argumentCount(L), "0 arguments");
+    if (argumentCount(L) != 0) {
+        return bind::refuseCount(L, "cc.UserDefault", "getInstance", argumentCount(L), "0 arguments");
+    }
     pushPlainUserTypeToLua(L, UserDefault::getInstance(), "cc.UserDefault");
     return 1;
 }
@@ -102,7 +104,9 @@ int applicationIsIOS64bit(lua_State* L) {
     if (!lua_isnil(L, 1) && !bind::readSelf<Application>(L, BRIM_MANUAL_CLASS_KEY("cc.Application"))) {
         return bind::refuseSelf(L, "cc.Application", "isIOS64bit");
     }
-    if (argumentCount(L) != 0) return bind::refuseCount(L, "cc.Application", "isIOS64bit", argumentCount(L), "0 arguments");
+    if (argumentCount(L) != 0) {
+        return bind::refuseCount(L, "cc.Application", "isIOS64bit", argumentCount(L), "0 arguments");
+    }
     // Asked as the platform query is everywhere; no platform here is iOS.
     if (Application* application = Application::getInstance()) application->getTargetPlatform();
     lua_pushboolean(L, false);
@@ -119,7 +123,8 @@ std::string textAt(lua_State* L, int index) {
 int utilsCaptureScreen(lua_State* L) {
     ManualCall call(L, "cc.utils", "captureScreen");
     if (argumentCount(L) != 2) return call.refuseCount("2 arguments");
-    if (!call.check(lua_isfunction(L, 2), 2, "a function") || !call.check(lua_type(L, 3) == LUA_TSTRING, 3, "a string")) {
+    if (!call.check(lua_isfunction(L, 2), 2, "a function") ||
+        !call.check(lua_type(L, 3) == LUA_TSTRING, 3, "a string")) {
         return call.refuseArgument();
     }
     const int handler = makeHandler(L, 2);
