@@ -49,9 +49,6 @@ std::string optionalString(lua_State* L, int index)
 
 int luaCreate(lua_State* L)
 {
-    // Called with '.', there is not even the class table.
-    if (lua_gettop(L) == 0)
-        return brim::bind::refuseSelf(L, kLuaClass, "create");
     if (lua_gettop(L) != 1)
         return brim::bind::refuseCount(L, kLuaClass, "create", lua_gettop(L) - 1, "0 arguments");
     MusicPlayer* player = MusicPlayer::create();

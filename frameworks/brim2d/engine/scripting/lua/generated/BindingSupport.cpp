@@ -273,7 +273,8 @@ int refuseArgument(lua_State* L, const char* luaClass, const char* method, const
 }
 
 int refuseCount(lua_State* L, const char* luaClass, const char* method, int argc, const char* counts) {
-    (void)L;
+    // No self or class table at all: a static function called with '.'.
+    if (argc < 0) return refuseSelf(L, luaClass, method);
     const std::string call = callName(luaClass, method);
     return logRefusal(call + "#count", call + ": takes " + counts + ", got " + std::to_string(argc) +
                                            "; the call did nothing");

@@ -187,7 +187,8 @@ struct Refusal {
 
 /** An argument that did not convert: the form it takes and what it was. */
 int refuseArgument(lua_State* L, const char* luaClass, const char* method, const Refusal& refusal);
-/** A call with an argument count the method does not take (counts: "1 or 2 arguments"). */
+/** A call with an argument count the method does not take (counts: "1 or 2 arguments");
+ *  a count below 0 (not even a self or class table) is refused as a wrong self. */
 int refuseCount(lua_State* L, const char* luaClass, const char* method, int argc, const char* counts);
 /** A method whose self (argument 1) holds no live object of the class: a
  *  released object, or a call made with '.' instead of ':'. */

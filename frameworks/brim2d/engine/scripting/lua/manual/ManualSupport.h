@@ -60,10 +60,8 @@ public:
 
     /** A self that holds no live object of the class. */
     int refuseSelf() const { return bind::refuseSelf(_L, _luaClass, _method); }
-    /** A count of arguments the call does not take (counts: "1 or 2 arguments");
-     *  a call with nothing at all (a creator called with '.') is a wrong self. */
+    /** A count of arguments the call does not take (counts: "1 or 2 arguments"). */
     int refuseCount(const char* counts) const {
-        if (lua_gettop(_L) == 0) return refuseSelf();
         return bind::refuseCount(_L, _luaClass, _method, argumentCount(_L), counts);
     }
     /** refuseSelf for a null self, else refuseCount. */
