@@ -3,6 +3,7 @@
 // scheduler stepped by hand.
 
 #include <string>
+#include <vector>
 
 #include "2d/Layer.h"
 #include "2d/MenuItem.h"
@@ -13,6 +14,8 @@
 #include "director/EventListenerTouch.h"
 #include "director/Scheduler.h"
 #include "scripting/lua/ScriptHandlerMgr.h"
+
+#include "../support/LogCapture.h"
 
 namespace brim {
 namespace {
@@ -137,14 +140,19 @@ TEST_F(NodeLayerBindingsTest, GettersAnswerNothingUntilTheLayerHasSettings)
 }
 
 // A script may give the layer a user object of its own: it is never taken
-// for the settings, and the setters leave it alone.
+// for the settings, and the setters leave it alone, each saying so.
 TEST_F(NodeLayerBindingsTest, AUserObjectOfTheScriptsOwnIsLeftAlone)
 {
+    brim::testing::LogCapture log;
     run("mine = cc.Node:create()\n"
         "layer:setUserObject(mine)\n"
         "layer:registerScriptTouchHandler(touches('layer', true))\n"
         "layer:setTouchEnabled(true)\n"
         "layer:setKeyboardEnabled(true)");
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "cc.Layer:setTouchEnabled: the layer's user object is not its input settings; the call did "
+                        "nothing\n");
     EXPECT_EQ(eval("select('#', layer:getTouchMode())"), "0");
     EXPECT_EQ(eval("select('#', layer:isKeyboardEnabled())"), "0");
     EXPECT_EQ(layer->getUserObject(), global<Ref>("mine"));

@@ -17,7 +17,6 @@
 #include "director/EventListenerKeyboard.h"
 #include "director/EventListenerTouch.h"
 #include "director/Scheduler.h"
-#include "foundation/Log.h"
 #include "foundation/ScriptSupport.h"
 #include "platform/Device.h"
 #include "scripting/lua/manual/CoreManual.h"
@@ -49,9 +48,10 @@ __Dictionary* existingSettings(Layer* layer) {
     return dynamic_cast<__Dictionary*>(layer->getUserObject());
 }
 
-/** The settings, made when the layer has no user object; null (with a log
- *  line) when its user object is something else, which is left alone. */
-__Dictionary* settingsToChange(Layer* layer, const char* method) {
+/** The settings, made when the layer has no user object; null (with the
+ *  folded refusal line) when its user object is something else, which is
+ *  left alone. */
+__Dictionary* settingsToChange(lua_State* L, Layer* layer, const char* method) {
     Ref* userObject = layer->getUserObject();
     if (!userObject) {
         auto* settings = __Dictionary::create();
@@ -60,7 +60,7 @@ __Dictionary* settingsToChange(Layer* layer, const char* method) {
     }
     auto* settings = dynamic_cast<__Dictionary*>(userObject);
     if (!settings) {
-        log("cc.Layer %s: the layer's user object is not its input settings; nothing changed", method);
+        bind::refuseCall(L, "cc.Layer", method, "the layer's user object is not its input settings");
     }
     return settings;
 }
@@ -199,7 +199,7 @@ int layerRegisterScriptTouchHandler(lua_State* L) {
         (argc >= 3 && !call.read(4, &priority, "a number")) || (argc >= 4 && !call.read(5, &swallow, "a boolean"))) {
         return call.refuseArgument();
     }
-    __Dictionary* settings = settingsToChange(layer, "registerScriptTouchHandler");
+    __Dictionary* settings = settingsToChange(L, layer, "registerScriptTouchHandler");
     if (!settings) return 0;
     changeTouchSetting(layer, settings, kTouchMode, multipleTouches ? 0 : 1);
     changeTouchSetting(layer, settings, kPriority, priority);
@@ -260,7 +260,7 @@ Layer* readLayerSetter(lua_State* L, T* value, const char* method, const char* f
 int layerSetTouchEnabled(lua_State* L) {
     bool enabled = false;
     Layer* layer = readLayerSetter(L, &enabled, "setTouchEnabled", "a boolean");
-    __Dictionary* settings = layer ? settingsToChange(layer, "setTouchEnabled") : nullptr;
+    __Dictionary* settings = layer ? settingsToChange(L, layer, "setTouchEnabled") : nullptr;
     if (settings) rebuildLayerTouchListeners(layer, settings, enabled);
     return 0;
 }
@@ -268,7 +268,7 @@ int layerSetTouchEnabled(lua_State* L) {
 int layerSetTouchMode(lua_State* L) {
     int mode = 0;
     Layer* layer = readLayerSetter(L, &mode, "setTouchMode", "a number");
-    __Dictionary* settings = layer ? settingsToChange(layer, "setTouchMode") : nullptr;
+    __Dictionary* settings = layer ? settingsToChange(L, layer, "setTouchMode") : nullptr;
     if (settings) changeTouchSetting(layer, settings, kTouchMode, mode);
     return 0;
 }
@@ -276,7 +276,7 @@ int layerSetTouchMode(lua_State* L) {
 int layerSetSwallowsTouches(lua_State* L) {
     bool swallow = false;
     Layer* layer = readLayerSetter(L, &swallow, "setSwallowsTouches", "a boolean");
-    __Dictionary* settings = layer ? settingsToChange(layer, "setSwallowsTouches") : nullptr;
+    __Dictionary* settings = layer ? settingsToChange(L, layer, "setSwallowsTouches") : nullptr;
     if (settings) changeTouchSetting(layer, settings, kSwallowTouches, swallow ? 1 : 0);
     return 0;
 }
@@ -316,9 +316,9 @@ int layerIsSwallowsTouches(lua_State* L) {
 
 /** Stores the flag and drops the old listener; returns the settings when a
  *  new listener is wanted. */
-__Dictionary* switchLayerInput(Layer* layer, bool enabled, const char* flagKey, const char* listenerKey,
+__Dictionary* switchLayerInput(lua_State* L, Layer* layer, bool enabled, const char* flagKey, const char* listenerKey,
                                const char* method) {
-    __Dictionary* settings = settingsToChange(layer, method);
+    __Dictionary* settings = settingsToChange(L, layer, method);
     if (!settings) return nullptr;
     settings->setObject(__Bool::create(enabled), flagKey);
     removeFromDispatcher(layer, storedListener(settings, listenerKey));
@@ -329,7 +329,7 @@ int layerSetKeyboardEnabled(lua_State* L) {
     bool enabled = false;
     Layer* layer = readLayerSetter(L, &enabled, "setKeyboardEnabled", "a boolean");
     if (!layer) return 0;
-    __Dictionary* settings = switchLayerInput(layer, enabled, kKeyboardEnabled, kKeyboardListener, "setKeyboardEnabled");
+    __Dictionary* settings = switchLayerInput(L, layer, enabled, kKeyboardEnabled, kKeyboardListener, "setKeyboardEnabled");
     if (!settings) return 0;
     auto* listener = EventListenerKeyboard::create();
     // Only a released key means something to the layer's keypad handler.
@@ -348,7 +348,7 @@ int layerSetAccelerometerEnabled(lua_State* L) {
     Layer* layer = readLayerSetter(L, &enabled, "setAccelerometerEnabled", "a boolean");
     if (!layer) return 0;
     __Dictionary* settings =
-        switchLayerInput(layer, enabled, kAccelerometerEnabled, kAccelerometerListener, "setAccelerometerEnabled");
+        switchLayerInput(L, layer, enabled, kAccelerometerEnabled, kAccelerometerListener, "setAccelerometerEnabled");
     if (existingSettings(layer)) Device::setAccelerometerEnabled(enabled);
     if (!settings) return 0;
     auto* listener = EventListenerAcceleration::create([layer](Acceleration* sample, Event*) {
