@@ -157,18 +157,22 @@ struct CountingDelegate : brim::network::WebSocket::Delegate {
     int messages = 0;
 };
 
-/** Runs frames until done() holds or the limit passes; false for the latter. */
+/**
+ * Runs frames until done() holds or the limit passes; false for the latter.
+ * Frames follow each other at once while the connection has news for the
+ * delegate; otherwise the thread rests a little, as a game's does between
+ * frames, rather than spin against the worker and the server.
+ */
 template <typename Done>
-bool frameUntil(Done done)
+bool frameUntil(const brim::network::WebSocket& ws, Done done)
 {
     const auto end = Clock::now() + kLimit;
     while (!done()) {
         if (Clock::now() > end)
             return false;
         brim::Director::getInstance()->getScheduler()->update(1.0f / 60);
-        // A game's main thread rests between frames; a spinning one would
-        // take the worker's and the server's share of a busy machine.
-        std::this_thread::yield();
+        if (ws.getQueuedMessageCount() == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
 }
@@ -182,19 +186,19 @@ double engineClientSeconds(Direction direction)
     CountingDelegate delegate;
     brim::network::WebSocket ws;
     ws.init(&delegate, server.url());
-    if (!frameUntil([&] { return delegate.open || delegate.closed; }) || !delegate.open)
+    if (!frameUntil(ws, [&] { return delegate.open || delegate.closed; }) || !delegate.open)
         return -1;
     const auto start = Clock::now();
     if (direction == Direction::kDown) {
         ws.send(kGo);
-        if (!frameUntil([&] { return delegate.messages == kMessages || delegate.closed; }) || delegate.closed)
+        if (!frameUntil(ws, [&] { return delegate.messages == kMessages || delegate.closed; }) || delegate.closed)
             return -1;
         return secondsSince(start);
     }
     const std::vector<unsigned char> payload(kMessageSize, 'e');
     for (int i = 0; i < kMessages; ++i)
         ws.send(payload.data(), unsigned(payload.size()));
-    if (!frameUntil([&] { return server.received() == kMessages || delegate.closed; }) || delegate.closed)
+    if (!frameUntil(ws, [&] { return server.received() == kMessages || delegate.closed; }) || delegate.closed)
         return -1;
     return std::chrono::duration<double>(server.upFinished() - start).count();
 }

@@ -6,7 +6,10 @@
 #include "network/WsThreadHelper.h"
 
 #include <libwebsockets.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/x509.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <climits>
@@ -19,7 +22,7 @@ namespace {
 
 constexpr const char* kDefaultProtocol = "default-protocol";
 constexpr int kMaxFragment = 2048;
-constexpr int kFragmentsPerWritable = 32;
+constexpr int kFragmentsPerWritable = 128;
 // What the library reads from the socket per service call; its default of
 // 4 KiB makes a large message cost hundreds of trips through the loop.
 constexpr size_t kReceiveBuffer = 64u << 10;
@@ -75,6 +78,27 @@ int writeTypeOf(const WebSocket::Data& data, int n)
         type |= LWS_WRITE_NO_FIN;
     return type;
 }
+
+/**
+ * Holds back a socket's partial segments while it is in scope, so that the
+ * fragments written in one go leave as few full segments rather than one
+ * small packet each: the library turns the delay for small packets off.
+ */
+class CorkedSocket {
+public:
+    explicit CorkedSocket(int fd) : _fd(fd) { set(1); }
+    ~CorkedSocket() { set(0); }
+    CorkedSocket(const CorkedSocket&) = delete;
+    CorkedSocket& operator=(const CorkedSocket&) = delete;
+
+private:
+    void set(int on)
+    {
+        if (_fd >= 0)
+            ::setsockopt(_fd, IPPROTO_TCP, TCP_CORK, &on, sizeof(on));
+    }
+    int _fd;
+};
 
 }  // namespace
 
@@ -157,8 +181,10 @@ void WebSocket::send(const unsigned char* bytes, unsigned int length)
 
 void WebSocket::queueSend(int kind, std::unique_ptr<Data> data)
 {
-    _helper->postToWorker(WsMessage{kind, std::move(data)});
-    wakeWorker();
+    // A list that held messages already has a wake-up on its way, or is
+    // being written; waking the worker for each of a burst costs it a pass.
+    if (_helper->postToWorker(WsMessage{kind, std::move(data)}))
+        wakeWorker();
 }
 
 void WebSocket::wakeWorker()
@@ -485,14 +511,12 @@ void WebSocket::receive(lws* wsi, const void* in, size_t len)
 
 int WebSocket::writeNextFragment(lws* wsi)
 {
-    std::unique_lock<std::mutex> lock = _helper->lockWorkerList();
-    // More than one write a callback only while the socket takes them whole;
-    // a bounded number, so that what arrives is read in between.
-    for (int written = 0; written < kFragmentsPerWritable; ++written) {
-        WsMessage* message = _helper->oldestForWorker();
-        if (!message || (written > 0 && lws_send_pipe_choked(wsi)))
-            break;
-        Data& data = *message->data;
+    _helper->takeAllForWorker(_outgoing);
+    CorkedSocket corked(lws_get_socket_fd(wsi));
+    // Several writes a callback while the socket takes them whole; a bounded
+    // number, so that what arrives is read in between.
+    for (int written = 0; written < kFragmentsPerWritable && !_outgoing.empty(); ++written) {
+        Data& data = *_outgoing.front().data;
         const int n = std::min(data.len - data.issued, kMaxFragment);
         _fragment.resize(LWS_PRE + size_t(n));
         if (n)
@@ -501,9 +525,13 @@ int WebSocket::writeNextFragment(lws* wsi)
             return 0;  // the message stays for a later attempt
         data.issued += n;
         if (data.issued >= data.len)
-            _helper->dropOldestForWorker();
+            _outgoing.pop_front();
+        // The library holds the rest of a write the socket did not take
+        // whole, and takes no other until it is out.
+        if (lws_partial_buffered(wsi))
+            break;
     }
-    if (_helper->oldestForWorker())
+    if (!_outgoing.empty())
         lws_callback_on_writable(wsi);
     return 0;
 }

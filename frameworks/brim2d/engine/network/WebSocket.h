@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -157,7 +158,9 @@ private:
     // Worker: the close status owed to the peer once the connection is
     // writable; 0 while the connection is sound. What arrives meanwhile is dropped.
     int _failStatus = 0;
-    // Worker: the outgoing fragment with the library's room before it, kept between writes.
+    // Worker: the messages taken from the main thread's list, oldest first,
+    // and the outgoing fragment with the library's room before it.
+    std::list<WsMessage> _outgoing;
     std::vector<unsigned char> _fragment;
     bool _failCloseStarted = false;
     // The worker reports an error and the end at most once each.
