@@ -481,8 +481,9 @@ void WebSocket::receive(lws* wsi, const void* in, size_t len)
 {
     if (_failStatus)
         return;  // the rest of a message that is being refused
-    const bool frameDone = lws_remaining_packet_payload(wsi) == 0;
-    switch (_assembler.append(in, len, lws_frame_is_binary(wsi) != 0, frameDone, lws_is_final_fragment(wsi) != 0)) {
+    const size_t frameRemaining = lws_remaining_packet_payload(wsi);
+    switch (_assembler.append(in, len, lws_frame_is_binary(wsi) != 0, frameRemaining == 0,
+                              lws_is_final_fragment(wsi) != 0, frameRemaining)) {
     case WsMessageAssembler::Result::kIncomplete:
         return;
     case WsMessageAssembler::Result::kTooLarge:
@@ -494,18 +495,17 @@ void WebSocket::receive(lws* wsi, const void* in, size_t len)
         break;
     }
     const bool binary = _assembler.isBinary();
-    std::vector<char> bytes = _assembler.takeMessage();
-    if (!binary && !WsMessageAssembler::isValidUtf8(bytes.data(), bytes.size())) {
+    WsMessageAssembler::Message message = _assembler.takeMessage();
+    if (!binary && !WsMessageAssembler::isValidUtf8(message.bytes.get(), message.size)) {
         log("WebSocket: a text message from %s is not valid UTF-8; closing", _url.host.c_str());
         failConnection(wsi, LWS_CLOSE_STATUS_INVALID_PAYLOAD);
         return;
     }
+    // The assembler's buffer, with its zero byte, becomes the message itself.
     auto data = std::make_unique<Data>();
-    data->len = int(bytes.size());
+    data->len = int(message.size);
     data->isBinary = binary;
-    data->bytes.reset(new char[bytes.size() + 1]);
-    std::copy(bytes.begin(), bytes.end(), data->bytes.get());
-    data->bytes[bytes.size()] = '\0';
+    data->bytes = std::move(message.bytes);
     _helper->postToMainThread(WsMessage{WsMessage::kReceived, std::move(data)});
 }
 
