@@ -224,6 +224,29 @@ TEST_F(WebSocketTest, LongMessagesGoOutIn2048ByteFragmentsAndShortOnesWhole)
     EXPECT_EQ(server.messages()[0], std::string(binary.begin(), binary.end()));
 }
 
+TEST_F(WebSocketTest, ABurstOfLongMessagesGoesOutWholeAndInOrderAndComesBackOnePerFrame)
+{
+    openTo(server.url());
+    // Many times what one writable pass puts out, each message its own bytes.
+    std::vector<std::string> sent;
+    for (int i = 0; i < 40; ++i) {
+        std::string message(30000 + i, char('a' + i % 26));
+        message[0] = char(i);
+        sent.push_back(message);
+        ws.send(reinterpret_cast<const unsigned char*>(message.data()), unsigned(message.size()));
+    }
+    ASSERT_TRUE(serverGot(server, sent.size()));
+    EXPECT_EQ(server.messages(), sent);
+    ASSERT_TRUE(frameUntil([&] { return delegate.count("binary") == int(sent.size()); }));
+    for (size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RecordingDelegate::Event& echo = delegate.events[1 + i];
+        EXPECT_EQ(echo.bytes, sent[i]);
+        if (i > 0)
+            EXPECT_GT(echo.frame, delegate.events[i].frame);
+    }
+}
+
 TEST_F(WebSocketTest, TextIsSentUpToItsFirstZeroByte)
 {
     openTo(server.url());

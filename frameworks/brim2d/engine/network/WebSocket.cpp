@@ -355,15 +355,30 @@ int WebSocket::onSubThreadLoop()
     if (_closeRequested && !_closeStarted) {
         _closeStarted = true;
         _closeDeadline = std::chrono::steady_clock::now() + kCloseReplyWait;
-        if (_connection)
+        if (_connection) {
             lws_callback_on_writable(_connection);
+            armCloseTimer();
+        }
     }
-    if (_closeStarted && std::chrono::steady_clock::now() >= _closeDeadline)
-        return 1;  // the peer never answered: the code stays 1006
+    if (_closeStarted && std::chrono::steady_clock::now() >= _closeDeadline) {
+        _closeTimedOut = true;  // the peer never answered: the code stays 1006
+        return 1;
+    }
     // The library waits for the next event whatever time-out it is given and
     // returns as soon as it has served one, so the loop never sleeps on its
     // own: the main thread wakes it when it queues a message or closes.
     return lws_service(_context, 0) < 0 ? 1 : 0;
+}
+
+void WebSocket::armCloseTimer()
+{
+    // The service call waits on the socket for as long as it takes: a peer
+    // that reads nothing more would keep the close frame, and close, waiting
+    // for ever. The timer wakes it at the deadline; a little after, so that
+    // the deadline has passed when it looks.
+    const auto left = _closeDeadline - std::chrono::steady_clock::now();
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+    lws_set_timer_usecs(_connection, std::max<lws_usec_t>(micros, 0) + 1000);
 }
 
 void WebSocket::onSubThreadEnded()
@@ -388,7 +403,7 @@ void WebSocket::onClosedByLibrary()
 {
     {
         std::lock_guard<std::mutex> lock(_closeMutex);
-        if (_closeRequested && !_peerClosed)
+        if (_closeRequested && !_peerClosed && !_closeTimedOut)
             _closeCode = 1000;  // our close frame was answered
     }
     _helper->requestQuit();
@@ -455,6 +470,10 @@ int WebSocket::onLibraryEvent(lws* wsi, int reason, void* in, size_t len)
             return -1;
         }
         return writeNextFragment(wsi);
+    case LWS_CALLBACK_TIMER:
+        if (_closeStarted && wsi == _connection && std::chrono::steady_clock::now() < _closeDeadline)
+            armCloseTimer();
+        break;
     case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
         if (_connection && (getReadyState() == State::OPEN || _closeRequested))
             lws_callback_on_writable(_connection);

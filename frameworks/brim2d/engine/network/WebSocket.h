@@ -123,6 +123,8 @@ private:
     void connect();
     void destroyContext();
     bool advanceState(State from, State to);
+    /** Wakes the worker's service call once the close deadline has passed. */
+    void armCloseTimer();
     void postErrorOnce();
     void postClosedOnce();
     void receive(lws* wsi, const void* in, size_t len);
@@ -173,6 +175,7 @@ private:
     // Worker: when close was seen, and until when the peer's reply is awaited.
     bool _closeStarted = false;
     std::chrono::steady_clock::time_point _closeDeadline;
+    bool _closeTimedOut = false;
     // Written by the worker, read on the main thread once the worker ended.
     mutable std::mutex _closeMutex;
     int _closeCode = 1006;
