@@ -23,8 +23,9 @@ namespace {
 constexpr const char* kDefaultProtocol = "default-protocol";
 constexpr int kMaxFragment = 2048;
 constexpr int kFragmentsPerWritable = 128;
-// What the library reads from the socket per service call; its default of
-// 4 KiB makes a large message cost hundreds of trips through the loop.
+// What the library takes from the socket per read and hands over per
+// receive callback; its defaults of 4 KiB make a large message cost hundreds
+// of trips through the loop.
 constexpr size_t kReceiveBuffer = 64u << 10;
 // How long close waits for the peer to answer its close frame.
 constexpr auto kCloseReplyWait = std::chrono::seconds(2);
@@ -312,6 +313,9 @@ lws_context* WebSocket::createContext()
     info.gid = -1;
     info.uid = -1;
     info.user = this;
+    // The library reads the socket through this buffer; its 4 KiB default
+    // costs a trip through the loop for every 4 KiB that arrives.
+    info.pt_serv_buf_size = kReceiveBuffer;
     if (_url.useTls) {
         info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
         // The system store unless a file is named: the peer's chain and host
