@@ -9,6 +9,7 @@ namespace network {
 
 namespace {
 constexpr size_t kInitialCapacity = 4096;
+constexpr size_t kMaxAnnouncedAhead = 1u << 20;
 }
 
 WsMessageAssembler::Result WsMessageAssembler::append(const void* bytes, size_t length, bool binary, bool frameDone,
@@ -22,11 +23,11 @@ WsMessageAssembler::Result WsMessageAssembler::append(const void* bytes, size_t 
         reset();
         return Result::kTooLarge;
     }
-    const size_t needed = _size + length;
-    // What the frame announces is a size hint only; the cap bounds it, since
-    // the bytes may never come.
-    reserveFor(needed, needed + std::min(frameRemaining, _maxMessageSize - needed));
     if (length) {
+        const size_t needed = _size + length;
+        // What the frame announces is a hint only, since the bytes may never
+        // come: it is trusted a bounded way ahead, and never past the cap.
+        reserveFor(needed, needed + std::min({frameRemaining, _maxMessageSize - needed, kMaxAnnouncedAhead}));
         std::memcpy(_bytes.get() + _size, bytes, length);
         _size = needed;
     }

@@ -9,9 +9,10 @@ namespace network {
 /**
  * Joins what the library hands over of incoming frames into whole messages:
  * a message may come as several frames (fragments), and a frame as several
- * pieces. The buffer is sized for the frame the library announces, and grows
- * geometrically past it, up to a cap on the message size; it always has room
- * for a zero byte after the message, so that a text message leaves as it is.
+ * pieces. The buffer is sized for the frame the library announces (a bounded
+ * way ahead), and grows geometrically past it, up to a cap on the message
+ * size; it always has room for a zero byte after the message, so that a text
+ * message leaves as it is.
  */
 class WsMessageAssembler {
 public:
