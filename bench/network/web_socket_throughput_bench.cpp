@@ -235,14 +235,18 @@ public:
         lws_client_connect_via_info(&connect);
         _buffer.assign(LWS_PRE + kMessageSize, 'p');
         const auto end = Clock::now() + kLimit;
-        auto done = [&] { return _direction == Direction::kDown ? _received == kMessages : server.received() == kMessages; };
+        auto done = [&] {
+            return _direction == Direction::kDown ? _received == kMessages : server.received() == kMessages;
+        };
         while (!done() && !_failed && Clock::now() < end)
             lws_service(context, 0);
         const double seconds = secondsSince(_start);
         lws_context_destroy(context);
         if (!done())
             return -1;
-        return _direction == Direction::kDown ? seconds : std::chrono::duration<double>(server.upFinished() - _start).count();
+        if (_direction == Direction::kUp)
+            return std::chrono::duration<double>(server.upFinished() - _start).count();
+        return seconds;
     }
 
 private:

@@ -242,8 +242,9 @@ TEST_F(WebSocketTest, ABurstOfLongMessagesGoesOutWholeAndInOrderAndComesBackOneP
         SCOPED_TRACE(i);
         const RecordingDelegate::Event& echo = delegate.events[1 + i];
         EXPECT_EQ(echo.bytes, sent[i]);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(echo.frame, delegate.events[i].frame);
+        }
     }
 }
 
