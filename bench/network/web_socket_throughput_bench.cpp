@@ -4,9 +4,10 @@
 // by a plain libwebsockets client written the way the library's examples are,
 // against a fresh server, in rounds that alternate the two, so a busy machine
 // weighs on both alike; the ratios printed are the medians of the rounds.
-// The engine hands one message to its delegate per frame; here frames run
-// back to back, so what is measured is the connection and not the frame
-// rate. The goal is at least half the plain client's throughput each way.
+// The engine hands one message to its delegate per frame; here a frame
+// follows the last at once while messages wait, so what is measured is the
+// connection and not the frame rate. The goal is at least half the plain
+// client's throughput each way.
 
 #include "director/Director.h"
 #include "director/Scheduler.h"
