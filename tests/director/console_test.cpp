@@ -249,6 +249,23 @@ TEST_F(ConsoleServerTest, ASlowClientDoesNotHoldUpAnother)
     EXPECT_EQ(calls, (std::vector<std::string>{"on", "slow"}));
 }
 
+TEST_F(ConsoleServerTest, AClientThatLeavesALineUnfinishedIsDroppedAndAQuietOneIsNot)
+{
+    recordCommand("fps");
+    testing::LogCapture log;
+    auto hanging = connect();
+    hanging->send("fp");
+    auto quiet = connect();
+    std::this_thread::sleep_for(std::chrono::milliseconds(Console::kClientPatienceMs + 200));
+    EXPECT_TRUE(hanging->closedByPeer());
+    // Having nothing to say is no fault.
+    EXPECT_EQ(quiet->ask("fps on\n"), kPrompt);
+    EXPECT_EQ(calls, std::vector<std::string>{"on"});
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("unfinished"), std::string::npos) << lines[0];
+}
+
 TEST_F(ConsoleServerTest, AClientThatStopsReadingTheLogIsDroppedAndStoppingDoesNotWait)
 {
     auto deaf = connect();

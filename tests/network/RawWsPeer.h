@@ -1,11 +1,11 @@
 #pragma once
 
 // A WebSocket server on 127.0.0.1 written by hand over a plain socket, for
-// what a well-behaved library server never sends: masked frames, broken
-// text, floods, a message cut off by a close. It answers one handshake, sends
-// the bytes it was given, reading what the client sends (unmasking its
-// frames) until the client closes or the peer is destroyed. Every wait is
-// bounded.
+// what a well-behaved library server never does: masked frames, broken
+// text, floods, a message cut off by a close, a peer that stops reading. It
+// answers one handshake and sends the bytes it was given, reading what the
+// client sends (unmasking its frames) until the client closes or the peer is
+// destroyed. Every wait is bounded.
 
 #include "../support/LoopbackListener.h"
 
@@ -54,9 +54,16 @@ public:
         return bytes;
     }
 
-    /** Sends what follows the handshake; closeAfter ends the TCP connection once it is out. */
-    explicit RawWsPeer(std::string afterHandshake, bool closeAfter = false)
-        : _script(std::move(afterHandshake)), _closeAfter(closeAfter)
+    /** What the peer does besides sending its script. */
+    enum class Then {
+        kRead,         // reads the client until it closes
+        kCloseTcp,     // ends the TCP connection once the script is out
+        kStopReading,  // reads nothing at all, so the client's writes pile up
+    };
+
+    /** Sends what follows the handshake. */
+    explicit RawWsPeer(std::string afterHandshake, Then then = Then::kRead)
+        : _script(std::move(afterHandshake)), _then(then)
     {
         _listener = listenOnLoopback(1, &_port);
         _thread = std::thread([this] { serve(); });
@@ -92,11 +99,16 @@ private:
         size_t sent = 0;
         std::string in;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const bool reading = _then != Then::kStopReading;
         while (!_stop && std::chrono::steady_clock::now() < end) {
             const bool sending = sent < _script.size();
-            if (!sending && _closeAfter)
+            if (!sending && _then == Then::kCloseTcp)
                 return;
-            pollfd p{fd, short(POLLIN | (sending ? POLLOUT : 0)), 0};
+            if (!sending && !reading) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            pollfd p{fd, short((reading ? POLLIN : 0) | (sending ? POLLOUT : 0)), 0};
             if (::poll(&p, 1, 20) <= 0)
                 continue;
             if (p.revents & POLLOUT) {
@@ -106,7 +118,7 @@ private:
                     return;
                 sent += put > 0 ? size_t(put) : 0;
             }
-            if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
+            if (reading && (p.revents & (POLLIN | POLLHUP | POLLERR))) {
                 char chunk[65536];
                 const ssize_t got = ::recv(fd, chunk, sizeof(chunk), MSG_DONTWAIT);
                 if (got == 0 || (got < 0 && errno != EAGAIN))
@@ -226,7 +238,7 @@ private:
     }
 
     std::string _script;
-    bool _closeAfter;
+    Then _then;
     int _listener = -1;
     uint16_t _port = 0;
     std::atomic<bool> _stop{false};

@@ -69,7 +69,7 @@ public:
         {
             // libwebsockets 4.1 does not free a TLS server vhost's OpenSSL
             // context when the context ends; that leak is the library's.
-            LibraryLeaksIgnored ignored;
+            [[maybe_unused]] LibraryLeaksIgnored ignored;
             _context = lws_create_context(&info);
         }
         if (_context)

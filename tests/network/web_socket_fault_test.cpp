@@ -1,6 +1,7 @@
 // The WebSocket client against servers that misbehave: a message far over the
 // size cap, frames a client must refuse, a ping flood, a message cut off by
-// the server and a server that stops in the middle of a frame. The game must
+// the server, a server that stops in the middle of a frame and one that stops
+// reading. The game must
 // stay whole, hear one close, and the peer must learn why.
 
 #include "MainThreadPump.h"
@@ -29,6 +30,7 @@ using testing::WsTestServer;
 constexpr int kText = 0x1;
 constexpr int kContinuation = 0x0;
 constexpr int kBinary = 0x2;
+constexpr int kClose = 0x8;
 constexpr int kPing = 0x9;
 
 /** What the delegate heard, in order, with the messages' bytes. */
@@ -148,14 +150,54 @@ TEST_F(WebSocketFaultTest, APingFloodIsAnsweredAndTheMessageAfterItArrives)
 
 TEST_F(WebSocketFaultTest, AServerEndingMidMessageGivesOneCloseAndNoPartOfIt)
 {
-    RawWsPeer peer(RawWsPeer::frame(kText, "first half", false), true);
+    struct Case {
+        const char* name;
+        std::string script;
+        RawWsPeer::Then then;
+        int code;
+    };
+    const std::string half = RawWsPeer::frame(kText, "first half", false);
+    const Case cases[] = {
+        {"connection lost between fragments", half, RawWsPeer::Then::kCloseTcp, 1006},
+        {"connection lost inside a frame", RawWsPeer::frame(kText, std::string(1000, 'c')).substr(0, 500),
+         RawWsPeer::Then::kCloseTcp, 1006},
+        // A close frame may come between the fragments of a message.
+        {"close frame between fragments", half + RawWsPeer::frame(kClose, std::string("\x03\xE9going away", 12)),
+         RawWsPeer::Then::kRead, 1001},
+    };
+    for (const Case& c : cases) {
+        RawWsPeer peer(c.script, c.then);
+        HeardDelegate delegate;
+        WebSocket ws;
+        ws.init(&delegate, peer.url());
+        ASSERT_TRUE(pumpUntil([&] { return delegate.closed(); })) << c.name;
+        pumpFor(100);
+        EXPECT_EQ(delegate.heard, "open close") << c.name;
+        EXPECT_EQ(ws.getReadyState(), WebSocket::State::CLOSED) << c.name;
+        EXPECT_EQ(ws.getCloseCode(), c.code) << c.name;
+    }
+}
+
+TEST_F(WebSocketFaultTest, AServerThatStopsReadingHoldsUpNeitherTheGameNorTheClose)
+{
+    RawWsPeer peer("", RawWsPeer::Then::kStopReading);
     HeardDelegate delegate;
     WebSocket ws;
     ws.init(&delegate, peer.url());
-    ASSERT_TRUE(pumpUntil([&] { return delegate.closed(); }));
-    pumpFor(100);
+    ASSERT_TRUE(pumpUntil([&] { return delegate.heard == "open"; }));
+    // Far more than the sockets between the two hold.
+    const std::vector<unsigned char> message(64u << 10, 'w');
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 256; ++i)
+        ws.send(message.data(), unsigned(message.size()));
+    pumpFor(300);
+    EXPECT_EQ(ws.getReadyState(), WebSocket::State::OPEN);
+    ws.close();
+    // The close frame cannot get out either: close waits its while for the
+    // answer and no more.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     EXPECT_EQ(delegate.heard, "open close");
-    EXPECT_EQ(ws.getReadyState(), WebSocket::State::CLOSED);
+    EXPECT_EQ(ws.getCloseCode(), 1006);
 }
 
 TEST_F(WebSocketFaultTest, ClosingOnAServerStalledInAFrameReturnsAtOnce)

@@ -80,12 +80,14 @@ TEST(WsMessageAssemblerTest, FragmentsAndPiecesJoinIntoOneMessageOfTheFirstFrame
     EXPECT_EQ(assembler.append("cd", 2, true, true, false), Result::kIncomplete);
     EXPECT_EQ(assembler.append("e", 1, false, true, true), Result::kComplete);
     EXPECT_TRUE(assembler.isBinary());
-    const std::vector<char> message = assembler.takeMessage();
-    EXPECT_EQ(std::string(message.begin(), message.end()), "abcde");
+    const WsMessageAssembler::Message message = assembler.takeMessage();
+    EXPECT_EQ(std::string(message.bytes.get(), message.size + 1), std::string("abcde", 6));
     // The next message starts afresh, and an empty one is a message too.
     EXPECT_EQ(assembler.append(nullptr, 0, false, true, true), Result::kComplete);
     EXPECT_FALSE(assembler.isBinary());
-    EXPECT_TRUE(assembler.takeMessage().empty());
+    const WsMessageAssembler::Message empty = assembler.takeMessage();
+    ASSERT_EQ(empty.size, 0u);
+    EXPECT_EQ(empty.bytes[0], '\0');
 }
 
 TEST(WsMessageAssemblerTest, AMessageOverTheCapIsDroppedWholeAndTheNextStartsClean)
@@ -95,8 +97,8 @@ TEST(WsMessageAssemblerTest, AMessageOverTheCapIsDroppedWholeAndTheNextStartsCle
     EXPECT_EQ(assembler.append("abc", 3, false, true, false), Result::kIncomplete);
     EXPECT_EQ(assembler.append("de", 2, false, true, true), Result::kTooLarge);
     EXPECT_EQ(assembler.append("wxyz", 4, true, true, true), Result::kComplete);
-    const std::vector<char> message = assembler.takeMessage();
-    EXPECT_EQ(std::string(message.begin(), message.end()), "wxyz");
+    const WsMessageAssembler::Message message = assembler.takeMessage();
+    EXPECT_EQ(std::string(message.bytes.get(), message.size), "wxyz");
     EXPECT_TRUE(assembler.isBinary());
 }
 
@@ -220,6 +222,30 @@ TEST_F(WebSocketTest, LongMessagesGoOutIn2048ByteFragmentsAndShortOnesWhole)
         EXPECT_EQ(frames[i].final, expected[i].final);
     }
     EXPECT_EQ(server.messages()[0], std::string(binary.begin(), binary.end()));
+}
+
+TEST_F(WebSocketTest, ABurstOfLongMessagesGoesOutWholeAndInOrderAndComesBackOnePerFrame)
+{
+    openTo(server.url());
+    // Many times what one writable pass puts out, each message its own bytes.
+    std::vector<std::string> sent;
+    for (int i = 0; i < 40; ++i) {
+        std::string message(30000 + i, char('a' + i % 26));
+        message[0] = char(i);
+        sent.push_back(message);
+        ws.send(reinterpret_cast<const unsigned char*>(message.data()), unsigned(message.size()));
+    }
+    ASSERT_TRUE(serverGot(server, sent.size()));
+    EXPECT_EQ(server.messages(), sent);
+    ASSERT_TRUE(frameUntil([&] { return delegate.count("binary") == int(sent.size()); }));
+    for (size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RecordingDelegate::Event& echo = delegate.events[1 + i];
+        EXPECT_EQ(echo.bytes, sent[i]);
+        if (i > 0) {
+            EXPECT_GT(echo.frame, delegate.events[i].frame);
+        }
+    }
 }
 
 TEST_F(WebSocketTest, TextIsSentUpToItsFirstZeroByte)

@@ -6,7 +6,10 @@
 #include "network/WsThreadHelper.h"
 
 #include <libwebsockets.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/x509.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <climits>
@@ -19,9 +22,10 @@ namespace {
 
 constexpr const char* kDefaultProtocol = "default-protocol";
 constexpr int kMaxFragment = 2048;
-constexpr int kFragmentsPerWritable = 32;
-// What the library reads from the socket per service call; its default of
-// 4 KiB makes a large message cost hundreds of trips through the loop.
+constexpr int kFragmentsPerWritable = 128;
+// What the library takes from the socket per read and hands over per
+// receive callback; its defaults of 4 KiB make a large message cost hundreds
+// of trips through the loop.
 constexpr size_t kReceiveBuffer = 64u << 10;
 // How long close waits for the peer to answer its close frame.
 constexpr auto kCloseReplyWait = std::chrono::seconds(2);
@@ -75,6 +79,27 @@ int writeTypeOf(const WebSocket::Data& data, int n)
         type |= LWS_WRITE_NO_FIN;
     return type;
 }
+
+/**
+ * Holds back a socket's partial segments while it is in scope, so that the
+ * fragments written in one go leave as few full segments rather than one
+ * small packet each: the library turns the delay for small packets off.
+ */
+class CorkedSocket {
+public:
+    explicit CorkedSocket(int fd) : _fd(fd) { set(1); }
+    ~CorkedSocket() { set(0); }
+    CorkedSocket(const CorkedSocket&) = delete;
+    CorkedSocket& operator=(const CorkedSocket&) = delete;
+
+private:
+    void set(int on)
+    {
+        if (_fd >= 0)
+            ::setsockopt(_fd, IPPROTO_TCP, TCP_CORK, &on, sizeof(on));
+    }
+    int _fd;
+};
 
 }  // namespace
 
@@ -157,8 +182,10 @@ void WebSocket::send(const unsigned char* bytes, unsigned int length)
 
 void WebSocket::queueSend(int kind, std::unique_ptr<Data> data)
 {
-    _helper->postToWorker(WsMessage{kind, std::move(data)});
-    wakeWorker();
+    // A list that held messages already has a wake-up on its way, or is
+    // being written; waking the worker for each of a burst costs it a pass.
+    if (_helper->postToWorker(WsMessage{kind, std::move(data)}))
+        wakeWorker();
 }
 
 void WebSocket::wakeWorker()
@@ -286,6 +313,9 @@ lws_context* WebSocket::createContext()
     info.gid = -1;
     info.uid = -1;
     info.user = this;
+    // The library reads the socket through this buffer; its 4 KiB default
+    // costs a trip through the loop for every 4 KiB that arrives.
+    info.pt_serv_buf_size = kReceiveBuffer;
     if (_url.useTls) {
         info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
         // The system store unless a file is named: the peer's chain and host
@@ -329,15 +359,30 @@ int WebSocket::onSubThreadLoop()
     if (_closeRequested && !_closeStarted) {
         _closeStarted = true;
         _closeDeadline = std::chrono::steady_clock::now() + kCloseReplyWait;
-        if (_connection)
+        if (_connection) {
             lws_callback_on_writable(_connection);
+            armCloseTimer();
+        }
     }
-    if (_closeStarted && std::chrono::steady_clock::now() >= _closeDeadline)
-        return 1;  // the peer never answered: the code stays 1006
+    if (_closeStarted && std::chrono::steady_clock::now() >= _closeDeadline) {
+        _closeTimedOut = true;  // the peer never answered: the code stays 1006
+        return 1;
+    }
     // The library waits for the next event whatever time-out it is given and
     // returns as soon as it has served one, so the loop never sleeps on its
     // own: the main thread wakes it when it queues a message or closes.
     return lws_service(_context, 0) < 0 ? 1 : 0;
+}
+
+void WebSocket::armCloseTimer()
+{
+    // The service call waits on the socket for as long as it takes: a peer
+    // that reads nothing more would keep the close frame, and close, waiting
+    // for ever. The timer wakes it at the deadline; a little after, so that
+    // the deadline has passed when it looks.
+    const auto left = _closeDeadline - std::chrono::steady_clock::now();
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+    lws_set_timer_usecs(_connection, std::max<lws_usec_t>(micros, 0) + 1000);
 }
 
 void WebSocket::onSubThreadEnded()
@@ -362,7 +407,7 @@ void WebSocket::onClosedByLibrary()
 {
     {
         std::lock_guard<std::mutex> lock(_closeMutex);
-        if (_closeRequested && !_peerClosed)
+        if (_closeRequested && !_peerClosed && !_closeTimedOut)
             _closeCode = 1000;  // our close frame was answered
     }
     _helper->requestQuit();
@@ -429,6 +474,10 @@ int WebSocket::onLibraryEvent(lws* wsi, int reason, void* in, size_t len)
             return -1;
         }
         return writeNextFragment(wsi);
+    case LWS_CALLBACK_TIMER:
+        if (_closeStarted && wsi == _connection && std::chrono::steady_clock::now() < _closeDeadline)
+            armCloseTimer();
+        break;
     case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
         if (_connection && (getReadyState() == State::OPEN || _closeRequested))
             lws_callback_on_writable(_connection);
@@ -455,8 +504,9 @@ void WebSocket::receive(lws* wsi, const void* in, size_t len)
 {
     if (_failStatus)
         return;  // the rest of a message that is being refused
-    const bool frameDone = lws_remaining_packet_payload(wsi) == 0;
-    switch (_assembler.append(in, len, lws_frame_is_binary(wsi) != 0, frameDone, lws_is_final_fragment(wsi) != 0)) {
+    const size_t frameRemaining = lws_remaining_packet_payload(wsi);
+    switch (_assembler.append(in, len, lws_frame_is_binary(wsi) != 0, frameRemaining == 0,
+                              lws_is_final_fragment(wsi) != 0, frameRemaining)) {
     case WsMessageAssembler::Result::kIncomplete:
         return;
     case WsMessageAssembler::Result::kTooLarge:
@@ -468,31 +518,28 @@ void WebSocket::receive(lws* wsi, const void* in, size_t len)
         break;
     }
     const bool binary = _assembler.isBinary();
-    std::vector<char> bytes = _assembler.takeMessage();
-    if (!binary && !WsMessageAssembler::isValidUtf8(bytes.data(), bytes.size())) {
+    WsMessageAssembler::Message message = _assembler.takeMessage();
+    if (!binary && !WsMessageAssembler::isValidUtf8(message.bytes.get(), message.size)) {
         log("WebSocket: a text message from %s is not valid UTF-8; closing", _url.host.c_str());
         failConnection(wsi, LWS_CLOSE_STATUS_INVALID_PAYLOAD);
         return;
     }
+    // The assembler's buffer, with its zero byte, becomes the message itself.
     auto data = std::make_unique<Data>();
-    data->len = int(bytes.size());
+    data->len = int(message.size);
     data->isBinary = binary;
-    data->bytes.reset(new char[bytes.size() + 1]);
-    std::copy(bytes.begin(), bytes.end(), data->bytes.get());
-    data->bytes[bytes.size()] = '\0';
+    data->bytes = std::move(message.bytes);
     _helper->postToMainThread(WsMessage{WsMessage::kReceived, std::move(data)});
 }
 
 int WebSocket::writeNextFragment(lws* wsi)
 {
-    std::unique_lock<std::mutex> lock = _helper->lockWorkerList();
-    // More than one write a callback only while the socket takes them whole;
-    // a bounded number, so that what arrives is read in between.
-    for (int written = 0; written < kFragmentsPerWritable; ++written) {
-        WsMessage* message = _helper->oldestForWorker();
-        if (!message || (written > 0 && lws_send_pipe_choked(wsi)))
-            break;
-        Data& data = *message->data;
+    _helper->takeAllForWorker(_outgoing);
+    CorkedSocket corked(lws_get_socket_fd(wsi));
+    // Several writes a callback while the socket takes them whole; a bounded
+    // number, so that what arrives is read in between.
+    for (int written = 0; written < kFragmentsPerWritable && !_outgoing.empty(); ++written) {
+        Data& data = *_outgoing.front().data;
         const int n = std::min(data.len - data.issued, kMaxFragment);
         _fragment.resize(LWS_PRE + size_t(n));
         if (n)
@@ -501,9 +548,13 @@ int WebSocket::writeNextFragment(lws* wsi)
             return 0;  // the message stays for a later attempt
         data.issued += n;
         if (data.issued >= data.len)
-            _helper->dropOldestForWorker();
+            _outgoing.pop_front();
+        // The library holds the rest of a write the socket did not take
+        // whole, and takes no other until it is out.
+        if (lws_partial_buffered(wsi))
+            break;
     }
-    if (_helper->oldestForWorker())
+    if (!_outgoing.empty())
         lws_callback_on_writable(wsi);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -122,6 +123,8 @@ private:
     void connect();
     void destroyContext();
     bool advanceState(State from, State to);
+    /** Wakes the worker's service call once the close deadline has passed. */
+    void armCloseTimer();
     void postErrorOnce();
     void postClosedOnce();
     void receive(lws* wsi, const void* in, size_t len);
@@ -157,7 +160,9 @@ private:
     // Worker: the close status owed to the peer once the connection is
     // writable; 0 while the connection is sound. What arrives meanwhile is dropped.
     int _failStatus = 0;
-    // Worker: the outgoing fragment with the library's room before it, kept between writes.
+    // Worker: the messages taken from the main thread's list, oldest first,
+    // and the outgoing fragment with the library's room before it.
+    std::list<WsMessage> _outgoing;
     std::vector<unsigned char> _fragment;
     bool _failCloseStarted = false;
     // The worker reports an error and the end at most once each.
@@ -170,6 +175,7 @@ private:
     // Worker: when close was seen, and until when the peer's reply is awaited.
     bool _closeStarted = false;
     std::chrono::steady_clock::time_point _closeDeadline;
+    bool _closeTimedOut = false;
     // Written by the worker, read on the main thread once the worker ended.
     mutable std::mutex _closeMutex;
     int _closeCode = 1006;

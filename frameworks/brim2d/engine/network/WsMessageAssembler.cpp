@@ -1,6 +1,7 @@
 #include "network/WsMessageAssembler.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace brim {
@@ -8,37 +9,48 @@ namespace network {
 
 namespace {
 constexpr size_t kInitialCapacity = 4096;
+constexpr size_t kMaxAnnouncedAhead = 1u << 20;
 }
 
 WsMessageAssembler::Result WsMessageAssembler::append(const void* bytes, size_t length, bool binary, bool frameDone,
-                                                      bool finalFragment)
+                                                      bool finalFragment, size_t frameRemaining)
 {
     if (!_started) {
         _started = true;
         _binary = binary;
     }
-    if (length > _maxMessageSize - _buffer.size()) {
+    if (length > _maxMessageSize - _size) {
         reset();
         return Result::kTooLarge;
     }
     if (length) {
-        reserveFor(_buffer.size() + length);
-        const char* first = static_cast<const char*>(bytes);
-        _buffer.insert(_buffer.end(), first, first + length);
+        const size_t needed = _size + length;
+        // What the frame announces is a hint only, since the bytes may never
+        // come: it is trusted a bounded way ahead, and never past the cap.
+        reserveFor(needed, needed + std::min({frameRemaining, _maxMessageSize - needed, kMaxAnnouncedAhead}));
+        std::memcpy(_bytes.get() + _size, bytes, length);
+        _size = needed;
     }
     return frameDone && finalFragment ? Result::kComplete : Result::kIncomplete;
 }
 
-std::vector<char> WsMessageAssembler::takeMessage()
+WsMessageAssembler::Message WsMessageAssembler::takeMessage()
 {
-    std::vector<char> message = std::move(_buffer);
+    Message message;
+    if (!_bytes)
+        _bytes.reset(new char[1]);  // an empty message
+    _bytes[_size] = '\0';
+    message.bytes = std::move(_bytes);
+    message.size = _size;
     reset();
     return message;
 }
 
 void WsMessageAssembler::reset()
 {
-    _buffer = std::vector<char>();
+    _bytes.reset();
+    _size = 0;
+    _capacity = 0;
     _started = false;
 }
 
@@ -77,13 +89,18 @@ bool WsMessageAssembler::isValidUtf8(const char* bytes, size_t length)
     return true;
 }
 
-void WsMessageAssembler::reserveFor(size_t needed)
+void WsMessageAssembler::reserveFor(size_t needed, size_t expected)
 {
-    if (needed <= _buffer.capacity())
+    if (needed < _capacity)
         return;
     // Doubling keeps a message of many small pieces linear in its size.
-    const size_t doubled = std::max(kInitialCapacity, _buffer.capacity() * 2);
-    _buffer.reserve(std::min(std::max(doubled, needed), _maxMessageSize));
+    const size_t doubled = std::max(kInitialCapacity, _capacity * 2);
+    const size_t capacity = std::max(needed, std::min(std::max(doubled, expected), _maxMessageSize)) + 1;
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (_size)
+        std::memcpy(grown.get(), _bytes.get(), _size);
+    _bytes = std::move(grown);
+    _capacity = capacity;
 }
 
 }  // namespace network

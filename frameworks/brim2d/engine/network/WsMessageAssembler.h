@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 namespace brim {
 namespace network {
@@ -9,11 +9,20 @@ namespace network {
 /**
  * Joins what the library hands over of incoming frames into whole messages:
  * a message may come as several frames (fragments), and a frame as several
- * pieces. The buffer grows geometrically, up to a cap on the message size.
+ * pieces. The buffer is sized for the frame the library announces (a bounded
+ * way ahead), and grows geometrically past it, up to a cap on the message
+ * size; it always has room for a zero byte after the message, so that a text
+ * message leaves as it is.
  */
 class WsMessageAssembler {
 public:
     enum class Result { kIncomplete, kComplete, kTooLarge };
+
+    /** A whole message's bytes, followed by a zero byte. */
+    struct Message {
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+    };
 
     static constexpr size_t kDefaultMaxMessageSize = 16u << 20;
 
@@ -23,13 +32,15 @@ public:
      * Adds one piece. binary counts only for the first piece of a message
      * (continuation frames carry no type of their own); frameDone says that
      * nothing of the current frame is left to come, finalFragment that the
-     * frame ends its message. kComplete leaves the message for takeMessage;
-     * kTooLarge drops everything buffered.
+     * frame ends its message; frameRemaining, the bytes of the frame still to
+     * come, only sizes the buffer. kComplete leaves the message for
+     * takeMessage; kTooLarge drops everything buffered.
      */
-    Result append(const void* bytes, size_t length, bool binary, bool frameDone, bool finalFragment);
+    Result append(const void* bytes, size_t length, bool binary, bool frameDone, bool finalFragment,
+                  size_t frameRemaining = 0);
 
-    /** The completed message's bytes; the assembler starts over. */
-    std::vector<char> takeMessage();
+    /** The completed message; the assembler starts over. */
+    Message takeMessage();
     /** Whether the message being assembled (or just completed) is binary. */
     bool isBinary() const { return _binary; }
     /** Drops what has been gathered of the current message. */
@@ -39,10 +50,13 @@ public:
     static bool isValidUtf8(const char* bytes, size_t length);
 
 private:
-    void reserveFor(size_t needed);
+    /** Room for needed bytes and the zero byte after them. */
+    void reserveFor(size_t needed, size_t expected);
 
     size_t _maxMessageSize;
-    std::vector<char> _buffer;
+    std::unique_ptr<char[]> _bytes;
+    size_t _size = 0;
+    size_t _capacity = 0;
     bool _binary = false;
     bool _started = false;
 };

@@ -40,10 +40,17 @@ void WsThreadHelper::postToMainThread(WsMessage message)
     _forMainThread.push_back(std::move(message));
 }
 
-void WsThreadHelper::postToWorker(WsMessage message)
+bool WsThreadHelper::postToWorker(WsMessage message)
 {
     std::lock_guard<std::mutex> lock(_workerMutex);
     _forWorker.push_back(std::move(message));
+    return _forWorker.size() == 1;
+}
+
+void WsThreadHelper::takeAllForWorker(std::list<WsMessage>& into)
+{
+    std::lock_guard<std::mutex> lock(_workerMutex);
+    into.splice(into.end(), _forWorker);
 }
 
 size_t WsThreadHelper::queuedForMainThread() const

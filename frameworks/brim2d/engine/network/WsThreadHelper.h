@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <deque>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -49,19 +50,19 @@ public:
     void requestQuit() { _needQuit = true; }
 
     void postToMainThread(WsMessage message);
-    void postToWorker(WsMessage message);
+    /** True when the worker's list was empty: the worker may need waking. */
+    bool postToWorker(WsMessage message);
     size_t queuedForMainThread() const;
 
-    // The worker's view of its list, under the lock it holds.
-    std::unique_lock<std::mutex> lockWorkerList() { return std::unique_lock<std::mutex>(_workerMutex); }
-    WsMessage* oldestForWorker() { return _forWorker.empty() ? nullptr : &_forWorker.front(); }
-    void dropOldestForWorker() { _forWorker.pop_front(); }
+    /** Moves every message queued for the worker to the end of into, under one lock (worker side). */
+    void takeAllForWorker(std::list<WsMessage>& into);
 
 private:
     void workerMain();
 
     std::deque<WsMessage> _forMainThread;
-    std::deque<WsMessage> _forWorker;
+    // A list, so that the worker takes it whole in one splice.
+    std::list<WsMessage> _forWorker;
     mutable std::mutex _mainThreadMutex;
     std::mutex _workerMutex;
     std::thread _worker;
