@@ -1,6 +1,7 @@
 #include "LocalFileProvider.h"
 
 #include "MediaFormatSniffer.h"
+#include "PlayerLog.h"
 
 #include "extensions/platform/utils/Utils.h"
 
@@ -35,8 +36,7 @@ bool LocalFileProvider::open()
     format = sniffMediaFormat(m_file);
     if (format == kFormatUnknown)
         format = mediaFormatFromExtension(getExtension(path));
-    std::printf("fmt:%d\n", format);
-    std::fflush(stdout);
+    playerDebug("fmt:%d", format);
     return format != kFormatUnknown;
 }
 
