@@ -1,63 +1,173 @@
-// The sample game itself: the real executable started in a copy of the
-// game folder builds its scene of sprites through the module "cc".
+// The sample game end to end: the real executable in a copy of the game
+// folder, in the game's own auto-play mode, plays whole rounds with its
+// sound going to WAV files, takes a screenshot of the first round's end and
+// ends by itself.
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <png.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <regex>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-namespace fs = std::filesystem;
+#include "../support/GameProcess.h"
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+using namespace gameprocess;
+
+// The lines a clean run prints at the default level; anything else (a
+// refusal, a warning, a script error) fails the run.
+const char* const kExpectedLines[] = {
+    "TuneBrim on brim2d .*", "game folder: .*", "entry script: .*", "window: .*", "Ready for .*",
+    "Script key: .*", "TuneBrim sample ready \\(auto-play\\)", "wav sink: .*", "round .*", "screenshot .*",
+};
+
+std::vector<std::string> unexpectedLines(const std::string& output) {
+    std::vector<std::string> unexpected;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        bool known = false;
+        for (const char* pattern : kExpectedLines) known = known || std::regex_match(line, std::regex(pattern));
+        if (!known) unexpected.push_back(line);
+    }
+    return unexpected;
 }
 
-TEST(SampleGame, BuildsItsSceneOfSpritesWithoutScriptErrors) {
-    char pattern[] = "/tmp/brim-sample-XXXXXX";
-    const fs::path root = mkdtemp(pattern);
-    fs::copy(BRIM_SAMPLE_GAME, root / "game", fs::copy_options::recursive);
-    const fs::path output = root / "output.txt";
+struct Round {
+    int number, landlord, bid, bombs, winner;
+    int gains[3], scores[3];
+};
 
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (chdir((root / "game").c_str()) != 0) _exit(90);
-        // A private lock folder and writable folder, so a running game elsewhere does not interfere.
-        setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-        setenv("XDG_DATA_HOME", root.c_str(), 1);
-        if (!freopen(output.c_str(), "w", stdout) || !freopen(output.c_str(), "a", stderr)) _exit(92);
-        execl(TUNEBRIM_EXECUTABLE, TUNEBRIM_EXECUTABLE, static_cast<char*>(nullptr));
-        _exit(91);
+std::vector<Round> roundsIn(const std::string& output) {
+    const std::regex line(
+        "round (\\d+): landlord (\\d) bid (\\d+) bombs (\\d+) winner (\\d) gains (-?\\d+) (-?\\d+) (-?\\d+) "
+        "scores (-?\\d+) (-?\\d+) (-?\\d+)");
+    std::vector<Round> rounds;
+    for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it) {
+        auto number = [&](int i) { return std::stoi((*it)[i].str()); };
+        rounds.push_back({number(1), number(2), number(3), number(4), number(5),
+                          {number(6), number(7), number(8)}, {number(9), number(10), number(11)}});
     }
-    const std::string ready = "TuneBrim sample scene: 4 sprites";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (readFile(output).find(ready) == std::string::npos && std::chrono::steady_clock::now() < deadline &&
-           waitpid(pid, nullptr, WNOHANG) == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    // A few frames of the scene before the game is stopped.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    return rounds;
+}
 
-    const std::string text = readFile(output);
-    EXPECT_NE(text.find(ready), std::string::npos) << text;
-    EXPECT_EQ(text.find("LUA ERROR"), std::string::npos) << text;
-    EXPECT_EQ(text.find("cannot load"), std::string::npos) << text;
-    fs::remove_all(root);
+// The loudest sample of a 16-bit PCM WAV file, from its data chunk to the
+// end of the file (a killed writer may leave the sizes unwritten).
+int peakOf(const fs::path& path) {
+    const std::string bytes = readFile(path);
+    const std::size_t data = bytes.find("data");
+    if (bytes.compare(0, 4, "RIFF") != 0 || data == std::string::npos) return -1;
+    int peak = 0;
+    for (std::size_t at = data + 8; at + 1 < bytes.size(); at += 2) {
+        int16_t sample;
+        std::memcpy(&sample, bytes.data() + at, 2);
+        peak = std::max(peak, std::abs(int(sample)));
+    }
+    return peak;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* at(int x, int y) const { return &rgb[(std::size_t(y) * width + x) * 3]; }
+};
+
+Picture readPng(const fs::path& path) {
+    Picture picture;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return Picture{};
+    picture.width = int(image.width);
+    picture.height = int(image.height);
+    return picture;
+}
+
+// The share of pixels in a box of the table (in its 1136 x 640 points,
+// y upwards) that pass the test.
+template <typename Test>
+double shareIn(const Picture& picture, int left, int bottom, int width, int height, Test test) {
+    const double scale = picture.width / 1136.0;
+    int passed = 0, all = 0;
+    for (int y = bottom; y < bottom + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            const int px = int(x * scale), py = picture.height - 1 - int(y * scale);
+            if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
+            const uint8_t* rgb = picture.at(px, py);
+            passed += test(rgb[0], rgb[1], rgb[2]) ? 1 : 0;
+            ++all;
+        }
+    }
+    return all ? double(passed) / all : 0;
+}
+
+bool cardWhite(int r, int g, int b) { return r > 220 && g > 220 && b > 210; }
+bool felt(int r, int g, int b) { return std::abs(r - 20) < 12 && std::abs(g - 90) < 12 && std::abs(b - 55) < 12; }
+bool goldText(int r, int g, int b) { return r > 150 && g > 120 && b < 150 && r > b + 40; }
+
+TEST(SampleGame, AutoPlayFinishesRoundsWithScoresThatAddUpSoundAndATable) {
+    GameFolder game;
+    fs::copy(BRIM_SAMPLE_GAME, game.folder(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path shot = game.root() / "round-end.png";
+    const fs::path sound = game.root() / "sound.wav";
+    const pid_t pid = game.start(nullptr, "output.txt",
+                                 {{"TUNEBRIM_AUTOPLAY", "1"},
+                                  {"TUNEBRIM_AUTOPLAY_ROUNDS", "2"},
+                                  {"TUNEBRIM_AUTOPLAY_SHOT", shot.string()},
+                                  {"BRIM_PCM_SINK", "wav:" + sound.string()}});
+    // The game ends itself after its rounds; the patience covers a sanitizer build.
+    const int status = waitForExit(pid, std::chrono::seconds(150));
+    const std::string output = game.output();
+    ASSERT_EQ(status, 0) << output;
+
+    EXPECT_EQ(unexpectedLines(output), std::vector<std::string>{}) << output;
+
+    const std::vector<Round> rounds = roundsIn(output);
+    ASSERT_EQ(rounds.size(), 2u) << output;
+    int totals[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < rounds.size(); ++i) {
+        const Round& round = rounds[i];
+        EXPECT_EQ(round.number, int(i) + 1);
+        const int stake = round.bid << round.bombs;
+        const int landlordSign = round.winner == round.landlord ? 1 : -1;
+        for (int seat = 0; seat < 3; ++seat) {
+            const bool landlord = seat + 1 == round.landlord;
+            EXPECT_EQ(round.gains[seat], landlord ? 2 * stake * landlordSign : -stake * landlordSign)
+                << "round " << round.number << " seat " << seat + 1;
+            totals[seat] += round.gains[seat];
+            EXPECT_EQ(round.scores[seat], totals[seat]) << "round " << round.number << " seat " << seat + 1;
+        }
+        EXPECT_EQ(round.gains[0] + round.gains[1] + round.gains[2], 0) << "round " << round.number;
+    }
+
+    // The music and the effects each leave sound in their own file.
+    std::vector<fs::path> soundFiles;
+    for (const auto& entry : fs::directory_iterator(game.root())) {
+        if (entry.path().extension() == ".wav") soundFiles.push_back(entry.path());
+    }
+    EXPECT_GE(soundFiles.size(), 2u) << output;
+    for (const fs::path& file : soundFiles) EXPECT_GT(peakOf(file), 1000) << file;
+
+    ASSERT_NE(output.find("screenshot written"), std::string::npos) << output;
+    const Picture picture = readPng(shot);
+    ASSERT_GT(picture.width, 0) << shot;
+    // The middle of the three hidden cards, face up at the top of the table.
+    EXPECT_GT(shareIn(picture, 550, 535, 36, 50, cardWhite), 0.6);
+    // The score line at the top left: gold letters on the felt.
+    const double letters = shareIn(picture, 16, 600, 380, 24, goldText);
+    EXPECT_GT(letters, 0.03);
+    EXPECT_LT(letters, 0.6);
+    EXPECT_GT(shareIn(picture, 16, 600, 380, 24, felt), 0.3);
+    // An empty stretch of felt between the seats.
+    EXPECT_GT(shareIn(picture, 540, 360, 56, 30, felt), 0.95);
 }
 
 }  // namespace
