@@ -1,8 +1,9 @@
 // The sample game end to end: the real executable in a copy of the game
 // folder, in the game's own auto-play mode, plays whole rounds with its
 // sound going to WAV files, takes a screenshot of the first round's end and
-// ends by itself.
+// ends by itself; F5 in the middle of a round starts it all again.
 
+#include <X11/keysym.h>
 #include <png.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/GameProcess.h"
+#include "../support/X11Desktop.h"
 
 namespace {
 
@@ -168,6 +170,84 @@ TEST(SampleGame, AutoPlayFinishesRoundsWithScoresThatAddUpSoundAndATable) {
     EXPECT_GT(shareIn(picture, 16, 600, 380, 24, felt), 0.3);
     // An empty stretch of felt between the seats.
     EXPECT_GT(shareIn(picture, 540, 360, 56, 30, felt), 0.95);
+}
+
+// What you may play is judged through the "ai" module: one kind of hand when
+// you lead, a higher one of the same kind (or a bomb) when you answer, a
+// pass only when you answer. The game's rules module is required as the
+// game does, by an entry script that writes one line per wrong answer.
+const char kRulesScript[] = R"(
+local rules = require "src.rules"
+local marker = io.open(os.getenv("HOST_TEST_MARKER"), "a")
+local function table_with(lastSeat, lastCards)
+  local round = rules.deal(1, 1)
+  round.hands = {{0, 4, 8, 9, 12, 16, 20, 21, 22, 24, 28, 29, 30, 31, 32, 41, 45},
+                 {1, 5, 13, 25, 33, 36, 37}, {3, 7, 11, 15, 19, 2, 6, 10, 14, 26}}
+  round.played, round.roles, round.landlord = {}, {1, 2, 2}, 1
+  round.lastSeat, round.lastCards = lastSeat, lastCards
+  return round
+end
+local cases = {
+  -- last seat, its cards, your cards, legal, kind (10: bomb)
+  {0, {}, {8, 9}, true, 2}, {0, {}, {0, 4}, false}, {0, {}, {}, false},
+  {0, {}, {0, 4, 8, 12, 16}, true, 5}, {0, {}, {20, 21, 22, 0}, true, 4}, {0, {}, {28, 29, 30, 31}, true, 10},
+  {3, {2}, {8}, true, 1}, {3, {14}, {8}, false}, {3, {14, 15}, {28, 29, 30, 31}, true, 10},
+  {3, {14, 15}, {}, true}, {3, {14, 15}, {8, 9}, false}, {3, {14, 15}, {20, 21}, true, 2},
+  {3, {3, 7, 11, 15, 19}, {4, 8, 12, 16, 20}, true, 5}, {3, {3, 7, 11, 15, 19}, {4, 8, 12, 16, 24}, false},
+}
+local wrong = 0
+for _, case in ipairs(cases) do
+  local legal, kind = rules.isLegal(table_with(case[1], case[2]), 1, case[3])
+  if legal ~= case[4] or (case[5] and kind ~= case[5]) then
+    wrong = wrong + 1
+    marker:write(string.format("after {%s} the play {%s} is %s, kind %s\n", table.concat(case[2], " "),
+                               table.concat(case[3], " "), tostring(legal), tostring(kind)))
+  end
+end
+marker:write("checked ", #cases, " plays, ", wrong, " wrong\n")
+marker:close()
+cc.Director:getInstance():endToLua()
+)";
+
+TEST(SampleGame, YourPlaysAreJudgedThroughTheAiModule) {
+    GameFolder game;
+    fs::copy(BRIM_SAMPLE_GAME, game.folder(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    game.write("src/main.lua", kRulesScript);
+    const int status = waitForExit(game.start(), std::chrono::seconds(60));
+    EXPECT_EQ(status, 0) << game.output();
+    EXPECT_EQ(game.markerLines(), std::vector<std::string>{"checked 14 plays, 0 wrong"}) << game.output();
+}
+
+TEST(SampleGame, F5InARoundStartsTheGameAgainFromItsTitle) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready()) << "no display";
+    GameFolder game;
+    fs::copy(BRIM_SAMPLE_GAME, game.folder(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const pid_t pid = game.start(nullptr, "output.txt",
+                                 {{"TUNEBRIM_AUTOPLAY", "1"},
+                                  {"TUNEBRIM_AUTOPLAY_ROUNDS", "1"},
+                                  {"BRIM_PCM_SINK", "wav:" + (game.root() / "sound.wav").string()}});
+    const std::string ready = "TuneBrim sample ready";
+    auto count = [&](const std::string& text) {
+        const std::string output = game.output();
+        std::size_t found = 0;
+        for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++found;
+        return found;
+    };
+    ASSERT_TRUE(waitUntil([&] { return count(ready) == 1; }, std::chrono::seconds(60))) << game.output();
+    // Into the table scene, where the deal and the bids run on actions.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const Window window = desktop.windowOf(pid);
+    ASSERT_NE(window, 0u);
+    desktop.press(window, XK_F5);
+    const int status = waitForExit(pid, std::chrono::seconds(150));
+    const std::string output = game.output();
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(count(ready), 2u) << output;
+    const std::vector<Round> rounds = roundsIn(output);
+    ASSERT_FALSE(rounds.empty()) << output;
+    EXPECT_EQ(rounds.back().number, 1) << "the restarted game counts from its first round\n" << output;
+    EXPECT_EQ(unexpectedLines(output), std::vector<std::string>{}) << output;
 }
 
 }  // namespace
