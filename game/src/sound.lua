@@ -10,9 +10,10 @@ local player = nil
 local track = nil
 
 local function onPlayerEvent(text)
-  local code = tonumber(text:match("^(%-?%d+)|"))
-  if code == kit.musicEvent.kEventPlaybackOver and track then
-    -- The player plays a file once: the track starts again for a loop.
+  local code, byOwner = text:match("^(%-?%d+)|(%-?%d+)$")
+  code = tonumber(code)
+  if code == kit.musicEvent.kEventPlaybackOver and byOwner == "0" and track then
+    -- The player plays a file once: a track that ran to its end starts again.
     player:open(track)
     player:play()
   elseif code == kit.musicEvent.kEventMediaUnreadable or code == kit.musicEvent.kEventNoDecoder then
