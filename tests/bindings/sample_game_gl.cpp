@@ -58,19 +58,31 @@ std::vector<Round> roundsIn(const std::string& output) {
     return rounds;
 }
 
-// The loudest sample of a 16-bit PCM WAV file, from its data chunk to the
-// end of the file (a killed writer may leave the sizes unwritten).
-int peakOf(const fs::path& path) {
+struct Sound {
+    int channels = 0, rate = 0, peak = -1;
+};
+
+// The format and the loudest sample of a 16-bit PCM WAV file, from its data
+// chunk to the end of the file (a killed writer may leave the sizes unwritten).
+Sound soundIn(const fs::path& path) {
+    Sound sound;
     const std::string bytes = readFile(path);
+    const std::size_t format = bytes.find("fmt ");
     const std::size_t data = bytes.find("data");
-    if (bytes.compare(0, 4, "RIFF") != 0 || data == std::string::npos) return -1;
-    int peak = 0;
+    if (bytes.compare(0, 4, "RIFF") != 0 || format == std::string::npos || data == std::string::npos) return sound;
+    uint16_t channels;
+    uint32_t rate;
+    std::memcpy(&channels, bytes.data() + format + 10, 2);
+    std::memcpy(&rate, bytes.data() + format + 12, 4);
+    sound.channels = channels;
+    sound.rate = int(rate);
+    sound.peak = 0;
     for (std::size_t at = data + 8; at + 1 < bytes.size(); at += 2) {
         int16_t sample;
         std::memcpy(&sample, bytes.data() + at, 2);
-        peak = std::max(peak, std::abs(int(sample)));
+        sound.peak = std::max(sound.peak, std::abs(int(sample)));
     }
-    return peak;
+    return sound;
 }
 
 struct Picture {
@@ -150,13 +162,19 @@ TEST(SampleGame, AutoPlayFinishesRoundsWithScoresThatAddUpSoundAndATable) {
         EXPECT_EQ(round.gains[0] + round.gains[1] + round.gains[2], 0) << "round " << round.number;
     }
 
-    // The music and the effects each leave sound in their own file.
-    std::vector<fs::path> soundFiles;
+    // The music and the effects each leave sound in files of their own: the
+    // music player's carry its MP3s' mono 22,050 Hz, the effects mixer's
+    // stereo 44,100 Hz.
+    bool music = false, effects = false;
     for (const auto& entry : fs::directory_iterator(game.root())) {
-        if (entry.path().extension() == ".wav") soundFiles.push_back(entry.path());
+        if (entry.path().extension() != ".wav") continue;
+        const Sound sound = soundIn(entry.path());
+        EXPECT_GT(sound.peak, 1000) << entry.path();
+        music = music || (sound.channels == 1 && sound.rate == 22050 && sound.peak > 1000);
+        effects = effects || (sound.channels == 2 && sound.rate == 44100 && sound.peak > 1000);
     }
-    EXPECT_GE(soundFiles.size(), 2u) << output;
-    for (const fs::path& file : soundFiles) EXPECT_GT(peakOf(file), 1000) << file;
+    EXPECT_TRUE(music) << output;
+    EXPECT_TRUE(effects) << output;
 
     ASSERT_NE(output.find("screenshot written"), std::string::npos) << output;
     const Picture picture = readPng(shot);
