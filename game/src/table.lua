@@ -394,6 +394,11 @@ function tableScene:playTurn()
     self:setStatus("%s %s thinking", NAMES[seat], seat == 1 and "are" or "is")
     kit.after(self.layer, self.time.think, function()
       local cards, kind = rules.choose(round, seat)
+      if #cards == 0 and rules.leads(round, seat) then
+        -- A lead may not pass: without an answer the round would stand still.
+        kit.say("table: the ai module gave seat %d no lead; it plays its lowest card", seat)
+        cards, kind = {round.hands[seat][#round.hands[seat]]}, 1
+      end
       self:played(seat, cards, kind)
     end)
   end
