@@ -9,7 +9,7 @@ local sound = require "src.sound"
 local tableScene = {}
 
 local NAMES = {"You", "East", "West"}
-local CARD_W, CARD_H = 76, 104
+local CARD_W = 76
 local HAND_Y, RAISE = 78, 18
 local STACKS = {nil, kit.p(1056, 400), kit.p(80, 400)}
 local AREAS = {kit.p(568, 300), kit.p(800, 400), kit.p(336, 400)}
@@ -19,7 +19,7 @@ local DECK = kit.p(568, 420)
 -- Timings in seconds; auto-play runs the same steps faster.
 local function timings(fast)
   local scale = fast and 0.08 or 1
-  return {move = 0.25 * scale, think = 0.7 * scale, deal = 0.02 * scale, pause = 1.6 * scale,
+  return {move = 0.25 * scale, think = 0.7 * scale, deal = 0.02 * scale,
           nextRound = fast and 0.9 or nil}
 end
 
@@ -57,46 +57,52 @@ local function button(title, at, onPress)
 end
 
 function tableScene.create(options)
-  local self = {options = options, time = timings(options.autoplay), scores = {0, 0, 0}, roundNumber = 0,
-                selected = {}, cursor = 1, waitingFor = nil}
+  local self = setmetatable({options = options, time = timings(options.autoplay), scores = {0, 0, 0},
+                             roundNumber = 0, selected = {}, cursor = 1, waitingFor = nil}, {__index = tableScene})
   local scene = cc.Scene:create()
-  local layer = cc.LayerColor:create(kit.colour.felt, 1136, 640)
-  scene:addChild(layer)
-  self.scene, self.layer = scene, layer
-
-  self.scoreLabel = label("", 22, kit.p(16, 624), kit.colour.gold)
-  self.scoreLabel:setAnchorPoint(0, 1)
-  layer:addChild(self.scoreLabel, 5)
-  self.status = label("", 24, kit.p(568, 480))
-  layer:addChild(self.status, 5)
-  self.seatLabels = {label("", 20, kit.p(110, 200)), label("", 20, kit.p(1056, 330)), label("", 20, kit.p(80, 330))}
-  for _, node in ipairs(self.seatLabels) do layer:addChild(node, 5) end
-
-  self.history = ccui.ListView:create()
-  self.history:setContentSize(kit.size(226, 150))
-  self.history:setPosition(kit.p(900, 476))
-  self.history:setBackGroundColorType(1)
-  self.history:setBackGroundColor(kit.c3(10, 50, 30))
-  self.history:setItemsMargin(2)
-  layer:addChild(self.history, 5)
-  local heading = ccui.Text:create("Past rounds", "sans", 16)
-  self.history:pushBackCustomItem(heading)
-
-  self.buttons = {}
-  for i = 1, 3 do
-    local index = i
-    local widget = button("", kit.p(568 + (i - 2) * 180, 200), function() self:press(index) end)
-    widget:setVisible(false)
-    layer:addChild(widget, 6)
-    self.buttons[i] = widget
-  end
-
-  setmetatable(self, {__index = tableScene})
+  self.layer = cc.LayerColor:create(kit.colour.felt, 1136, 640)
+  scene:addChild(self.layer)
+  self:addLabels()
+  self:addHistory()
+  self:addButtons()
   sound.music("table")
   self:listenForInput()
   self:updateLabels()
-  kit.after(layer, 0.2, function() self:startRound() end)
+  kit.after(self.layer, 0.2, function() self:startRound() end)
   return scene
+end
+
+function tableScene:addLabels()
+  self.scoreLabel = label("", 22, kit.p(16, 624), kit.colour.gold)
+  self.scoreLabel:setAnchorPoint(0, 1)
+  self.layer:addChild(self.scoreLabel, 5)
+  self.status = label("", 24, kit.p(568, 480))
+  self.layer:addChild(self.status, 5)
+  self.seatLabels = {label("", 20, kit.p(110, 200)), label("", 20, kit.p(1056, 330)), label("", 20, kit.p(80, 330))}
+  for _, node in ipairs(self.seatLabels) do self.layer:addChild(node, 5) end
+end
+
+-- The past rounds, one line each under a heading, newest at the bottom.
+function tableScene:addHistory()
+  self.history = ccui.ListView:create()
+  self.history:setContentSize(kit.size(226, 150))
+  self.history:setPosition(kit.p(900, 476))
+  self.history:setBackGroundColorType(1)  -- 1: a solid colour
+  self.history:setBackGroundColor(kit.c3(10, 50, 30))
+  self.history:setItemsMargin(2)
+  self.layer:addChild(self.history, 5)
+  self.history:pushBackCustomItem(ccui.Text:create("Past rounds", "sans", 16))
+end
+
+-- Three buttons in a row whose titles and actions change with the phase.
+function tableScene:addButtons()
+  self.buttons = {}
+  for i = 1, 3 do
+    local widget = button("", kit.p(568 + (i - 2) * 180, 200), function() self:press(i) end)
+    widget:setVisible(false)
+    self.layer:addChild(widget, 6)
+    self.buttons[i] = widget
+  end
 end
 
 -- Which buttons show, with their titles and the actions behind them.
