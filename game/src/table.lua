@@ -280,17 +280,32 @@ function tableScene:startRound()
   local round = rules.deal(seed, (self.roundNumber - 1) % 3 + 1)
   self.round, self.selected, self.cursor, self.waitingFor = round, {}, 1, nil
   self:offer({})
+  self:clearTable()
+  self:dealCards()
+  self:placeStacksAndHidden()
+  sound.effect("deal")
+  self:updateLabels()
+  self:setStatus("Dealing round %d", self.roundNumber)
+  kit.after(self.layer, 51 * self.time.deal + self.time.move * 2, function()
+    self:layoutHand()
+    self:bidTurn(round.firstBidder, 1)
+  end)
+end
 
-  -- Each card node is listed in exactly one place, so none is removed twice.
+-- Each card node is listed in exactly one place, so none is removed twice.
+function tableScene:clearTable()
   for seat = 1, 3 do if self.areaNodes then self:clearArea(seat) end end
   for _, node in ipairs(self.handSprites or {}) do node:removeFromParent() end
   for _, node in ipairs(self.tableNodes or {}) do node:removeFromParent() end
   self.tableNodes, self.handSprites, self.areaNodes = {}, {}, {{}, {}, {}}
+end
 
-  -- Deal: every card flies from the deck; yours turn face up as they land.
+-- Every card flies from the deck in turn; yours turn face up as they land.
+function tableScene:dealCards()
+  local hands = self.round.hands
   for i = 1, 51 do
     local seat = (i - 1) % 3 + 1
-    local code = round.hands[seat][math.floor((i - 1) / 3) + 1]
+    local code = hands[seat][math.floor((i - 1) / 3) + 1]
     local sprite = cardSprite(code, false)
     sprite:setPosition(DECK)
     self.layer:addChild(sprite, 1)
@@ -306,6 +321,10 @@ function tableScene:startRound()
       end)))
     if seat == 1 then table.insert(self.handSprites, sprite) end
   end
+end
+
+-- A card back stands for each other seat's hand; the hidden cards wait at the top.
+function tableScene:placeStacksAndHidden()
   self.stacks = {}
   for seat = 2, 3 do
     local stack = cardSprite(0, false)
@@ -315,7 +334,7 @@ function tableScene:startRound()
     self.stacks[seat] = stack
   end
   self.hiddenSprites = {}
-  for i, code in ipairs(round.hidden) do
+  for i, code in ipairs(self.round.hidden) do
     local sprite = cardSprite(code, false)
     sprite:setScale(0.8)
     sprite:setPosition(kit.p(HIDDEN.x + (i - 2) * 70, HIDDEN.y))
@@ -323,14 +342,6 @@ function tableScene:startRound()
     table.insert(self.tableNodes, sprite)
     self.hiddenSprites[i] = sprite
   end
-
-  sound.effect("deal")
-  self:updateLabels()
-  self:setStatus("Dealing round %d", self.roundNumber)
-  kit.after(self.layer, 51 * self.time.deal + self.time.move * 2, function()
-    self:layoutHand()
-    self:bidTurn(round.firstBidder, 1)
-  end)
 end
 
 -- Bidding: each seat once, from the first bidder, each asked for the next
@@ -454,43 +465,50 @@ function tableScene:endRound()
   local gains, stake = rules.score(round)
   for seat = 1, 3 do self.scores[seat] = self.scores[seat] + gains[seat] end
   self:updateLabels()
-
   -- The others' cards turn face up where they sat.
   for seat = 2, 3 do
     if #round.hands[seat] > 0 then self:showPlay(seat, round.hands[seat]) end
   end
   local side = winner == round.landlord and "landlord" or "farmers"
   self:setStatus("%s %s: the %s take %d", NAMES[winner], winner == 1 and "win" or "wins", side, stake)
+  self:celebrate(winner)
+  self.history:pushBackCustomItem(ccui.Text:create(string.format("%d. %s %d: %+d %+d %+d", self.roundNumber,
+    NAMES[round.landlord], stake, gains[1], gains[2], gains[3]), "sans", 15))
+  self.history:jumpToBottom()
+  if self.options.autoplay then
+    self:autoplayRoundEnd(winner, gains)
+  else
+    self:offer({{title = "Deal", run = function() self:startRound() end}})
+  end
+end
+
+function tableScene:celebrate(winner)
   sound.effect("win")
   local burst = cc.ParticleFireworks:create()
   burst:setDuration(1.2)
   burst:setAutoRemoveOnFinish(true)
   burst:setPosition(winner == 1 and kit.p(568, 240) or STACKS[winner])
   self.layer:addChild(burst, 20)
+end
 
-  local line = ccui.Text:create(string.format("%d. %s %d: %+d %+d %+d", self.roundNumber,
-    NAMES[round.landlord], stake, gains[1], gains[2], gains[3]), "sans", 15)
-  self.history:pushBackCustomItem(line)
-  self.history:jumpToBottom()
-
-  if self.options.autoplay then
-    kit.say("round %d: landlord %d bid %d bombs %d winner %d gains %d %d %d scores %d %d %d", self.roundNumber,
-            round.landlord, round.bid, round.bombs, winner, gains[1], gains[2], gains[3],
-            self.scores[1], self.scores[2], self.scores[3])
-    if self.options.shot and self.roundNumber == 1 then
-      kit.after(self.layer, self.time.move * 2, function()
-        cc.utils:captureScreen(function(written, path)
-          kit.say("screenshot %s %s", written and "written" or "failed", path)
-        end, self.options.shot)
-      end)
-    end
-    if self.options.rounds and self.roundNumber >= self.options.rounds then
-      kit.after(self.layer, self.time.nextRound, function() cc.Director:getInstance():endToLua() end)
-    else
-      kit.after(self.layer, self.time.nextRound, function() self:startRound() end)
-    end
+-- Auto-play reports the round in one line, takes the screenshot of the
+-- first round's end when asked, and deals again or ends the program.
+function tableScene:autoplayRoundEnd(winner, gains)
+  local round, options = self.round, self.options
+  kit.say("round %d: landlord %d bid %d bombs %d winner %d gains %d %d %d scores %d %d %d", self.roundNumber,
+          round.landlord, round.bid, round.bombs, winner, gains[1], gains[2], gains[3],
+          self.scores[1], self.scores[2], self.scores[3])
+  if options.shot and self.roundNumber == 1 then
+    kit.after(self.layer, self.time.move * 2, function()
+      cc.utils:captureScreen(function(written, path)
+        kit.say("screenshot %s %s", written and "written" or "failed", path)
+      end, options.shot)
+    end)
+  end
+  if options.rounds and self.roundNumber >= options.rounds then
+    kit.after(self.layer, self.time.nextRound, function() cc.Director:getInstance():endToLua() end)
   else
-    self:offer({{title = "Deal", run = function() self:startRound() end}})
+    kit.after(self.layer, self.time.nextRound, function() self:startRound() end)
   end
 end
 
