@@ -473,7 +473,7 @@ function tableScene:endRound()
   self:setStatus("%s %s: the %s take %d", NAMES[winner], winner == 1 and "win" or "wins", side, stake)
   self:celebrate(winner)
   self.history:pushBackCustomItem(ccui.Text:create(string.format("%d. %s %d: %+d %+d %+d", self.roundNumber,
-    NAMES[round.landlord], stake, gains[1], gains[2], gains[3]), "sans", 15))
+    NAMES[round.landlord], stake, gains[1], gains[2], gains[3]), "sans", 13))
   self.history:jumpToBottom()
   if self.options.autoplay then
     self:autoplayRoundEnd(winner, gains)
