@@ -1,17 +1,17 @@
 #include "BaseOutputDeviceImp.h"
 
+#include "PlayerLog.h"
 #include "platform/linux/audio/PcmSink.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
 namespace {
 
+// A failure is one line of the engine's log, not text run into the next line.
 void printMessage(const char* text)
 {
-    std::printf("%s", text);
-    std::fflush(stdout);
+    playerLog("%s", text);
 }
 
 }  // namespace
