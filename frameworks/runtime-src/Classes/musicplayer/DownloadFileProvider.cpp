@@ -4,10 +4,10 @@
 #include "MediaDownloader.h"
 #include "MediaFormatSniffer.h"
 #include "PlayerContext.h"
+#include "PlayerLog.h"
 
 #include "extensions/platform/utils/Utils.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -34,14 +34,12 @@ bool DownloadFileProvider::open()
 {
     local = false;
     if (format == kFormatUnknown) {
-        std::printf("unknown media fmt.\n");
-        std::fflush(stdout);
+        playerLog("unknown media fmt.");
         return false;
     }
     m_downloader = new (std::nothrow) MediaDownloader();
     if (!m_downloader) {
-        std::printf("out of memory!\n");
-        std::fflush(stdout);
+        playerLog("out of memory!");
         return false;
     }
     MediaRequest request;
@@ -51,8 +49,7 @@ bool DownloadFileProvider::open()
     request.callback = &DownloadFileProvider::reportComplete;
     request.callbackArgument = this;
     if (!m_downloader->open(request)) {
-        std::printf("open mediadownloader failed.\n");
-        std::fflush(stdout);
+        playerLog("open mediadownloader failed.");
         close();
         return false;
     }

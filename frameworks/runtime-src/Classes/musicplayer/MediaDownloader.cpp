@@ -1,13 +1,13 @@
 #include "MediaDownloader.h"
 
 #include "MediaCacheFiles.h"
+#include "PlayerLog.h"
 
 #include "extensions/platform/utils/Bitmap.h"
 #include "extensions/platform/utils/Network.h"
 #include "extensions/platform/utils/SocketUtils.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <strings.h>
@@ -135,11 +135,11 @@ MediaDownloader::~MediaDownloader()
 bool MediaDownloader::open(const MediaRequest& request)
 {
     if (!isSafeCachePath(request.cachePath)) {
-        std::printf("media cache path refused.\n");
+        playerLog("media cache path refused.");
         return false;
     }
     if (!isSafeRequestText(trimmedBlanks(request.url))) {
-        std::printf("media url refused.\n");
+        playerLog("media url refused.");
         return false;
     }
     CAutoLock guard(lock());
@@ -265,7 +265,7 @@ bool MediaDownloader::resumeFromCache()
     bool usable = mapSize != 0 && dataSize != 0 && dataSize <= maxMediaSize() && mapSize == ceilDiv(blocks, 8);
     if (!usable) {
         // A map that does not fit its data file cannot say what arrived.
-        std::printf("media cache unusable, starting afresh.\n");
+        playerLog("media cache unusable, starting afresh.");
         if (!openCache(true)) {
             finish(kCacheOpenFailed);
             return false;
@@ -512,7 +512,7 @@ bool MediaDownloader::parseResponse()
     const void* blank = memmem(begin, unread, "\r\n\r\n", 4);
     size_t headBytes = blank ? static_cast<size_t>(static_cast<const char*>(blank) - begin) + 4 : unread;
     if (headBytes > kMaxHeadBytes) {
-        std::printf("media response head too long.\n");
+        playerLog("media response head too long.");
         finish(kBadStatusLine);
         return false;
     }
@@ -595,7 +595,7 @@ bool MediaDownloader::acceptBody(int32_t status)
     if (m_head.isChunked()) {
         // The body goes straight to its file offsets; chunk framing would
         // corrupt the cache.
-        std::printf("chunked media response refused.\n");
+        playerLog("chunked media response refused.");
         onError(kBadStatus);
         return false;
     }
@@ -605,7 +605,7 @@ bool MediaDownloader::acceptBody(int32_t status)
         total = range.hasSlash && range.hasTotal ? range.total : m_total;
         uint64_t expectedStart = m_rangeSent ? m_rangeStart : 0;
         if (status == 206 && range.hasRange && range.start != expectedStart) {
-            std::printf("media range answered at another start.\n");
+            playerLog("media range answered at another start.");
             onError(kBadStatus);
             return false;
         }
@@ -622,7 +622,7 @@ bool MediaDownloader::acceptBody(int32_t status)
 bool MediaDownloader::setupCache(uint64_t total)
 {
     if (total > maxMediaSize()) {
-        std::printf("media size refused.\n");
+        playerLog("media size refused.");
         finish(kCacheWriteFailed);
         return false;
     }

@@ -1,10 +1,10 @@
 #include "NetFileProvider.h"
 
 #include "MediaDownloader.h"
+#include "PlayerLog.h"
 
 #include "extensions/platform/utils/Utils.h"
 
-#include <cstdio>
 
 bool NetFileProvider::pollStatus(int wanted)
 {
@@ -14,8 +14,11 @@ bool NetFileProvider::pollStatus(int wanted)
         m_host = status.host;
     length = int32_t(status.total);
     if (status.state != 1 && status.state != MediaDownloader::kRunning) {
-        std::printf("download status:%d,error:%d\n", status.state, status.error);
-        std::fflush(stdout);
+        // A download that ended cleanly is a step of the track; one that failed is news.
+        if (status.error)
+            playerLog("download status:%d,error:%d", status.state, status.error);
+        else
+            playerDebug("download status:%d,error:%d", status.state, status.error);
         m_downloadSpeed = int32_t(status.averageSpeed);
         error = status.error;
         m_endOffset = status.downloaded == status.total ? int32_t(status.total)
@@ -69,9 +72,8 @@ int NetFileProvider::seek(int offset, int whence)
 
 int NetFileProvider::getLength()
 {
-    std::printf("complete:%d,lcal:%d,lastoff:%d,pos:%d,len:%d\n", m_finished ? 1 : 0, local ? 1 : 0, m_endOffset,
+    playerDebug("complete:%d,lcal:%d,lastoff:%d,pos:%d,len:%d", m_finished ? 1 : 0, local ? 1 : 0, m_endOffset,
                 m_position, length);
-    std::fflush(stdout);
     if (local)
         return length;
     if (m_finished)

@@ -6,12 +6,12 @@
 #include "musicplayer/DownloadFileProvider.h"
 #include "musicplayer/LocalFileProvider.h"
 #include "musicplayer/MediaPlayer.h"
+#include "musicplayer/PlayerLog.h"
 
 #include "extensions/platform/utils/Network.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 
-#include <cstdio>
 #include <unordered_map>
 
 namespace {
@@ -93,8 +93,7 @@ BaseMediaProvider* openDownloadProvider(const std::string& url, const std::strin
 {
     if (!s_networkStarted) {
         s_networkStarted = true;
-        std::printf("init network...\n");
-        std::fflush(stdout);
+        playerDebug("init network...");
         CNetwork* network = CNetwork::instance();
         network->configure(false, CNetwork::kTypePlain);
         if (network->isIdle())
