@@ -18,8 +18,9 @@ namespace fs = std::filesystem;
 const fs::path kRoot = BRIM_SOURCE_DIR;
 
 int checkAssets(const fs::path& folder, const fs::path& messages) {
-    const std::string command = std::string(BRIM_SYSTEM_PYTHON) + " " + (kRoot / "tools/make_game_assets.py").string() +
-                                " --check " + folder.string() + " 2> " + messages.string();
+    auto quoted = [](const fs::path& path) { return "'" + path.string() + "'"; };
+    const std::string command = std::string(BRIM_SYSTEM_PYTHON) + " " + quoted(kRoot / "tools/make_game_assets.py") +
+                                " --check " + quoted(folder) + " 2> " + quoted(messages);
     return std::system(command.c_str());
 }
 
