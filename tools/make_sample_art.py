@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the sample game's sprite sheet, game/res/tiles.png: four 32 x 32
+"""Writes the guides' small sprite sheet, game/res/tiles.png: four 32 x 32
 tiles side by side (a disc, a diamond, a ring and a square), each in its own
 colour on a transparent ground. The picture is made here, pixel by pixel, so
 the game ships no outside art.

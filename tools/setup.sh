@@ -16,6 +16,8 @@ PACKAGES=(
   libchipmunk-dev uthash-dev libxxhash-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
   xvfb xauth lame valgrind
+  # The sample game's asset script: drawing and its fonts (above), MP3s through lame.
+  python3-pil
   libsndfile1-dev
   libgtk-3-dev xdotool
 )

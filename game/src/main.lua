@@ -1,64 +1,29 @@
--- The sample game's entry script. It uses what the engine offers scripts so
--- far and grows as more of the engine reaches Lua.
+-- The sample game's entry: a title, then a table of the landlord card game
+-- against two computer seats. TUNEBRIM_AUTOPLAY=1 lets the computer play
+-- your seat too, fast, and prints one line per round; TUNEBRIM_AUTOPLAY_SHOT
+-- names a file for a screenshot of the first round's end and
+-- TUNEBRIM_AUTOPLAY_ROUNDS ends the program after that many rounds.
 
 function __G__TRACKBACK__(message)
-  io.stderr:write("LUA ERROR: " .. tostring(message) .. "\n" .. debug.traceback() .. "\n")
+  io.stderr:write("[LUA ERROR] " .. tostring(message) .. "\n" .. debug.traceback() .. "\n")
   return message
 end
 
-require "lpack"
-require "helper"
-require "ai"
+local function main()
+  local kit = require "src.kit"
+  local sound = require "src.sound"
 
--- Prepare the update folder so downloaded scripts would be found first.
-helper.createDirectory("update/")
-helper.setUpdatePath()
+  local autoplay = os.getenv("TUNEBRIM_AUTOPLAY") == "1"
+  local options = {autoplay = autoplay, shot = os.getenv("TUNEBRIM_AUTOPLAY_SHOT"),
+                   rounds = tonumber(os.getenv("TUNEBRIM_AUTOPLAY_ROUNDS") or ""),
+                   seed = autoplay and 20240 or os.time()}
 
-local started = helper.getRelativeTime(0, 0)
-io.stdout:write(string.format("TuneBrim sample started %04d-%02d-%02d %02d:%02d (device %s)\n",
-  started.year, started.month, started.day, started.hour, started.min, helper.getMacAddress()))
-io.stdout:write("Keys: F5 restart, Ctrl+Q quit, Ctrl+P / Ctrl+L orientation, Ctrl+1..4 zoom, Ctrl+T keep on top, Alt+1..3 screen sizes\n")
-io.stdout:flush()
-
--- The scene: a dark background and a row of sprites cut from one sheet of
--- four 32 x 32 tiles, each tile once, across the middle of the screen.
-local TILE = 32
-local SHEET = "res/tiles.png"
-
-local function buildScene()
   local director = cc.Director:getInstance()
-  local size = director:getVisibleSize()
-  local origin = director:getVisibleOrigin()
-
-  local scene = cc.Scene:create()
-  local background = cc.LayerColor:create({r = 24, g = 28, b = 40, a = 255}, size.width, size.height)
-  background:setPosition(origin.x, origin.y)
-  scene:addChild(background, 0, 1)
-
-  local texture = director:getTextureCache():addImage(SHEET)
-  if not texture then
-    io.stderr:write("TuneBrim sample: cannot load " .. SHEET .. "\n")
-    return scene, 0
-  end
-  local tiles = texture:getPixelsWide() / TILE
-  local count = 0
-  for i = 0, tiles - 1 do
-    local frame = cc.SpriteFrame:createWithTexture(texture, {x = i * TILE, y = 0, width = TILE, height = TILE})
-    local sprite = cc.Sprite:createWithSpriteFrame(frame)
-    sprite:setPosition(size.width * (i + 1) / (tiles + 1), size.height / 2)
-    sprite:setScale(2)
-    background:addChild(sprite, 1, 100 + i)
-    count = count + 1
-  end
-  return scene, count
+  director:getOpenGLView():setDesignResolutionSize(1136, 640, 2)  -- 2: CONTAIN, shown whole
+  cc.SpriteFrameCache:getInstance():addSpriteFrames("res/cards.plist")
+  sound.preload()
+  require("src.title").show(options)
+  kit.say("TuneBrim sample ready%s", autoplay and " (auto-play)" or "")
 end
 
-local scene, sprites = buildScene()
-local director = cc.Director:getInstance()
-if director:getRunningScene() then
-  director:replaceScene(scene)
-else
-  director:runWithScene(scene)
-end
-io.stdout:write(string.format("TuneBrim sample scene: %d sprites\n", sprites))
-io.stdout:flush()
+xpcall(main, __G__TRACKBACK__)

@@ -151,7 +151,10 @@ TEST_F(DownloadProviderTest, PlaysWhileDownloadingAndReportsTheCompleteFileOnce)
         return reply;
     });
     std::vector<std::string> sources;
+    // A track streamed cleanly to its end is quiet at the default level.
+    ::testing::internal::CaptureStdout();
     auto all = playUrl(server.url("/song.mp3"), &sources);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(std::count(all.begin(), all.end(), std::make_pair(int(kEventDownloadComplete), 0)), 1);
     ASSERT_EQ(sources.size(), 1u);
     EXPECT_EQ(sources[0], mediaDataPath(cache));

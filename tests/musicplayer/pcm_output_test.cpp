@@ -2,6 +2,8 @@
 
 #include "platform/linux/audio/PcmSink.h"
 
+#include "../support/LogCapture.h"
+
 #include <atomic>
 #include <thread>
 
@@ -204,7 +206,11 @@ TEST_F(PcmOutputTest, DeviceDescribesTheFormatAndReportsAFixedVolume)
     EXPECT_EQ(device.averageBytesPerSecond(), 176400);
     device.setVolume(3);
     EXPECT_EQ(device.getVolume(), 100);
-    EXPECT_FALSE(device.open(16, 2, 0)) << "a refused format";
+    {
+        brim::testing::LogCapture log;
+        EXPECT_FALSE(device.open(16, 2, 0)) << "a refused format";
+        EXPECT_EQ(log.take(), std::vector<std::string>{"music player: waveOutOpen1 failed.\n"});
+    }
     device.close();
     EXPECT_EQ(device.write("abcd", 4), 0) << "write after close";
 }

@@ -1,5 +1,5 @@
 // Every Lua example of README.md and of the guides under docs/ runs as written: each is the
-// entry script of a game folder holding the sample game's assets, started
+// entry script of a game folder holding the sample game's assets and helper module, started
 // by the real executable, and must finish without a script error.
 
 #include <gtest/gtest.h>
@@ -55,6 +55,8 @@ TEST(GuideExamples, EveryExampleRunsWithoutAScriptError) {
     for (const Example& example : examples) {
         GameFolder game;
         fs::copy(fs::path(BRIM_SAMPLE_GAME) / "res", game.folder() / "res", fs::copy_options::recursive);
+        // The examples name things as the sample game's helper module does.
+        fs::copy_file(fs::path(BRIM_SAMPLE_GAME) / "src/kit.lua", game.folder() / "src/kit.lua");
         game.write("src/main.lua", kEntryScript);
         game.write("src/example.lua", example.code);
         const pid_t pid = game.start();

@@ -18,6 +18,7 @@
 
 #include <lua.hpp>
 
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -179,6 +180,44 @@ TEST_F(MusicPlayerScriptTest, ATrackPlayedToItsEndLogsNothingAtTheDefaultLevel)
     ASSERT_EQ(run("player:release()"), "");
     brim::setLogLevel(before);
     EXPECT_FALSE(log.take().empty()) << "the steps are there at debug level";
+}
+
+// A script that stops a track or opens the next one in its place has done
+// nothing wrong: at the default level neither the log nor the output hears
+// of it (the sample game changes its music so).
+TEST_F(MusicPlayerScriptTest, ATrackStoppedOrReplacedByTheScriptIsQuietAtTheDefaultLevel)
+{
+    useSink(brim::PcmSinkSettings::Kind::WavFile, 1.0, *folder / "out.wav");
+    const brim::LogLevel before = brim::getLogLevel();
+    brim::setLogLevel(brim::LogLevel::kInfo);
+    const struct {
+        const char* ending;
+        const char* seen;
+    } endings[] = {
+        {"player:stop()", "10|1"},
+        {"player:stop(); player:open('song.mp3'); player:play()", "10|0"},
+    };
+    for (const auto& ending : endings) {
+        brim::testing::LogCapture log;
+        ::testing::internal::CaptureStdout();
+        ASSERT_EQ(run("events = {}\n" + std::string(kCreate)), "");
+        ASSERT_EQ(run("player:open('song.mp3'); player:play()"), "");
+        pumpFor(200);
+        ASSERT_EQ(run(ending.ending), "");
+        const bool ended = pumpUntil(ending.seen);
+        pumpFor(100);
+        ASSERT_EQ(run("player:stop(); player:release(); player = nil"), "");
+        brim::PoolManager::getInstance()->getCurrentPool()->clear();
+        pumpFor(100);
+        // The WAV sink names the file of a second output: that line is its own.
+        const std::string printed = std::regex_replace(::testing::internal::GetCapturedStdout(),
+                                                       std::regex("wav sink: [^\n]*\n"), "");
+        EXPECT_TRUE(ended) << ending.ending << ": " << events();
+        const std::vector<std::string> lines = log.take();
+        EXPECT_TRUE(lines.empty()) << ending.ending << ": " << lines.front();
+        EXPECT_EQ(printed, "") << ending.ending;
+    }
+    brim::setLogLevel(before);
 }
 
 // A script that lets go of a playing player loses the music: one line says so.

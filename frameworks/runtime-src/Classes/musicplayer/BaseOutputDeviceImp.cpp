@@ -1,6 +1,7 @@
 #include "BaseOutputDeviceImp.h"
 #include "PlayerLog.h"
 
+#include "PlayerLog.h"
 #include "platform/linux/audio/PcmSink.h"
 
 #include <cstring>
@@ -8,6 +9,7 @@
 
 namespace {
 
+// A failure is one line of the engine's log, not text run into the next line.
 void printMessage(const char* text)
 {
     playerLog("%s", text);

@@ -14,7 +14,11 @@ bool NetFileProvider::pollStatus(int wanted)
         m_host = status.host;
     length = int32_t(status.total);
     if (status.state != 1 && status.state != MediaDownloader::kRunning) {
-        playerDebug("download status:%d,error:%d", status.state, status.error);
+        // A download that ended cleanly is a step of the track; one that failed is news.
+        if (status.error)
+            playerLog("download status:%d,error:%d", status.state, status.error);
+        else
+            playerDebug("download status:%d,error:%d", status.state, status.error);
         m_downloadSpeed = int32_t(status.averageSpeed);
         error = status.error;
         m_endOffset = status.downloaded == status.total ? int32_t(status.total)

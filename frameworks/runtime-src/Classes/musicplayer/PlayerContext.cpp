@@ -327,8 +327,10 @@ void PlayerContext::playerThread()
     m_decoderSignal.signal();
     int unfinished = test(kUnfinished) ? 1 : 0;
     int byOwner = test(kStoppedByOwner) ? 1 : 0;
-    // Every track ends with this; only one cut short is news at the default level.
-    if (unfinished)
+    // Every track ends with this; only one cut short by something other than
+    // its owner's stop (a new open stops the old track too) is news at the
+    // default level.
+    if (unfinished && !byOwner)
         playerLog("decodeError:%d", unfinished);
     else
         playerDebug("decodeError:%d", unfinished);
