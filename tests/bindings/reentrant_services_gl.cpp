@@ -14,6 +14,7 @@
 #include "../support/ZipArchiveWriter.h"
 #include "PlayerTestSupport.h"
 #include "ReentrantWalk.h"
+#include "editors/brimstudio/ArmatureDataManager.h"
 #include "musicplayer/lua/MusicPlayerLua.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
@@ -22,6 +23,14 @@
 namespace {
 
 using bindtest::WalkKind;
+
+// An armature of one bone and one movement, loaded on the data loader's thread.
+const char* const kArmatureExport = R"({
+  "content_scale": 1,
+  "armature_data": [{"name": "hero", "version": 1.1, "bone_data": [{"name": "body", "parent": ""}]}],
+  "animation_data": [{"name": "hero", "mov_data": [{"name": "m", "dr": 2, "lp": false, "mov_bone_data": []}]}],
+  "config_file_path": []
+})";
 
 const char* const kServiceHelpers = R"(
 -- Objects the script keeps with retain, as a game keeps what outlives a frame.
@@ -99,6 +108,17 @@ const WalkKind kServiceKinds[] = {
           for _, path in ipairs(walk.subjects) do cache:removeTextureForKey(path) end
         end})",
      5000},
+    {"armature data loaded", R"({
+        make = function(i)
+          local file = "hero" .. i .. ".json"
+          ccs.ArmatureDataManager:getInstance():addArmatureFileInfoAsync(file, function() walk.hit(i) end)
+          return file
+        end,
+        remove = function(file) ccs.ArmatureDataManager:getInstance():removeArmatureFileInfo(file) end,
+        -- A load has no form that takes its function back: the function only runs.
+        drop = function() end,
+        finish = function() for _, file in ipairs(walk.subjects) do walk.remove(file) end end})",
+     5000},
     {"music player event", R"({
         make = function(i)
           local player = keep(zemra.MusicPlayer:create(), i)
@@ -132,6 +152,7 @@ protected:
         ASSERT_TRUE(picture.initWithRawData(pixels.data(), ssize_t(pixels.size()), 16, 16, 8, false));
         for (const char* name : {"async1.png", "async2.png"})
             ASSERT_TRUE(picture.saveToFile(folder.path() + name, false));
+        for (const char* name : {"hero1.json", "hero2.json"}) folder.write(name, kArmatureExport);
         playertest::Tone tone;
         tone.seconds = 0.5;
         playertest::encodeTone(folder.path(), "song.mp3", tone, "-b 128 --cbr");
@@ -151,6 +172,7 @@ protected:
     }
 
     void TearDown() override {
+        brim::brimstudio::ArmatureDataManager::destroyInstance();
         brim::FileUtils::getInstance()->setSearchPaths(searchPaths);
         brim::clearPcmSinkSettings();
         ReentrantWalk::TearDown();

@@ -587,4 +587,47 @@ TEST_F(ReentrantWalkScene, NodesThatCallScriptsFromTheirOwnStepsMayBeRemovedByTh
     walkEvery(kModuleKinds);
 }
 
+// Calls a script makes that run a handler before they return: the handler
+// removes the object the call is working on, which the script's own
+// reference does not keep alive.
+const char* const kCallsThatRunHandlers[] = {
+    "local list = filledList(1)\n"
+    "list:addScrollViewEventListener(function() list:removeFromParent() done = true end)\n"
+    "releasePool() list:jumpToBottom()",
+    "local menu = cc.Menu:create() scene:addChild(menu)\n"
+    "local item = cc.MenuItemFont:create('go') menu:addChild(item)\n"
+    "item:registerScriptTapHandler(function() item:removeFromParent() done = true end)\n"
+    "releasePool() item:activate()",
+    "local button = cc.ControlButton:create('go', 'Arial', 12) scene:addChild(button)\n"
+    "button:registerControlEventHandler(function() button:removeFromParent() done = true end, 1)\n"
+    "releasePool() button:sendActionsForControlEvents(1)",
+    "local root = ccs.NodeReader:getInstance():createNode(timeline) scene:addChild(root)\n"
+    "local action = ccs.ActionTimelineCache:getInstance():createAction(timeline) root:runAction(action)\n"
+    "action:setFrameEventCallFunc(function() root:removeFromParent() done = true end)\n"
+    "releasePool() action:gotoFrameAndPlay(0, false)",
+    "local skeleton = sp.SkeletonAnimation:create('skeleton.json', 'skeleton.atlas') scene:addChild(skeleton)\n"
+    "skeleton:registerSpineEventHandler(function() skeleton:removeFromParent() done = true end)\n"
+    "releasePool() skeleton:setAnimation(0, 'turn', false)",
+    "local armature = ccs.Armature:create('hero') scene:addChild(armature)\n"
+    "armature:getAnimation():setMovementEventCallFunc(function() armature:removeFromParent() done = true end)\n"
+    "releasePool() armature:getAnimation():play('m', -1, 0) for _ = 1, 20 do armature:update(1 / 60) end",
+    "local node = cc.Node:create() scene:addChild(node)\n"
+    "node:registerScriptHandler(function(e) if e == 'cleanup' then node:removeFromParent() done = true end end)\n"
+    "releasePool() node:cleanup()",
+    "local view = cc.ScrollView:create({width = 100, height = 100}) view:setDelegate() scene:addChild(view)\n"
+    "view:registerScriptHandler(function() view:removeFromParent() done = true end, 0)\n"
+    "releasePool() view:setContentOffset({x = 0, y = -10})",
+};
+
+TEST_F(ReentrantWalkScene, ScriptCallsThatRunAHandlerMayLoseTheirObjectToIt) {
+    for (const char* script : kCallsThatRunHandlers) {
+        SCOPED_TRACE(script);
+        ASSERT_EQ(run(std::string("done = nil scene = cc.Director:getInstance():getRunningScene()\n") + script), "");
+        settle();
+        EXPECT_TRUE(global("done") == nullptr && run("assert(done == true)").empty());
+        brim::Director::getInstance()->replaceScene(brim::Scene::create());
+        settle();
+    }
+}
+
 }  // namespace

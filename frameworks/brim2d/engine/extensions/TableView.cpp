@@ -238,7 +238,6 @@ void TableView::relayOut()
 
 void TableView::updateCellAtIndex(ssize_t idx)
 {
-    // The data source and the delegate are scripts that may free this view.
     KeepAlive keep(this);
     const ssize_t count = cellCount();
     if (idx < 0 || count == 0 || idx > count - 1) {
@@ -280,6 +279,7 @@ void TableView::removeCellAtIndex(ssize_t idx)
 
 void TableView::reloadData()
 {
+    // The data source and the delegate are scripts that may free this view.
     KeepAlive keep(this);
     releaseTouchedCell();
     _oldDirection = Direction::NONE;
