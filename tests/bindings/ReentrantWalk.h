@@ -2,11 +2,12 @@
 
 // The walk of handlers that pull the ground from under the engine: for each
 // kind of script handler, two subjects each get one, and the first handler
-// to run does one of four things while the engine is still inside the call
+// to run does one of five things while the engine is still inside the call
 // that ran it: removes its own subject, removes the other subject (which has
-// not run yet), replaces the running scene, or unregisters itself. Garbage
-// collection and a few frames follow; the game must go on, and under the
-// sanitizer build nothing may read freed memory.
+// not run yet), replaces the running scene at once or through a
+// transition, or unregisters itself. Garbage collection and a few frames
+// follow; the game must go on, and under the sanitizer build nothing may
+// read freed memory.
 //
 // A kind is a Lua table, written as a game would write it:
 //   make(i)     makes subject i with its handler, which calls walk.hit(i);
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include "EngineScriptFixture.h"
+#include "2d/actions/TransitionScene.h"
 #include "director/Director.h"
 #include "director/EventAcceleration.h"
 #include "director/EventDispatcher.h"
@@ -34,7 +36,7 @@ struct WalkKind {
     int waitMs = 0;     // how long the handlers may take to run, for work done on other threads
 };
 
-inline const char* const kWalkVariants[] = {"own", "sibling", "scene", "unregister"};
+inline const char* const kWalkVariants[] = {"own", "sibling", "scene", "transition", "unregister"};
 
 inline const char* const kWalkHarness = R"(
 walk = {}
@@ -54,6 +56,8 @@ function walk.hit(i)
   if variant == "own" then walk.remove(walk.subjects[i], i)
   elseif variant == "sibling" then walk.remove(walk.subjects[3 - i], 3 - i)
   elseif variant == "scene" then cc.Director:getInstance():replaceScene(cc.Scene:create())
+  elseif variant == "transition" then
+    cc.Director:getInstance():replaceScene(cc.TransitionFade:create(0.1, cc.Scene:create()))
   else kind.drop(walk.subjects[i], i) end
 end
 function walk.fire()
@@ -105,8 +109,11 @@ protected:
         settle();
         EXPECT_TRUE(acted()) << "the handler never ran";
         ASSERT_EQ(run("walk.finish() collectgarbage()"), "");
-        // The game goes on: a fresh scene runs and draws.
-        brim::Director::getInstance()->replaceScene(brim::Scene::create());
+        // The game goes on: a transition the handler began ends, and a fresh scene runs and draws.
+        brim::Director* director = brim::Director::getInstance();
+        for (int i = 0; i < 64 && dynamic_cast<brim::TransitionScene*>(director->getRunningScene()); ++i) frame();
+        EXPECT_EQ(dynamic_cast<brim::TransitionScene*>(director->getRunningScene()), nullptr);
+        director->replaceScene(brim::Scene::create());
         settle();
     }
 

@@ -1,7 +1,7 @@
 // Every kind of handler the engine calls on the main thread, from nodes,
 // input, menus, actions, widgets, controls and the extension views, in
-// each of the walk's four variants: it removes its own node, removes a
-// sibling that has not run yet, replaces the scene, or unregisters itself.
+// each of the walk's variants: it removes its own node, removes a sibling
+// that has not run yet, replaces the scene, or unregisters itself.
 
 #include <string>
 #include <vector>
