@@ -298,6 +298,18 @@ const WalkKind kKinds[] = {
         drop = function(layer) layer:unregisterScriptAccelerateHandler() end})"},
     {"custom event", R"(dispatched(function(f) return cc.EventListenerCustom:create('walk', f) end,
         function() dispatcher:dispatchEvent(cc.EventCustom:new('walk')) end))"},
+    {"focus change", R"({
+        make = function(i)
+          local widget = widgetAtMiddle(ccui.Layout:create())
+          widget:setFocusEnabled(true)
+          local listener = cc.EventListenerFocus:create()
+          listener:registerScriptHandler(function() walk.hit(i) end)
+          listeners[i] = listener
+          dispatcher:addEventListenerWithSceneGraphPriority(listener, widget)
+          return widget
+        end,
+        fire = function() walk.subjects[1]:requestFocus() end,
+        drop = dropListener})"},
     {"menu tap", R"({
         prepare = function() menu = cc.Menu:create() menu:setPosition(0, 0) scene:addChild(menu) end,
         make = function(i)
