@@ -2,12 +2,12 @@
 
 // The walk of handlers that pull the ground from under the engine: for each
 // kind of script handler, two subjects each get one, and the first handler
-// to run does one of five things while the engine is still inside the call
+// to run does one of six things while the engine is still inside the call
 // that ran it: removes its own subject, removes the other subject (which has
 // not run yet), replaces the running scene at once or through a
-// transition, or unregisters itself. Garbage collection and a few frames
-// follow; the game must go on, and under the sanitizer build nothing may
-// read freed memory.
+// transition, unregisters itself, or raises an error. Garbage collection
+// and a few frames follow; the game must go on, and under the sanitizer
+// build nothing may read freed memory.
 //
 // A kind is a Lua table, written as a game would write it:
 //   make(i)     makes subject i with its handler, which calls walk.hit(i);
@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "../support/LogCapture.h"
 #include "EngineScriptFixture.h"
 #include "2d/actions/TransitionScene.h"
 #include "director/Director.h"
@@ -36,7 +37,7 @@ struct WalkKind {
     int waitMs = 0;     // how long the handlers may take to run, for work done on other threads
 };
 
-inline const char* const kWalkVariants[] = {"own", "sibling", "scene", "transition", "unregister"};
+inline const char* const kWalkVariants[] = {"own", "sibling", "scene", "transition", "unregister", "error"};
 
 inline const char* const kWalkHarness = R"(
 walk = {}
@@ -58,6 +59,7 @@ function walk.hit(i)
   elseif variant == "scene" then cc.Director:getInstance():replaceScene(cc.Scene:create())
   elseif variant == "transition" then
     cc.Director:getInstance():replaceScene(cc.TransitionFade:create(0.1, cc.Scene:create()))
+  elseif variant == "error" then error("walk error")
   else kind.drop(walk.subjects[i], i) end
 end
 function walk.fire()
@@ -97,6 +99,7 @@ protected:
     }
 
     void walkOne(const WalkKind& kind, const char* variant) {
+        brim::testing::LogCapture log;
         ASSERT_EQ(run(std::string("walk.begin(") + kind.table + ", '" + variant + "')"), "");
         // From here only the subjects' holders keep them alive, as after the frame that made them.
         releasePool(nullptr);
@@ -108,6 +111,12 @@ protected:
         }
         settle();
         EXPECT_TRUE(acted()) << "the handler never ran";
+        if (std::string(variant) == "error") {
+            // The error is the handler's own: one line names it, and the engine goes on.
+            int errorLines = 0;
+            for (const std::string& line : log.take()) errorLines += line.find("walk error") != std::string::npos;
+            EXPECT_EQ(errorLines, 1);
+        }
         ASSERT_EQ(run("walk.finish() collectgarbage()"), "");
         // The game goes on: a transition the handler began ends, and a fresh scene runs and draws.
         brim::Director* director = brim::Director::getInstance();

@@ -132,8 +132,8 @@ const WalkKind kServiceKinds[] = {
      5000},
 };
 
-// Three updater kinds in five variants, two managers each.
-constexpr int kMostUpdates = 3 * 5 * 2;
+// Three updater kinds in six variants, two managers each.
+constexpr int kMostUpdates = 3 * 6 * 2;
 
 class ReentrantWalkServices : public bindtest::ReentrantWalk {
 protected:
