@@ -73,6 +73,9 @@ end
 
 class ReentrantWalk : public EngineScripts {
 protected:
+    // Eight seconds of game time at the fixture's step.
+    static constexpr int kMostFrames = 128;
+
     void SetUp() override {
         EngineScripts::SetUp();
         lua_register(state(), "tap", &ReentrantWalk::tap);
@@ -104,8 +107,10 @@ protected:
         // From here only the subjects' holders keep them alive, as after the frame that made them.
         releasePool(nullptr);
         ASSERT_EQ(run("walk.fire()"), "");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kind.waitMs + 2000);
-        while (!acted() && std::chrono::steady_clock::now() < deadline) {
+        // Game time for what the frames drive, and the clock as well for work on other threads.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kind.waitMs);
+        for (int frames = 0;
+             !acted() && (frames < kMostFrames || std::chrono::steady_clock::now() < deadline); ++frames) {
             frame();
             if (kind.waitMs) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

@@ -1,8 +1,9 @@
 // The walk over the handlers that work done on other threads comes back to:
 // HTTP requests, WebSocket connections and the updater against local peers,
-// the texture cache's loads, and the music player's events. Each handler
-// lets go of its own object, of the other one (whose result is still on
-// its way), replaces the scene, or unregisters itself.
+// the texture cache's and the armature data loader's loads, and the music
+// player's events. Each handler lets go of its own object or of the other
+// one (whose result is still on its way), or does what the walk's other
+// variants do (see ReentrantWalk.h).
 
 #include <filesystem>
 #include <string>

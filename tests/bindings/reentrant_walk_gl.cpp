@@ -1,7 +1,7 @@
-// Every kind of handler the engine calls on the main thread, from nodes,
-// input, menus, actions, widgets, controls and the extension views, in
-// each of the walk's variants: it removes its own node, removes a sibling
-// that has not run yet, replaces the scene, or unregisters itself.
+// Every kind of handler the engine calls from the main thread's own work:
+// nodes, input, menus, actions, widgets, controls, the extension views,
+// armatures, timelines, skeletons, physics contacts and builder documents,
+// in each of the walk's variants (see ReentrantWalk.h).
 
 #include <string>
 #include <vector>
@@ -20,7 +20,6 @@
 namespace {
 
 using bindtest::WalkKind;
-
 
 // "hero": one bone showing a.png; movement "m" lasts 10 frames, loops, and
 // raises "hit" at frame 5.
@@ -47,7 +46,7 @@ const char* const kTimelineFile = R"({
       {"frameIndex": 0, "value": "hit"}, {"frameIndex": 4, "value": "step"}]}]}
 })";
 
-// Two slots on one page; "turn" lasts a second with an event half way.
+// One slot on the page; "turn" lasts a second with an event half way.
 const char* const kSkeletonAtlas = "\nwalk.png\nsize: 16,16\nred\n  xy: 0, 0\n  size: 16, 16\n";
 const char* const kSkeleton = R"({"bones": [{"name": "root"}],
     "slots": [{"name": "body", "bone": "root", "attachment": "red"}],
