@@ -181,6 +181,25 @@ const Case kCases[] = {
      "a:registerScriptDrawHandler(function() if b then b:removeFromParent() b = nil done = true end end)\n"
      "b:registerScriptDrawHandler(function() end)\n"
      "releasePool()"},
+    {"a list view's scroll listener removes its list while it scrolls",
+     "local list = ccui.ListView:create() list:setContentSize({width = 100, height = 100}) scene:addChild(list)\n"
+     "for _ = 1, 6 do local item = ccui.Layout:create() item:setContentSize({width = 100, height = 40})\n"
+     "  list:pushBackCustomItem(item) end\n"
+     "list:addScrollViewEventListener(function() list:removeFromParent() done = true end)\n"
+     "releasePool()\n"
+     "list:scrollToBottom(0.25, false)"},
+    {"a table view's cell count removes its view",
+     "local view = cc.TableView:create({width = 100, height = 100}) scene:addChild(view)\n"
+     "view:registerScriptHandler(function() return 40, 100 end, 6)\n"
+     "view:registerScriptHandler(function(t) return t:dequeueCell() or cc.TableViewCell:new() end, 7)\n"
+     "view:registerScriptHandler(function() if armed then view:removeFromParent() done = true end return 3 end, 8)\n"
+     "releasePool()\n"
+     "armed = true view:reloadData()"},
+    {"a scroll view's delegate removes its view",
+     "local view = cc.ScrollView:create({width = 100, height = 100}) view:setDelegate() scene:addChild(view)\n"
+     "view:registerScriptHandler(function() view:removeFromParent() done = true end, 1)\n"
+     "releasePool()\n"
+     "view:setZoomScale(2)"},
     {"a GL node's draw handler removes its own node",
      "local a = cc.GLNode:create() scene:addChild(a)\n"
      "a:registerScriptDrawHandler(function() a:removeFromParent() done = true end)\n"

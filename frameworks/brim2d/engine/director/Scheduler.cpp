@@ -1,5 +1,6 @@
 #include "director/Scheduler.h"
 
+#include "foundation/KeepAlive.h"
 #include "foundation/ScriptSupport.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ bool TimerTargetSelector::initWithSelector(Scheduler* scheduler, SEL_SCHEDULE se
 void TimerTargetSelector::trigger()
 {
     if (_target && _selector) {
+        KeepAlive keep(_target);
         (_target->*_selector)(_elapsed);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/KeepAlive.h"
 #include "foundation/Ref.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -125,7 +127,18 @@ public:
     template <class T>
     void scheduleUpdate(T* target, int priority, bool paused)
     {
-        scheduleFrameUpdate([target](float dt) { target->update(dt); }, target, priority, paused);
+        scheduleFrameUpdate(
+            [target](float dt) {
+                // The update may call a script that frees the target while the
+                // target is still working on itself.
+                if constexpr (std::is_base_of_v<Ref, T>) {
+                    KeepAlive keep(target);
+                    target->update(dt);
+                } else {
+                    target->update(dt);
+                }
+            },
+            target, priority, paused);
     }
     void scheduleFrameUpdate(const ccSchedulerFunc& callback, void* target, int priority, bool paused);
     void unscheduleUpdate(void* target);

@@ -14,6 +14,7 @@
 #include "director/EventListenerTouch.h"
 #include "director/Scheduler.h"
 #include "extensions/ControlSupport.h"
+#include "foundation/KeepAlive.h"
 #include "platform/Device.h"
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"
@@ -181,6 +182,8 @@ Vec2 ScrollView::getContentOffset() const
 
 void ScrollView::setContentOffset(const Vec2& offset, bool animated)
 {
+    // The delegate may be a script that frees this view.
+    KeepAlive keep(this);
     if (animated) {
         setContentOffsetInDuration(offset, kBounceDuration);
         return;
@@ -253,6 +256,7 @@ void ScrollView::performedAnimatedScroll(float /*dt*/)
 
 void ScrollView::stoppedAnimatedScroll(Node* /*node*/)
 {
+    KeepAlive keep(this);
     unschedule(BRIM_SCHEDULE_SELECTOR(ScrollView::performedAnimatedScroll));
     if (_delegate) {
         _delegate->scrollViewDidScroll(this);
@@ -311,6 +315,7 @@ float ScrollView::getZoomScale() const
 
 void ScrollView::setZoomScale(float scale)
 {
+    KeepAlive keep(this);
     if (_container->getScale() == scale) {
         return;
     }

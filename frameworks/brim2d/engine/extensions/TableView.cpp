@@ -87,6 +87,7 @@ void TableView::updateCellPositions()
 
 void TableView::_updateContentSize()
 {
+    KeepAlive keep(this);
     Size size = Size::ZERO;
     const ssize_t count = std::min(cellCount(), laidOutCount());
     if (count > 0) {
@@ -237,6 +238,7 @@ void TableView::relayOut()
 
 void TableView::updateCellAtIndex(ssize_t idx)
 {
+    KeepAlive keep(this);
     const ssize_t count = cellCount();
     if (idx < 0 || count == 0 || idx > count - 1) {
         return;
@@ -249,6 +251,7 @@ void TableView::updateCellAtIndex(ssize_t idx)
 
 void TableView::insertCellAtIndex(ssize_t idx)
 {
+    KeepAlive keep(this);
     const ssize_t count = cellCount();
     if (idx < 0 || count == 0 || idx > count - 1) {
         return;
@@ -260,6 +263,7 @@ void TableView::insertCellAtIndex(ssize_t idx)
 
 void TableView::removeCellAtIndex(ssize_t idx)
 {
+    KeepAlive keep(this);
     // The data source no longer counts the item: the index is one of the cells laid out before.
     if (idx < 0 || idx > laidOutCount() - 1) {
         return;
@@ -275,6 +279,8 @@ void TableView::removeCellAtIndex(ssize_t idx)
 
 void TableView::reloadData()
 {
+    // The data source and the delegate are scripts that may free this view.
+    KeepAlive keep(this);
     releaseTouchedCell();
     _oldDirection = Direction::NONE;
     for (TableViewCell* cell : _cellsUsed) {
@@ -327,6 +333,7 @@ TableViewCell* TableView::dequeueCell()
 
 void TableView::scrollViewDidScroll(ScrollView* /*view*/)
 {
+    KeepAlive keep(this);
     const ssize_t count = std::min(cellCount(), laidOutCount());
     if (count == 0) {
         return;
@@ -386,6 +393,7 @@ void TableView::releaseTouchedCell()
 
 bool TableView::onTouchBegan(Touch* touch, Event* event)
 {
+    KeepAlive keep(this);
     if (!isVisible()) {
         return false;
     }
@@ -408,6 +416,7 @@ bool TableView::onTouchBegan(Touch* touch, Event* event)
 
 void TableView::onTouchMoved(Touch* touch, Event* event)
 {
+    KeepAlive keep(this);
     ScrollView::onTouchMoved(touch, event);
     if (_touchedCell && isTouchMoved()) {
         releaseTouchedCell();
@@ -419,8 +428,9 @@ void TableView::onTouchEnded(Touch* touch, Event* event)
     if (!isVisible()) {
         return;
     }
+    // The delegate's handlers may recycle the cell or free this view.
+    KeepAlive keep(this);
     if (TableViewCell* cell = _touchedCell) {
-        // The delegate's handlers may recycle the cell or free this view.
         KeepAlive keepCell(cell);
         Rect box = getBoundingBox();
         if (_parent) {
@@ -436,6 +446,7 @@ void TableView::onTouchEnded(Touch* touch, Event* event)
 
 void TableView::onTouchCancelled(Touch* touch, Event* event)
 {
+    KeepAlive keep(this);
     ScrollView::onTouchCancelled(touch, event);
     releaseTouchedCell();
 }
