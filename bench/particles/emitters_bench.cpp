@@ -3,7 +3,8 @@
 // same process that draws as many quads with the same texture, program and
 // blend through plain GL (one buffer upload and one draw per emitter). Each
 // frame ends in glFinish, so both include the rasteriser alike; the output
-// ends with the engine's median frame as a ratio of the baseline's. Each run
+// ends with the engine's median frame, and the median CPU time the frame
+// takes on the calling thread, as ratios of the baseline's. Each run
 // also counts the minor page faults a frame takes: the software rasteriser's
 // per-draw memory is mapped and unmapped by malloc when large, which costs
 // more than the drawing, and malloc raises its mapping threshold after the
@@ -44,8 +45,8 @@ constexpr int kWarmUpFrames = 30;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kTextureSide = 16;
 
-double gEngineMs = 0;
-double gBaselineMs = 0;
+bench::FrameTimes gEngine{};
+bench::FrameTimes gBaseline{};
 
 // Minor page faults of the process so far: memory mapped and freed each
 // frame shows here whatever the machine's load.
@@ -57,12 +58,12 @@ long minorFaults()
 }
 
 template <typename Frame>
-double timedFrames(benchmark::State& state, Frame&& frame)
+bench::FrameTimes timedFrames(benchmark::State& state, Frame&& frame)
 {
     const long faultsBefore = minorFaults();
-    const double median = bench::timeFrames(state, kWarmUpFrames, frame).medianMs;
+    const bench::FrameTimes times = bench::timeFrames(state, kWarmUpFrames, frame);
     state.counters["faults_per_frame"] = double(minorFaults() - faultsBefore) / (kFrames + kWarmUpFrames);
-    return median;
+    return times;
 }
 
 // A soft round spot, so the texture is sampled as a real one would be.
@@ -145,7 +146,7 @@ void BM_Emitters(benchmark::State& state)
         renderer->render();
         glFinish();
     };
-    gEngineMs = timedFrames(state, frame);
+    gEngine = timedFrames(state, frame);
     state.counters["particles"] = double(systems.front()->getParticleCount() * kEmitters);
     root->release();
     PoolManager::getInstance()->getCurrentPool()->clear();
@@ -208,7 +209,7 @@ void BM_PlainGL(benchmark::State& state)
         ++frameNumber;
         glFinish();
     };
-    gBaselineMs = timedFrames(state, frame);
+    gBaseline = timedFrames(state, frame);
     glDeleteBuffers(2, buffers);
 }
 
@@ -225,9 +226,11 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (gEngineMs > 0 && gBaselineMs > 0) {
+    if (gEngine.medianMs > 0 && gBaseline.medianMs > 0 && gBaseline.cpuMedianMs > 0) {
         std::printf("%d emitters of %d particles: %.2f ms a frame against %.2f ms through plain GL: %.2f times\n",
-                    kEmitters, kParticles, gEngineMs, gBaselineMs, gEngineMs / gBaselineMs);
+                    kEmitters, kParticles, gEngine.medianMs, gBaseline.medianMs, gEngine.medianMs / gBaseline.medianMs);
+        std::printf("CPU time of the drawing thread: %.2f ms a frame against %.2f ms: %.2f times\n",
+                    gEngine.cpuMedianMs, gBaseline.cpuMedianMs, gEngine.cpuMedianMs / gBaseline.cpuMedianMs);
     }
     benchmark::Shutdown();
     brim::testing::closeHiddenGLWindow(window);
