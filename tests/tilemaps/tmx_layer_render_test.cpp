@@ -93,6 +93,27 @@ TEST_F(ScrolledLayer, TheWindowShowsTheCellsUnderItAndOnlyThoseAreSubmitted)
     }
 }
 
+TEST_F(ScrolledLayer, LayersTheWindowCannotBeCutFromSubmitEveryTile)
+{
+    const struct {
+        const char* what;
+        const char* orientation;
+        const char* properties;
+        Vec3 turn;
+    } cases[] = {
+        {"isometric", "isometric", "", Vec3()},
+        {"lifted by vertex Z", "orthogonal", R"(<property name="cc_vertexz" value="5"/>)", Vec3()},
+        {"tilted out of the window's plane", "orthogonal", "", Vec3(20, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        TMXLayer* layer = makeLayer(c.orientation, kSide, kSide, cells(), Size(kTile, kTile), 1, c.properties);
+        ASSERT_NE(layer, nullptr) << c.what;
+        layer->setRotation3D(c.turn);
+        drawFrame(layer);
+        EXPECT_EQ(renderer()->getDrawnVertices(), kSide * kSide * 6) << c.what;
+    }
+}
+
 TEST_F(ScrolledLayer, ATileSpriteMovedIntoViewFromACellOutsideItIsDrawn)
 {
     TMXLayer* layer = makeLayer("orthogonal", kSide, kSide, cells());

@@ -494,12 +494,17 @@ void TMXLayer::sortAllChildren()
 
 // --- drawing ------------------------------------------------------------------------
 
-bool TMXLayer::drawsCulled() const
+bool TMXLayer::drawsCulled(const Mat4& transform) const
 {
     // The runs go through the renderer, which places quads in world space
     // for a projection-only program: a program of the caller's own is left
-    // to the batch path it was written for.
-    return _layerOrientation == kTMXOrientationOrtho && _tileSet &&
+    // to the batch path it was written for. The window is cut out of the
+    // layer's plane only while the layer lies flat in it: tiles lifted in
+    // depth, or a layer tilted, show elsewhere under a perspective.
+    const float* m = transform.m;
+    const bool flat = m[2] == 0 && m[3] == 0 && m[6] == 0 && m[7] == 0 && m[11] == 0 && m[15] == 1;
+    return flat && _layerOrientation == kTMXOrientationOrtho && _tileSet && !_vertexZ.automatic &&
+           _vertexZ.fixed == 0 &&
            getGLProgram() == GLProgramCache::getInstance()->getGLProgram("ShaderPositionTextureColor");
 }
 
@@ -539,7 +544,7 @@ void TMXLayer::submitRun(Renderer* renderer, const Mat4& transform, std::ptrdiff
 
 void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    if (!drawsCulled()) {
+    if (!drawsCulled(transform)) {
         SpriteBatchNode::draw(renderer, transform, flags);
         return;
     }

@@ -28,10 +28,10 @@ class Sprite;
  * tileset's tiles) keep their gid but get no quad.
  *
  * A layer holds at most TextureAtlas::kMaxCapacity tiles; larger ones are
- * refused. An orthogonal layer drawn with its own program submits only the
- * tiles in view, a run of quads for each visible row, plus the tile sprites
- * that were moved into view from cells outside it; other layers submit
- * every tile.
+ * refused. An orthogonal layer without vertex Z, lying flat in the window's
+ * plane and drawn with its own program, submits only the tiles in view, a
+ * run of quads for each visible row, plus the tile sprites that were moved
+ * into view from cells outside it; other layers submit every tile.
  */
 class TMXLayer : public SpriteBatchNode {
 public:
@@ -109,7 +109,7 @@ public:
 protected:
     int maxQuads() const override { return TextureAtlas::kMaxCapacity; }
     /** Whether draw can submit the tiles in view alone. */
-    bool drawsCulled() const;
+    bool drawsCulled(const Mat4& transform) const;
     /** The layer-space rectangle the window shows through the transform; false when nothing shows. */
     bool visibleRect(const Mat4& transform, Rect* visible) const;
     void submitRun(Renderer* renderer, const Mat4& transform, std::ptrdiff_t first, std::ptrdiff_t end);
