@@ -114,6 +114,29 @@ TEST_F(ScrolledLayer, LayersTheWindowCannotBeCutFromSubmitEveryTile)
     }
 }
 
+TEST_F(ScrolledLayer, FarAndTinyLayersAreCutSafely)
+{
+    TMXLayer* layer = makeLayer("orthogonal", kSide, kSide, cells());
+    ASSERT_NE(layer, nullptr);
+    const struct {
+        const char* what;
+        Vec2 shift;
+        float scale;
+        int tiles;
+    } cases[] = {
+        {"far to the right and above", Vec2(1e12f, 1e12f), 1, 0},
+        {"far to the left and below", Vec2(-1e12f, -1e12f), 1, 0},
+        {"shrunk to almost nothing: all of it is in view", Vec2(0, 0), 1e-6f, kSide * kSide},
+        {"shrunk to nothing", Vec2(0, 0), 0, 0},
+    };
+    for (const auto& c : cases) {
+        layer->setPosition(c.shift);
+        layer->setScale(c.scale);
+        drawFrame(layer);
+        EXPECT_EQ(renderer()->getDrawnVertices(), c.tiles * 6) << c.what;
+    }
+}
+
 TEST_F(ScrolledLayer, ATileSpriteMovedIntoViewFromACellOutsideItIsDrawn)
 {
     TMXLayer* layer = makeLayer("orthogonal", kSide, kSide, cells());

@@ -491,8 +491,26 @@ void TMXLayer::sortAllChildren()
     _reorderChildDirty = false;
 }
 
-
 // --- drawing ------------------------------------------------------------------------
+
+namespace {
+
+// floor or ceil of the value, held to [low, high] while still a float, so a
+// far or broken transform (a huge or NaN coordinate) converts safely; NaN
+// gives low.
+int clampedFloor(float value, int low, int high)
+{
+    const float floored = std::floor(value);
+    return floored >= float(high) ? high : floored > float(low) ? int(floored) : low;
+}
+
+int clampedCeil(float value, int low, int high)
+{
+    const float ceiled = std::ceil(value);
+    return ceiled >= float(high) ? high : ceiled > float(low) ? int(ceiled) : low;
+}
+
+}  // namespace
 
 bool TMXLayer::drawsCulled(const Mat4& transform) const
 {
@@ -571,10 +589,10 @@ void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     const int rows = int(_layerSize.height);
     // Cell x shows when x * cellWide < maxX and x * cellWide + reach > minX;
     // rows count from the top, their corners from the bottom.
-    const int firstColumn = std::max(0, int(std::floor((view.getMinX() - reach) / cellWide)) + 1);
-    const int lastColumn = std::min(columns - 1, int(std::ceil(view.getMaxX() / cellWide)) - 1);
-    const int lowestRow = std::max(0, int(std::floor((view.getMinY() - reach) / cellHigh)) + 1);
-    const int highestRow = std::min(rows - 1, int(std::ceil(view.getMaxY() / cellHigh)) - 1);
+    const int firstColumn = clampedFloor((view.getMinX() - reach) / cellWide, -1, columns) + 1;
+    const int lastColumn = clampedCeil(view.getMaxX() / cellWide, 0, columns) - 1;
+    const int lowestRow = clampedFloor((view.getMinY() - reach) / cellHigh, -1, rows) + 1;
+    const int highestRow = clampedCeil(view.getMaxY() / cellHigh, 0, rows) - 1;
     if (firstColumn > lastColumn || lowestRow > highestRow) {
         return;
     }
