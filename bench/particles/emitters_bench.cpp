@@ -11,8 +11,10 @@
 // than the drawing, and malloc raises its thresholds after the first large
 // block freed, so one run changes the next one's figure. Both sides
 // therefore run twice, alternately: the second round compares them in the
-// same allocator state, the one a game has after freeing its first large
-// block (a decoded image, say). Run with tools/with-display.sh.
+// same allocator state, the one a game is in once it has freed a block of a
+// few megabytes (a decoded 1,024 x 1,024 image, say: measured, that alone
+// brings the first round to the second's figures). Run with
+// tools/with-display.sh.
 #include "../support/BenchGLWindow.h"
 #include "../support/FrameTimer.h"
 #include "2d/Node.h"
