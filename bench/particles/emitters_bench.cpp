@@ -1,14 +1,20 @@
 // Ten moving emitters of 1,000 textured, additive particles each, stepped by a
 // fixed time step and drawn through the renderer, against a baseline in the
-// same process that draws as many quads with the same texture, program and
-// blend through plain GL (one buffer upload and one draw per emitter). Each
-// frame ends in glFinish, so both include the rasteriser alike; the output
-// ends with the engine's median frame as a ratio of the baseline's. Each run
-// also counts the minor page faults a frame takes: the software rasteriser's
-// per-draw memory is mapped and unmapped by malloc when large, which costs
-// more than the drawing, and malloc raises its mapping threshold after the
-// first large block freed, so one run can change the next one's figure.
-// Run with tools/with-display.sh.
+// same process that draws as many quads, turned and sized like the
+// particles, with the same texture, program and blend through plain GL (one
+// buffer upload and one draw per emitter). Each frame ends in glFinish, so
+// both include the rasteriser alike; the output ends with the engine's
+// median frame, and the median CPU time the frame takes on the calling
+// thread, as ratios of the baseline's. Each run also counts the minor page
+// faults a frame takes: the software rasteriser's per-frame memory is
+// returned to the system by malloc and faulted in again, which costs more
+// than the drawing, and malloc raises its thresholds after the first large
+// block freed, so one run changes the next one's figure. Both sides
+// therefore run twice, alternately: the second round compares them in the
+// same allocator state, the one a game is in once it has freed a block of a
+// few megabytes (a decoded 1,024 x 1,024 image, say: measured, that alone
+// brings the first round to the second's figures). Run with
+// tools/with-display.sh.
 #include "../support/BenchGLWindow.h"
 #include "../support/FrameTimer.h"
 #include "2d/Node.h"
@@ -29,6 +35,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,8 +51,10 @@ constexpr int kWarmUpFrames = 30;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kTextureSide = 16;
 
-double gEngineMs = 0;
-double gBaselineMs = 0;
+// Each side runs twice, alternately; index 1 is the second round.
+constexpr int kRounds = 2;
+bench::FrameTimes gEngine[kRounds]{};
+bench::FrameTimes gBaseline[kRounds]{};
 
 // Minor page faults of the process so far: memory mapped and freed each
 // frame shows here whatever the machine's load.
@@ -57,12 +66,12 @@ long minorFaults()
 }
 
 template <typename Frame>
-double timedFrames(benchmark::State& state, Frame&& frame)
+bench::FrameTimes timedFrames(benchmark::State& state, Frame&& frame)
 {
     const long faultsBefore = minorFaults();
-    const double median = bench::timeFrames(state, kWarmUpFrames, frame).medianMs;
+    const bench::FrameTimes times = bench::timeFrames(state, kWarmUpFrames, frame);
     state.counters["faults_per_frame"] = double(minorFaults() - faultsBefore) / (kFrames + kWarmUpFrames);
-    return median;
+    return times;
 }
 
 // A soft round spot, so the texture is sampled as a real one would be.
@@ -145,7 +154,7 @@ void BM_Emitters(benchmark::State& state)
         renderer->render();
         glFinish();
     };
-    gEngineMs = timedFrames(state, frame);
+    gEngine[state.range(0)] = timedFrames(state, frame);
     state.counters["particles"] = double(systems.front()->getParticleCount() * kEmitters);
     root->release();
     PoolManager::getInstance()->getCurrentPool()->clear();
@@ -165,6 +174,9 @@ void BM_PlainGL(benchmark::State& state)
     TextureAtlas::fillQuadIndices(indices.data(), kParticles);
     GLuint buffers[2] = {0, 0};
     glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(V3F_C4B_T2F_Quad)), nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
@@ -187,14 +199,20 @@ void BM_PlainGL(benchmark::State& state)
                 const float x = at.x + float((i * 37) % 200) - 100.0f;
                 const float y = at.y + float((i * 53) % 200) - 100.0f;
                 const Color4B colour(255, uint8_t(i), 40, 200);
+                // Turned and sized as the particles are (they spin and
+                // shrink from about 12 to 4), so the rasteriser gets quads
+                // of the same kind: upright ones take a cheaper path.
+                const float half = 2.0f + float((i * 29 + frameNumber) % 100) * 0.06f;
+                const float radians = float((i * 41 + frameNumber * 3) % 360) * 0.017453292f;
+                const float c = std::cos(radians) * half;
+                const float sn = std::sin(radians) * half;
                 V3F_C4B_T2F_Quad& quad = quads[std::size_t(i)];
-                quad.bl = {Vec3(x - 6, y - 6, 0), colour, Tex2F(0, 1)};
-                quad.br = {Vec3(x + 6, y - 6, 0), colour, Tex2F(1, 1)};
-                quad.tl = {Vec3(x - 6, y + 6, 0), colour, Tex2F(0, 0)};
-                quad.tr = {Vec3(x + 6, y + 6, 0), colour, Tex2F(1, 0)};
+                quad.bl = {Vec3(x - c + sn, y - sn - c, 0), colour, Tex2F(0, 1)};
+                quad.br = {Vec3(x + c + sn, y + sn - c, 0), colour, Tex2F(1, 1)};
+                quad.tl = {Vec3(x - c - sn, y - sn + c, 0), colour, Tex2F(0, 0)};
+                quad.tr = {Vec3(x + c - sn, y + sn + c, 0), colour, Tex2F(1, 0)};
             }
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(V3F_C4B_T2F_Quad)), quads.data(),
-                         GL_STREAM_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(quads.size() * sizeof(V3F_C4B_T2F_Quad)), quads.data());
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
                                   reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));
             glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F),
@@ -208,12 +226,36 @@ void BM_PlainGL(benchmark::State& state)
         ++frameNumber;
         glFinish();
     };
-    gBaselineMs = timedFrames(state, frame);
+    gBaseline[state.range(0)] = timedFrames(state, frame);
     glDeleteBuffers(2, buffers);
 }
 
-BENCHMARK(BM_Emitters)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainGL)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+void registerRounds()
+{
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string suffix = "/round:" + std::to_string(round + 1);
+        benchmark::RegisterBenchmark(("BM_Emitters" + suffix).c_str(), BM_Emitters)
+            ->Arg(round)
+            ->Iterations(kFrames)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_PlainGL" + suffix).c_str(), BM_PlainGL)
+            ->Arg(round)
+            ->Iterations(kFrames)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+void printRatios(const char* what, const bench::FrameTimes& engine, const bench::FrameTimes& baseline)
+{
+    if (engine.medianMs > 0 && baseline.medianMs > 0 && baseline.cpuMedianMs > 0) {
+        std::printf("%s: %d emitters of %d particles: %.2f ms a frame against %.2f ms through plain GL: %.2f times; "
+                    "CPU time of the drawing thread %.2f ms against %.2f ms: %.2f times\n",
+                    what, kEmitters, kParticles, engine.medianMs, baseline.medianMs, engine.medianMs / baseline.medianMs,
+                    engine.cpuMedianMs, baseline.cpuMedianMs, engine.cpuMedianMs / baseline.cpuMedianMs);
+    }
+}
 
 }  // namespace
 
@@ -223,12 +265,11 @@ int main(int argc, char** argv)
     if (!window) {
         return 1;
     }
+    registerRounds();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (gEngineMs > 0 && gBaselineMs > 0) {
-        std::printf("%d emitters of %d particles: %.2f ms a frame against %.2f ms through plain GL: %.2f times\n",
-                    kEmitters, kParticles, gEngineMs, gBaselineMs, gEngineMs / gBaselineMs);
-    }
+    printRatios("first round", gEngine[0], gBaseline[0]);
+    printRatios("second round", gEngine[1], gBaseline[1]);
     benchmark::Shutdown();
     brim::testing::closeHiddenGLWindow(window);
     return 0;

@@ -3,9 +3,8 @@
 // tiles, each frame drawn through the Director. Each run reports the median
 // and 95th-percentile frame time, its ratio to an empty frame measured in
 // the same process, and the draw calls of a frame (one per layer without
-// vertex Z, checked). A 128 x 128 map, the largest a classic layer holds,
-// is scrolled as classic and as fast map for comparison. Run with
-// tools/with-display.sh.
+// vertex Z, checked). The 128 x 128 and 200 x 200 maps are also scrolled as
+// classic maps for comparison. Run with tools/with-display.sh.
 #include "../../tests/tilemaps/tmx_test_data.h"
 #include "../sprites/BunnymarkScene.h"
 #include "2d/FastTMXTiledMap.h"
@@ -162,7 +161,12 @@ void BM_ClassicMapScroll(benchmark::State& state)
 {
     scrollMap<TMXTiledMap>(state, "classic map");
 }
-BENCHMARK(BM_ClassicMapScroll)->Arg(128)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassicMapScroll)
+    ->Arg(128)
+    ->Arg(200)
+    ->Iterations(kFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

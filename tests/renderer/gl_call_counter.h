@@ -12,6 +12,8 @@ struct GLCallCounts {
     int uniformMatrix4fv = 0;
     int enableAttrib = 0;
     int disableAttrib = 0;
+    int bufferData = 0;
+    int bufferSubData = 0;
 };
 
 // Counts calls of a few GL entry points by swapping GLEW's function
@@ -27,6 +29,8 @@ public:
         s_uniformMatrix4fv = __glewUniformMatrix4fv;
         s_enableAttrib = __glewEnableVertexAttribArray;
         s_disableAttrib = __glewDisableVertexAttribArray;
+        s_bufferData = __glewBufferData;
+        s_bufferSubData = __glewBufferSubData;
         __glewUseProgram = [](GLuint program) { ++s_counts.useProgram; s_useProgram(program); };
         __glewUniform1f = [](GLint location, GLfloat v) { ++s_counts.uniform1f; s_uniform1f(location, v); };
         __glewUniform4f = [](GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
@@ -39,6 +43,14 @@ public:
         };
         __glewEnableVertexAttribArray = [](GLuint index) { ++s_counts.enableAttrib; s_enableAttrib(index); };
         __glewDisableVertexAttribArray = [](GLuint index) { ++s_counts.disableAttrib; s_disableAttrib(index); };
+        __glewBufferData = [](GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+            ++s_counts.bufferData;
+            s_bufferData(target, size, data, usage);
+        };
+        __glewBufferSubData = [](GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+            ++s_counts.bufferSubData;
+            s_bufferSubData(target, offset, size, data);
+        };
     }
 
     ~GLCallCounter()
@@ -49,6 +61,8 @@ public:
         __glewUniformMatrix4fv = s_uniformMatrix4fv;
         __glewEnableVertexAttribArray = s_enableAttrib;
         __glewDisableVertexAttribArray = s_disableAttrib;
+        __glewBufferData = s_bufferData;
+        __glewBufferSubData = s_bufferSubData;
     }
 
     GLCallCounter(const GLCallCounter&) = delete;
@@ -65,6 +79,8 @@ private:
     static inline PFNGLUNIFORMMATRIX4FVPROC s_uniformMatrix4fv = nullptr;
     static inline PFNGLENABLEVERTEXATTRIBARRAYPROC s_enableAttrib = nullptr;
     static inline PFNGLDISABLEVERTEXATTRIBARRAYPROC s_disableAttrib = nullptr;
+    static inline PFNGLBUFFERDATAPROC s_bufferData = nullptr;
+    static inline PFNGLBUFFERSUBDATAPROC s_bufferSubData = nullptr;
 };
 
 }  // namespace testing

@@ -1,3 +1,4 @@
+#include "gl_call_counter.h"
 #include "gl_test_context.h"
 
 #include "foundation/Types.h"
@@ -166,6 +167,31 @@ TEST_F(RendererTest, BatchesLargerThanTheSharedBufferAreDrawnInTurn)
     EXPECT_TRUE(testing::colourNear(pixelAt(4, 4), {255, 0, 0, 255}));
     EXPECT_TRUE(testing::colourNear(pixelAt(24, 4), {0, 255, 0, 255}));
     EXPECT_TRUE(testing::colourNear(pixelAt(44, 4), {0, 0, 255, 255}));
+}
+
+TEST_F(RendererTest, FramesOfChangingSizeReuseTheQuadBufferAndEachBatchDrawsItsOwnQuads)
+{
+    // Each frame: a run of red quads, a custom command, a run of green ones,
+    // so the second batch of a frame lands further into the buffer.
+    testing::GLCallCounter counter;
+    for (const std::ptrdiff_t count : {std::ptrdiff_t(1), std::ptrdiff_t(500), std::ptrdiff_t(37),
+                                       std::ptrdiff_t(Renderer::VBO_SIZE - 3)}) {
+        std::vector<V3F_C4B_T2F_Quad> red(std::size_t(count), solidQuad(0, 0, 8, Color4B::RED));
+        std::vector<V3F_C4B_T2F_Quad> green(std::size_t(count), solidQuad(20, 0, 8, Color4B::GREEN));
+        QuadCommand commands[2];
+        CustomCommand between;
+        between.init(0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        addQuad(commands[0], red.data(), count);
+        renderer()->addCommand(&between);
+        addQuad(commands[1], green.data(), count);
+        renderer()->render();
+        EXPECT_EQ(renderer()->getDrawnBatches(), 2) << count;
+        EXPECT_TRUE(testing::colourNear(pixelAt(4, 4), {255, 0, 0, 255})) << count;
+        EXPECT_TRUE(testing::colourNear(pixelAt(24, 4), {0, 255, 0, 255})) << count;
+    }
+    EXPECT_EQ(counter.counts().bufferData, 0) << "the buffer keeps its size";
+    EXPECT_EQ(counter.counts().bufferSubData, 8) << "one upload a batch";
 }
 
 TEST_F(RendererTest, QuadMaterialIdsFollowProgramTextureAndBlend)

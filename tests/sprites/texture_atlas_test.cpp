@@ -141,15 +141,39 @@ TEST_F(TextureAtlasTest, ResizingKeepsWhatFitsAndRefusesPastTheIndexLimit)
     EXPECT_EQ(lastSix[3], 65535) << "the last quad's indices still fit 16 bits";
     EXPECT_EQ(lastSix[5], 65533);
 
-    EXPECT_FALSE(atlas->resizeCapacity(TextureAtlas::kMaxQuads + 1));
+    EXPECT_FALSE(atlas->resizeCapacity(TextureAtlas::kMaxCapacity + 1));
     EXPECT_EQ(atlas->getCapacity(), TextureAtlas::kMaxQuads) << "a refused growth changes nothing";
     EXPECT_EQ(labels(), (std::vector<int>{0, 1, 2, 3}));
 
-    EXPECT_EQ(TextureAtlas::createWithTexture(white, TextureAtlas::kMaxQuads + 1), nullptr);
+    EXPECT_EQ(TextureAtlas::createWithTexture(white, TextureAtlas::kMaxCapacity + 1), nullptr);
 
     const V3F_C4B_T2F_Quad quad = labelled(1);
     atlas->updateQuad(&quad, TextureAtlas::kMaxQuads);
     EXPECT_EQ(atlas->getTotalQuads(), 4) << "a write past the capacity is refused";
+}
+
+TEST_F(TextureAtlasTest, AnAtlasPastOneDrawsReachDrawsInSeveralCalls)
+{
+    const std::ptrdiff_t count = TextureAtlas::kMaxQuads * 2 + 10;
+    ASSERT_TRUE(atlas->resizeCapacity(count));
+    const V3F_C4B_T2F_Quad quad = labelled(7);
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        atlas->updateQuad(&quad, i);
+    }
+    const uint16_t* lastSix = atlas->getIndices() + (TextureAtlas::kMaxQuads - 1) * 6;
+    EXPECT_EQ(lastSix[3], 65535) << "the indices stop at what one call reaches";
+
+    struct Case {
+        std::ptrdiff_t count, start, calls;
+    };
+    for (const Case& c : {Case{count, 0, 3}, Case{100, 10, 1}, Case{100, TextureAtlas::kMaxQuads - 50, 1},
+                          Case{TextureAtlas::kMaxQuads, 1, 1}}) {
+        renderer()->clearDrawStats();
+        atlas->drawNumberOfQuads(c.count, c.start);
+        EXPECT_EQ(renderer()->getDrawnBatches(), c.calls) << c.count << " from " << c.start;
+        EXPECT_EQ(renderer()->getDrawnVertices(), c.count * 6) << c.count << " from " << c.start;
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
 }
 
 TEST_F(TextureAtlasTest, AZeroCapacityAtlasDrawsNothingAndGrowsLater)

@@ -336,28 +336,21 @@ TEST_F(TMXLayerCells, LayersWithoutTilesetImageOrCellsAreNotMade)
     EXPECT_EQ(second->getTileGIDAt(Vec2(0, 0)), 1u);
 }
 
-TEST_F(TMXLayerCells, MoreTilesThanAnAtlasHoldsRefuseTheLayer)
+TEST_F(TMXLayerCells, LayersPastOneDrawsReachAreKeptAndTooManyTilesRefuseTheLayer)
 {
-    const int rows = TextureAtlas::kMaxQuads / 128;
-    TMXLayer* full = makeLayer("orthogonal", 128, rows, Cells(std::size_t(128 * rows), 1));
-    ASSERT_NE(full, nullptr);
-    EXPECT_EQ(full->getTextureAtlas()->getTotalQuads(), TextureAtlas::kMaxQuads);
+    const int rows = TextureAtlas::kMaxQuads / 128 + 2;
+    TMXLayer* large = makeLayer("orthogonal", 128, rows, Cells(std::size_t(128 * rows), 1));
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->getTextureAtlas()->getTotalQuads(), 128 * rows);
     testing::LogCapture logs;
-    full->setTileGID(1, Vec2(0, 0), HorizontalFlip);  // a replacement needs no new quad
+    large->setTileGID(2, Vec2(5, float(rows - 1)));
+    EXPECT_EQ(large->getTileGIDAt(Vec2(5, float(rows - 1))), 2u);
     EXPECT_EQ(logs.take().size(), 0u);
 
-    Cells cells(std::size_t(128 * (rows + 1)), 0);
-    std::fill(cells.begin(), cells.begin() + TextureAtlas::kMaxQuads + 1, 2u);
-    EXPECT_EQ(layerOf(mapInfo("orthogonal", 128, rows + 1, cells)), nullptr);
-    EXPECT_EQ(logs.take().size(), 1u);
-
-    // A full layer refuses a new tile and keeps the cell empty.
-    cells.assign(cells.size(), 0);
-    std::fill(cells.begin(), cells.begin() + TextureAtlas::kMaxQuads, 2u);
-    TMXLayer* layer = layerOf(mapInfo("orthogonal", 128, rows + 1, cells));
-    ASSERT_NE(layer, nullptr);
-    layer->setTileGID(3, Vec2(5, float(rows)));
-    EXPECT_EQ(layer->getTileGIDAt(Vec2(5, float(rows))), 0u);
+    // Counted before anything is allocated, so the refusal is cheap.
+    const int refusedRows = TextureAtlas::kMaxCapacity / 1024 + 1;
+    EXPECT_EQ(layerOf(mapInfo("orthogonal", 1024, refusedRows, Cells(std::size_t(1024 * refusedRows), 2u))),
+              nullptr);
     EXPECT_EQ(logs.take().size(), 1u);
 }
 

@@ -506,11 +506,17 @@ Vec2 ParticleSystem::referencePosition() const
 
 void ParticleSystem::moveInGravityMode(Particle& particle, float dt) const
 {
-    Vec2 radial = particle.pos.isZero() ? Vec2::ZERO : particle.pos.getNormalized();
-    Vec2 tangential(-radial.y, radial.x);
-    radial *= particle.radialAccel;
-    tangential *= particle.tangentialAccel;
-    particle.dir += (radial + tangential + _gravity) * dt;
+    // Most systems have neither radial nor tangential acceleration: their
+    // particles skip the normalisation, and gravity alone is what it adds.
+    if (particle.radialAccel != 0.0f || particle.tangentialAccel != 0.0f) {
+        Vec2 radial = particle.pos.isZero() ? Vec2::ZERO : particle.pos.getNormalized();
+        Vec2 tangential(-radial.y, radial.x);
+        radial *= particle.radialAccel;
+        tangential *= particle.tangentialAccel;
+        particle.dir += (radial + tangential + _gravity) * dt;
+    } else {
+        particle.dir += _gravity * dt;
+    }
     particle.pos += particle.dir * dt * float(_yCoordFlipped);
 }
 

@@ -90,9 +90,9 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity)
     if (capacity <= 0) {
         capacity = DEFAULT_CAPACITY;
     }
-    if (capacity > TextureAtlas::kMaxQuads) {
-        log("SpriteBatchNode: a capacity of %zd is cut to the atlas limit of %d", capacity, TextureAtlas::kMaxQuads);
-        capacity = TextureAtlas::kMaxQuads;
+    if (capacity > maxQuads()) {
+        log("SpriteBatchNode: a capacity of %zd is cut to the atlas limit of %d", capacity, maxQuads());
+        capacity = maxQuads();
     }
     auto* atlas = new TextureAtlas();
     atlas->initWithTexture(texture, capacity);
@@ -190,7 +190,7 @@ void SpriteBatchNode::addChild(Node* child, int localZOrder, const std::string& 
 
 bool SpriteBatchNode::hasRoomFor(Sprite* sprite) const
 {
-    if (_textureAtlas->getTotalQuads() + subtreeSize(sprite) > TextureAtlas::kMaxQuads) {
+    if (_textureAtlas->getTotalQuads() + subtreeSize(sprite) > maxQuads()) {
         reportFullAtlas("the sprite is not added");
         return false;
     }
@@ -202,7 +202,7 @@ void SpriteBatchNode::reportFullAtlas(const char* consequence) const
 {
     if (!_fullReported) {
         log("SpriteBatchNode: the atlas is at its limit of %d quads; %s (said once until one fits)",
-            TextureAtlas::kMaxQuads, consequence);
+            maxQuads(), consequence);
     }
     _fullReported = true;
 }
@@ -292,11 +292,11 @@ void SpriteBatchNode::updateQuadFromSprite(Sprite* sprite, ssize_t index)
 bool SpriteBatchNode::increaseAtlasCapacity()
 {
     const ssize_t capacity = _textureAtlas->getCapacity();
-    if (capacity >= TextureAtlas::kMaxQuads) {
+    if (capacity >= maxQuads()) {
         reportFullAtlas("it cannot grow");
         return false;
     }
-    const ssize_t grown = std::min<ssize_t>((capacity + 1) * 4 / 3, TextureAtlas::kMaxQuads);
+    const ssize_t grown = std::min<ssize_t>((capacity + 1) * 4 / 3, maxQuads());
     return _textureAtlas->resizeCapacity(grown);
 }
 

@@ -9,6 +9,7 @@
 #include "2d/TextureProtocol.h"
 #include "foundation/Types.h"
 #include "renderer/BatchCommand.h"
+#include "renderer/TextureAtlas.h"
 
 namespace brim {
 
@@ -85,6 +86,8 @@ public:
     void reorderBatch(bool reorder) { _reorderChildDirty = reorder; }
 
 protected:
+    /** The most quads the batch holds: what one draw call reaches, unless the kind draws in several. */
+    virtual int maxQuads() const { return TextureAtlas::kMaxQuads; }
     void updateBlendFunc();
     void updateAtlasIndex(Sprite* sprite, ssize_t* currentIndex);
     void swap(ssize_t oldIndex, ssize_t newIndex);

@@ -1,12 +1,17 @@
 #include "2d/TMXLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "2d/Sprite.h"
 #include "2d/TMXLayerRules.h"
 #include "director/Director.h"
 #include "foundation/Log.h"
+#include "foundation/math/Mat4.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 #include "renderer/TextureCache.h"
@@ -60,9 +65,9 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
     assignRetained(_tileSet, tilesetInfo);
     const auto quads = std::count_if(layerInfo->_tiles, layerInfo->_tiles + cells,
                                      [this](uint32_t gid) { return hasQuadFor(gid); });
-    if (quads > TextureAtlas::kMaxQuads) {
+    if (quads > maxQuads()) {
         log("TMXLayer: layer \"%s\" has %td tiles, more than the %d one layer can draw", name, quads,
-            TextureAtlas::kMaxQuads);
+            maxQuads());
         return false;
     }
     Director* director = Director::getInstance();
@@ -71,7 +76,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
         log("TMXLayer: layer \"%s\" cannot load its tileset image \"%s\"", name, tilesetInfo->_sourceImage.c_str());
         return false;
     }
-    const auto capacity = std::min<ssize_t>(ssize_t(float(cells) * 0.35f + 1.0f), TextureAtlas::kMaxQuads);
+    const auto capacity = std::min<ssize_t>(ssize_t(float(cells) * 0.35f + 1.0f), maxQuads());
     if (!SpriteBatchNode::initWithTexture(texture, capacity)) {
         return false;
     }
@@ -352,9 +357,9 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
 
 void TMXLayer::insertTile(uint32_t gid, const Vec2& pos)
 {
-    if (_textureAtlas->getTotalQuads() >= TextureAtlas::kMaxQuads) {
+    if (_textureAtlas->getTotalQuads() >= maxQuads()) {
         log("TMXLayer %s: the layer already draws %d tiles, its limit; the cell does not change", _layerName.c_str(),
-            TextureAtlas::kMaxQuads);
+            maxQuads());
         return;
     }
     const int cell = int(_layerSize.width * pos.y + pos.x);
@@ -484,6 +489,166 @@ void TMXLayer::removeAllChildrenWithCleanup(bool cleanup)
 void TMXLayer::sortAllChildren()
 {
     _reorderChildDirty = false;
+}
+
+// --- drawing ------------------------------------------------------------------------
+
+namespace {
+
+// floor or ceil of the value, held to [low, high] while still a float, so a
+// far or broken transform (a huge or NaN coordinate) converts safely; NaN
+// gives low.
+int clampedFloor(float value, int low, int high)
+{
+    const float floored = std::floor(value);
+    return floored >= float(high) ? high : floored > float(low) ? int(floored) : low;
+}
+
+int clampedCeil(float value, int low, int high)
+{
+    const float ceiled = std::ceil(value);
+    return ceiled >= float(high) ? high : ceiled > float(low) ? int(ceiled) : low;
+}
+
+}  // namespace
+
+bool TMXLayer::drawsCulled(const Mat4& transform) const
+{
+    // The runs go through the renderer, which places quads in world space
+    // for a projection-only program: a program of the caller's own is left
+    // to the batch path it was written for. The window is cut out of the
+    // layer's plane only while the layer lies flat in it: tiles lifted in
+    // depth, or a layer tilted, show elsewhere under a perspective.
+    const float* m = transform.m;
+    const bool flat = m[2] == 0 && m[3] == 0 && m[6] == 0 && m[7] == 0 && m[11] == 0 && m[15] == 1;
+    return flat && _layerOrientation == kTMXOrientationOrtho && _tileSet && !_vertexZ.automatic &&
+           _vertexZ.fixed == 0 &&
+           getGLProgram() == GLProgramCache::getInstance()->getGLProgram("ShaderPositionTextureColor");
+}
+
+bool TMXLayer::visibleRect(const Mat4& transform, Rect* visible) const
+{
+    Mat4 toLayer = transform;
+    if (!toLayer.inverse()) {
+        return false;
+    }
+    const Size& window = Director::getInstance()->getWinSize();
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool first = true;
+    for (const Vec2& corner : {Vec2(0, 0), Vec2(window.width, 0), Vec2(0, window.height),
+                               Vec2(window.width, window.height)}) {
+        Vec3 point(corner.x, corner.y, 0);
+        toLayer.transformPoint(&point);
+        minX = first ? point.x : std::min(minX, point.x);
+        maxX = first ? point.x : std::max(maxX, point.x);
+        minY = first ? point.y : std::min(minY, point.y);
+        maxY = first ? point.y : std::max(maxY, point.y);
+        first = false;
+    }
+    *visible = Rect(minX, minY, maxX - minX, maxY - minY);
+    return true;
+}
+
+void TMXLayer::submitRun(Renderer* renderer, const Mat4& transform, std::ptrdiff_t first, std::ptrdiff_t end)
+{
+    if (_runsUsed == _runCommands.size()) {
+        _runCommands.emplace_back();
+    }
+    QuadCommand& command = _runCommands[_runsUsed++];
+    command.init(_globalZOrder, getTexture() ? getTexture()->getName() : 0, _runProgramState, _blendFunc,
+                 _textureAtlas->getQuads() + first, end - first, transform);
+    renderer->addCommand(&command);
+}
+
+void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
+{
+    if (!drawsCulled(transform)) {
+        SpriteBatchNode::draw(renderer, transform, flags);
+        return;
+    }
+    _runsUsed = 0;
+    _runProgramState = GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP");
+    const auto quads = std::min<std::ptrdiff_t>(_textureAtlas ? _textureAtlas->getTotalQuads() : 0,
+                                                std::ptrdiff_t(_atlasIndexArray.size()));
+    Rect view;
+    if (quads <= 0 || !visibleRect(transform, &view)) {
+        return;
+    }
+    for (Node* child : _children) {
+        child->updateTransform();
+    }
+    // A tile reaches up and right from its cell's corner by the tileset's
+    // tile, which may be larger than the map's; flips may turn it.
+    const float cellWide = _mapTileSize.width / _contentScaleFactor;
+    const float cellHigh = _mapTileSize.height / _contentScaleFactor;
+    const float reach = std::max(_tileSet->_tileSize.width, _tileSet->_tileSize.height) / _contentScaleFactor;
+    if (!(cellWide > 0 && cellHigh > 0)) {
+        return;
+    }
+    const int columns = int(_layerSize.width);
+    const int rows = int(_layerSize.height);
+    // Cell x shows when x * cellWide < maxX and x * cellWide + reach > minX;
+    // rows count from the top, their corners from the bottom.
+    const int firstColumn = clampedFloor((view.getMinX() - reach) / cellWide, -1, columns) + 1;
+    const int lastColumn = clampedCeil(view.getMaxX() / cellWide, 0, columns) - 1;
+    const int lowestRow = clampedFloor((view.getMinY() - reach) / cellHigh, -1, rows) + 1;
+    const int highestRow = clampedCeil(view.getMaxY() / cellHigh, 0, rows) - 1;
+    if (firstColumn > lastColumn || lowestRow > highestRow) {
+        return;
+    }
+    std::ptrdiff_t runStart = -1;
+    std::ptrdiff_t runEnd = -1;
+    const auto cells = _atlasIndexArray.begin();
+    const auto cellsEnd = cells + quads;
+    for (int y = rows - 1 - highestRow; y <= rows - 1 - lowestRow; ++y) {
+        const int rowStart = y * columns;
+        const std::ptrdiff_t first = std::lower_bound(cells, cellsEnd, rowStart + firstColumn) - cells;
+        const std::ptrdiff_t end = std::upper_bound(cells + first, cellsEnd, rowStart + lastColumn) - cells;
+        if (first == end) {
+            continue;
+        }
+        if (first != runEnd) {
+            if (runEnd > runStart) {
+                submitRun(renderer, transform, runStart, runEnd);
+            }
+            runStart = first;
+        }
+        runEnd = end;
+    }
+    if (runEnd > runStart) {
+        submitRun(renderer, transform, runStart, runEnd);
+    }
+    submitSpritesMovedIntoView(renderer, transform, view, firstColumn, lastColumn, rows - 1 - highestRow,
+                               rows - 1 - lowestRow);
+}
+
+void TMXLayer::submitSpritesMovedIntoView(Renderer* renderer, const Mat4& transform, const Rect& view,
+                                          int firstColumn, int lastColumn, int topRow, int bottomRow)
+{
+    const int columns = int(_layerSize.width);
+    for (Node* child : _children) {
+        const int cell = child->getTag();
+        const int x = columns > 0 ? cell % columns : 0;
+        const int y = columns > 0 ? cell / columns : 0;
+        if (x >= firstColumn && x <= lastColumn && y >= topRow && y <= bottomRow) {
+            continue;  // its cell's run drew it
+        }
+        const auto index = std::ptrdiff_t(static_cast<Sprite*>(child)->getAtlasIndex());
+        if (index < 0 || index >= _textureAtlas->getTotalQuads()) {
+            continue;
+        }
+        const V3F_C4B_T2F_Quad& quad = _textureAtlas->getQuads()[index];
+        float minX = quad.tl.vertices.x, maxX = minX, minY = quad.tl.vertices.y, maxY = minY;
+        for (const V3F_C4B_T2F* corner : {&quad.bl, &quad.tr, &quad.br}) {
+            minX = std::min(minX, corner->vertices.x);
+            maxX = std::max(maxX, corner->vertices.x);
+            minY = std::min(minY, corner->vertices.y);
+            maxY = std::max(maxY, corner->vertices.y);
+        }
+        if (minX < view.getMaxX() && maxX > view.getMinX() && minY < view.getMaxY() && maxY > view.getMinY()) {
+            submitRun(renderer, transform, index, index + 1);
+        }
+    }
 }
 
 }  // namespace brim

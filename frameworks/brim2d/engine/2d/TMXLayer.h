@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "2d/TMXLayerRules.h"
 #include "2d/TMXXMLParser.h"
 #include "foundation/Value.h"
+#include "renderer/QuadCommand.h"
 
 namespace brim {
 
@@ -25,8 +27,11 @@ class Sprite;
  * line. Cells whose gid lies below the tileset's first gid (another
  * tileset's tiles) keep their gid but get no quad.
  *
- * An atlas holds at most TextureAtlas::kMaxQuads quads, so a layer with more
- * tiles than that is refused; large maps need the fast layer.
+ * A layer holds at most TextureAtlas::kMaxCapacity tiles; larger ones are
+ * refused. An orthogonal layer without vertex Z, lying flat in the window's
+ * plane and drawn with its own program, submits only the tiles in view, a
+ * run of quads for each visible row, plus the tile sprites that were moved
+ * into view from cells outside it; other layers submit every tile.
  */
 class TMXLayer : public SpriteBatchNode {
 public:
@@ -80,6 +85,8 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup) override;
     /** The atlas follows the cells, never the children's Z order. */
     void sortAllChildren() override;
+    using SpriteBatchNode::draw;
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
     const std::string& getLayerName() const { return _layerName; }
     void setLayerName(const std::string& layerName) { _layerName = layerName; }
@@ -100,6 +107,15 @@ public:
     const std::vector<int>& getAtlasIndexArray() const { return _atlasIndexArray; }
 
 protected:
+    int maxQuads() const override { return TextureAtlas::kMaxCapacity; }
+    /** Whether draw can submit the tiles in view alone. */
+    bool drawsCulled(const Mat4& transform) const;
+    /** The layer-space rectangle the window shows through the transform; false when nothing shows. */
+    bool visibleRect(const Mat4& transform, Rect* visible) const;
+    void submitRun(Renderer* renderer, const Mat4& transform, std::ptrdiff_t first, std::ptrdiff_t end);
+    /** Tile sprites whose cells are out of view but whose quads are in it. */
+    void submitSpritesMovedIntoView(Renderer* renderer, const Mat4& transform, const Rect& view, int firstColumn,
+                                    int lastColumn, int topRow, int bottomRow);
     /** The cell index, or -1 (logged) outside the layer or after releaseMap. */
     int cellIndexAt(const Vec2& tileCoordinate, const char* operation) const;
     bool appendTile(uint32_t gid, const Vec2& tileCoordinate);
@@ -135,6 +151,11 @@ protected:
     TMXTilesetInfo* _tileSet = nullptr;
     int _layerOrientation = kTMXOrientationOrtho;
     ValueMap _properties;
+    // Commands of this frame's runs of visible quads; a deque, so those
+    // already queued stay where they are when more are needed.
+    std::deque<QuadCommand> _runCommands;
+    std::size_t _runsUsed = 0;
+    GLProgramState* _runProgramState = nullptr;  // the program cache's
 
 private:
     TMXLayer(const TMXLayer&) = delete;

@@ -263,14 +263,30 @@ void Renderer::copyQuads(const QuadCommand* command, std::ptrdiff_t first, std::
 {
     V3F_C4B_T2F_Quad* destination = &_quads[static_cast<std::size_t>(_numQuads)];
     std::memcpy(destination, command->getQuads() + first, static_cast<std::size_t>(count * kQuadBytes));
-    // Stored in world space, so the quad programs apply the projection only.
-    const Mat4& modelView = command->getModelView();
-    for (std::ptrdiff_t i = 0; i < count; ++i) {
-        for (V3F_C4B_T2F* vertex : {&destination[i].tl, &destination[i].bl, &destination[i].tr, &destination[i].br}) {
-            modelView.transformPoint(&vertex->vertices);
-        }
-    }
+    toWorldSpace(command->getModelView(), destination, count);
     _numQuads += count;
+}
+
+void Renderer::toWorldSpace(const Mat4& modelView, V3F_C4B_T2F_Quad* quads, std::ptrdiff_t count)
+{
+    // Stored in world space, so the quad programs apply the projection only.
+    // The matrix is read once for the command, not once per corner; the sums
+    // keep Mat4::transformPoint's order, so the corners land where it puts them.
+    const float* m = modelView.m;
+    const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6];
+    const float m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
+    auto place = [&](Vec3& p) {
+        const float x = p.x, y = p.y, z = p.z;
+        p.x = m0 * x + m4 * y + m8 * z + m12;
+        p.y = m1 * x + m5 * y + m9 * z + m13;
+        p.z = m2 * x + m6 * y + m10 * z + m14;
+    };
+    for (V3F_C4B_T2F_Quad* quad = quads; quad != quads + count; ++quad) {
+        place(quad->tl.vertices);
+        place(quad->bl.vertices);
+        place(quad->tr.vertices);
+        place(quad->br.vertices);
+    }
 }
 
 void Renderer::processMeshCommand(MeshCommand* command)
@@ -305,15 +321,24 @@ void Renderer::drawBatchedQuads()
         return;
     }
 
+    // The buffer keeps its size for the renderer's life: re-specifying it
+    // per batch made the driver allocate, fault in and free its storage each
+    // time. Batches take the next free part, so a draw still reading an
+    // earlier part is not written under; the start comes round when full.
+    if (_nextBufferQuad + _numQuads > VBO_SIZE) {
+        _nextBufferQuad = 0;
+    }
+    const std::ptrdiff_t base = _nextBufferQuad * kQuadBytes;
+    _nextBufferQuad += _numQuads;
     glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, kQuadBytes * _numQuads, _quads.data(), GL_DYNAMIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, base, kQuadBytes * _numQuads, _quads.data());
     GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
-                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));
+                          reinterpret_cast<const void*>(std::size_t(base) + offsetof(V3F_C4B_T2F, vertices)));
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F),
-                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
+                          reinterpret_cast<const void*>(std::size_t(base) + offsetof(V3F_C4B_T2F, colors)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
-                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
+                          reinterpret_cast<const void*>(std::size_t(base) + offsetof(V3F_C4B_T2F, texCoords)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
 
     std::ptrdiff_t start = 0;

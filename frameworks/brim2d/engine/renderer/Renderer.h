@@ -96,6 +96,7 @@ private:
     void processQuadCommand(QuadCommand* command);
     void processMeshCommand(MeshCommand* command);
     void copyQuads(const QuadCommand* command, std::ptrdiff_t first, std::ptrdiff_t count);
+    static void toWorldSpace(const Mat4& modelView, V3F_C4B_T2F_Quad* quads, std::ptrdiff_t count);
     void drawBatchedQuads();
     void drawQuadRun(std::ptrdiff_t start, std::ptrdiff_t count);
     void flush();
@@ -111,6 +112,8 @@ private:
     std::vector<uint16_t> _indices;
     unsigned int _buffersVBO[2] = {0, 0};
     std::ptrdiff_t _numQuads = 0;
+    // Where the next batch goes in the quad buffer.
+    std::ptrdiff_t _nextBufferQuad = 0;
     bool _glViewAssigned = false;
     std::ptrdiff_t _drawnBatches = 0;
     std::ptrdiff_t _drawnVertices = 0;

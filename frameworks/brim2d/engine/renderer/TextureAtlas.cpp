@@ -62,14 +62,19 @@ std::string TextureAtlas::getDescription() const
     return "<TextureAtlas | totalQuads = " + std::to_string(_totalQuads) + ">";
 }
 
-bool TextureAtlas::fitsIndices(std::ptrdiff_t capacity)
+bool TextureAtlas::fitsCapacity(std::ptrdiff_t capacity)
 {
-    if (capacity >= 0 && capacity <= kMaxQuads) {
+    if (capacity >= 0 && capacity <= kMaxCapacity) {
         return true;
     }
-    log("TextureAtlas: a capacity of %td quads is refused: 16-bit indices address at most %d quads",
-        capacity, kMaxQuads);
+    log("TextureAtlas: a capacity of %td quads is refused: an atlas holds at most %d quads", capacity,
+        kMaxCapacity);
     return false;
+}
+
+std::ptrdiff_t TextureAtlas::indexedQuads() const
+{
+    return std::min<std::ptrdiff_t>(_capacity, kMaxQuads);
 }
 
 void TextureAtlas::freeArrays()
@@ -92,7 +97,7 @@ bool TextureAtlas::initWithFile(const std::string& file, std::ptrdiff_t capacity
 
 bool TextureAtlas::initWithTexture(Texture2D* texture, std::ptrdiff_t capacity)
 {
-    if (!fitsIndices(capacity)) {
+    if (!fitsCapacity(capacity)) {
         return false;
     }
     _capacity = capacity;
@@ -107,7 +112,7 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, std::ptrdiff_t capacity)
 
     freeArrays();
     _quads = static_cast<V3F_C4B_T2F_Quad*>(std::calloc(std::size_t(capacity) + 1, kQuadBytes));
-    _indices = static_cast<uint16_t*>(std::calloc(std::size_t(capacity) * 6 + 1, sizeof(uint16_t)));
+    _indices = static_cast<uint16_t*>(std::calloc(std::size_t(indexedQuads()) * 6 + 1, sizeof(uint16_t)));
     if (!_quads || !_indices) {
         freeArrays();
         _capacity = 0;
@@ -228,7 +233,7 @@ bool TextureAtlas::resizeCapacity(std::ptrdiff_t capacity)
     if (capacity == _capacity) {
         return true;
     }
-    if (!fitsIndices(capacity)) {
+    if (!fitsCapacity(capacity)) {
         return false;
     }
     const std::ptrdiff_t oldCapacity = _capacity;
@@ -244,7 +249,7 @@ bool TextureAtlas::resizeCapacity(std::ptrdiff_t capacity)
         }
     }
     auto* indices = static_cast<uint16_t*>(
-        std::realloc(_indices, (std::size_t(capacity) + 1) * kIndexBytesPerQuad));
+        std::realloc(_indices, (std::size_t(indexedQuads()) + 1) * kIndexBytesPerQuad));
     if (indices) {
         _indices = indices;
     }
@@ -262,7 +267,7 @@ bool TextureAtlas::resizeCapacity(std::ptrdiff_t capacity)
 
 void TextureAtlas::setupIndices()
 {
-    fillQuadIndices(_indices, _capacity);
+    fillQuadIndices(_indices, indexedQuads());
 }
 
 void TextureAtlas::fillQuadIndices(uint16_t* indices, std::ptrdiff_t quadCount)
@@ -292,7 +297,7 @@ void TextureAtlas::uploadBuffers()
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::size_t(_capacity) * kQuadBytes), _quads, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(std::size_t(_capacity) * kIndexBytesPerQuad), _indices,
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(std::size_t(indexedQuads()) * kIndexBytesPerQuad), _indices,
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
@@ -328,21 +333,36 @@ void TextureAtlas::drawNumberOfQuads(std::ptrdiff_t count, std::ptrdiff_t start)
     }
 
     GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-    constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(12));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(16));
-
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT,
-                   reinterpret_cast<const void*>(std::size_t(start) * kIndexBytesPerQuad));
+    std::ptrdiff_t drawn = 0;
+    if (start + count <= kMaxQuads) {
+        drawIndexedRun(0, start, count);
+        drawn = 1;
+    } else {
+        // 16-bit indices reach kMaxQuads quads past where the vertices
+        // start, so each call starts its vertices at its first quad.
+        for (std::ptrdiff_t first = start; first < start + count; first += kMaxQuads, ++drawn) {
+            drawIndexedRun(first, 0, std::min<std::ptrdiff_t>(start + count - first, kMaxQuads));
+        }
+    }
 
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
     Renderer* renderer = Director::getInstance()->getRenderer();
-    renderer->addDrawnBatches(1);
+    renderer->addDrawnBatches(drawn);
     renderer->addDrawnVertices(count * 6);
+}
+
+void TextureAtlas::drawIndexedRun(std::ptrdiff_t vertexQuad, std::ptrdiff_t indexQuad, std::ptrdiff_t count)
+{
+    constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
+    const std::size_t base = std::size_t(vertexQuad) * kQuadBytes;
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(base + 12));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + 16));
+    glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(std::size_t(indexQuad) * kIndexBytesPerQuad));
 }
 
 }  // namespace brim

@@ -20,14 +20,17 @@ class Texture2D;
  * Indices are quad indices. The editing operations trust their callers to
  * stay inside the bounds they document, as the batch nodes do.
  *
- * 16-bit indices address 65,536 vertices, so an atlas never holds more than
- * kMaxQuads quads: larger capacities are refused with a log line.
+ * 16-bit indices address 65,536 vertices, so one draw call reaches at most
+ * kMaxQuads quads: a larger atlas keeps kMaxQuads quads of indices and draws
+ * in calls of that many. Capacities beyond kMaxCapacity are refused with a
+ * log line.
  *
  * Main thread only, with a current GL context.
  */
 class TextureAtlas : public Ref {
 public:
     static constexpr int kMaxQuads = 16384;
+    static constexpr int kMaxCapacity = 1 << 20;
 
     static TextureAtlas* create(const std::string& file, std::ptrdiff_t capacity);
     static TextureAtlas* createWithTexture(Texture2D* texture, std::ptrdiff_t capacity);
@@ -71,7 +74,7 @@ public:
 
     /**
      * Keeps the quads that fit, zeroes the new ones. False for a capacity
-     * beyond kMaxQuads (nothing changes) or when memory runs out (the atlas
+     * beyond kMaxCapacity (nothing changes) or when memory runs out (the atlas
      * is then empty with capacity 0).
      */
     bool resizeCapacity(std::ptrdiff_t capacity);
@@ -93,8 +96,12 @@ public:
     void rebuildBuffers();
 
 private:
-    static bool fitsIndices(std::ptrdiff_t capacity);
+    static bool fitsCapacity(std::ptrdiff_t capacity);
+    /** Quads of indices the atlas keeps: its capacity, at most what one draw reaches. */
+    std::ptrdiff_t indexedQuads() const;
     void freeArrays();
+    /** One call: `count` quads whose vertices start at quad `vertexQuad` and indices at quad `indexQuad`. */
+    void drawIndexedRun(std::ptrdiff_t vertexQuad, std::ptrdiff_t indexQuad, std::ptrdiff_t count);
 
     uint16_t* _indices = nullptr;
     unsigned int _buffersVBO[2] = {0, 0};
