@@ -18,23 +18,26 @@ namespace gameprocess {
 // Finds and closes windows on the current X display.
 class Desktop {
 public:
-    Desktop() : display_(XOpenDisplay(nullptr)) {}
+    // Other tests' windows come and go on the shared display while a search
+    // walks the tree, so a window that vanished under a query is skipped
+    // rather than ending the process through Xlib's default handler.
+    Desktop() : _display(XOpenDisplay(nullptr)) { XSetErrorHandler(ignoreVanishedWindows); }
     ~Desktop() {
-        if (display_) XCloseDisplay(display_);
+        if (_display) XCloseDisplay(_display);
     }
-    bool ready() const { return display_ != nullptr; }
+    bool ready() const { return _display != nullptr; }
 
     // The top-level window whose _NET_WM_PID is the process, or 0.
     Window windowOf(pid_t pid) {
         Window found = 0;
-        waitUntil([&] { return (found = search(DefaultRootWindow(display_), pid)) != 0; });
+        waitUntil([&] { return (found = search(DefaultRootWindow(_display), pid)) != 0; });
         return found;
     }
 
     std::string title(Window window) {
         char* name = nullptr;
         std::string text;
-        if (XFetchName(display_, window, &name) && name) {
+        if (XFetchName(_display, window, &name) && name) {
             text = name;
             XFree(name);
         }
@@ -42,12 +45,12 @@ public:
     }
 
     std::pair<int, int> screenSize() const {
-        return {DisplayWidth(display_, DefaultScreen(display_)), DisplayHeight(display_, DefaultScreen(display_))};
+        return {DisplayWidth(_display, DefaultScreen(_display)), DisplayHeight(_display, DefaultScreen(_display))};
     }
 
     std::pair<int, int> size(Window window) {
         XWindowAttributes attributes;
-        XGetWindowAttributes(display_, window, &attributes);
+        XGetWindowAttributes(_display, window, &attributes);
         return {attributes.width, attributes.height};
     }
 
@@ -55,38 +58,40 @@ public:
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.message_type = XInternAtom(_display, "WM_PROTOCOLS", False);
         event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(_display, "WM_DELETE_WINDOW", False));
         event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, window, False, NoEventMask, &event);
-        XFlush(display_);
+        XSendEvent(_display, window, False, NoEventMask, &event);
+        XFlush(_display);
     }
 
     // A key press as the keyboard would deliver it to the focused window.
     void press(Window window, KeySym key) {
         XEvent event{};
         event.xkey.type = KeyPress;
-        event.xkey.display = display_;
+        event.xkey.display = _display;
         event.xkey.window = window;
-        event.xkey.root = DefaultRootWindow(display_);
-        event.xkey.keycode = XKeysymToKeycode(display_, key);
+        event.xkey.root = DefaultRootWindow(_display);
+        event.xkey.keycode = XKeysymToKeycode(_display, key);
         event.xkey.same_screen = True;
         event.xkey.time = CurrentTime;
-        XSendEvent(display_, window, True, KeyPressMask, &event);
+        XSendEvent(_display, window, True, KeyPressMask, &event);
         event.xkey.type = KeyRelease;
-        XSendEvent(display_, window, True, KeyReleaseMask, &event);
-        XFlush(display_);
+        XSendEvent(_display, window, True, KeyReleaseMask, &event);
+        XFlush(_display);
     }
 
 private:
+    static int ignoreVanishedWindows(Display*, XErrorEvent*) { return 0; }
+
     Window search(Window window, pid_t pid) {
         if (pidOf(window) == pid) return window;
         Window root, parent;
         Window* children = nullptr;
         unsigned count = 0;
         Window found = 0;
-        if (XQueryTree(display_, window, &root, &parent, &children, &count)) {
+        if (XQueryTree(_display, window, &root, &parent, &children, &count)) {
             for (unsigned i = 0; i < count && !found; ++i) found = search(children[i], pid);
             if (children) XFree(children);
         }
@@ -99,7 +104,7 @@ private:
         unsigned long items, after;
         unsigned char* data = nullptr;
         long pid = 0;
-        if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False,
+        if (XGetWindowProperty(_display, window, XInternAtom(_display, "_NET_WM_PID", False), 0, 1, False,
                                XA_CARDINAL, &type, &format, &items, &after, &data) == Success && data) {
             if (items == 1) pid = *reinterpret_cast<long*>(data);
             XFree(data);
@@ -107,7 +112,7 @@ private:
         return pid;
     }
 
-    Display* display_;
+    Display* _display;
 };
 
 }  // namespace gameprocess
