@@ -16,11 +16,11 @@ namespace brim {
 
 namespace {
 
-constexpr const char* kClassName = "cc.XMLHttpRequest";
+constexpr const char* kRequestClassName = "cc.XMLHttpRequest";
 constexpr auto kReadyStateKind = ScriptHandlerMgr::HandlerType::XMLHTTPREQUEST_READY_STATE_CHANGE;
 
-LuaMinXmlHttpRequest* self(lua_State* L) {
-    if (!isLuaUserType(L, 1, kClassName, 0)) return nullptr;
+LuaMinXmlHttpRequest* requestOf(lua_State* L) {
+    if (!isLuaUserType(L, 1, kRequestClassName, 0)) return nullptr;
     return static_cast<LuaMinXmlHttpRequest*>(static_cast<Ref*>(luaUserTypePointer(L, 1)));
 }
 
@@ -35,12 +35,12 @@ int luaNew(lua_State* L) {
     if (manual::argumentCount(L) != 0) return 0;
     auto* request = new LuaMinXmlHttpRequest();
     request->autorelease();
-    toluafixPushObject(L, int(request->_ID), &request->_luaID, request, kClassName);
+    toluafixPushObject(L, int(request->_ID), &request->_luaID, request, kRequestClassName);
     return 1;
 }
 
 int luaOpen(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     const int count = manual::argumentCount(L);
     if (!request || count < 2) return 0;
     const bool async = count >= 3 ? lua_toboolean(L, 4) != 0 : true;
@@ -49,7 +49,7 @@ int luaOpen(lua_State* L) {
 }
 
 int luaSend(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request) return 0;
     size_t size = 0;
     const char* data = manual::argumentCount(L) == 1 ? lua_tolstring(L, 2, &size) : nullptr;
@@ -60,14 +60,14 @@ int luaSend(lua_State* L) {
 int luaAbort(lua_State*) { return 0; }
 
 int luaSetRequestHeader(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request || manual::argumentCount(L) != 2) return 0;
     request->setRequestHeader(stringArgument(L, 2), stringArgument(L, 3));
     return 0;
 }
 
 int luaGetAllResponseHeaders(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request || manual::argumentCount(L) != 0) return 0;
     const std::string all = request->getAllResponseHeaders();
     lua_pushlstring(L, all.data(), all.size());
@@ -75,7 +75,7 @@ int luaGetAllResponseHeaders(lua_State* L) {
 }
 
 int luaGetResponseHeader(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request || manual::argumentCount(L) != 1) return 0;
     const std::string* value = request->getResponseHeader(stringArgument(L, 2));
     if (!value) return 0;
@@ -83,15 +83,15 @@ int luaGetResponseHeader(lua_State* L) {
     return 1;
 }
 
-int luaRegisterScriptHandler(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+int registerRequestHandler(lua_State* L) {
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request || manual::argumentCount(L) != 1) return 0;
     manual::bindHandler(L, 2, request, kReadyStateKind);
     return 0;
 }
 
-int luaUnregisterScriptHandler(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+int unregisterRequestHandler(lua_State* L) {
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request || manual::argumentCount(L) != 0) return 0;
     ScriptHandlerMgr::getInstance()->unregisterScriptHandler(request, kReadyStateKind);
     return 0;
@@ -116,7 +116,7 @@ void pushByteArray(lua_State* L, const std::vector<char>& bytes) {
 void pushString(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
 
 int getResponse(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request) return 0;
     if (request->getResponseType() == int(LuaMinXmlHttpRequest::ResponseType::ARRAY_BUFFER)) {
         pushByteArray(L, request->getResponseData());
@@ -127,7 +127,7 @@ int getResponse(lua_State* L) {
 }
 
 int getResponseData(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request) return 0;
     pushBytes(L, request->getResponseData());
     return 1;
@@ -136,7 +136,7 @@ int getResponseData(lua_State* L) {
 /** A getter of one value, pushed by the form given. */
 template <class Value, Value (LuaMinXmlHttpRequest::*get)() const, void (*pushValue)(lua_State*, Value)>
 int getter(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request) return 0;
     pushValue(L, (request->*get)());
     return 1;
@@ -144,7 +144,7 @@ int getter(lua_State* L) {
 
 template <const std::string& (LuaMinXmlHttpRequest::*get)() const>
 int textGetter(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request) return 0;
     pushString(L, (request->*get)());
     return 1;
@@ -156,7 +156,7 @@ void pushBool(lua_State* L, bool value) { lua_pushboolean(L, value); }
 
 /** The value assigned, when exactly one came. */
 LuaMinXmlHttpRequest* setterTarget(lua_State* L) {
-    return manual::argumentCount(L) == 1 ? self(L) : nullptr;
+    return manual::argumentCount(L) == 1 ? requestOf(L) : nullptr;
 }
 
 int setResponseType(lua_State* L) {
@@ -185,7 +185,7 @@ int setWithCredentials(lua_State* L) {
     return 0;
 }
 
-const luaL_Reg kMethods[] = {
+const luaL_Reg kRequestMethods[] = {
     {"new", luaNew},
     {"open", luaOpen},
     {"send", luaSend},
@@ -193,8 +193,8 @@ const luaL_Reg kMethods[] = {
     {"setRequestHeader", luaSetRequestHeader},
     {"getAllResponseHeaders", luaGetAllResponseHeaders},
     {"getResponseHeader", luaGetResponseHeader},
-    {"registerScriptHandler", luaRegisterScriptHandler},
-    {"unregisterScriptHandler", luaUnregisterScriptHandler},
+    {"registerScriptHandler", registerRequestHandler},
+    {"unregisterScriptHandler", unregisterRequestHandler},
     {nullptr, nullptr},
 };
 
@@ -219,20 +219,20 @@ const Property kProperties[] = {
 }  // namespace
 
 void register_xml_http_request(lua_State* L) {
-    tolua_usertype(L, kClassName);
+    tolua_usertype(L, kRequestClassName);
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
     // No collector: objects live by their reference counts, never by Lua's.
-    tolua_cclass(L, "XMLHttpRequest", kClassName, "cc.Ref", nullptr);
+    tolua_cclass(L, "XMLHttpRequest", kRequestClassName, "cc.Ref", nullptr);
     tolua_beginmodule(L, "XMLHttpRequest");
-    for (const luaL_Reg* method = kMethods; method->name; ++method) tolua_function(L, method->name, method->func);
+    for (const luaL_Reg* method = kRequestMethods; method->name; ++method) tolua_function(L, method->name, method->func);
     for (const Property& property : kProperties) tolua_variable(L, property.name, property.get, property.set);
     tolua_endmodule(L);
     tolua_endmodule(L);
     tolua_endmodule(L);
-    registerLuaTypeName<LuaMinXmlHttpRequest>("XMLHttpRequest", kClassName);
+    registerLuaTypeName<LuaMinXmlHttpRequest>("XMLHttpRequest", kRequestClassName);
 }
 
 }  // namespace brim
