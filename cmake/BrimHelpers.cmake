@@ -172,6 +172,7 @@ function(brim_add_gtest name)
     endif()
   endif()
   set_property(GLOBAL APPEND PROPERTY ${group}_SUITES ${name})
+  set_property(GLOBAL APPEND PROPERTY ${group}_OWN_SUITES ${name})
   # Objects of an object library reach only the targets that link it
   # directly: the executable links the suite's own too.
   foreach(lib IN LISTS ARG_LIBS)
@@ -199,18 +200,173 @@ function(brim_add_gtests_per_file prefix)
   endforeach()
 endfunction()
 
+# Whether <source> of <target> may be compiled inside a batch: a C++ file
+# that sets no compile flags of its own and has not opted out with
+# SKIP_UNITY_BUILD_INCLUSION.
+function(brim_batchable_source target source out)
+  set(${out} FALSE PARENT_SCOPE)
+  if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+    return()
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(property SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY COMPILE_OPTIONS COMPILE_DEFINITIONS
+                   COMPILE_FLAGS INCLUDE_DIRECTORIES)
+    get_source_file_property(value ${source} DIRECTORY ${dir} ${property})
+    if(value)
+      return()
+    endif()
+  endforeach()
+  set(${out} TRUE PARENT_SCOPE)
+endfunction()
+
+# Writes <file> only when <content> differs, so a reconfigure rebuilds nothing.
+function(brim_write_if_changed file content)
+  if(EXISTS ${file})
+    file(READ ${file} old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE ${file} "${content}")
+endfunction()
+
+# brim_add_batch(<target> <file> <entries...>)
+# Compiles the sources of <entries> ("<owner>|<path>", each owner a target
+# that compiles like <target>) as one translation unit, <file>, in <target>;
+# the sources stay listed in their owners, as headers. <file> names them by
+# paths relative to itself, so that a checkout in another folder compiles the
+# same text and finds it in the compiler cache.
+function(brim_add_batch target file)
+  get_filename_component(batch_dir ${file} DIRECTORY)
+  set(content "")
+  foreach(entry IN LISTS ARGN)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 owner)
+    list(GET parts 1 path)
+    file(RELATIVE_PATH relative ${batch_dir} ${path})
+    string(APPEND content "#include \"${relative}\"\n")
+    get_target_property(dir ${owner} SOURCE_DIR)
+    set_source_files_properties(${path} DIRECTORY ${dir} PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+  brim_write_if_changed(${file} "${content}")
+  target_sources(${target} PRIVATE ${file})
+endfunction()
+
+# The batchable sources of <target> as entries "<target>|<absolute path>".
+function(brim_batch_entries_of target out)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(entries "")
+  foreach(source IN LISTS sources)
+    brim_batchable_source(${target} ${source} batchable)
+    if(batchable)
+      get_source_file_property(generated ${source} DIRECTORY ${dir} GENERATED)
+      if(generated)
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${binary_dir})
+      else()
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+      endif()
+      list(APPEND entries "${target}|${path}")
+    endif()
+  endforeach()
+  set(${out} ${entries} PARENT_SCOPE)
+endfunction()
+
+# brim_add_batches(<name> <size> <entries...>)
+# Splits the entries into batches of at most <size> sources, each going to
+# the owner of its first source; a lone source is left as it is.
+function(brim_add_batches name size)
+  set(entries ${ARGN})
+  list(LENGTH entries count)
+  set(first 0)
+  set(index 0)
+  while(first LESS count)
+    math(EXPR remaining "${count} - ${first}")
+    if(remaining LESS 2)
+      break()
+    endif()
+    list(SUBLIST entries ${first} ${size} batch)
+    math(EXPR first "${first} + ${size}")
+    math(EXPR index "${index} + 1")
+    list(GET batch 0 head)
+    string(REGEX REPLACE "[|].*" "" owner "${head}")
+    get_target_property(binary_dir ${owner} BINARY_DIR)
+    brim_add_batch(${owner} ${binary_dir}/${name}_batches/batch_${index}.cpp ${batch})
+  endwhile()
+endfunction()
+
+# brim_batch_library_sources(<targets...>)
+# Most of a library source's compile time goes to the headers it reads, the
+# same in every file of the library: its sources are compiled
+# BRIM_UNITY_BATCH_SIZE at a time, each batch one translation unit.
+function(brim_batch_library_sources)
+  if(NOT BRIM_UNITY_BUILD)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    if(TARGET ${target})
+      brim_batch_entries_of(${target} entries)
+      brim_add_batches(${target} ${BRIM_UNITY_BATCH_SIZE} ${entries})
+    endif()
+  endforeach()
+endfunction()
+
+# Everything a suite's compile depends on: suites that agree on it can share
+# one translation unit.
+function(brim_suite_compile_signature target out)
+  set(signature "")
+  foreach(property LINK_LIBRARIES COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FEATURES INCLUDE_DIRECTORIES
+                   PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(value ${target} ${property})
+    string(APPEND signature "${property}=${value};")
+  endforeach()
+  string(MD5 signature "${signature}")
+  set(${out} ${signature} PARENT_SCOPE)
+endfunction()
+
+# A suite source costs a few seconds to compile even from precompiled headers,
+# most of it the test framework's templates seen again in every file: the
+# suites of one executable that compile alike are compiled together,
+# BRIM_TEST_BATCH_SIZE sources at a time.
+function(brim_batch_test_suites group)
+  if(NOT BRIM_UNITY_BUILD)
+    return()
+  endif()
+  get_property(suites GLOBAL PROPERTY ${group}_OWN_SUITES)
+  set(signatures "")
+  foreach(suite IN LISTS suites)
+    brim_suite_compile_signature(${suite} signature)
+    brim_batch_entries_of(${suite} entries)
+    if(entries)
+      list(APPEND signatures ${signature})
+      list(APPEND batch_${signature} ${entries})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES signatures)
+  set(index 0)
+  foreach(signature IN LISTS signatures)
+    math(EXPR index "${index} + 1")
+    brim_add_batches(${group}_${index} ${BRIM_TEST_BATCH_SIZE} ${batch_${signature}})
+  endforeach()
+endfunction()
+
 # Links every folder's executables; called once, after all test folders.
 # Cases without a display are discovered when ctest starts (not after each
 # link), so a build never waits on a test program. Every test runs in its
 # folder's build directory, never in the source tree.
 function(brim_link_test_groups)
   include(GoogleTest)
+  # The entry point is the same for every executable: it is compiled once.
+  add_library(brim_test_main OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+  target_link_libraries(brim_test_main PRIVATE GTest::gtest)
   get_property(groups GLOBAL PROPERTY BRIM_TEST_GROUPS)
   foreach(group IN LISTS groups)
     get_property(suites GLOBAL PROPERTY ${group}_SUITES)
     get_property(binary_dir GLOBAL PROPERTY ${group}_BINARY_DIR)
     get_property(xvfb GLOBAL PROPERTY ${group}_XVFB)
-    add_executable(${group} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+    brim_batch_test_suites(${group})
+    add_executable(${group} $<TARGET_OBJECTS:brim_test_main>)
     target_link_libraries(${group} PRIVATE ${suites} GTest::gtest GTest::gmock)
     set_target_properties(${group} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${binary_dir})
     if(NOT xvfb)

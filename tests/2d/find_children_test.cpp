@@ -10,7 +10,7 @@
 namespace brim {
 namespace {
 
-Node* named(const std::string& name) {
+Node* nodeNamed(const std::string& name) {
     Node* node = Node::create();
     node->setName(name);
     return node;
@@ -19,13 +19,13 @@ Node* named(const std::string& name) {
 TEST(FindChildren, CollectsEveryMatchInSearchOrderWithoutStopping) {
     AutoreleasePool pool;
     Node* root = Node::create();
-    Node* first = named("hit");
-    Node* other = named("other");
-    Node* deep = named("hit");
+    Node* first = nodeNamed("hit");
+    Node* other = nodeNamed("other");
+    Node* deep = nodeNamed("hit");
     root->addChild(first);
     root->addChild(other);
     other->addChild(deep);
-    first->addChild(named("miss"));
+    first->addChild(nodeNamed("miss"));
 
     EXPECT_EQ(utils::findChildren(*root, "hit"), std::vector<Node*>{first}) << "one level";
     EXPECT_EQ(utils::findChildren(*root, "//hit"), (std::vector<Node*>{first, deep})) << "the whole subtree";

@@ -8,11 +8,11 @@
 #include "2d/actions/Actions.h"
 #include "foundation/math/Mat4.h"
 #include "RunningActions.h"
+#include "../support/Angles.h"
 
 namespace brim {
 namespace {
 
-constexpr float kPi = 3.1415927f;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Where the node's transform puts a point of the node.

@@ -7,6 +7,7 @@
 #include "director/Director.h"
 #include "director/Scheduler.h"
 #include "platform/linux/audio/PcmSink.h"
+#include "platform/linux/audio/sound/SoundMixer.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -27,6 +28,11 @@
 namespace audiotest {
 
 namespace fs = std::filesystem;
+
+/** The frames the mixer mixes at a time. */
+constexpr uint64_t kBuffer = brim::SoundMixer::kBufferFrames;
+
+inline uint64_t framesMixed() { return brim::SoundMixer::shared()->framesMixed(); }
 
 // A fresh folder per test, removed with the fixture.
 class TestFolder {

@@ -16,9 +16,9 @@ namespace {
 
 using audiotest::Tone;
 using Decoding = brim::PlatformSoundPlayer::Decoding;
-constexpr uint64_t kBuffer = brim::SoundMixer::kBufferFrames;
+using audiotest::kBuffer;
+using audiotest::framesMixed;
 
-uint64_t framesMixed() { return brim::SoundMixer::shared()->framesMixed(); }
 
 // Waits until the mixer has mixed `frames` more frames than it had at `from`.
 bool mixedPast(uint64_t from, uint64_t frames)

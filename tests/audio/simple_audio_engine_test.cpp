@@ -18,11 +18,11 @@ namespace {
 using audiotest::Tone;
 using BrimAudio::MciPlayer;
 using BrimAudio::SimpleAudioEngine;
-constexpr uint64_t kBuffer = brim::SoundMixer::kBufferFrames;
+using audiotest::kBuffer;
+using audiotest::framesMixed;
 
 SimpleAudioEngine* engine() { return SimpleAudioEngine::getInstance(); }
 bool outputOpen() { return brim::SoundMixer::shared()->isOutputOpen(); }
-uint64_t framesMixed() { return brim::SoundMixer::shared()->framesMixed(); }
 
 // Waits, without running the main thread's queue, until the mixer has mixed
 // `frames` more: every buffer holding those frames has then been played.

@@ -31,7 +31,7 @@ namespace testing {
 
 enum class SceneForm { kJson, kBinary };
 
-inline const char* formName(SceneForm form) { return form == SceneForm::kJson ? "json" : "csb"; }
+inline const char* sceneFormName(SceneForm form) { return form == SceneForm::kJson ? "json" : "csb"; }
 
 inline std::string joined(const std::vector<std::string>& parts)
 {
@@ -170,7 +170,7 @@ protected:
     // The scene text written in the form; its file name.
     std::string writeScene(const std::string& text, SceneForm form, const std::string& base = "scene")
     {
-        const std::string name = base + "." + formName(form);
+        const std::string name = base + "." + sceneFormName(form);
         if (form == SceneForm::kJson) {
             folder.write(name, text);
         } else {
@@ -224,7 +224,7 @@ protected:
     SceneForm form() const { return GetParam(); }
 };
 
-inline std::string formLabel(const ::testing::TestParamInfo<SceneForm>& info) { return formName(info.param); }
+inline std::string formLabel(const ::testing::TestParamInfo<SceneForm>& info) { return sceneFormName(info.param); }
 
 }  // namespace testing
 }  // namespace brim

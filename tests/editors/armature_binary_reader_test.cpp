@@ -10,6 +10,7 @@
 #include "ArmatureExportText.h"
 #include "editors/brimstudio/ArmatureDataManager.h"
 #include "editors/brimstudio/DataReaderHelper.h"
+#include "../support/Angles.h"
 
 using namespace brim;
 using namespace brim::brimstudio;
@@ -44,8 +45,6 @@ std::string containerOf(const std::string& json)
     nameArmatureDisplays(tree);
     return writeCsb(tree);
 }
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Exports are written as JSON text whose members stand in the order the
 // binary form reads by position, then turned into containers.
@@ -86,7 +85,7 @@ TEST_F(ArmatureBinaryReaderTest, OldVersionsPlaceFramesByDurationsAndCloseTheTra
     EXPECT_NE(frames->getFrameData(2), frames->getFrameData(1)) << "the closing frame is a new record";
     EXPECT_EQ(frames->getFrameData(2)->_x, 2.0f);
     EXPECT_EQ(frames->getFrameData(2)->_duration, 3);
-    EXPECT_NEAR(frames->getFrameData(0)->_skewX, 3.0 - 2 * kPi, 1e-5) << "skews are unwrapped";
+    EXPECT_NEAR(frames->getFrameData(0)->_skewX, 3.0 - 2 * kPiDouble, 1e-5) << "skews are unwrapped";
 }
 
 TEST_F(ArmatureBinaryReaderTest, NewerVersionsReadFrameIndexesAndColourMembers)

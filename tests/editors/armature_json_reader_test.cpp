@@ -7,6 +7,7 @@
 #include "ArmatureExportText.h"
 #include "editors/brimstudio/ArmatureDataManager.h"
 #include "editors/brimstudio/DataReaderHelper.h"
+#include "../support/Angles.h"
 
 using namespace brim;
 using namespace brim::brimstudio;
@@ -14,8 +15,6 @@ using brim::testing::armatureExportWithFrames;
 using brim::testing::loadedArmTrack;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 class ArmatureJsonReaderTest : public ::testing::Test {
 protected:
@@ -132,8 +131,8 @@ TEST_F(ArmatureJsonReaderTest, SkewsBefore1Point0AreUnwrappedTowardsTheNextFrame
 {
     const std::string frames = R"({"fi": 0, "kX": 3.0, "kY": -3.0}, {"fi": 5, "kX": -3.0, "kY": 3.0})";
     ASSERT_TRUE(decode(armatureExportWithFrames("0.5", frames)));
-    EXPECT_NEAR(loadedArmTrack()->getFrameData(0)->_skewX, 3.0 - 2 * kPi, 1e-5);
-    EXPECT_NEAR(loadedArmTrack()->getFrameData(0)->_skewY, -3.0 + 2 * kPi, 1e-5);
+    EXPECT_NEAR(loadedArmTrack()->getFrameData(0)->_skewX, 3.0 - 2 * kPiDouble, 1e-5);
+    EXPECT_NEAR(loadedArmTrack()->getFrameData(0)->_skewY, -3.0 + 2 * kPiDouble, 1e-5);
     EXPECT_EQ(loadedArmTrack()->getFrameData(1)->_skewX, -3.0f);
 
     ArmatureDataManager::destroyInstance();

@@ -2,17 +2,13 @@
 #include "2d/DrawPrimitives.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/Renderer.h"
+#include "RenderColours.h"
 
 using namespace brim;
 using namespace brim::brimstudio;
 using brim::testing::Rgba;
 
 namespace {
-
-using Colour = std::array<int, 4>;
-const Colour kRed{255, 0, 0, 255};
-const Colour kBlue{0, 0, 255, 255};
-const Colour kBlack{0, 0, 0, 255};
 
 // An export as the editor writes it: a sheet of three 32 x 32 frames and
 //  - "walker": bone "body" shows red at (16, 32) at frame 0, then moves right

@@ -6,6 +6,7 @@
 #include "editors/brimstudio/BatchNode.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureAtlas.h"
+#include "RenderColours.h"
 
 using namespace brim;
 using namespace brim::brimstudio;
@@ -13,12 +14,6 @@ using brim::testing::rgba;
 using brim::testing::Rgba;
 
 namespace {
-
-using Colour = std::array<int, 4>;
-const Colour kRed{255, 0, 0, 255};
-const Colour kGreen{0, 255, 0, 255};
-const Colour kBlue{0, 0, 255, 255};
-const Colour kBlack{0, 0, 0, 255};
 
 // A 96 x 32 sheet of three 32 x 32 frames, "red.png", "green.png" and
 // "blue.png", written as an image and a property list and loaded as a game would.

@@ -7,13 +7,13 @@
 #include "editors/brimstudio/ArmatureDataManager.h"
 #include "editors/brimstudio/BoneTransformMath.h"
 #include "editors/brimstudio/DataReaderHelper.h"
+#include "../support/Angles.h"
 
 using namespace brim;
 using namespace brim::brimstudio;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = 0.017453292;
 
 class ArmatureXmlReaderTest : public ::testing::Test {
@@ -202,7 +202,7 @@ TEST_F(ArmatureXmlReaderTest, SkewsAreUnwrappedTowardsTheNextFrame)
     ASSERT_TRUE(decode(withFrames(R"(<f kX=")" + there + R"("/><f kX=")" + back + R"("/>)")));
     MovementBoneData* body = track("body");
     ASSERT_NE(body, nullptr);
-    EXPECT_NEAR(body->getFrameData(0)->_skewX, 3.0 - 2 * kPi, 1e-4);
+    EXPECT_NEAR(body->getFrameData(0)->_skewX, 3.0 - 2 * kPiDouble, 1e-4);
     EXPECT_NEAR(body->getFrameData(1)->_skewX, -3.0, 1e-4);
 }
 

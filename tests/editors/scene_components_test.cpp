@@ -232,7 +232,7 @@ TEST_F(Attributes, EntryReadsItsFile)
             return component->serialize(&entry.data) ? component : nullptr;
         };
         ComAttribute* component = serialized({"attributes.json"});
-        ASSERT_NE(component, nullptr) << formName(form);
+        ASSERT_NE(component, nullptr) << sceneFormName(form);
         EXPECT_EQ(component->getName(), "stats");
         EXPECT_EQ(component->getInt("lives", 0), 3);
         EXPECT_EQ(serialized({"bad.json"}), nullptr);

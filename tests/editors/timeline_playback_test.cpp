@@ -103,7 +103,7 @@ TEST_F(TimelinePlaybackTest, PositionTweensHalfWayOnlyWhenTheFirstKeyFrameTweens
         {false, 9, Vec2(0, 0)}, {false, 10, Vec2(10, 20)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "tween " << c.tween << " frame " << c.frame);
+        SCOPED_TRACE(::testing::Message() << "tween " << c.tween << " frame " << c.frame);
         freshAction();
         action->addTimeline(timelineOf(1, {positionAt(0, Vec2(0, 0), c.tween), positionAt(10, Vec2(10, 20))}));
         root->setPosition(Vec2(-1, -1));

@@ -5,16 +5,11 @@
 
 #include "GuiLayoutFixture.h"
 #include "renderer/Renderer.h"
+#include "RenderColours.h"
 
 namespace brim {
 namespace testing {
 namespace {
-
-using Colour = std::array<int, 4>;
-const Colour kRed{255, 0, 0, 255};
-const Colour kGreen{0, 255, 0, 255};
-const Colour kBlue{0, 0, 255, 255};
-const Colour kWhite{255, 255, 255, 255};
 
 /** One layout holding every widget kind, drawn from images the test writes. */
 class WidgetLayoutRenderTest : public GuiLayoutTest, public ::testing::WithParamInterface<LayoutForm> {

@@ -6,12 +6,11 @@
 #include "foundation/math/AffineTransform.h"
 #include "foundation/math/Geometry.h"
 #include "foundation/math/Mat4.h"
+#include "../support/Angles.h"
 
 using namespace brim;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 void expectRect(const Rect& r, float x, float y, float w, float h, float tolerance = 1e-5f) {
   EXPECT_NEAR(r.origin.x, x, tolerance);

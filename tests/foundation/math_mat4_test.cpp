@@ -6,12 +6,11 @@
 #include "foundation/math/Mat4.h"
 #include "foundation/math/MathUtil.h"
 #include "foundation/math/Quaternion.h"
+#include "../support/Angles.h"
 
 using namespace brim;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 void expectMatNear(const Mat4& actual, const Mat4& expected, float tolerance = 1e-5f) {
   for (int i = 0; i < 16; ++i) {
@@ -332,7 +331,7 @@ TEST(Mat4Decompose, RecoversScaleRotationAndTranslation) {
       {{0, 0, 1}, 0.5f}, {{1, 0, 0}, 3.1f}, {{0, 1, 0}, 3.1f}, {{0, 0, 1}, 3.1f}, {{1, 2, 3}, 1.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.axis.x << c.axis.y << c.axis.z << " " << c.angle);
+    SCOPED_TRACE(::testing::Message() << c.axis.x << c.axis.y << c.axis.z << " " << c.angle);
     Mat4 m;
     Mat4::createTranslation(7, 8, 9, &m);
     m.rotate(c.axis, c.angle);

@@ -5,12 +5,11 @@
 #include "foundation/math/Mat4.h"
 #include "foundation/math/Quaternion.h"
 #include "foundation/math/Vec3.h"
+#include "../support/Angles.h"
 
 using namespace brim;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 void expectNear(const Quaternion& actual, const Quaternion& expected, float tolerance = 1e-5f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);

@@ -5,12 +5,11 @@
 #include <cstring>
 
 #include "foundation/math/Vec2.h"
+#include "../support/Angles.h"
 
 using brim::Vec2;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 void expectNear(const Vec2& actual, const Vec2& expected, float tolerance = 1e-5f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -196,7 +195,7 @@ TEST(Vec2Lines, OneDimensionOverlap) {
       {3, 2, 1, 0, false, -1, -1},  // apart, reversed
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.a << ".." << c.b << " vs " << c.c << ".." << c.d);
+    SCOPED_TRACE(::testing::Message() << c.a << ".." << c.b << " vs " << c.c << ".." << c.d);
     float s = -1, e = -1;
     EXPECT_EQ(Vec2::isOneDimensionSegmentOverlap(c.a, c.b, c.c, c.d, &s, &e), c.overlaps);
     EXPECT_EQ(s, c.start);

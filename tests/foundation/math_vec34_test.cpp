@@ -5,13 +5,10 @@
 
 #include "foundation/math/Vec3.h"
 #include "foundation/math/Vec4.h"
+#include "../support/Angles.h"
 
 using brim::Vec3;
 using brim::Vec4;
-
-namespace {
-constexpr float kPi = 3.14159265358979f;
-}
 
 TEST(Vec3Constants, HoldTheirValues) {
   EXPECT_EQ(Vec3::ZERO, Vec3(0, 0, 0));

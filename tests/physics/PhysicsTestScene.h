@@ -8,6 +8,9 @@
 
 namespace brim::test {
 
+/** One frame at 60 frames a second, the step the suites advance a world by. */
+constexpr float kFrame = 1 / 60.0f;
+
 /**
  * A physics scene the test steps itself, with its own pool. Gravity is a
  * round (0, -100) so that speeds are easy to check.

@@ -18,7 +18,7 @@ namespace {
 using testing::colourNear;
 using Colour = std::array<int, 4>;
 
-constexpr float kFrame = 1 / 60.0f;
+using test::kFrame;
 // A mid grey under everything, so that the translucent shape fill, the
 // opaque outline and the joint colours all read apart.
 const Colour kBackground{128, 128, 128, 255};

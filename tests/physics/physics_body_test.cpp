@@ -10,12 +10,12 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsShapeEdge.h"
 #include "physics/PhysicsShapePolygon.h"
+#include "../support/Angles.h"
 
 namespace brim {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kFrame = 1 / 60.0f;
+using test::kFrame;
 
 class BodyTest : public ::testing::Test {
 protected:

@@ -15,7 +15,7 @@
 namespace brim {
 namespace {
 
-constexpr float kFrame = 1 / 60.0f;
+using test::kFrame;
 
 // A box dropped from just above a static floor, with listeners on the
 // scene's dispatcher; and, for queries, shapes at known places.

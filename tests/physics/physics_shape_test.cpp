@@ -12,11 +12,10 @@
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsShapeEdge.h"
 #include "physics/PhysicsShapePolygon.h"
+#include "../support/Angles.h"
 
 namespace brim {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 std::vector<Vec2> pointsOf(const PhysicsShapePolygon* shape) {
     std::vector<Vec2> points(shape->getPointsCount());

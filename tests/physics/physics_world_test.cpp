@@ -16,7 +16,7 @@
 namespace brim {
 namespace {
 
-constexpr float kFrame = 1 / 60.0f;
+using test::kFrame;
 
 class WorldTest : public ::testing::Test {
 protected:

@@ -28,16 +28,11 @@
 #include "director/Scheduler.h"
 #include "platform/FileUtils.h"
 #include "scripting/lua/LuaEngine.h"
+#include "../support/FileText.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string framed(const std::string& json)
 {

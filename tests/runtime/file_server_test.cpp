@@ -20,6 +20,7 @@
 #include "../support/Deflate.h"
 #include "FileServer.h"
 #include "UploadFrames.h"
+#include "../support/FileText.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ using runtime::FileSendComplete;
 using uploadtest::Client;
 using uploadtest::Part;
 using uploadtest::frameOf;
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct Reply {
     int protocol = 0;

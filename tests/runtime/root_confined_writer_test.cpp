@@ -14,19 +14,12 @@
 #include <string>
 
 #include "RootConfinedWriter.h"
+#include "../support/FileText.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using runtime::RootConfinedWriter;
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A root folder with a sibling "outside" that nothing may reach.
 class ConfinedWriterTest : public ::testing::Test {

@@ -30,7 +30,7 @@ function failWithTable() error({}) end
 function failNative() nativeAssert("size > 0") end
 )";
 
-int luaAssert(lua_State* L) {
+int assertFromScript(lua_State* L) {
     LuaStack::fromState(L)->handleAssert(lua_tostring(L, 1));
     return 0;
 }
@@ -52,7 +52,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(luaL_loadbuffer(L(), kFailingFunctions, sizeof kFailingFunctions - 1, "=game.lua"), 0);
         ASSERT_EQ(lua_pcall(L(), 0, 0, 0), 0);
-        lua_register(L(), "nativeAssert", luaAssert);
+        lua_register(L(), "nativeAssert", assertFromScript);
         files.write("broken_at_two.lua", "local ok = 1\nerror('module failed')\n");
         log.take();
     }

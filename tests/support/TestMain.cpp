@@ -4,33 +4,35 @@
 #include <dlfcn.h>
 
 #include <string_view>
-#endif
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-// Mesa unloads its software driver when the last GL window closes, before
-// the leak check at exit, and the driver's own leaks then come from an
-// unknown module that tools/lsan.supp cannot name. Display suites keep it
-// loaded for the life of the process so its suppression matches.
-void keepTheGLDriverLoaded(std::string_view program)
+// LeakSanitizer names a leak by the library that made it, and the GL
+// driver's own leaks are suppressed by that name (tools/lsan.supp). Closing
+// the last window unloads the driver, which left its leaks nameless: in a
+// sanitizer build the display suites (the executables named "..._gl") keep
+// the driver loaded for the life of the process. The others never load it,
+// and loading it costs each of their many processes a noticeable moment.
+void keepGlDriverLoaded(std::string_view program)
 {
     constexpr std::string_view kDisplaySuffix = "_gl";
     if (program.size() < kDisplaySuffix.size() ||
         program.substr(program.size() - kDisplaySuffix.size()) != kDisplaySuffix) {
         return;
     }
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
+    for (const char* library : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+        dlopen(library, RTLD_LAZY | RTLD_NODELETE);
+    }
 }
-#endif
 
 }  // namespace
+#endif
 
 // The entry point of every test folder's executable.
 int main(int argc, char** argv)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    keepTheGLDriverLoaded(argv[0]);
+    keepGlDriverLoaded(argv[0]);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -17,9 +17,9 @@ namespace ui {
 namespace {
 
 using Strings = std::vector<std::string>;
-using Type = Widget::TouchEventType;
+using TouchType = Widget::TouchEventType;
 
-const char* nameOf(Type type) {
+const char* nameOf(TouchType type) {
     static const char* const names[] = {"began", "moved", "ended", "canceled"};
     return names[static_cast<int>(type)];
 }
@@ -35,7 +35,7 @@ public:
         widget->autorelease();
         return widget;
     }
-    void interceptTouchEvent(Type event, Widget* sender, Touch* touch) override {
+    void interceptTouchEvent(TouchType event, Widget* sender, Touch* touch) override {
         _journal->push_back(_name + ":" + nameOf(event) + ":" + sender->getName());
         Widget::interceptTouchEvent(event, sender, touch);
     }
@@ -55,7 +55,7 @@ protected:
         button->setPosition(Vec2(200, 200));
         button->setTouchEnabled(true);
         button->addTouchEventListener(
-            [this](Ref* sender, Type type) {
+            [this](Ref* sender, TouchType type) {
                 journal.push_back(std::string(nameOf(type)) + (sender == button ? "" : ":wrong sender"));
             });
     }
@@ -196,7 +196,7 @@ TEST_F(WidgetTouchTest, TheFrontWidgetSwallowsTheTouch) {
     Widget* front = sizedWidget("front");
     front->setPosition(Vec2(200, 200));
     front->setTouchEnabled(true);
-    front->addTouchEventListener([this](Ref*, Type type) { journal.push_back(std::string("front:") + nameOf(type)); });
+    front->addTouchEventListener([this](Ref*, TouchType type) { journal.push_back(std::string("front:") + nameOf(type)); });
     scene->addChild(button);
     scene->addChild(front);
     tap(kInside);
@@ -223,8 +223,8 @@ TEST_F(WidgetTouchTest, WidgetsAmongProtectedChildrenTakeTouchesInDrawingOrder) 
             Widget* widget = sizedWidget(name);
             widget->setPosition(kInside);
             widget->setTouchEnabled(true);
-            widget->addTouchEventListener([&claims, name](Ref*, Type type) {
-                if (type == Type::BEGAN) claims.push_back(name);
+            widget->addTouchEventListener([&claims, name](Ref*, TouchType type) {
+                if (type == TouchType::BEGAN) claims.push_back(name);
             });
             if (std::string(name) == "protected") {
                 owner->addProtectedChild(widget, c.protectedZ);

@@ -608,16 +608,18 @@ class Generator:
         for lua, _ in module.order:
             if lua in bound:
                 out.append("extern const brim::bind::BoundClass kBound_%s;" % symbol(lua))
-        out += ["", "namespace {", "", "struct ModuleClass {",
-                "    brim::bind::ClassRecord record;", "    int id;", "};", "",
-                "const ModuleClass kClasses[] = {"]
+        # Named after the module: a library's generated files may be
+        # compiled as one translation unit.
+        classes = "k%sClasses" % module.name.capitalize()
+        out += ["", "namespace {", "",
+                "const brim::bind::ModuleClass %s[] = {" % classes]
         for lua, base in module.order:
             record = '{"%s", "%s", "%s", %s}' % (short_name(lua), lua, base,
                                                   "&kBound_%s" % symbol(lua) if lua in bound else "nullptr")
             out.append("    {%s, %d}," % (record, self.ids[lua]))
         out += ["};", "", "}  // namespace", "", "namespace brim {", "",
                 "bind::ClassKey bind::%s(const char* luaName) {" % table.CLASS_KEY,
-                "    for (const auto& entry : kClasses) {",
+                "    for (const auto& entry : %s) {" % classes,
                 "        if (std::strcmp(entry.record.luaName, luaName) == 0) return {entry.id, entry.record.luaName};",
                 "    }",
                 "    return {-1, luaName};",
@@ -628,7 +630,7 @@ class Generator:
                 "    tolua_beginmodule(L, nullptr);",
                 '    tolua_module(L, "%s", 0);' % module.name,
                 '    tolua_beginmodule(L, "%s");' % module.name,
-                "    for (const auto& entry : kClasses) bind::registerClass(L, entry.record, entry.id);",
+                "    for (const auto& entry : %s) bind::registerClass(L, entry.record, entry.id);" % classes,
                 "    tolua_endmodule(L);",
                 "    tolua_endmodule(L);",
                 "    return 1;",

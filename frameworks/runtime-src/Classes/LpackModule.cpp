@@ -307,7 +307,7 @@ int unpack(lua_State* L) {
     return unpacker.pushed() + 1;
 }
 
-const luaL_Reg kFunctions[] = {
+const luaL_Reg kLpackFunctions[] = {
     {"pack", pack},
     {"unpack", unpack},
     {nullptr, nullptr},
@@ -316,6 +316,6 @@ const luaL_Reg kFunctions[] = {
 }  // namespace
 
 int openLpackModule(lua_State* L) {
-    luaL_openlib(L, LUA_STRLIBNAME, kFunctions, 0);
+    luaL_openlib(L, LUA_STRLIBNAME, kLpackFunctions, 0);
     return 0;
 }

@@ -13,7 +13,7 @@ namespace brim {
 namespace ui {
 namespace {
 
-using Event = ListView::EventType;
+using ListEvent = ListView::EventType;
 
 // A list that shows whether it waits for a refresh.
 class ProbedListView : public ListView {
@@ -189,8 +189,8 @@ TEST_F(ListViewTest, ATouchedItemIsSelectedAndATapReportsStartAndEnd) {
         list->pushBackCustomItem(item);
     }
     layOut();
-    std::vector<Event> events;
-    list->addEventListener([&](Ref* sender, Event event) {
+    std::vector<ListEvent> events;
+    list->addEventListener([&](Ref* sender, ListEvent event) {
         EXPECT_EQ(list, sender);
         events.push_back(event);
     });
@@ -200,15 +200,15 @@ TEST_F(ListViewTest, ATouchedItemIsSelectedAndATapReportsStartAndEnd) {
         Vec2 from;
         Vec2 to;
         ssize_t selected;
-        std::vector<Event> events;
+        std::vector<ListEvent> events;
     };
     // Item i spans 50 points down from 300 - 50 i on the screen.
     const Case cases[] = {
         {"tap on the second item", {150, 225}, {150, 225}, 1,
-         {Event::ON_SELECTED_ITEM_START, Event::ON_SELECTED_ITEM_END}},
+         {ListEvent::ON_SELECTED_ITEM_START, ListEvent::ON_SELECTED_ITEM_END}},
         {"tap on the fourth item", {150, 120}, {150, 120}, 3,
-         {Event::ON_SELECTED_ITEM_START, Event::ON_SELECTED_ITEM_END}},
-        {"drag from the first item", {150, 280}, {150, 270}, 0, {Event::ON_SELECTED_ITEM_START}},
+         {ListEvent::ON_SELECTED_ITEM_START, ListEvent::ON_SELECTED_ITEM_END}},
+        {"drag from the first item", {150, 280}, {150, 270}, 0, {ListEvent::ON_SELECTED_ITEM_START}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

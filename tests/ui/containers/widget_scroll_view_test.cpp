@@ -14,7 +14,7 @@ namespace brim {
 namespace ui {
 namespace {
 
-using Event = ScrollView::EventType;
+using ScrollEvent = ScrollView::EventType;
 
 // A vertical view 100 x 100 at (100, 100) over a container 300 high, so the
 // container rests between y = -200 (top shown) and y = 0 (bottom shown).
@@ -26,17 +26,17 @@ protected:
         scrollView->setContentSize(Size(100, 100));
         scrollView->setPosition(Vec2(100, 100));
         scrollView->setInnerContainerSize(Size(100, 300));
-        scrollView->addEventListener([this](Ref*, Event event) { events.push_back(event); });
+        scrollView->addEventListener([this](Ref*, ScrollEvent event) { events.push_back(event); });
         scene->addChild(scrollView);
     }
 
     float containerY() const { return scrollView->getInnerContainer()->getPositionY(); }
 
     // Each kind of event reported since the last call, once per report.
-    int reported(Event event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
+    int reported(ScrollEvent event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
 
     ScrollView* scrollView = nullptr;
-    std::vector<Event> events;
+    std::vector<ScrollEvent> events;
     const Vec2 kCentre{150, 150};
 };
 
@@ -202,12 +202,12 @@ TEST_F(WidgetScrollViewTest, WithBounceAnEdgePulledPastTheViewSpringsBack) {
         float pull;     // vertical drag
         float pulledY;  // a third of the view past the edge at most
         float restY;
-        Event bounce;
+        ScrollEvent bounce;
     };
     const float third = 100.0f / 3.0f;
     const Case cases[] = {
-        {"top pulled down", [](ScrollView* v) { v->jumpToTop(); }, -100, -200 - third, -200, Event::BOUNCE_TOP},
-        {"bottom pulled up", [](ScrollView* v) { v->jumpToBottom(); }, 100, third, 0, Event::BOUNCE_BOTTOM},
+        {"top pulled down", [](ScrollView* v) { v->jumpToTop(); }, -100, -200 - third, -200, ScrollEvent::BOUNCE_TOP},
+        {"bottom pulled up", [](ScrollView* v) { v->jumpToBottom(); }, 100, third, 0, ScrollEvent::BOUNCE_BOTTOM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,10 +232,10 @@ TEST_F(WidgetScrollViewTest, WithoutBounceDragsStopAtTheEdges) {
     began(kCentre);
     moved(kCentre + Vec2(0, -80));
     EXPECT_FLOAT_EQ(-200.0f, containerY());
-    EXPECT_EQ(1, reported(Event::SCROLL_TO_TOP));
+    EXPECT_EQ(1, reported(ScrollEvent::SCROLL_TO_TOP));
     moved(kCentre + Vec2(0, 400));
     EXPECT_FLOAT_EQ(0.0f, containerY());
-    EXPECT_EQ(1, reported(Event::SCROLL_TO_BOTTOM));
+    EXPECT_EQ(1, reported(ScrollEvent::SCROLL_TO_BOTTOM));
     ended(kCentre + Vec2(0, 400));
 }
 

@@ -4,12 +4,12 @@
 #include "2d/Node.h"
 #include "director/Director.h"
 #include "director/Touch.h"
+#include "foundation/math/Angles.h"
 
 namespace brim {
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 
 Vec2 applyToPoint(const Mat4& matrix, const Vec2& point) {
     Vec3 v(point.x, point.y, 0.0f);

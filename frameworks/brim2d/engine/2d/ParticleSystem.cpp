@@ -16,12 +16,12 @@
 #include "platform/ZipUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "foundation/math/Angles.h"
 
 namespace brim {
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr int kDefaultParticles = 150;
 

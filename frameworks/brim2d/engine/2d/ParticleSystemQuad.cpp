@@ -13,12 +13,12 @@
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
+#include "foundation/math/Angles.h"
 
 namespace brim {
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 
 // The channel truncated towards zero; its low 8 bits are the byte. Values
 // no int holds (NaN included) give 0 instead of undefined behaviour.

@@ -3,15 +3,11 @@
 #include "director/Director.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "director/ContentScale.h"
 
 namespace brim {
 
 namespace {
-
-float contentScale()
-{
-    return Director::getInstance()->getContentScaleFactor();
-}
 
 template <typename Init>
 SpriteFrame* makeFrame(Init init)
@@ -26,13 +22,13 @@ SpriteFrame* makeFrame(Init init)
 
 Rect RectPointsToPixels(const Rect& points)
 {
-    const float scale = contentScale();
+    const float scale = contentScaleFactor();
     return Rect(points.origin * scale, points.size * scale);
 }
 
 Rect RectPixelsToPoints(const Rect& pixels)
 {
-    const float scale = contentScale();
+    const float scale = contentScaleFactor();
     return Rect(pixels.origin / scale, pixels.size / scale);
 }
 
@@ -99,7 +95,7 @@ bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rec
 void SpriteFrame::setPixelGeometry(const Rect& rectInPixels, bool rotated, const Vec2& offsetInPixels,
                                    const Size& originalSizeInPixels)
 {
-    const float scale = contentScale();
+    const float scale = contentScaleFactor();
     setRectInPixels(rectInPixels);
     setOffsetInPixels(offsetInPixels);
     _originalSizeInPixels = originalSizeInPixels;
@@ -138,13 +134,13 @@ void SpriteFrame::setRectInPixels(const Rect& rectInPixels)
 void SpriteFrame::setOffset(const Vec2& offset)
 {
     _offset = offset;
-    _offsetInPixels = offset * contentScale();
+    _offsetInPixels = offset * contentScaleFactor();
 }
 
 void SpriteFrame::setOffsetInPixels(const Vec2& offsetInPixels)
 {
     _offsetInPixels = offsetInPixels;
-    _offset = offsetInPixels / contentScale();
+    _offset = offsetInPixels / contentScaleFactor();
 }
 
 SpriteFrame* SpriteFrame::clone() const

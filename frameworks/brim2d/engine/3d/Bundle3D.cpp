@@ -12,7 +12,7 @@ namespace brim {
 
 namespace {
 
-Bundle3D* s_instance = nullptr;
+Bundle3D* sharedBundle = nullptr;
 
 // The lower-cased last four characters; empty for a shorter path, which has
 // no extension to test.
@@ -27,13 +27,13 @@ std::string extensionOf(const std::string& path) {
 }  // namespace
 
 Bundle3D* Bundle3D::getInstance() {
-    if (!s_instance) s_instance = new Bundle3D();
-    return s_instance;
+    if (!sharedBundle) sharedBundle = new Bundle3D();
+    return sharedBundle;
 }
 
 void Bundle3D::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    delete sharedBundle;
+    sharedBundle = nullptr;
 }
 
 Bundle3D::Bundle3D() = default;

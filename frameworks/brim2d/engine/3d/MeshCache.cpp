@@ -4,17 +4,17 @@
 namespace brim {
 
 namespace {
-MeshCache* s_instance = nullptr;
+MeshCache* sharedCache = nullptr;
 }
 
 MeshCache* MeshCache::getInstance() {
-    if (!s_instance) s_instance = new MeshCache();
-    return s_instance;
+    if (!sharedCache) sharedCache = new MeshCache();
+    return sharedCache;
 }
 
 void MeshCache::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    delete sharedCache;
+    sharedCache = nullptr;
 }
 
 MeshCache::~MeshCache() { removeAllMeshes(); }

@@ -10,6 +10,7 @@
 
 #include "foundation/NumberConversion.h"
 #include "foundation/Utils.h"
+#include "foundation/math/MathConstants.h"
 
 namespace brim {
 
@@ -20,7 +21,6 @@ const ValueMapIntKey ValueMapIntKeyNull;
 
 namespace {
 
-constexpr float kFloatEpsilon = std::numeric_limits<float>::epsilon();
 
 template <class T>
 std::string formatFixed(T v, int precision) {
@@ -217,9 +217,9 @@ bool Value::operator==(const Value& other) const {
         case Type::INTEGER: return _field.intVal == other._field.intVal;
         case Type::BOOLEAN: return _field.boolVal == other._field.boolVal;
         case Type::STRING: return *_field.strVal == *other._field.strVal;
-        case Type::FLOAT: return std::fabs(_field.floatVal - other._field.floatVal) <= kFloatEpsilon;
+        case Type::FLOAT: return std::fabs(_field.floatVal - other._field.floatVal) <= math_detail::kFloatEpsilon;
         case Type::DOUBLE:
-            return std::fabs(_field.doubleVal - other._field.doubleVal) <= static_cast<double>(kFloatEpsilon);
+            return std::fabs(_field.doubleVal - other._field.doubleVal) <= static_cast<double>(math_detail::kFloatEpsilon);
         case Type::VECTOR: return *_field.vectorVal == *other._field.vectorVal;
         case Type::MAP: return mapIsSubsetOf(*_field.mapVal, *other._field.mapVal);
         case Type::INT_KEY_MAP: return mapIsSubsetOf(*_field.intKeyMapVal, *other._field.intKeyMapVal);

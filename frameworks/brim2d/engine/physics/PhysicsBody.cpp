@@ -20,8 +20,6 @@ namespace brim {
 
 namespace {
 
-constexpr double kRadiansPerDegree = M_PI / 180.0;
-
 cpSpace* spaceOfShapes(const PhysicsShape* shape) {
     for (cpShape* libraryShape : shape->getShapeHandle()->getShapes()) {
         if (cpSpace* space = cpShapeGetSpace(libraryShape)) return space;
@@ -575,7 +573,7 @@ Vec2 PhysicsBody::getPosition() const {
 }
 
 float PhysicsBody::getRotation() const {
-    return static_cast<float>(-cpBodyGetAngle(getLibraryBody()) / kRadiansPerDegree) - _rotationOffset;
+    return static_cast<float>(-cpBodyGetAngle(getLibraryBody()) / physics::kRadiansPerDegree) - _rotationOffset;
 }
 
 void PhysicsBody::setPosition(const Vec2& position) {
@@ -587,7 +585,7 @@ void PhysicsBody::setPosition(const Vec2& position) {
 
 void PhysicsBody::setRotation(float degrees) {
     if (refuseNonFinite("a rotation", {degrees + _rotationOffset})) return;
-    cpBodySetAngle(getLibraryBody(), -(static_cast<double>(degrees) + _rotationOffset) * kRadiansPerDegree);
+    cpBodySetAngle(getLibraryBody(), -(static_cast<double>(degrees) + _rotationOffset) * physics::kRadiansPerDegree);
     moveStaticShapes();
 }
 

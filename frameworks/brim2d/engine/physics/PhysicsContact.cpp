@@ -41,7 +41,7 @@ float PhysicsContactPreSolve::getRestitution() const { return physics::toFloat(c
 namespace {
 
 /** A negative coefficient turns the solver's clamps inside out. */
-bool refusedCoefficient(const char* what, float value) {
+bool refusedPreSolveCoefficient(const char* what, float value) {
     if (value >= 0.0f && std::isfinite(value)) return false;
     log("PhysicsContactPreSolve: %s %g is negative or not finite; ignored", what, value);
     return true;
@@ -50,11 +50,11 @@ bool refusedCoefficient(const char* what, float value) {
 }  // namespace
 
 void PhysicsContactPreSolve::setRestitution(float restitution) {
-    if (!refusedCoefficient("a restitution", restitution)) cpArbiterSetRestitution(_arbiter, restitution);
+    if (!refusedPreSolveCoefficient("a restitution", restitution)) cpArbiterSetRestitution(_arbiter, restitution);
 }
 float PhysicsContactPreSolve::getFriction() const { return physics::toFloat(cpArbiterGetFriction(_arbiter)); }
 void PhysicsContactPreSolve::setFriction(float friction) {
-    if (!refusedCoefficient("a friction", friction)) cpArbiterSetFriction(_arbiter, friction);
+    if (!refusedPreSolveCoefficient("a friction", friction)) cpArbiterSetFriction(_arbiter, friction);
 }
 Vec2 PhysicsContactPreSolve::getSurfaceVelocity() const {
     return physics::toVec2(cpArbiterGetSurfaceVelocity(_arbiter));

@@ -33,6 +33,9 @@ inline bool allFinite(const Vec2* points, int count) {
 inline cpVect toCp(const Vec2& v) { return cpv(v.x, v.y); }
 inline Vec2 toVec2(const cpVect& v) { return Vec2(static_cast<float>(v.x), static_cast<float>(v.y)); }
 inline cpFloat toCp(float f) { return static_cast<cpFloat>(f); }
+/** The library turns bodies in radians, the engine in degrees. */
+constexpr double kRadiansPerDegree = M_PI / 180.0;
+
 inline float toFloat(cpFloat f) { return static_cast<float>(f); }
 
 /** Writes `count` converted points into `out`, which holds at least `count`. */

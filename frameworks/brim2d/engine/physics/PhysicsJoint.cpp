@@ -13,8 +13,6 @@ namespace brim {
 
 namespace {
 
-constexpr double kRadiansPerDegree = M_PI / 180.0;
-
 /** The library ends the program on values that are not finite. */
 bool refused(const char* what, std::initializer_list<float> values) {
     if (physics::allFinite(values)) return false;
@@ -274,7 +272,7 @@ bool PhysicsJointRotarySpring::init(PhysicsBody* a, PhysicsBody* b, float stiffn
     if (!PhysicsJoint::init(a, b) || refused("a rotary spring", {stiffness, damping})) return false;
     // Engine rotations are clockwise degrees; the library's rest angle is
     // counter-clockwise radians.
-    double restAngle = -(b->getRotation() - a->getRotation()) * kRadiansPerDegree;
+    double restAngle = -(b->getRotation() - a->getRotation()) * physics::kRadiansPerDegree;
     return addConstraint(
         cpDampedRotarySpringNew(libraryBodyA(this), libraryBodyB(this), restAngle, stiffness, damping));
 }

@@ -15,8 +15,6 @@ namespace brim {
 
 namespace {
 
-/** Distance-field fonts render at one size and are scaled to the asked one. */
-constexpr float kDistanceFieldFontSize = 50;
 
 std::unordered_map<std::string, FontAtlas*>& atlases()
 {

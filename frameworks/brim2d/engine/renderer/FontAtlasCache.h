@@ -6,6 +6,9 @@
 
 namespace brim {
 
+/** Distance-field fonts render at one size and are scaled to the asked one. */
+constexpr float kDistanceFieldFontSize = 50.0f;
+
 class FontAtlas;
 class Texture2D;
 class Vec2;

@@ -7,12 +7,12 @@
 #include "renderer/FontAtlas.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "director/ContentScale.h"
 
 namespace brim {
 
 namespace {
 
-float contentScaleFactor() { return Director::getInstance()->getContentScaleFactor(); }
 
 Texture2D* loadImage(const std::string& path)
 {

@@ -7,12 +7,12 @@
 #include "renderer/TextureCache.h"
 
 #include <vector>
+#include "director/ContentScale.h"
 
 namespace brim {
 
 namespace {
 
-float contentScaleFactor() { return Director::getInstance()->getContentScaleFactor(); }
 
 Texture2D* pageImage(const std::string& path)
 {

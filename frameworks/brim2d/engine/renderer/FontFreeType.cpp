@@ -17,6 +17,7 @@
 #include "renderer/DistanceMap.h"
 #include "renderer/FontAtlas.h"
 #include "renderer/UnicodeText.h"
+#include "director/ContentScale.h"
 
 namespace brim {
 
@@ -38,7 +39,6 @@ std::unordered_map<std::string, FontData>& fontDataCache()
     return cache;
 }
 
-float contentScaleFactor() { return Director::getInstance()->getContentScaleFactor(); }
 
 /** Copies rows of `width` pixels of `bytesPerPixel`, clipped to the page. */
 void copyPixels(unsigned char* page, int pageSize, int x, int y, const unsigned char* pixels, int width,

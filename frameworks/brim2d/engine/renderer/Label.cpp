@@ -24,16 +24,14 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 #include "renderer/UnicodeText.h"
+#include "director/ContentScale.h"
 
 namespace brim {
 
 namespace {
 
-// Distance-field atlases hold every font size rendered at this one size.
-constexpr float kDistanceFieldFontSize = 50.0f;
 constexpr int kLabelBatchCapacity = 30;
 
-float contentScale() { return Director::getInstance()->getContentScaleFactor(); }
 
 Color4F floatsOf(const Color4B& color)
 {
@@ -278,7 +276,7 @@ bool Label::setTTFConfig(const TTFConfig& ttfConfig)
         _currLabelEffect = LabelEffect::NORMAL;
         updateShaderProgram();
         if (_fontConfig.distanceFieldEnabled) {
-            _fontScale = float(_fontConfig.fontSize) / kDistanceFieldFontSize * contentScale();
+            _fontScale = float(_fontConfig.fontSize) / kDistanceFieldFontSize * contentScaleFactor();
             setNodeScaleForFont();
         }
     }
@@ -674,7 +672,7 @@ void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int /*b
     _shadowEnabled = true;
     _shadowColor = Color3B(shadowColor.r, shadowColor.g, shadowColor.b);
     _shadowOpacity = shadowColor.a / 255.0f;
-    const float scale = contentScale();
+    const float scale = contentScaleFactor();
     _shadowOffset = Size(offset.width * scale, offset.height * scale);
     _shadowBlurRadius = 0;
     if (_textSprite && _shadowNode) {

@@ -11,6 +11,7 @@
 #include "renderer/Label.h"
 #include "renderer/TextureAtlas.h"
 #include "renderer/UnicodeText.h"
+#include "director/ContentScale.h"
 
 namespace brim {
 
@@ -19,7 +20,6 @@ namespace {
 constexpr int kPageBatchCapacity = 29;
 constexpr int kPageBatchTag = -1;
 
-float contentScale() { return Director::getInstance()->getContentScaleFactor(); }
 
 void append(std::vector<char16_t>& to, const std::vector<char16_t>& text)
 {
@@ -174,7 +174,7 @@ bool Label::placeLetters()
     if (length == 0) {
         return false;
     }
-    const float scale = contentScale();
+    const float scale = contentScaleFactor();
     auto totalHeight = unsigned(float(_currNumLines) * _commonLineHeight);
     int penX = 0;
     int penY = int(totalHeight);

@@ -17,7 +17,7 @@ namespace brim {
 
 namespace {
 
-constexpr std::size_t kQuadBytes = sizeof(V3F_C4B_T2F_Quad);
+constexpr std::size_t kAtlasQuadBytes = sizeof(V3F_C4B_T2F_Quad);
 constexpr std::size_t kIndexBytesPerQuad = 6 * sizeof(uint16_t);
 
 }  // namespace
@@ -111,7 +111,7 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, std::ptrdiff_t capacity)
     _texture = texture;
 
     freeArrays();
-    _quads = static_cast<V3F_C4B_T2F_Quad*>(std::calloc(std::size_t(capacity) + 1, kQuadBytes));
+    _quads = static_cast<V3F_C4B_T2F_Quad*>(std::calloc(std::size_t(capacity) + 1, kAtlasQuadBytes));
     _indices = static_cast<uint16_t*>(std::calloc(std::size_t(indexedQuads()) * 6 + 1, sizeof(uint16_t)));
     if (!_quads || !_indices) {
         freeArrays();
@@ -175,9 +175,9 @@ void TextureAtlas::insertQuads(const V3F_C4B_T2F_Quad* quads, std::ptrdiff_t ind
     const std::ptrdiff_t moving = _totalQuads - index;
     _totalQuads += amount;
     if (moving > 0) {
-        std::memmove(_quads + index + amount, _quads + index, std::size_t(moving) * kQuadBytes);
+        std::memmove(_quads + index + amount, _quads + index, std::size_t(moving) * kAtlasQuadBytes);
     }
-    std::memcpy(_quads + index, quads, std::size_t(amount) * kQuadBytes);
+    std::memcpy(_quads + index, quads, std::size_t(amount) * kAtlasQuadBytes);
     _dirty = true;
 }
 
@@ -205,7 +205,7 @@ void TextureAtlas::shiftQuads(std::ptrdiff_t from, std::ptrdiff_t to)
     if (from == to || moving <= 0) {
         return;
     }
-    std::memmove(_quads + to, _quads + from, std::size_t(moving) * kQuadBytes);
+    std::memmove(_quads + to, _quads + from, std::size_t(moving) * kAtlasQuadBytes);
 }
 
 void TextureAtlas::removeQuadAtIndex(std::ptrdiff_t index)
@@ -217,7 +217,7 @@ void TextureAtlas::removeQuadsAtIndex(std::ptrdiff_t index, std::ptrdiff_t amoun
 {
     const std::ptrdiff_t after = _totalQuads - index - amount;
     if (after > 0) {
-        std::memmove(_quads + index, _quads + index + amount, std::size_t(after) * kQuadBytes);
+        std::memmove(_quads + index, _quads + index + amount, std::size_t(after) * kAtlasQuadBytes);
     }
     _totalQuads -= amount;
     _dirty = true;
@@ -241,7 +241,7 @@ bool TextureAtlas::resizeCapacity(std::ptrdiff_t capacity)
     _capacity = capacity;
 
     // One spare element keeps a zero capacity from asking realloc for 0 bytes.
-    auto* quads = static_cast<V3F_C4B_T2F_Quad*>(std::realloc(_quads, (std::size_t(capacity) + 1) * kQuadBytes));
+    auto* quads = static_cast<V3F_C4B_T2F_Quad*>(std::realloc(_quads, (std::size_t(capacity) + 1) * kAtlasQuadBytes));
     if (quads) {
         _quads = quads;
         if (capacity > oldCapacity) {
@@ -294,7 +294,7 @@ void TextureAtlas::uploadBuffers()
 {
     GL::bindVAO(0);
     glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::size_t(_capacity) * kQuadBytes), _quads, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::size_t(_capacity) * kAtlasQuadBytes), _quads, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(std::size_t(indexedQuads()) * kIndexBytesPerQuad), _indices,
@@ -327,8 +327,8 @@ void TextureAtlas::drawNumberOfQuads(std::ptrdiff_t count, std::ptrdiff_t start)
 
     glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
     if (_dirty) {
-        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(std::size_t(start) * kQuadBytes),
-                        GLsizeiptr(std::size_t(count) * kQuadBytes), _quads + start);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(std::size_t(start) * kAtlasQuadBytes),
+                        GLsizeiptr(std::size_t(count) * kAtlasQuadBytes), _quads + start);
         _dirty = false;
     }
 
@@ -357,7 +357,7 @@ void TextureAtlas::drawNumberOfQuads(std::ptrdiff_t count, std::ptrdiff_t start)
 void TextureAtlas::drawIndexedRun(std::ptrdiff_t vertexQuad, std::ptrdiff_t indexQuad, std::ptrdiff_t count)
 {
     constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
-    const std::size_t base = std::size_t(vertexQuad) * kQuadBytes;
+    const std::size_t base = std::size_t(vertexQuad) * kAtlasQuadBytes;
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base));
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(base + 12));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + 16));

@@ -6,6 +6,7 @@
 #include "2d/actions/ActionSupport.h"
 #include "2d/actions/CompositeActions.h"
 #include "foundation/math/Mat4.h"
+#include "2d/actions/GridEffectSupport.h"
 
 namespace brim {
 
@@ -16,10 +17,7 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kDegreesPerRadian = 57.29578f;
 
 // The library's double-precision functions on float arguments, rounded back.
-float sinOf(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-float cosOf(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
 float squareOf(float x) { return static_cast<float>(std::pow(static_cast<double>(x), 2.0)); }
-float sqrtOf(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
 
 }  // namespace
 

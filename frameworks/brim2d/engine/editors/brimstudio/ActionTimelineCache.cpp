@@ -7,6 +7,7 @@
 #include "editors/brimstudio/JsonValueAccess.h"
 #include "editors/brimstudio/NodeReader.h"
 #include "platform/FileUtils.h"
+#include "editors/brimstudio/JsonAccess.h"
 
 namespace brim::brimstudio::timeline {
 
@@ -14,7 +15,6 @@ namespace {
 
 ActionTimelineCache* sharedCache = nullptr;
 
-const JsonValueAccess& json() { return *JsonValueAccess::getInstance(); }
 
 /** Editors write colour channels as integers; only the low byte counts. */
 uint8_t lowByte(const rapidjson::Value& frame, const char* key) { return uint8_t(json().getIntValue(frame, key, 0)); }

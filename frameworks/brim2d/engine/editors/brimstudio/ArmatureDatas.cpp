@@ -9,16 +9,15 @@ namespace brimstudio {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // 2pi as the float the limit step subtracts and adds.
 constexpr float kTwoPiFloat = 6.2831855f;
 
 float limitToHalfTurn(float skew)
 {
-    if (double(skew) > kPi) {
+    if (double(skew) > kHalfTurn) {
         skew -= kTwoPiFloat;
     }
-    if (double(skew) < -kPi) {
+    if (double(skew) < -kHalfTurn) {
         skew += kTwoPiFloat;
     }
     return skew;
@@ -107,7 +106,7 @@ void BaseData::subtract(const BaseData* from, const BaseData* to, bool limit)
     }
 
     if (to->_tweenRotate != 0.0f) {
-        const double turns = double(to->_tweenRotate) * kPi * 2;
+        const double turns = double(to->_tweenRotate) * kHalfTurn * 2;
         _skewX = float(_skewX + turns);
         _skewY = float(_skewY - turns);
     }

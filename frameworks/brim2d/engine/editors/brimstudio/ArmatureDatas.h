@@ -12,6 +12,9 @@
 namespace brim {
 namespace brimstudio {
 
+/** Half a turn in radians: skews and tween rotations wrap by it. */
+constexpr double kHalfTurn = 3.14159265358979323846;
+
 // The records an armature export decodes into: plain reference-counted data
 // holders, filled by the readers and read by the armature runtime. Their
 // fields are public because readers, runtime and bindings all write them.

@@ -14,8 +14,6 @@ namespace brimstudio {
 
 namespace {
 
-using rapidjson::Value;
-
 class JsonExportDecoder {
 public:
     explicit JsonExportDecoder(LoadContext& context)
@@ -23,12 +21,12 @@ public:
     {
     }
 
-    void decodeRoot(const Value& root)
+    void decodeRoot(const rapidjson::Value& root)
     {
         _context._contentScale = _json.getFloatValue(root, "content_scale", 1.0f);
-        forEachElement(root, "armature_data", [this](const Value& json) { addArmature(json); });
-        forEachElement(root, "animation_data", [this](const Value& json) { addAnimation(json); });
-        forEachElement(root, "texture_data", [this](const Value& json) { addTexture(json); });
+        forEachElement(root, "armature_data", [this](const rapidjson::Value& json) { addArmature(json); });
+        forEachElement(root, "animation_data", [this](const rapidjson::Value& json) { addAnimation(json); });
+        forEachElement(root, "texture_data", [this](const rapidjson::Value& json) { addTexture(json); });
         if (_context._autoLoadSpriteSheets) {
             loadSpriteSheets(root);
         }
@@ -36,7 +34,7 @@ public:
 
 private:
     template <class Visit>
-    void forEachElement(const Value& json, const char* key, Visit visit) const
+    void forEachElement(const rapidjson::Value& json, const char* key, Visit visit) const
     {
         for (int i = 0, count = _json.getArrayCount(json, key); i < count; ++i) {
             visit(_json.getSubObjectAt(json, key, i));
@@ -44,34 +42,34 @@ private:
     }
 
     // "Absent" and "null" both keep the field as it is.
-    void readName(const Value& json, const char* key, std::string& field) const
+    void readName(const rapidjson::Value& json, const char* key, std::string& field) const
     {
         if (const char* text = _json.getStringValue(json, key)) {
             field = text;
         }
     }
 
-    void addArmature(const Value& json)
+    void addArmature(const rapidjson::Value& json)
     {
         Made<ArmatureData> armature;
         readName(json, "name", armature->_name);
         armature->_dataVersion = _json.getFloatValue(json, "version", ArmatureData::kDefaultDataVersion);
         _context._dataVersion = armature->_dataVersion;
-        forEachElement(json, "bone_data", [&](const Value& bone) { armature->addBoneData(decodeBone(bone).record); });
+        forEachElement(json, "bone_data", [&](const rapidjson::Value& bone) { armature->addBoneData(decodeBone(bone).record); });
         _context.addArmatureData(armature.record);
     }
 
-    void addAnimation(const Value& json)
+    void addAnimation(const rapidjson::Value& json)
     {
         Made<AnimationData> animation;
         readName(json, "name", animation->_name);
-        forEachElement(json, "mov_data", [&](const Value& movement) {
+        forEachElement(json, "mov_data", [&](const rapidjson::Value& movement) {
             animation->addMovement(decodeMovement(movement).record);
         });
         _context.addAnimationData(animation.record);
     }
 
-    void addTexture(const Value& json)
+    void addTexture(const rapidjson::Value& json)
     {
         Made<TextureData> texture;
         readName(json, "name", texture->_name);
@@ -79,13 +77,13 @@ private:
         texture->_height = _json.getFloatValue(json, "height");
         texture->_pivotX = _json.getFloatValue(json, "pX");
         texture->_pivotY = _json.getFloatValue(json, "pY");
-        forEachElement(json, "contour_data", [&](const Value& contour) {
+        forEachElement(json, "contour_data", [&](const rapidjson::Value& contour) {
             texture->addContourData(decodeContour(contour).record);
         });
         _context.addTextureData(texture.record);
     }
 
-    void loadSpriteSheets(const Value& root)
+    void loadSpriteSheets(const rapidjson::Value& root)
     {
         for (int i = 0, count = _json.getArrayCount(root, "config_file_path"); i < count; ++i) {
             const char* path = _json.getStringValueAt(root, "config_file_path", i);
@@ -97,7 +95,7 @@ private:
     }
 
     // The "node" members of bones and frames.
-    void decodeTransform(const Value& json, BaseData& node) const
+    void decodeTransform(const rapidjson::Value& json, BaseData& node) const
     {
         node._x = _json.getFloatValue(json, "x") * _context._contentScale;
         node._y = _json.getFloatValue(json, "y") * _context._contentScale;
@@ -108,7 +106,7 @@ private:
         node._scaleY = _json.getFloatValue(json, "cY", 1.0f);
 
         // Older exports kept the colour as element 0 of an array record.
-        const Value& color = _context._dataVersion >= kVersionColorMember ? _json.getSubObject(json, "color")
+        const rapidjson::Value& color = _context._dataVersion >= kVersionColorMember ? _json.getSubObject(json, "color")
                                                                           : _json.getElement(json, 0);
         if (color.IsObject()) {
             node._a = _json.getIntValue(color, "a", 255);
@@ -119,19 +117,19 @@ private:
         }
     }
 
-    Made<BoneData> decodeBone(const Value& json) const
+    Made<BoneData> decodeBone(const rapidjson::Value& json) const
     {
         Made<BoneData> bone;
         decodeTransform(json, *bone.record);
         readName(json, "name", bone->_name);
         readName(json, "parent", bone->_parentName);
-        forEachElement(json, "display_data", [&](const Value& display) {
+        forEachElement(json, "display_data", [&](const rapidjson::Value& display) {
             bone->addDisplayData(decodeDisplay(display).record);
         });
         return bone;
     }
 
-    Made<DisplayData> decodeDisplay(const Value& json) const
+    Made<DisplayData> decodeDisplay(const rapidjson::Value& json) const
     {
         const int displayType = _json.getIntValue(json, "displayType", kDisplaySprite);
         Made<DisplayData> display(makeDisplay(json, displayType));
@@ -140,7 +138,7 @@ private:
     }
 
     // An unknown kind is a sprite display with nothing read.
-    DisplayData* makeDisplay(const Value& json, int displayType) const
+    DisplayData* makeDisplay(const rapidjson::Value& json, int displayType) const
     {
         switch (displayType) {
         case kDisplayArmature: {
@@ -166,7 +164,7 @@ private:
         }
     }
 
-    void decodeSkin(const Value& json, BaseData& skin) const
+    void decodeSkin(const rapidjson::Value& json, BaseData& skin) const
     {
         if (!json.IsObject()) {
             return;
@@ -180,37 +178,37 @@ private:
         skin._skewY = _json.getFloatValue(json, "kY", 1.0f);
     }
 
-    Made<MovementData> decodeMovement(const Value& json) const
+    Made<MovementData> decodeMovement(const rapidjson::Value& json) const
     {
         Made<MovementData> movement;
         readName(json, "name", movement->_name);
         movement->_loop = _json.getBoolValue(json, "lp", true);
         movement->_durationTween = _json.getIntValue(json, "drTW");
         movement->_durationTo = _json.getIntValue(json, "to");
-        const Value& duration = _json.getSubObject(json, "dr");
+        const rapidjson::Value& duration = _json.getSubObject(json, "dr");
         if (duration.IsNumber()) {
             movement->_duration = _json.getIntValue(json, "dr");
             movement->_scale = _json.getFloatValue(json, "sc", 1.0f);
         }
         movement->_tweenEasing = _json.getIntValue(json, "twE");
-        forEachElement(json, "mov_bone_data", [&](const Value& track) {
+        forEachElement(json, "mov_bone_data", [&](const rapidjson::Value& track) {
             movement->addMovementBoneData(decodeTrack(track).record);
         });
         return movement;
     }
 
-    Made<MovementBoneData> decodeTrack(const Value& json) const
+    Made<MovementBoneData> decodeTrack(const rapidjson::Value& json) const
     {
         Made<MovementBoneData> track;
         readName(json, "name", track->_name);
         track->_delay = _json.getFloatValue(json, "dl");
         forEachElement(json, "frame_data",
-                       [&](const Value& frameJson) { track->addFrameData(decodeFrame(frameJson).record); });
+                       [&](const rapidjson::Value& frameJson) { track->addFrameData(decodeFrame(frameJson).record); });
         finishVersionedTrack(*track.record, _context._dataVersion);
         return track;
     }
 
-    Made<FrameData> decodeFrame(const Value& json) const
+    Made<FrameData> decodeFrame(const rapidjson::Value& json) const
     {
         Made<FrameData> frame;
         decodeTransform(json, *frame.record);
@@ -236,11 +234,11 @@ private:
         return frame;
     }
 
-    Made<ContourData> decodeContour(const Value& json) const
+    Made<ContourData> decodeContour(const rapidjson::Value& json) const
     {
         Made<ContourData> contour;
         for (int i = _json.getArrayCount(json, "vertex"); i-- > 0;) {
-            const Value& vertex = _json.getSubObjectAt(json, "vertex", i);
+            const rapidjson::Value& vertex = _json.getSubObjectAt(json, "vertex", i);
             contour->addVertex(Vec2(_json.getFloatValue(vertex, "x"), _json.getFloatValue(vertex, "y")));
         }
         return contour;

@@ -1,17 +1,16 @@
 #include "editors/brimstudio/ArmatureReaderSupport.h"
+#include "editors/brimstudio/ArmatureDatas.h"
 
 namespace brim {
 namespace brimstudio {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 void unwrapTowards(float& earlier, float later)
 {
     const float difference = later - earlier;
-    if (difference < -kPi || difference > kPi) {
-        earlier = float(earlier + (difference < 0 ? -2 * kPi : 2 * kPi));
+    if (difference < -kHalfTurn || difference > kHalfTurn) {
+        earlier = float(earlier + (difference < 0 ? -2 * kHalfTurn : 2 * kHalfTurn));
     }
 }
 

@@ -6,16 +6,11 @@
 #include "editors/brimstudio/JsonValueAccess.h"
 #include "editors/brimstudio/SceneComponentEntry.h"
 #include "platform/FileUtils.h"
+#include "editors/brimstudio/JsonAccess.h"
 
 namespace brim::brimstudio {
 
 ObjectFactory::TypeInfo ComAttribute::s_type("ComAttribute", &ComAttribute::createInstance);
-
-namespace {
-
-const JsonValueAccess* json() { return JsonValueAccess::getInstance(); }
-
-}  // namespace
 
 ComAttribute::ComAttribute() : _document(std::make_unique<rapidjson::Document>()) { _name = kDefaultName; }
 
@@ -53,27 +48,27 @@ const Value* ComAttribute::attribute(const std::string& key) const
 
 const rapidjson::Value* ComAttribute::fileRootWith(const std::string& key) const
 {
-    return json()->hasMember(*_document, key.c_str()) ? _document.get() : nullptr;
+    return json().hasMember(*_document, key.c_str()) ? _document.get() : nullptr;
 }
 
 int ComAttribute::getInt(const std::string& key, int defaultValue) const
 {
     if (const Value* value = attribute(key)) return value->asInt();
-    if (const rapidjson::Value* root = fileRootWith(key)) return json()->getIntValue(*root, key.c_str(), 0);
+    if (const rapidjson::Value* root = fileRootWith(key)) return json().getIntValue(*root, key.c_str(), 0);
     return defaultValue;
 }
 
 float ComAttribute::getFloat(const std::string& key, float defaultValue) const
 {
     if (const Value* value = attribute(key)) return value->asFloat();
-    if (const rapidjson::Value* root = fileRootWith(key)) return json()->getFloatValue(*root, key.c_str(), 0.0f);
+    if (const rapidjson::Value* root = fileRootWith(key)) return json().getFloatValue(*root, key.c_str(), 0.0f);
     return defaultValue;
 }
 
 bool ComAttribute::getBool(const std::string& key, bool defaultValue) const
 {
     if (const Value* value = attribute(key)) return value->asBool();
-    if (const rapidjson::Value* root = fileRootWith(key)) return json()->getBoolValue(*root, key.c_str(), false);
+    if (const rapidjson::Value* root = fileRootWith(key)) return json().getBoolValue(*root, key.c_str(), false);
     return defaultValue;
 }
 
@@ -81,7 +76,7 @@ std::string ComAttribute::getString(const std::string& key, const std::string& d
 {
     if (const Value* value = attribute(key)) return value->asString();
     if (const rapidjson::Value* root = fileRootWith(key)) {
-        const char* text = json()->getStringValue(*root, key.c_str());
+        const char* text = json().getStringValue(*root, key.c_str());
         return text ? text : "";
     }
     return defaultValue;
@@ -90,7 +85,7 @@ std::string ComAttribute::getString(const std::string& key, const std::string& d
 bool ComAttribute::parse(const std::string& jsonFile)
 {
     const std::string text = FileUtils::getInstance()->getStringFromFile(jsonFile);
-    return json()->parseDocument(_document.get(), text.c_str(), text.size(), jsonFile);
+    return json().parseDocument(_document.get(), text.c_str(), text.size(), jsonFile);
 }
 
 }  // namespace brim::brimstudio

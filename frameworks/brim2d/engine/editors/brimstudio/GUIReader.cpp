@@ -22,7 +22,7 @@ namespace brim::brimstudio {
 
 namespace {
 
-GUIReader* sharedReader = nullptr;
+GUIReader* sharedGuiReader = nullptr;
 
 // The first layout version read widget by widget (0.2.5.0).
 constexpr int kWidgetReadersVersion = 250;
@@ -64,14 +64,14 @@ const char* versionOf(const StudioBinaryReader& reader, const StudioBinaryNode* 
 
 GUIReader* GUIReader::getInstance()
 {
-    if (!sharedReader) sharedReader = new GUIReader();
-    return sharedReader;
+    if (!sharedGuiReader) sharedGuiReader = new GUIReader();
+    return sharedGuiReader;
 }
 
 void GUIReader::destroyInstance()
 {
-    GUIReader* reader = sharedReader;
-    sharedReader = nullptr;
+    GUIReader* reader = sharedGuiReader;
+    sharedGuiReader = nullptr;
     if (reader) reader->release();
 }
 

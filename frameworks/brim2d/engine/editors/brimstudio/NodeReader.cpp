@@ -16,14 +16,14 @@
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 #include "ui/Widget.h"
+#include "editors/brimstudio/JsonAccess.h"
 
 namespace brim::brimstudio::timeline {
 
 namespace {
 
-NodeReader* sharedReader = nullptr;
+NodeReader* sharedNodeReader = nullptr;
 
-const JsonValueAccess& json() { return *JsonValueAccess::getInstance(); }
 
 uint8_t lowByte(const rapidjson::Value& options, const char* key, int defaultValue)
 {
@@ -61,17 +61,17 @@ private:
 
 NodeReader* NodeReader::getInstance()
 {
-    if (!sharedReader) {
-        sharedReader = new NodeReader();
-        sharedReader->init();
+    if (!sharedNodeReader) {
+        sharedNodeReader = new NodeReader();
+        sharedNodeReader->init();
     }
-    return sharedReader;
+    return sharedNodeReader;
 }
 
 void NodeReader::destroyInstance()
 {
-    delete sharedReader;
-    sharedReader = nullptr;
+    delete sharedNodeReader;
+    sharedNodeReader = nullptr;
 }
 
 void NodeReader::init()

@@ -22,6 +22,7 @@
 #include "editors/brimstudio/WholeFile.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
+#include "editors/brimstudio/JsonAccess.h"
 
 namespace brim::brimstudio {
 
@@ -38,7 +39,6 @@ constexpr int kGameObjectComponents = 13;
 
 constexpr const char* kGameObjectClass = "CCNode";
 
-const JsonValueAccess* json() { return JsonValueAccess::getInstance(); }
 
 // The object factory's name for an editor component class; null for the others.
 const char* factoryClassOf(const std::string& editorClass)
@@ -80,13 +80,13 @@ const StudioBinaryNode* namedChildAt(const StudioBinaryReader& reader, const Stu
 
 void applyJsonProperties(Node* node, const rapidjson::Value& object)
 {
-    node->setPosition(json()->getFloatValue(object, "x", 0.0f), json()->getFloatValue(object, "y", 0.0f));
-    node->setVisible(json()->getIntValue(object, "visible", 1) != 0);
-    node->setTag(json()->getIntValue(object, "objecttag", -1));
-    node->setLocalZOrder(json()->getIntValue(object, "zorder", 0));
-    node->setScaleX(json()->getFloatValue(object, "scalex", 1.0f));
-    node->setScaleY(json()->getFloatValue(object, "scaley", 1.0f));
-    node->setRotation(json()->getFloatValue(object, "rotation", 0.0f));
+    node->setPosition(json().getFloatValue(object, "x", 0.0f), json().getFloatValue(object, "y", 0.0f));
+    node->setVisible(json().getIntValue(object, "visible", 1) != 0);
+    node->setTag(json().getIntValue(object, "objecttag", -1));
+    node->setLocalZOrder(json().getIntValue(object, "zorder", 0));
+    node->setScaleX(json().getFloatValue(object, "scalex", 1.0f));
+    node->setScaleY(json().getFloatValue(object, "scaley", 1.0f));
+    node->setRotation(json().getFloatValue(object, "rotation", 0.0f));
 }
 
 // Applied by name, in the order the record holds them; absent ones are left alone.
@@ -214,7 +214,7 @@ void SceneReader::reportComponent(Ref* component, void* data) const
 Node* SceneReader::readJsonScene(const std::string& text, const std::string& sceneName, int attachType)
 {
     rapidjson::Document document;
-    if (!json()->parseDocument(&document, text.c_str(), text.size(), sceneName)) return nullptr;
+    if (!json().parseDocument(&document, text.c_str(), text.size(), sceneName)) return nullptr;
     _depthReported = false;
     rememberRoot(nodeFromJson(document, nullptr, attachType, 0));
     if (!_sceneRoot) {
@@ -276,11 +276,11 @@ Node* SceneReader::attachGameObject(GameObjectComponents& components, Node* pare
 SceneReader::GameObjectComponents SceneReader::componentsFromJson(const rapidjson::Value& object)
 {
     GameObjectComponents components;
-    const int count = json()->getArrayCount(object, "components");
+    const int count = json().getArrayCount(object, "components");
     for (int i = 0; i < count; ++i) {
-        const rapidjson::Value& entry = json()->getSubObjectAt(object, "components", i);
+        const rapidjson::Value& entry = json().getSubObjectAt(object, "components", i);
         if (entry.IsNull()) break;
-        Component* component = createComponent(json()->getStringValue(entry, "classname"));
+        Component* component = createComponent(json().getStringValue(entry, "classname"));
         ComponentLoadData data;
         data.json = &entry;
         if (component && component->serialize(&data)) {
@@ -330,16 +330,16 @@ bool SceneReader::isWithinDepth(int depth)
 
 Node* SceneReader::nodeFromJson(const rapidjson::Value& object, Node* parent, int attachType, int depth)
 {
-    const char* className = json()->getStringValue(object, "classname");
+    const char* className = json().getStringValue(object, "classname");
     if (!className || std::strcmp(className, kGameObjectClass) != 0) return nullptr;
     if (!isWithinDepth(depth)) return nullptr;
     GameObjectComponents components = componentsFromJson(object);
     Node* node = attachGameObject(components, parent, attachType);
     applyJsonProperties(node, object);
     addComponents(node, components.others);
-    const int count = json()->getArrayCount(object, "gameobjects");
+    const int count = json().getArrayCount(object, "gameobjects");
     for (int i = 0; i < count; ++i) {
-        const rapidjson::Value& child = json()->getSubObjectAt(object, "gameobjects", i);
+        const rapidjson::Value& child = json().getSubObjectAt(object, "gameobjects", i);
         if (child.IsNull()) break;
         nodeFromJson(child, node, attachType, depth + 1);
     }

@@ -12,6 +12,7 @@
 #include "editors/brimstudio/StudioBinaryReader.h"
 #include "editors/brimstudio/StudioBinaryValues.h"
 #include "editors/brimstudio/TriggerMng.h"
+#include "editors/brimstudio/JsonAccess.h"
 
 namespace brim::brimstudio {
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kTriggerListenerPriority = 1;
 
-const JsonValueAccess* json() { return JsonValueAccess::getInstance(); }
 
 // The class the factory makes under the name, when it is of the wanted base.
 template <class Base>
@@ -32,10 +32,10 @@ Base* createByName(const char* className)
 template <class Base>
 void appendFromJson(Vector<Base*>& list, const rapidjson::Value& object, const char* key)
 {
-    const int count = json()->getArrayCount(object, key);
+    const int count = json().getArrayCount(object, key);
     for (int i = 0; i < count; ++i) {
-        const rapidjson::Value& element = json()->getSubObjectAt(object, key, i);
-        Base* made = createByName<Base>(json()->getStringValue(element, "classname"));
+        const rapidjson::Value& element = json().getSubObjectAt(object, key, i);
+        Base* made = createByName<Base>(json().getStringValue(element, "classname"));
         if (!made) continue;
         made->loadFromJson(element);
         made->init();
@@ -125,12 +125,12 @@ void TriggerObj::listenTo(int eventId)
 
 void TriggerObj::loadFromJson(const rapidjson::Value& object)
 {
-    _id = unsigned(json()->getIntValue(object, "id", 0));
+    _id = unsigned(json().getIntValue(object, "id", 0));
     appendFromJson(_conditions, object, "conditions");
     appendFromJson(_actions, object, "actions");
-    const int eventCount = json()->getArrayCount(object, "events");
+    const int eventCount = json().getArrayCount(object, "events");
     for (int i = 0; i < eventCount; ++i) {
-        listenTo(json()->getIntValue(json()->getSubObjectAt(object, "events", i), "id", 0));
+        listenTo(json().getIntValue(json().getSubObjectAt(object, "events", i), "id", 0));
     }
 }
 

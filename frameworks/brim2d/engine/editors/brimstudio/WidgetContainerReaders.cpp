@@ -13,6 +13,7 @@
 #include "ui/ListView.h"
 #include "ui/PageView.h"
 #include "ui/UIScrollView.h"
+#include "editors/brimstudio/JsonAccess.h"
 
 namespace brim::brimstudio {
 
@@ -23,7 +24,6 @@ using namespace kindkeys;
 
 namespace {
 
-const JsonValueAccess& json() { return *JsonValueAccess::getInstance(); }
 
 struct BackGroundColors {
     Color3B color;

@@ -13,6 +13,7 @@
 #include "ui/ImageView.h"
 #include "ui/LoadingBar.h"
 #include "ui/Slider.h"
+#include "editors/brimstudio/JsonAccess.h"
 
 namespace brim::brimstudio {
 
@@ -20,12 +21,6 @@ using studiobinary::toBool;
 using studiobinary::toFloat;
 using studiobinary::toInt;
 using namespace kindkeys;
-
-namespace {
-
-const JsonValueAccess& json() { return *JsonValueAccess::getInstance(); }
-
-}  // namespace
 
 // --- Button ----------------------------------------------------------------------------
 

@@ -28,12 +28,12 @@
 #include "ui/TextBMFont.h"
 #include "ui/TextField.h"
 #include "ui/UIScrollView.h"
+#include "editors/brimstudio/JsonAccess.h"
 
 namespace brim::brimstudio {
 
 namespace {
 
-const JsonValueAccess& json() { return *JsonValueAccess::getInstance(); }
 
 // Class names of older exports and the classes that replaced them.
 const std::pair<const char*, const char*> kRenamedClasses[] = {

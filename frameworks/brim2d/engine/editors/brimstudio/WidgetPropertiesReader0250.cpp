@@ -21,12 +21,12 @@
 #include "ui/TextBMFont.h"
 #include "ui/TextField.h"
 #include "ui/UIScrollView.h"
+#include "editors/brimstudio/JsonAccess.h"
 
 namespace brim::brimstudio {
 
 namespace {
 
-const JsonValueAccess& json() { return *JsonValueAccess::getInstance(); }
 
 using kindkeys::toByte;
 

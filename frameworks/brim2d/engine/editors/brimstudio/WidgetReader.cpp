@@ -12,6 +12,8 @@
 #include "editors/brimstudio/StudioBinaryValues.h"
 #include "ui/LayoutParameter.h"
 #include "ui/Widget.h"
+#include "editors/brimstudio/WidgetKindKeys.h"
+#include "editors/brimstudio/JsonAccess.h"
 
 namespace brim::brimstudio {
 
@@ -21,13 +23,12 @@ using studiobinary::toInt;
 
 namespace {
 
-WidgetReader* sharedReader = nullptr;
+WidgetReader* sharedWidgetReader = nullptr;
 
 const ObjectFactory::TypeInfo kReaderType("WidgetReader", &WidgetReader::createInstance);
 
-const JsonValueAccess& json() { return *JsonValueAccess::getInstance(); }
 
-std::uint8_t toByte(int value) { return std::uint8_t(value); }
+using kindkeys::toByte;
 
 std::string resolvedName(const char* name, int resourceType)
 {
@@ -53,14 +54,14 @@ const StudioBinaryNode* descriptorChild(const StudioBinaryReader& reader, const 
 
 WidgetReader* WidgetReader::getInstance()
 {
-    if (!sharedReader) sharedReader = new WidgetReader();
-    return sharedReader;
+    if (!sharedWidgetReader) sharedWidgetReader = new WidgetReader();
+    return sharedWidgetReader;
 }
 
 void WidgetReader::destroyInstance()
 {
-    WidgetReader* reader = sharedReader;
-    sharedReader = nullptr;
+    WidgetReader* reader = sharedWidgetReader;
+    sharedWidgetReader = nullptr;
     if (reader) reader->release();
 }
 

@@ -14,6 +14,7 @@
 #include "ui/TextAtlas.h"
 #include "ui/TextBMFont.h"
 #include "ui/TextField.h"
+#include "editors/brimstudio/JsonAccess.h"
 
 namespace brim::brimstudio {
 
@@ -26,7 +27,6 @@ namespace {
 
 const char* const kDefaultFontName = "微软雅黑";
 
-const JsonValueAccess& json() { return *JsonValueAccess::getInstance(); }
 
 const std::string& layoutFolder() { return GUIReader::getInstance()->getFilePath(); }
 

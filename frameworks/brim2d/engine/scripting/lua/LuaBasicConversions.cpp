@@ -7,14 +7,13 @@
 
 #include "foundation/Log.h"
 #include "scripting/lua/tolua_fix.h"
+#include "scripting/lua/LuaConversionSupport.h"
 
 namespace brim {
 
 namespace {
 
-int absoluteIndex(lua_State* L, int index) {
-    return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1;
-}
+using lua::absoluteIndex;
 
 /** Whether the userdata at index is one the object push made: only those are
  *  kept in the root table under their address. */

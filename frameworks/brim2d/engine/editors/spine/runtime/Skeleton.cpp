@@ -7,10 +7,6 @@
 namespace spine {
 namespace runtime {
 
-namespace {
-constexpr float kRadiansPerDegree = 3.14159265358979323846f / 180.0f;
-}
-
 void Bone::setToSetupPose()
 {
     x = data->x;

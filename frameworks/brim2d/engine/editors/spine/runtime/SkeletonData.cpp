@@ -11,12 +11,6 @@
 namespace spine {
 namespace runtime {
 
-namespace {
-
-constexpr float kRadiansPerDegree = 3.14159265358979323846f / 180.0f;
-
-} // namespace
-
 void RegionAttachment::attachRegion(const AtlasRegion& region)
 {
     rendererObject = &region;

@@ -10,6 +10,9 @@
 namespace spine {
 namespace runtime {
 
+/** Bones and region attachments turn in degrees; the maths wants radians. */
+constexpr float kRadiansPerDegree = 3.14159265358979323846f / 180.0f;
+
 struct AtlasRegion;
 struct Bone;
 class Animation;

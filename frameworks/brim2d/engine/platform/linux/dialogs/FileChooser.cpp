@@ -52,7 +52,7 @@ public:
     }
 };
 
-ProviderSlot<FileChooserProvider, GtkFileChooserProvider>& providerSlot() {
+ProviderSlot<FileChooserProvider, GtkFileChooserProvider>& chooserSlot() {
     static ProviderSlot<FileChooserProvider, GtkFileChooserProvider> slot;
     return slot;
 }
@@ -77,11 +77,11 @@ std::vector<std::string> splitFilterPatterns(const std::string& patterns) {
 }
 
 std::vector<std::string> FileChooser::chooseFilesToOpen(const FileChooserRequest& request) {
-    return providerSlot().get().choose(request);
+    return chooserSlot().get().choose(request);
 }
 
 void FileChooser::setProvider(std::unique_ptr<FileChooserProvider> provider) {
-    providerSlot().set(std::move(provider));
+    chooserSlot().set(std::move(provider));
 }
 
 }  // namespace platform

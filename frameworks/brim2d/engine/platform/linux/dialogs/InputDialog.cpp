@@ -84,7 +84,7 @@ public:
     }
 };
 
-ProviderSlot<InputDialogProvider, GtkInputDialogProvider>& providerSlot() {
+ProviderSlot<InputDialogProvider, GtkInputDialogProvider>& dialogSlot() {
     static ProviderSlot<InputDialogProvider, GtkInputDialogProvider> slot;
     return slot;
 }
@@ -104,13 +104,13 @@ InputDialogResult InputDialog::run(const std::string& title, const std::string& 
                                    bool password, unsigned long ownerWindow) {
     const std::size_t limit = maxBytes > 0 ? maxBytes - 1 : 0;
     InputDialogRequest request{title, prompt, cutUtf8(initialUtf8, limit), multiline, password, ownerWindow};
-    InputDialogResult result = providerSlot().get().ask(request);
+    InputDialogResult result = dialogSlot().get().ask(request);
     result.text = result.accepted ? cutUtf8(result.text, limit) : std::string();
     return result;
 }
 
 void InputDialog::setProvider(std::unique_ptr<InputDialogProvider> replacement) {
-    providerSlot().set(std::move(replacement));
+    dialogSlot().set(std::move(replacement));
 }
 
 }  // namespace platform

@@ -51,6 +51,12 @@ struct ClassRecord {
     const BoundClass* bound;
 };
 
+/** A module's class and its position in the register order. */
+struct ModuleClass {
+    ClassRecord record;
+    int id;
+};
+
 /** A class as the object checks name it: its position in the register order,
  *  and its Lua name for objects of classes registered by other means. */
 struct ClassKey {

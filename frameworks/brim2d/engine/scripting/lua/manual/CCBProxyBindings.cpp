@@ -18,7 +18,7 @@ namespace brim {
 
 namespace {
 
-constexpr const char* kClassName = "cc.CCBProxy";
+constexpr const char* kProxyClassName = "cc.CCBProxy";
 
 /** The engine object of class T at index; null for nil, another class or a non-object. */
 template <class T>
@@ -33,7 +33,7 @@ int create(lua_State* L) {
     }
     CCBProxy* proxy = CCBProxy::create();
     if (!proxy) return 0;
-    pushObjectToLua(L, kClassName, proxy);
+    pushObjectToLua(L, kProxyClassName, proxy);
     return 1;
 }
 
@@ -103,12 +103,12 @@ int setCallback(lua_State* L) {
 
 int register_ccb_proxy(lua_State* L) {
     tolua_open(L);
-    tolua_usertype(L, kClassName);
+    tolua_usertype(L, kProxyClassName);
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
-    tolua_cclass(L, "CCBProxy", kClassName, "cc.Layer", nullptr);
+    tolua_cclass(L, "CCBProxy", kProxyClassName, "cc.Layer", nullptr);
     tolua_beginmodule(L, "CCBProxy");
     tolua_function(L, "create", create);
     tolua_function(L, "createCCBReader", createCCBReader);
@@ -119,7 +119,7 @@ int register_ccb_proxy(lua_State* L) {
     tolua_endmodule(L);
     tolua_endmodule(L);
     // Type id only: no short name, so no lookup by "CCBProxy" is taken over.
-    luaTypeNameByTypeId[typeid(CCBProxy).name()] = kClassName;
+    luaTypeNameByTypeId[typeid(CCBProxy).name()] = kProxyClassName;
     return 1;
 }
 

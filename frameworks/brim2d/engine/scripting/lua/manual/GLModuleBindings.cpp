@@ -641,7 +641,7 @@ int getSupportedExtensions(lua_State* L) {
     return 1;
 }
 
-const luaL_Reg kFunctions[] = {
+const luaL_Reg kGLFunctions[] = {
     {"bufferData", bufferData},
     {"bufferSubData", bufferSubData},
     {"compressedTexImage2D", compressedTexImage2D},
@@ -707,7 +707,7 @@ void openGLModule(lua_State* L) {
     register_gl_module_functions(L);
     tolua_module(L, "gl", 0);
     tolua_beginmodule(L, "gl");
-    for (const luaL_Reg* function = kFunctions; function->name; ++function) {
+    for (const luaL_Reg* function = kGLFunctions; function->name; ++function) {
         tolua_function(L, function->name, function->func);
     }
     tolua_endmodule(L);

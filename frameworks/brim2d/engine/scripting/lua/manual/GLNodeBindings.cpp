@@ -13,7 +13,7 @@ namespace brim {
 
 namespace {
 
-constexpr const char* kClassName = "cc.GLNode";
+constexpr const char* kGLNodeClassName = "cc.GLNode";
 constexpr auto kDrawKind = ScriptHandlerMgr::HandlerType::GL_NODE_DRAW;
 
 GLNode* nodeAt(lua_State* L, int index) {
@@ -21,20 +21,20 @@ GLNode* nodeAt(lua_State* L, int index) {
 }
 
 /** The first argument as a GLNode: nil passes the check and gives null. */
-bool isNodeSelf(lua_State* L, tolua_Error* error) { return tolua_isusertype(L, 1, kClassName, 0, error); }
+bool isNodeSelf(lua_State* L, tolua_Error* error) { return tolua_isusertype(L, 1, kGLNodeClassName, 0, error); }
 
 int raiseInvalidSelf(lua_State* L, const char* function) {
     return luaL_error(L, "invalid 'self' in function '%s'", function);
 }
 
-int create(lua_State* L) {
+int createGLNode(lua_State* L) {
     tolua_Error error;
-    if (!tolua_isusertable(L, 1, kClassName, 0, &error) || !tolua_isnoobj(L, 2, &error)) {
+    if (!tolua_isusertable(L, 1, kGLNodeClassName, 0, &error) || !tolua_isnoobj(L, 2, &error)) {
         return checked::raiseArgumentError(L, "#ferror in function 'create'.", &error);
     }
     auto* node = new GLNode();
     node->autorelease();
-    pushObjectToLua(L, kClassName, node);
+    pushObjectToLua(L, kGLNodeClassName, node);
     return 1;
 }
 
@@ -92,27 +92,27 @@ int collectNode(lua_State* L) {
 
 int register_gl_bindings(lua_State* L) {
     tolua_open(L);
-    tolua_usertype(L, kClassName);
+    tolua_usertype(L, kGLNodeClassName);
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
-    tolua_cclass(L, "GLNode", kClassName, "cc.Node", collectNode);
+    tolua_cclass(L, "GLNode", kGLNodeClassName, "cc.Node", collectNode);
     tolua_beginmodule(L, "GLNode");
-    tolua_function(L, "create", create);
+    tolua_function(L, "create", createGLNode);
     tolua_function(L, "setShaderProgram", setShaderProgram);
     tolua_endmodule(L);
     manual::openDrawPrimitivesModule(L);
     tolua_endmodule(L);
     manual::openGLModule(L);
     tolua_endmodule(L);
-    registerLuaTypeName<GLNode>("GLNode", kClassName);
+    registerLuaTypeName<GLNode>("GLNode", kGLNodeClassName);
     return 1;
 }
 
 int register_gl_node_manual(lua_State* L) {
     if (!L) return 0;
-    lua_pushstring(L, kClassName);
+    lua_pushstring(L, kGLNodeClassName);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_istable(L, -1)) {
         const luaL_Reg handlers[] = {{"registerScriptDrawHandler", registerScriptDrawHandler},

@@ -16,14 +16,14 @@
 namespace brim {
 namespace {
 
-float numberField(lua_State* L, int table, const char* key) {
+float floatField(lua_State* L, int table, const char* key) {
     lua_getfield(L, table, key);
     const float value = lua_isnumber(L, -1) ? float(lua_tonumber(L, -1)) : 0.0f;
     lua_pop(L, 1);
     return value;
 }
 
-void setNumberField(lua_State* L, const char* key, lua_Number value) {
+void putNumberField(lua_State* L, const char* key, lua_Number value) {
     lua_pushnumber(L, value);
     lua_setfield(L, -2, key);
 }
@@ -38,16 +38,16 @@ void setPointField(lua_State* L, const char* key, const Vec2& point) {
 bool readPhysicsMaterialFromLua(lua_State* L, int index, PhysicsMaterial* out) {
     if (!L || !out || !lua::isTable(L, index)) return false;
     const int table = lua::absoluteIndex(L, index);
-    *out = PhysicsMaterial(numberField(L, table, "density"), numberField(L, table, "restitution"),
-                           numberField(L, table, "friction"));
+    *out = PhysicsMaterial(floatField(L, table, "density"), floatField(L, table, "restitution"),
+                           floatField(L, table, "friction"));
     return true;
 }
 
 void pushPhysicsMaterialToLua(lua_State* L, const PhysicsMaterial& material) {
     lua_createtable(L, 0, 3);
-    setNumberField(L, "density", material.density);
-    setNumberField(L, "restitution", material.restitution);
-    setNumberField(L, "friction", material.friction);
+    putNumberField(L, "density", material.density);
+    putNumberField(L, "restitution", material.restitution);
+    putNumberField(L, "friction", material.friction);
 }
 
 void pushPhysicsContactDataToLua(lua_State* L, const PhysicsContactData* data) {
@@ -61,7 +61,7 @@ void pushPhysicsContactDataToLua(lua_State* L, const PhysicsContactData* data) {
     pushVec2ArrayToLua(L, data->points, count);
     lua_setfield(L, -2, "points");
     setPointField(L, "normal", data->normal);
-    setNumberField(L, "POINT_MAX", PhysicsContactData::POINT_MAX);
+    putNumberField(L, "POINT_MAX", PhysicsContactData::POINT_MAX);
 }
 
 void pushPhysicsRayCastInfoToLua(lua_State* L, const PhysicsRayCastInfo& info) {
@@ -72,7 +72,7 @@ void pushPhysicsRayCastInfoToLua(lua_State* L, const PhysicsRayCastInfo& info) {
     setPointField(L, "ended", info.end);
     setPointField(L, "contact", info.contact);
     setPointField(L, "normal", info.normal);
-    setNumberField(L, "fraction", info.fraction);
+    putNumberField(L, "fraction", info.fraction);
 }
 
 }  // namespace brim

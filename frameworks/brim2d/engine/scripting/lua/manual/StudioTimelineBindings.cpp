@@ -52,7 +52,7 @@ private:
 };
 
 template <class T>
-T* selfOf(lua_State* L, const char* luaName) {
+T* timelineSelfOf(lua_State* L, const char* luaName) {
     return L ? bind::readSelf<T>(L, bind::studioClassKey(luaName)) : nullptr;
 }
 
@@ -68,7 +68,7 @@ int pushSingleton(lua_State* L, const char* luaName) {
 }  // namespace
 
 int setTimelineFrameEventCallFunc(lua_State* L) {
-    auto* timeline = selfOf<ActionTimeline>(L, "ccs.ActionTimeline");
+    auto* timeline = timelineSelfOf<ActionTimeline>(L, "ccs.ActionTimeline");
     if (!timeline || argumentCount(L) != 1) {
         return refuseManualCall(L, "ccs.ActionTimeline", "setFrameEventCallFunc", timeline, "1 argument");
     }

@@ -21,15 +21,15 @@ namespace brim {
 
 namespace {
 
-constexpr const char* kClassName = "cc.WebSocket";
+constexpr const char* kWebSocketClassName = "cc.WebSocket";
 
 using checked::raiseArgumentError;
 
 /** The object at index 1 when it is one; the checks have passed. */
 LuaWebSocket* self(lua_State* L) { return static_cast<LuaWebSocket*>(tolua_tousertype(L, 1, nullptr)); }
 
-bool isClassCall(lua_State* L, tolua_Error* error) { return tolua_isusertable(L, 1, kClassName, 0, error); }
-bool isObjectCall(lua_State* L, tolua_Error* error) { return tolua_isusertype(L, 1, kClassName, 0, error); }
+bool isClassCall(lua_State* L, tolua_Error* error) { return tolua_isusertable(L, 1, kWebSocketClassName, 0, error); }
+bool isObjectCall(lua_State* L, tolua_Error* error) { return tolua_isusertype(L, 1, kWebSocketClassName, 0, error); }
 
 /** A URL or protocol name: a Lua string itself, not a number that would read as one. */
 bool isText(lua_State* L, int index, tolua_Error* error)
@@ -54,12 +54,12 @@ int pushNewConnection(lua_State* L, const std::vector<std::string>* protocols)
 {
     auto* ws = new LuaWebSocket();
     ws->init(ws, stringAt(L, 2), protocols);
-    tolua_pushusertype(L, ws, kClassName);
+    tolua_pushusertype(L, ws, kWebSocketClassName);
     tolua_register_gc(L, lua_gettop(L));
     return 1;
 }
 
-int create(lua_State* L)
+int createWebSocket(lua_State* L)
 {
     tolua_Error error;
     if (!isClassCall(L, &error) || !isText(L, 2, &error) || !tolua_isnoobj(L, 3, &error))
@@ -186,14 +186,14 @@ int collect(lua_State* L)
 
 void register_web_socket(lua_State* L)
 {
-    tolua_usertype(L, kClassName);
+    tolua_usertype(L, kWebSocketClassName);
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
-    tolua_cclass(L, "WebSocket", kClassName, "", collect);
+    tolua_cclass(L, "WebSocket", kWebSocketClassName, "", collect);
     tolua_beginmodule(L, "WebSocket");
-    tolua_function(L, "create", create);
+    tolua_function(L, "create", createWebSocket);
     tolua_function(L, "createByAProtocol", createByAProtocol);
     tolua_function(L, "createByProtocolArray", createByProtocolArray);
     tolua_function(L, "getReadyState", getReadyState);
@@ -206,7 +206,7 @@ void register_web_socket(lua_State* L)
 
 int register_web_socket_manual(lua_State* L)
 {
-    lua_pushstring(L, kClassName);
+    lua_pushstring(L, kWebSocketClassName);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_istable(L, -1)) {
         lua_pushstring(L, "registerScriptHandler");

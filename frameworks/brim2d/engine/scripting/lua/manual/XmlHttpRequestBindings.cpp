@@ -16,11 +16,11 @@ namespace brim {
 
 namespace {
 
-constexpr const char* kClassName = "cc.XMLHttpRequest";
+constexpr const char* kRequestClassName = "cc.XMLHttpRequest";
 constexpr auto kReadyStateKind = ScriptHandlerMgr::HandlerType::XMLHTTPREQUEST_READY_STATE_CHANGE;
 
-LuaMinXmlHttpRequest* self(lua_State* L) {
-    if (!isLuaUserType(L, 1, kClassName, 0)) return nullptr;
+LuaMinXmlHttpRequest* requestOf(lua_State* L) {
+    if (!isLuaUserType(L, 1, kRequestClassName, 0)) return nullptr;
     return static_cast<LuaMinXmlHttpRequest*>(static_cast<Ref*>(luaUserTypePointer(L, 1)));
 }
 
@@ -32,19 +32,19 @@ std::string stringArgument(lua_State* L, int index) {
 }
 
 int refuse(lua_State* L, const char* method, const void* request, const char* counts) {
-    return manual::refuseManualCall(L, kClassName, method, request, counts);
+    return manual::refuseManualCall(L, kRequestClassName, method, request, counts);
 }
 
 int luaNew(lua_State* L) {
     if (manual::argumentCount(L) != 0) return refuse(L, "new", L, "0 arguments");
     auto* request = new LuaMinXmlHttpRequest();
     request->autorelease();
-    toluafixPushObject(L, int(request->_ID), &request->_luaID, request, kClassName);
+    toluafixPushObject(L, int(request->_ID), &request->_luaID, request, kRequestClassName);
     return 1;
 }
 
 int luaOpen(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     const int count = manual::argumentCount(L);
     if (!request || count < 2 || count > 3) return refuse(L, "open", request, "2 or 3 arguments");
     const bool async = count >= 3 ? lua_toboolean(L, 4) != 0 : true;
@@ -53,7 +53,7 @@ int luaOpen(lua_State* L) {
 }
 
 int luaSend(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request || manual::argumentCount(L) > 1) return refuse(L, "send", request, "0 or 1 arguments");
     size_t size = 0;
     const char* data = manual::argumentCount(L) == 1 ? lua_tolstring(L, 2, &size) : nullptr;
@@ -62,19 +62,19 @@ int luaSend(lua_State* L) {
 }
 
 int luaAbort(lua_State* L) {
-    if (!self(L)) return refuse(L, "abort", nullptr, "");
+    if (!requestOf(L)) return refuse(L, "abort", nullptr, "");
     return 0;
 }
 
 int luaSetRequestHeader(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request || manual::argumentCount(L) != 2) return refuse(L, "setRequestHeader", request, "2 arguments");
     request->setRequestHeader(stringArgument(L, 2), stringArgument(L, 3));
     return 0;
 }
 
 int luaGetAllResponseHeaders(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request || manual::argumentCount(L) != 0) return refuse(L, "getAllResponseHeaders", request, "0 arguments");
     const std::string all = request->getAllResponseHeaders();
     lua_pushlstring(L, all.data(), all.size());
@@ -82,7 +82,7 @@ int luaGetAllResponseHeaders(lua_State* L) {
 }
 
 int luaGetResponseHeader(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request || manual::argumentCount(L) != 1) return refuse(L, "getResponseHeader", request, "1 argument");
     const std::string* value = request->getResponseHeader(stringArgument(L, 2));
     if (!value) return 0;
@@ -91,14 +91,14 @@ int luaGetResponseHeader(lua_State* L) {
 }
 
 int luaRegisterScriptHandler(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request || manual::argumentCount(L) != 1) return refuse(L, "registerScriptHandler", request, "1 argument");
     manual::bindHandler(L, 2, request, kReadyStateKind);
     return 0;
 }
 
 int luaUnregisterScriptHandler(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request || manual::argumentCount(L) != 0) return refuse(L, "unregisterScriptHandler", request, "0 arguments");
     ScriptHandlerMgr::getInstance()->unregisterScriptHandler(request, kReadyStateKind);
     return 0;
@@ -123,8 +123,8 @@ void pushByteArray(lua_State* L, const std::vector<char>& bytes) {
 void pushString(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
 
 int getResponse(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
-    if (!request) return bind::refuseSelf(L, kClassName, "response");
+    LuaMinXmlHttpRequest* request = requestOf(L);
+    if (!request) return bind::refuseSelf(L, kRequestClassName, "response");
     if (request->getResponseType() == int(LuaMinXmlHttpRequest::ResponseType::ARRAY_BUFFER)) {
         pushByteArray(L, request->getResponseData());
     } else {
@@ -134,8 +134,8 @@ int getResponse(lua_State* L) {
 }
 
 int getResponseData(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
-    if (!request) return bind::refuseSelf(L, kClassName, "responseData");
+    LuaMinXmlHttpRequest* request = requestOf(L);
+    if (!request) return bind::refuseSelf(L, kRequestClassName, "responseData");
     pushBytes(L, request->getResponseData());
     return 1;
 }
@@ -144,16 +144,16 @@ int getResponseData(lua_State* L) {
 template <class Value, Value (LuaMinXmlHttpRequest::*get)() const, void (*pushValue)(lua_State*, Value),
           const char* kName>
 int getter(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
-    if (!request) return bind::refuseSelf(L, kClassName, kName);
+    LuaMinXmlHttpRequest* request = requestOf(L);
+    if (!request) return bind::refuseSelf(L, kRequestClassName, kName);
     pushValue(L, (request->*get)());
     return 1;
 }
 
 template <const std::string& (LuaMinXmlHttpRequest::*get)() const, const char* kName>
 int textGetter(lua_State* L) {
-    LuaMinXmlHttpRequest* request = self(L);
-    if (!request) return bind::refuseSelf(L, kClassName, kName);
+    LuaMinXmlHttpRequest* request = requestOf(L);
+    if (!request) return bind::refuseSelf(L, kRequestClassName, kName);
     pushString(L, (request->*get)());
     return 1;
 }
@@ -164,7 +164,7 @@ void pushBool(lua_State* L, bool value) { lua_pushboolean(L, value); }
 
 /** The value assigned, when exactly one came; null after the refusal's line. */
 LuaMinXmlHttpRequest* setterTarget(lua_State* L, const char* property) {
-    LuaMinXmlHttpRequest* request = self(L);
+    LuaMinXmlHttpRequest* request = requestOf(L);
     if (request && manual::argumentCount(L) == 1) return request;
     refuse(L, property, request, "1 value");
     return nullptr;
@@ -200,7 +200,7 @@ int setWithCredentials(lua_State* L) {
     return 0;
 }
 
-const luaL_Reg kMethods[] = {
+const luaL_Reg kRequestMethods[] = {
     {"new", luaNew},
     {"open", luaOpen},
     {"send", luaSend},
@@ -208,8 +208,8 @@ const luaL_Reg kMethods[] = {
     {"setRequestHeader", luaSetRequestHeader},
     {"getAllResponseHeaders", luaGetAllResponseHeaders},
     {"getResponseHeader", luaGetResponseHeader},
-    {"registerScriptHandler", luaRegisterScriptHandler},
-    {"unregisterScriptHandler", luaUnregisterScriptHandler},
+    {"registerScriptHandler", registerRequestHandler},
+    {"unregisterScriptHandler", unregisterRequestHandler},
     {nullptr, nullptr},
 };
 
@@ -244,20 +244,20 @@ const Property kProperties[] = {
 }  // namespace
 
 void register_xml_http_request(lua_State* L) {
-    tolua_usertype(L, kClassName);
+    tolua_usertype(L, kRequestClassName);
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
     // No collector: objects live by their reference counts, never by Lua's.
-    tolua_cclass(L, "XMLHttpRequest", kClassName, "cc.Ref", nullptr);
+    tolua_cclass(L, "XMLHttpRequest", kRequestClassName, "cc.Ref", nullptr);
     tolua_beginmodule(L, "XMLHttpRequest");
-    for (const luaL_Reg* method = kMethods; method->name; ++method) tolua_function(L, method->name, method->func);
+    for (const luaL_Reg* method = kRequestMethods; method->name; ++method) tolua_function(L, method->name, method->func);
     for (const Property& property : kProperties) tolua_variable(L, property.name, property.get, property.set);
     tolua_endmodule(L);
     tolua_endmodule(L);
     tolua_endmodule(L);
-    registerLuaTypeName<LuaMinXmlHttpRequest>("XMLHttpRequest", kClassName);
+    registerLuaTypeName<LuaMinXmlHttpRequest>("XMLHttpRequest", kRequestClassName);
 }
 
 }  // namespace brim

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "director/Director.h"
+
+namespace brim {
+
+/** The running director's content scale factor: the points-to-pixels ratio
+ *  textures, fonts and sprite frames are sized by. */
+inline float contentScaleFactor() { return Director::getInstance()->getContentScaleFactor(); }
+
+}  // namespace brim
