@@ -38,7 +38,7 @@ const char* const kArmatureExport = R"({
 })";
 
 // A node with a child of action tag 7 and a 20-frame timeline with events at frames 0 and 4.
-const char* const kTimelineFile = R"({
+const char* const kFrameEventTimelineFile = R"({
   "nodeTree": {"classname": "Node", "options": {"visible": true}, "children": [
     {"classname": "Node", "options": {"tag": 5, "actionTag": 7, "visible": true}, "children": []}]},
   "action": {"duration": 20, "speed": 1, "timelines": [
@@ -565,7 +565,7 @@ protected:
         folder.write("hero.json", kArmatureExport);
         folder.write("skeleton.json", kSkeleton);
         folder.write("skeleton.atlas", kSkeletonAtlas);
-        ASSERT_EQ(run("timeline = '" + folder.write("timeline.json", kTimelineFile) + "'"), "");
+        ASSERT_EQ(run("timeline = '" + folder.write("timeline.json", kFrameEventTimelineFile) + "'"), "");
         ASSERT_EQ(run("document = '" + folder.write("hit.ccbi", builderDocument()) + "'"), "");
         searchPaths = brim::FileUtils::getInstance()->getSearchPaths();
         brim::FileUtils::getInstance()->setSearchPaths({folder.path()});

@@ -120,7 +120,7 @@ int close(lua_State* L)
         return raiseArgumentError(L, "#ferror in function 'close'.", &error);
     LuaWebSocket* ws = self(L);
     if (!ws)
-        return bind::refuseSelf(L, kClassName, "close");
+        return bind::refuseSelf(L, kWebSocketClassName, "close");
     ws->close();
     return 0;
 }
@@ -134,7 +134,7 @@ int sendString(lua_State* L)
     size_t length = 0;
     const char* data = lua_tolstring(L, 2, &length);
     if (!ws)
-        return bind::refuseSelf(L, kClassName, "sendString");
+        return bind::refuseSelf(L, kWebSocketClassName, "sendString");
     if (!data)
         return 0;
     // A text message cannot carry a zero byte: such data goes out as binary, whole.
@@ -158,7 +158,7 @@ int registerScriptHandler(lua_State* L)
         return raiseArgumentError(L, "#ferror in function 'registerScriptHandler'.", &error);
     LuaWebSocket* ws = self(L);
     if (!ws)
-        return bind::refuseSelf(L, kClassName, "registerScriptHandler");
+        return bind::refuseSelf(L, kWebSocketClassName, "registerScriptHandler");
     ScriptHandlerMgr::getInstance()->registerScriptHandler(static_cast<network::WebSocket*>(ws),
                                                            toluafixRefFunction(L, 2), kindOf(L, 3));
     return 0;
@@ -171,7 +171,7 @@ int unregisterScriptHandler(lua_State* L)
         return raiseArgumentError(L, "#ferror in function 'unregisterScriptHandler'.", &error);
     LuaWebSocket* ws = self(L);
     if (!ws)
-        return bind::refuseSelf(L, kClassName, "unregisterScriptHandler");
+        return bind::refuseSelf(L, kWebSocketClassName, "unregisterScriptHandler");
     ScriptHandlerMgr::getInstance()->unregisterScriptHandler(static_cast<network::WebSocket*>(ws), kindOf(L, 2));
     return 0;
 }

@@ -90,14 +90,14 @@ int luaGetResponseHeader(lua_State* L) {
     return 1;
 }
 
-int luaRegisterScriptHandler(lua_State* L) {
+int registerRequestHandler(lua_State* L) {
     LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request || manual::argumentCount(L) != 1) return refuse(L, "registerScriptHandler", request, "1 argument");
     manual::bindHandler(L, 2, request, kReadyStateKind);
     return 0;
 }
 
-int luaUnregisterScriptHandler(lua_State* L) {
+int unregisterRequestHandler(lua_State* L) {
     LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request || manual::argumentCount(L) != 0) return refuse(L, "unregisterScriptHandler", request, "0 arguments");
     ScriptHandlerMgr::getInstance()->unregisterScriptHandler(request, kReadyStateKind);
