@@ -29,7 +29,7 @@ T* engineObjectAt(lua_State* L, int index) {
 
 int create(lua_State* L) {
     if (manual::argumentCount(L) != 0) {
-        return bind::refuseCount(L, kClassName, "create", manual::argumentCount(L), "0 arguments");
+        return bind::refuseCount(L, kProxyClassName, "create", manual::argumentCount(L), "0 arguments");
     }
     CCBProxy* proxy = CCBProxy::create();
     if (!proxy) return 0;
@@ -40,7 +40,7 @@ int create(lua_State* L) {
 int createCCBReader(lua_State* L) {
     auto* proxy = engineObjectAt<CCBProxy>(L, 1);
     if (!proxy || manual::argumentCount(L) != 0) {
-        return manual::refuseManualCall(L, kClassName, "createCCBReader", proxy, "0 arguments");
+        return manual::refuseManualCall(L, kProxyClassName, "createCCBReader", proxy, "0 arguments");
     }
     pushObjectToLua(L, "cc.CCBReader", proxy->createCCBReader());
     return 1;
@@ -48,7 +48,7 @@ int createCCBReader(lua_State* L) {
 
 /** file name, reader [, set owner (true)] */
 int readCCBFromFile(lua_State* L) {
-    manual::ManualCall call(L, kClassName, "readCCBFromFile");
+    manual::ManualCall call(L, kProxyClassName, "readCCBFromFile");
     auto* proxy = engineObjectAt<CCBProxy>(L, 1);
     const int argc = manual::argumentCount(L);
     if (!proxy || argc < 2 || argc > 3) return call.refuse(proxy, "2 or 3 arguments");
@@ -65,7 +65,7 @@ int readCCBFromFile(lua_State* L) {
 int getNodeTypeName(lua_State* L) {
     auto* proxy = engineObjectAt<CCBProxy>(L, 1);
     if (!proxy || manual::argumentCount(L) != 1) {
-        return manual::refuseManualCall(L, kClassName, "getNodeTypeName", proxy, "1 argument");
+        return manual::refuseManualCall(L, kProxyClassName, "getNodeTypeName", proxy, "1 argument");
     }
     const char* name = proxy->getNodeTypeName(engineObjectAt<Node>(L, 2));
     name ? lua_pushstring(L, name) : lua_pushnil(L);
@@ -78,7 +78,7 @@ int getNodeTypeName(lua_State* L) {
  * other kinds must keep their function.
  */
 int setCallback(lua_State* L) {
-    manual::ManualCall call(L, kClassName, "setCallback");
+    manual::ManualCall call(L, kProxyClassName, "setCallback");
     auto* proxy = engineObjectAt<CCBProxy>(L, 1);
     const int argc = manual::argumentCount(L);
     if (!proxy || argc < 2 || argc > 3) return call.refuse(proxy, "2 or 3 arguments");
