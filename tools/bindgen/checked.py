@@ -99,6 +99,14 @@ class Argument:
         """The Lua values the argument takes."""
         return 1
 
+    def walk_forms(self):
+        """The forms of its Lua values, in the words of the edge-number walk."""
+        if self.form in NUMBER_FORMS:
+            return ["num"]
+        if self.type:
+            return ["obj:" + self.type]
+        return [{"bytes": "str"}.get(self.form, self.form)]
+
     def check(self, index):
         optional = 1 if self.optional else 0
         form = self.form
@@ -191,6 +199,13 @@ class Function:
         lua_args = [argument for argument in self.args if argument.takes_lua_value()]
         required = sum(argument.width() for argument in lua_args if not argument.optional)
         return list(range(required, sum(argument.width() for argument in lua_args) + 1))
+
+    def walk_forms(self):
+        forms = []
+        for argument in self.args:
+            if argument.takes_lua_value():
+                forms += [("?" if argument.optional else "") + form for form in argument.walk_forms()]
+        return forms
 
     def code(self, natives, scope):
         name = self.error_name()
@@ -352,8 +367,22 @@ class CheckedTable:
         for function in self.functions:
             out.append("%s - %s function %s" % (self.listed_as or "_G", function.lua_name,
                                                 ",".join(map(str, function.lua_counts()))))
-        for name, counts in self.hand_written:
+        for name, counts, *_ in self.hand_written:
             out.append("%s - %s function %s" % (self.listed_as or "_G", name, counts))
+        return out
+
+    def signatures(self):
+        """The edge-number walk's lines: owner name kind argument forms."""
+        out = []
+        for entry in self.classes:
+            for function in self.methods[entry["lua"]]:
+                out.append(" ".join([entry["lua"], function.lua_name, function.kind] + function.walk_forms()))
+        owner = self.listed_as or "_G"
+        for function in self.functions:
+            out.append(" ".join([owner, function.lua_name, "function"] + function.walk_forms()))
+        for name, counts, *forms in self.hand_written:
+            numbers = " ".join(["num"] * int(counts.split(",")[-1]))
+            out.append(" ".join([owner, name, "function", forms[0] if forms else numbers]).rstrip())
         return out
 
 
@@ -384,6 +413,9 @@ class ArrayArgument(Argument):
 
     def width(self):
         return 2
+
+    def walk_forms(self):
+        return ["len", self.form.split(":", 1)[0]]
 
     def check(self, index):
         return "(tolua_isnumber(L, %d, 0, &error) && tolua_istable(L, %d, 0, &error))" % (index, index + 1)
