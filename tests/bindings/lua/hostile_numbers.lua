@@ -26,6 +26,13 @@ local ending = {
   ["cc.Director.popToSceneStackLevel"] = true,
   ["cc.GLViewProtocol.end"] = true,
 }
+-- Methods that, told so by their last argument, hand the caller the
+-- reference the array held: a script must release it, so they are called
+-- without that argument.
+local handsOverReference = {
+  ["CCArray.removeObjectAtIndex"] = true,
+  ["CCArray.replaceObjectAtIndex"] = true,
+}
 local skipped = {}
 for name in string.gmatch(os.getenv("HOSTILE_SKIP") or "", "[^,]+") do
   skipped[name] = true
@@ -87,14 +94,20 @@ local function madeOf(name)
   end
   return nil
 end
-local function specimenOf(name)
-  if specimens[name] == nil then
-    specimens[name] = madeOf(name) or false
-    for _, other in ipairs(classNames) do
-      if specimens[name] then break end
-      if other ~= name and derivesFrom(other, name) then specimens[name] = madeOf(other) or false end
-    end
+-- An object of the class or, failing that, of a class derived from it.
+local function freshOf(name)
+  local made = madeOf(name)
+  for _, other in ipairs(classNames) do
+    if made then break end
+    if other ~= name and derivesFrom(other, name) then made = madeOf(other) end
   end
+  return made
+end
+-- The arguments' objects, one per class and owner. The receiver is never
+-- one of them: a node made its own child or user object would be a
+-- reference loop the script made, a leak but no fault.
+local function specimenOf(name)
+  if specimens[name] == nil then specimens[name] = freshOf(name) or false end
   return specimens[name] or nil
 end
 
@@ -213,7 +226,7 @@ for _, owner in ipairs(owners) do
     stage = cc.Node:create()
     if scene then scene:addChild(stage) end
     local class = lookup(owner)
-    local receiverOfInstances = bases[owner] ~= nil and specimenOf(owner) or nil
+    local receiverOfInstances = bases[owner] ~= nil and freshOf(owner) or nil
     -- A class without an argument-less factory gets the object its own
     -- creators make from well-formed arguments: their calls come first.
     local ordered = {}
@@ -245,7 +258,9 @@ for _, owner in ipairs(owners) do
         if signature.kind == "function" then receiver = nil end
         if signature.kind ~= "instance" or receiver then
           note(full)
-          walk(fn, receiver, signature.forms)
+          local forms = signature.forms
+          if handsOverReference[full] then forms = {unpack(forms, 1, #forms - 1)} end
+          walk(fn, receiver, forms)
         end
       end
     end
