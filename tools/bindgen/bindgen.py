@@ -799,6 +799,11 @@ def manual_signatures(table):
                     continue
                 words = [manual_walk_form(word) for word in split_form(form)]
                 out.append(" ".join([owner, name, kind] + words))
+    # Fields a script writes are walked as one-argument setters of kind "field".
+    for owner, fields in getattr(table, "FIELDS", []):
+        for name, access, value in fields:
+            if "write" in access:
+                out.append(" ".join([owner, name, "field", manual_walk_form(value)]))
     return out
 
 

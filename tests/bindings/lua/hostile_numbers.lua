@@ -1,6 +1,7 @@
 -- Calls every bound overload that takes a number with well-formed arguments
 -- but one: that one gets NaN, an infinity, a negative number, 0, 2^31, 2^32-1
--- or -2^31-1, directly or in every field of its table. A call once with every
+-- or -2^31-1, directly or in every field of its table. The fields scripts
+-- write on hand-written classes (kind "field") are set the same way. A call once with every
 -- number at the same edge reaches counts times sizes. What the calls make is
 -- shown and run, and each class's calls end in a frame, so state a setter
 -- let through is drawn and stepped too.
@@ -186,6 +187,11 @@ local function callWith(fn, receiver, args, count)
   if results[1] then keep(results[2]) end
 end
 
+-- A field a script writes, as a setter.
+local function fieldSetter(name)
+  return function(object, value) object[name] = value end
+end
+
 -- The object a creator makes from well-formed arguments, if any.
 local function wellFormed(class, signature)
   local fn = type(class) == "table" and class[signature.name]
@@ -231,10 +237,10 @@ for _, owner in ipairs(owners) do
     -- creators make from well-formed arguments: their calls come first.
     local ordered = {}
     for _, signature in ipairs(byOwner[owner]) do
-      if signature.kind ~= "instance" then ordered[#ordered + 1] = signature end
+      if signature.kind ~= "instance" and signature.kind ~= "field" then ordered[#ordered + 1] = signature end
     end
     for _, signature in ipairs(byOwner[owner]) do
-      if signature.kind == "instance" then ordered[#ordered + 1] = signature end
+      if signature.kind == "instance" or signature.kind == "field" then ordered[#ordered + 1] = signature end
     end
     for _, signature in ipairs(ordered) do
       local full = owner .. "." .. signature.name
@@ -250,13 +256,14 @@ for _, owner in ipairs(owners) do
     for _, signature in ipairs(ordered) do
       local full = owner .. "." .. signature.name
       local fn = type(class) == "table" and class[signature.name]
+      if signature.kind == "field" then fn = fieldSetter(signature.name) end
       local numbered = false
       for _, form in ipairs(signature.forms) do numbered = numbered or carriesNumbers(form) end
       if numbered and type(fn) == "function" and not ending[full] and not skipped[full] then
         local receiver = class
-        if signature.kind == "instance" then receiver = receiverOfInstances end
+        if signature.kind == "instance" or signature.kind == "field" then receiver = receiverOfInstances end
         if signature.kind == "function" then receiver = nil end
-        if signature.kind ~= "instance" or receiver then
+        if (signature.kind ~= "instance" and signature.kind ~= "field") or receiver then
           note(full)
           local forms = signature.forms
           if handsOverReference[full] then forms = {unpack(forms, 1, #forms - 1)} end
