@@ -389,11 +389,13 @@ class CheckedTable:
 # --- array arguments -------------------------------------------------------------
 #
 # "floats:MIN" and "ints:MIN": two Lua values, a length and an array table,
-# passed as a buffer of that many 32-bit floats or integers (entries 1 to
-# length; missing ones 0). MIN is the least length the engine call reads, a
-# C++ expression over the earlier arguments a0, a1, ...: a shorter or
-# negative length raises the function's argument error, so the call never
-# reads past the buffer.
+# passed as a buffer of 32-bit floats or integers (entries 1 to length;
+# missing ones 0). MIN is the least length the engine call reads, a C++
+# expression over the earlier arguments a0, a1, ...: a shorter or negative
+# length raises the function's argument error, so the call never reads past
+# the buffer. The buffer holds the MIN values the call reads (a longer
+# length reads no more of the table), and a MIN past
+# brim::checked::kMostArrayValues raises the same error.
 
 ARRAY_READS = {"floats": "readFloats", "ints": "readInts"}
 
@@ -423,9 +425,13 @@ class ArrayArgument(Argument):
     def read(self, name, index, natives):
         refuse = 'return brim::checked::raiseLengthError(L, "#ferror in function \'%s\'.", %d);' \
             % (self.error_name, index)
+        # Only the values the call reads are copied: a script's length past
+        # them sizes no buffer, and a count past any shader's is refused.
         lines = ["const int32_t %s_length = brim::bind::checkedInt(tolua_tonumber(L, %d, 0));" % (name, index),
-                 "if (!brim::checked::coversAtLeast(%s_length, %s)) %s" % (name, self.least, refuse),
-                 "const auto %s = brim::checked::%s(L, %d, %s_length);" % (name, self.reader, index + 1, name),
+                 "if (!brim::checked::coversAtLeast(%s_length, %s) || int64_t(%s) > brim::checked::kMostArrayValues) %s"
+                 % (name, self.least, self.least, refuse),
+                 "const auto %s = brim::checked::%s(L, %d, int32_t(std::min<int64_t>(%s_length, %s)));"
+                 % (name, self.reader, index + 1, name, self.least),
                  "if (!%s) %s" % (name, refuse)]
         return "\n    ".join(lines), "%s.get()" % name
 
