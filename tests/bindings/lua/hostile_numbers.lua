@@ -81,9 +81,11 @@ local function derivesFrom(class, ancestor)
   return false
 end
 
--- Objects from the classes' own argument-less factories, made afresh for
--- each owner: the calls before may have left the last ones in any state.
+-- Objects from the classes' own argument-less factories or, failing those,
+-- their creators given well-formed arguments, made afresh for each owner:
+-- the calls before may have left the last ones in any state.
 local specimens
+local wellFormed
 local function madeOf(name)
   local class = lookup(name)
   if type(class) ~= "table" then return nil end
@@ -91,6 +93,12 @@ local function madeOf(name)
     if type(class[factory]) == "function" then
       local ok, object = pcall(class[factory], class)
       if ok and type(object) == "userdata" then return object end
+    end
+  end
+  for _, signature in ipairs(byOwner[name] or {}) do
+    if signature.kind == "static" and signature.name:match("^create") then
+      local object = wellFormed(class, signature)
+      if type(object) == "userdata" then return object end
     end
   end
   return nil
@@ -108,7 +116,10 @@ end
 -- one of them: a node made its own child or user object would be a
 -- reference loop the script made, a leak but no fault.
 local function specimenOf(name)
-  if specimens[name] == nil then specimens[name] = freshOf(name) or false end
+  if specimens[name] == nil then
+    specimens[name] = false  -- creators that need each other's objects get none
+    specimens[name] = freshOf(name) or false
+  end
   return specimens[name] or nil
 end
 
@@ -193,7 +204,7 @@ local function fieldSetter(name)
 end
 
 -- The object a creator makes from well-formed arguments, if any.
-local function wellFormed(class, signature)
+function wellFormed(class, signature)
   local fn = type(class) == "table" and class[signature.name]
   if type(fn) ~= "function" then return nil end
   local args = {}
