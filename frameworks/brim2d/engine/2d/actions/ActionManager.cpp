@@ -83,11 +83,11 @@ void ActionManager::removeActionAt(std::size_t index, ElementIt element) {
 }
 
 void ActionManager::removeAllActions() {
-    for (auto it = _elementOrder.begin(); it != _elementOrder.end();) {
-        auto next = std::next(it);
-        removeAllActionsFromTarget(it->target);
-        it = next;
-    }
+    // Letting one target's actions go may free other targets (a node's
+    // children with it), and their elements: the walk goes over held targets.
+    Vector<Node*> targets;
+    for (const Element& element : _elementOrder) targets.pushBack(element.target);
+    for (Node* target : targets) removeAllActionsFromTarget(target);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -199,6 +199,9 @@ void ActionManager::stepElement(Element& element, float dt) {
 }
 
 void ActionManager::update(float dt) {
+    // The targets of emptied elements, let go after the walk: a target freed
+    // during it could free others, and the elements the walk goes to next.
+    Vector<Node*> emptiedTargets;
     for (auto it = _elementOrder.begin(); it != _elementOrder.end();) {
         _currentElement = &*it;
         _currentElementEmptied = false;
@@ -206,7 +209,10 @@ void ActionManager::update(float dt) {
         if (!it->paused) stepElement(*it, dt);
 
         auto next = std::next(it);
-        if (_currentElementEmptied && it->actions.empty()) deleteElement(it);
+        if (_currentElementEmptied && it->actions.empty()) {
+            emptiedTargets.pushBack(it->target);
+            deleteElement(it);
+        }
         it = next;
     }
     _currentElement = nullptr;
