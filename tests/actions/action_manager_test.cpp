@@ -212,6 +212,23 @@ TEST_F(ActionManagerTest, LettingATargetGoMayStopTheNextTargetsActions) {
     b->release();
 }
 
+TEST_F(ActionManagerTest, AnActionWhoseReleaseStopsItsOwnTargetGoesOnce) {
+    a->retain();
+    // Released last of a's two: it then stops a's actions from inside the removal.
+    run(a, "first");
+    manager->addAction(StopsOtherOnRelease::create(manager, a), a, false);
+    pool.clear();
+    manager->removeAllActionsFromTarget(a);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(a), 0);
+    // One at a time: the last one's release finds the element being settled.
+    StopsOtherOnRelease* last = StopsOtherOnRelease::create(manager, a);
+    manager->addAction(last, a, false);
+    pool.clear();
+    manager->removeAction(last);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(a), 0);
+    a->release();
+}
+
 TEST_F(ActionManagerTest, PauseAllAndResumeRestoreOnlyTheRunningTargets) {
     Node* c = Node::create();
     run(a, "a");

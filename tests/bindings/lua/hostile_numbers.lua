@@ -86,7 +86,18 @@ end
 -- the calls before may have left the last ones in any state.
 local specimens
 local wellFormed
+-- The scene the walk runs in (made below, once the Director is at hand).
+local physicsScene
+-- Objects only another object hands out.
+local handedOut = {
+  -- The running scene's own, so that what the calls set is stepped too.
+  ["cc.PhysicsWorld"] = function() return physicsScene:getPhysicsWorld() end,
+}
 local function madeOf(name)
+  if handedOut[name] then
+    local ok, object = pcall(handedOut[name])
+    return ok and object or nil
+  end
   local class = lookup(name)
   if type(class) ~= "table" then return nil end
   for _, factory in ipairs({"getInstance", "create", "new"}) do
@@ -171,7 +182,14 @@ end
 local edges = {0 / 0, 1 / 0, -1 / 0, -1, 0, 2 ^ 31, 2 ^ 32 - 1, -2 ^ 31 - 1}
 
 local director = cc.Director:getInstance()
-director:runWithScene(cc.Scene:create())
+-- A scene with a physics world: bodies the calls make and set are stepped.
+physicsScene = cc.Scene:createWithPhysics()
+director:runWithScene(physicsScene)
+-- Frames that drew, counted by a node of the scene.
+local frames = 0
+local ticker = cc.Node:create()
+physicsScene:addChild(ticker)
+ticker:scheduleUpdateWithPriorityLua(function() frames = frames + 1 end, 0)
 
 -- What a call made is shown (a node) or run (an action) until the frame.
 local stage
@@ -239,7 +257,7 @@ end
 for _, owner in ipairs(owners) do
   if not skipped[owner] then
     specimens = {}
-    local scene = director:getRunningScene()
+    local scene = director:getRunningScene() or physicsScene
     stage = cc.Node:create()
     if scene then scene:addChild(stage) end
     local class = lookup(owner)
@@ -287,8 +305,13 @@ for _, owner in ipairs(owners) do
       note("the window is gone after the calls of " .. owner)
       break
     end
-    director:mainLoop()
+    -- An interval of years is what the calls asked for, not a fault: the
+    -- frames (the Director's and the application's) come back to the usual
+    -- rate. That restarts the animation, whose first frame draws nothing,
+    -- so two follow.
     director:setAnimationInterval(1 / 60)
+    director:mainLoop()
+    director:mainLoop()
     pcall(function()
       stage:stopAllActions()
       stage:removeFromParent()
@@ -296,6 +319,6 @@ for _, owner in ipairs(owners) do
   end
 end
 
-note("done " .. calls)
+note("done " .. calls .. " " .. frames)
 progress:close()
 director:endToLua()

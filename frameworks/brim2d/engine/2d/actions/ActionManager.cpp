@@ -70,6 +70,9 @@ void ActionManager::removeActionAt(std::size_t index, ElementIt element) {
         action->retain();
         element->currentActionRemoved = true;
     }
+    // Held until the element is settled: its release may call back into the
+    // manager, for this very target too.
+    action->retain();
     element->actions.erase(index);
     if (element->stepIndex >= static_cast<int>(index)) --element->stepIndex;
 
@@ -80,6 +83,7 @@ void ActionManager::removeActionAt(std::size_t index, ElementIt element) {
             deleteElement(element);
         }
     }
+    action->release();
 }
 
 void ActionManager::removeAllActions() {
@@ -102,7 +106,10 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         current->retain();
         element->currentActionRemoved = true;
     }
-    while (!element->actions.empty()) element->actions.popBack();
+    // Released only when the element is settled: an action's release may
+    // call back into the manager, for this very target too.
+    const Vector<Action*> dropped = std::move(element->actions);
+    element->actions.clear();
     // As if each had been removed on its own: an action appended by the
     // current step is still stepped in this frame.
     element->stepIndex = -1;
