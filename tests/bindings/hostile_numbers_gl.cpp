@@ -100,6 +100,15 @@ TEST(HostileNumbers, NoEdgeNumberCrashesOrHangsTheProcess) {
     std::string list;
     for (const std::string& name : crashed) list += "\n  " + name;
     EXPECT_TRUE(crashed.empty()) << "functions an edge number ended the process with:" << list;
+
+    // "done <calls> <frames>": the frames between the classes drew, so what
+    // the calls set was drawn and stepped, not only stored.
+    const std::vector<std::string> walked = lines(readFile(progress));
+    std::istringstream done(walked.empty() ? "" : walked.back());
+    std::string word;
+    long calls = 0, frames = 0;
+    done >> word >> calls >> frames;
+    EXPECT_GT(frames, 0) << "no frame drew during the walk";
 }
 
 }  // namespace
