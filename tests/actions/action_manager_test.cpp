@@ -168,6 +168,67 @@ TEST_F(ActionManagerTest, TagLookupIgnoresTheOriginalTargetButRemovalDoesNot) {
     EXPECT_EQ(1, manager->getNumberOfRunningActionsInTarget(a));
 }
 
+// An action (or any object) whose release stops another target's actions,
+// as a node's destructor may when the manager lets the last reference go.
+class StopsOtherOnRelease : public ProbeAction {
+public:
+    static StopsOtherOnRelease* create(ActionManager* manager, Node* other) {
+        auto* action = new StopsOtherOnRelease();
+        action->initWithDuration(10.0f);
+        action->_manager = manager;
+        action->_other = other;
+        action->autorelease();
+        return action;
+    }
+    ~StopsOtherOnRelease() override { _manager->removeAllActionsFromTarget(_other); }
+
+private:
+    ActionManager* _manager = nullptr;
+    Node* _other = nullptr;
+};
+
+TEST_F(ActionManagerTest, LettingATargetGoMayStopTheNextTargetsActions) {
+    a->retain();
+    b->retain();
+    // All actions at once: the first one's release empties the next element.
+    manager->addAction(StopsOtherOnRelease::create(manager, b), a, false);
+    run(b, "b");
+    pool.clear();
+    manager->removeAllActions();
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(a), 0);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(b), 0);
+
+    // A step whose finished action empties its element: the target goes,
+    // and with it (through its user object) the next target's actions.
+    Node* held = Node::create();
+    held->setUserObject(StopsOtherOnRelease::create(manager, b));
+    run(held, "held", 0.05f);
+    run(b, "b");
+    pool.clear();
+    manager->update(0.1f);  // the first step starts the actions
+    manager->update(0.1f);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(b), 0);
+    a->release();
+    b->release();
+}
+
+TEST_F(ActionManagerTest, AnActionWhoseReleaseStopsItsOwnTargetGoesOnce) {
+    a->retain();
+    // Released last of a's two: it then stops a's actions from inside the removal.
+    run(a, "first");
+    manager->addAction(StopsOtherOnRelease::create(manager, a), a, false);
+    pool.clear();
+    manager->removeAllActionsFromTarget(a);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(a), 0);
+    // One at a time: the last one's release finds the element being settled.
+    StopsOtherOnRelease* last = StopsOtherOnRelease::create(manager, a);
+    manager->addAction(last, a, false);
+    pool.clear();
+    manager->removeAction(last);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(a), 0);
+    a->release();
+}
+
 TEST_F(ActionManagerTest, PauseAllAndResumeRestoreOnlyTheRunningTargets) {
     Node* c = Node::create();
     run(a, "a");

@@ -158,6 +158,8 @@ TEST_F(GLScripts, EveryCheckedFunctionNamesItselfAndTheArgument) {
         {"gl.readPixels(0, 0, 1, 1, 0x1908, 0x1401, 5)", "error in function 'glReadPixels'.", "argument #7"},
         {"gl.bufferData(0x8892, 2^31 - 1, m, 0x88E4)", "error in function 'glBufferData'.", "argument #2"},
         {"gl.bufferSubData(0x8892, 0, 2^31 - 1, m)", "error in function 'glBufferSubData'.", "argument #3"},
+        // A uniform count past any shader's: the buffer was sized by it.
+        {"gl.uniform4fv(0, 2^29, 2^31 - 1, m)", "error in function 'glUniform4fv'.", "argument #3"},
         {"gl.bufferSubData(0x8892, -1, 1, m)", "error in function 'glBufferSubData'.", "argument #2"},
         {"gl._texImage2D(0x0DE1, 0, 0x1908, 2, 2, 0, 0x1908, 0x1401, 15, {})", "error in function 'glTexImage2D'.",
          "argument #9"},

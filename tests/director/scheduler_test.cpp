@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace brim {
@@ -438,6 +440,34 @@ TEST_F(SchedulerScriptTest, ScriptThatUnschedulesEverythingFromItsCallbackIsSafe
     // Entries run last to first; the first call emptied the list.
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].first, 2);
+}
+
+// Unschedules its own timers when it goes, as a node does, and goes when
+// the callback of another target's timer lets the last reference go.
+class SelfUnscheduling : public Ref {
+public:
+    explicit SelfUnscheduling(Scheduler* scheduler) : _scheduler(scheduler) {}
+    ~SelfUnscheduling() override { _scheduler->unscheduleAllForTarget(this); }
+    void update(float) {}
+
+private:
+    Scheduler* _scheduler;
+};
+
+TEST_F(SchedulerTest, UnschedulingAllSurvivesACallbackWhoseReleaseUnschedulesTheNextTarget)
+{
+    auto* next = new SelfUnscheduling(scheduler);
+    struct Holder {
+        Ref* held;
+        ~Holder() { held->release(); }
+    };
+    // The last reference, in the first timer's callback.
+    std::shared_ptr<Holder> holder(new Holder{next});
+    scheduler->schedule([held = std::move(holder)](float) {}, &targetA, 1.0f, false, "holds");
+    scheduler->schedule([](float) {}, next, 1.0f, false, "own");
+    scheduler->scheduleUpdate(next, 0, false);
+    scheduler->unscheduleAll();
+    EXPECT_FALSE(scheduler->isScheduled("holds", &targetA));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FuzzEntries.h"
@@ -19,12 +20,33 @@ namespace {
 namespace fs = std::filesystem;
 using brimfuzz::FuzzEntry;
 
-// What a fuzzer tries first: nothing, a byte, and short runs of text and
-// binary, so a target without seeds still runs its entry point.
+std::string repeated(const std::string& unit, size_t times)
+{
+    std::string text;
+    text.reserve(unit.size() * times);
+    for (size_t i = 0; i < times; ++i) text += unit;
+    return text;
+}
+
+// Nesting far past what any reader takes, in each of the tree-building
+// syntaxes (JSON arrays, JSON objects, XML elements): a reader that
+// recursed once per level would overflow its stack on any of them.
+std::vector<std::string> deepNesting()
+{
+    constexpr size_t kLevels = 100000;
+    return {repeated("[", kLevels), repeated("{\"a\":", kLevels), "<?xml version=\"1.0\"?>" + repeated("<a>", kLevels),
+            "{\"children\":" + repeated("[{\"children\":", kLevels)};
+}
+
+// What a fuzzer tries first: nothing, a byte, short runs of text and
+// binary, so a target without seeds still runs its entry point, and the
+// deep nestings above.
 std::vector<std::string> fixedInputs()
 {
-    return {"", std::string(1, '\0'), "{}", "<?xml version=\"1.0\"?><a/>", std::string(64, '\xFF'),
-            std::string(300, 'a')};
+    std::vector<std::string> inputs = {"", std::string(1, '\0'), "{}", "<?xml version=\"1.0\"?><a/>",
+                                       std::string(64, '\xFF'), std::string(300, 'a')};
+    for (std::string& deep : deepNesting()) inputs.push_back(std::move(deep));
+    return inputs;
 }
 
 std::vector<fs::path> seedFiles(const std::string& corpus)

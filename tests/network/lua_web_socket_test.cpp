@@ -210,6 +210,12 @@ TEST_F(LuaWebSocketTest, WrongArgumentsRaiseAnErrorNamingTheFunction)
         {"ws:sendString({})", "#ferror in function 'sendString'."},
         {"ws:registerScriptHandler(1, 1)", "#ferror in function 'registerScriptHandler'."},
         {"ws:unregisterScriptHandler('x')", "#ferror in function 'unregisterScriptHandler'."},
+        // Event kinds past the socket's four would name another class's handlers.
+        {"ws:registerScriptHandler(function() end, 2 ^ 31 - 1)", "#ferror in function 'registerScriptHandler'."},
+        {"ws:registerScriptHandler(function() end, -1)", "#ferror in function 'registerScriptHandler'."},
+        {"ws:registerScriptHandler(function() end, 0 / 0)", "#ferror in function 'registerScriptHandler'."},
+        {"ws:unregisterScriptHandler(4)", "#ferror in function 'unregisterScriptHandler'."},
+        {"ws:unregisterScriptHandler(1.5)", "#ferror in function 'unregisterScriptHandler'."},
         {"ws.close(1)", "#ferror in function 'close'."},
     };
     for (const Case& c : cases) {

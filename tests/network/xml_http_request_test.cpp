@@ -296,6 +296,14 @@ TEST_F(XmlHttpRequestTest, WrongArgumentCountsDoNothing)
         EXPECT_EQ(eval("xhr.timeout"), "5") << bad;
         EXPECT_EQ(log.take().size(), 1u) << bad;
     }
+    // A response type is one of the five kinds; any other number keeps it.
+    run("xhr.responseType = 1");
+    for (const char* bad : {"-1", "5", "1.5", "0/0", "2^31", "'x'"}) {
+        brim::testing::LogCapture log;
+        run(std::string("xhr.responseType = ") + bad);
+        EXPECT_EQ(eval("xhr.responseType"), "1") << bad;
+        EXPECT_EQ(log.take().size(), 1u) << bad;
+    }
     brim::bind::setRefusalClock(nullptr);
 }
 

@@ -219,7 +219,7 @@ def checked_functions(pages):
             add_checked(page, owner_of_functions, function)
         # Functions written by hand into a checked module: their argument
         # counts, the words being those of the OpenGL call of the same name.
-        for name, counts in table.hand_written:
+        for name, counts, *_ in table.hand_written:
             forms = [["value"] * int(count) for count in counts.split(",")]
             page.add(owner_of_functions, name, "function", forms, "as the OpenGL call", CHECKED_REFUSAL)
 

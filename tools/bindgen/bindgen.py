@@ -10,7 +10,10 @@ output is one .cpp per group, lua_cc_types.cpp for classes known only by
 their engine type, lua_cc_module.cpp with the module register,
 cc_manifest.txt naming what the tables list but do not bind yet, and
 cc_api.txt, the plain list of the classes and methods scripts can call, and
-cc_methods.txt listing every registered method with its argument counts.
+cc_methods.txt listing every registered method with its argument counts,
+and cc_signatures.txt giving each overload's argument forms (generated,
+checked and, from tables/manual_api.py, hand-written) for the walk that
+passes edge numbers one argument at a time.
 A group table with REGISTER (and HEADER, declaring it) names a function of
 its own that registers its classes into "cc" later, after the module; each
 of its entries names its base (none for a class without one), and its
@@ -29,6 +32,7 @@ after the core and late classes, and cc_methods.txt lists them too.
 
 import importlib.util
 import os
+import re
 import sys
 
 # The tables are read at build time; keep the source tree free of bytecode.
@@ -706,6 +710,105 @@ class Generator:
         return "\n".join(out) + "\n"
 
 
+    def signature_listing(self):
+        """Every generated overload with the forms of its Lua arguments, for
+        the walk that passes edge numbers to one argument at a time."""
+        out = []
+        replaced = set()
+        for module in self.modules:
+            for lua, functions in (module.additions or {}).get("classes", []):
+                replaced.update((lua, name) for name, _, _ in functions)
+        for lua, _ in self.order + self.late + self.module_order:
+            entry = self.bound.get(lua)
+            for method in self.methods_of(entry) if entry else []:
+                if method.pending or (lua, method.lua_name) in replaced:
+                    continue
+                for overload in method.overloads:
+                    forms = [walk_form(token) for token in overload.args if not token.startswith("=")]
+                    out.append(" ".join([lua, method.lua_name, method.kind] + forms))
+        return out
+
+
+# Argument token -> the form the edge-number walk builds a value for.
+WALK_NUMBERS = {"float", "double", "int", "uint", "byte", "ssize"}
+WALK_RENAMED = {"cb": "fn", "cstr": "str", "texname": "obj:cc.Texture2D"}
+
+
+def walk_form(token):
+    if token.startswith("_="):
+        return "any"
+    if token in WALK_NUMBERS:
+        return "num"
+    if token in WALK_RENAMED:
+        return WALK_RENAMED[token]
+    kind, _, target = token.partition(":")
+    if kind == "enum":
+        return "num"
+    if kind in ("obj", "obj!", "cobj!"):
+        return "obj:" + target
+    if kind in ("objs", "objs!"):
+        return "objs:" + target
+    if kind == "nil":
+        return "nil"
+    return token
+
+
+# The lead words of a hand-written form (manual_api.py) -> the walk's form;
+# a word none of them starts is passed as nil.
+MANUAL_WORDS = [
+    (r"(number|integer|float|seconds)\b", "num"), (r"boolean\b", "bool"), (r"string\b", "str"),
+    (r"function\b", "fn"), (r"array of points\b", "points"), (r"point\b", "vec2"), (r"size\b", "size"),
+    (r"rect\b", "rect"), (r"matrix table\b", "mat4"), (r"(colou?r)\b", "c4b"), (r"node\b", "obj:cc.Node"),
+    (r"action\b", "obj:cc.FiniteTimeAction"), (r"((cc|ccui|ccs|sp|ccexp)\.[A-Za-z0-9]+)", None),
+    (r"(table|array)\b", "tbl"),
+]
+
+
+def split_form(text):
+    """The comma-separated words of a form, commas inside brackets kept."""
+    words, depth, current = [], 0, ""
+    for char in text:
+        depth += char in "([{"
+        depth -= char in ")]}"
+        if char == "," and depth == 0:
+            words.append(current.strip())
+            current = ""
+        else:
+            current += char
+    if current.strip():
+        words.append(current.strip())
+    return words
+
+
+def manual_walk_form(word):
+    optional = word.startswith("[")
+    word = word.strip("[] ")
+    form = "any"
+    for pattern, name in MANUAL_WORDS:
+        match = re.match(pattern, word)
+        if match:
+            form = name or "obj:" + match.group(1)
+            break
+    return ("?" if optional else "") + form
+
+
+def manual_signatures(table):
+    out = []
+    for owner, functions in table.FUNCTIONS:
+        for name, kind, forms, _, _ in functions:
+            for form in forms:
+                if "..." in form:
+                    continue
+                words = [manual_walk_form(word) for word in split_form(form)]
+                out.append(" ".join([owner, name, kind] + words))
+    # Fields a script writes are walked as one-argument setters of kind "field".
+    for owner, fields in getattr(table, "FIELDS", []):
+        for name, access, value in fields:
+            if "write" in access:
+                out.append(" ".join([owner, name, "field", manual_walk_form(value)]))
+    return out
+
+
 def write_if_changed(path, text):
     # Unchanged outputs keep their time stamps, so an edit to one table only
     # recompiles its own group.
@@ -724,13 +827,15 @@ def group_tables(prefix="core_"):
 def checked_files():
     """The sources of the checked tables and the listing of what they register."""
     files, listing = {}, ["# class-or-module base name kind argument-counts (comma-separated)"]
+    signatures = []
     for name in group_tables("checked_"):
         stem = name[len("checked_"):-len(".py")]
         table = checked.CheckedTable(load(os.path.join(TABLES, name)), stem)
         files["lua_checked_%s.cpp" % stem] = table.source()
         listing += table.listing()
+        signatures += table.signatures()
     files["checked_methods.txt"] = "\n".join(listing) + "\n"
-    return files
+    return files, signatures
 
 
 def module_tables():
@@ -766,7 +871,11 @@ def main(argv):
             files["lua_%s_module.cpp" % module.name] = generator.module_register_file(module)
             for name, group in zip(group_tables(module.name + "_"), module.groups):
                 files["lua_%s.cpp" % name[:-len(".py")]] = generator.group_file(group)
-        files.update(checked_files())
+        checked_sources, checked_signatures = checked_files()
+        files.update(checked_sources)
+        files["cc_signatures.txt"] = "\n".join(
+            ["# owner name kind argument-forms (\"?\" before an optional one)"] + generator.signature_listing() +
+            checked_signatures + manual_signatures(load(os.path.join(TABLES, "manual_api.py")))) + "\n"
     except (TableError, checked.CheckedError) as error:
         sys.stderr.write("bindgen: %s\n" % error)
         return 1

@@ -99,6 +99,14 @@ class Argument:
         """The Lua values the argument takes."""
         return 1
 
+    def walk_forms(self):
+        """The forms of its Lua values, in the words of the edge-number walk."""
+        if self.form in NUMBER_FORMS:
+            return ["num"]
+        if self.type:
+            return ["obj:" + self.type]
+        return [{"bytes": "str"}.get(self.form, self.form)]
+
     def check(self, index):
         optional = 1 if self.optional else 0
         form = self.form
@@ -191,6 +199,13 @@ class Function:
         lua_args = [argument for argument in self.args if argument.takes_lua_value()]
         required = sum(argument.width() for argument in lua_args if not argument.optional)
         return list(range(required, sum(argument.width() for argument in lua_args) + 1))
+
+    def walk_forms(self):
+        forms = []
+        for argument in self.args:
+            if argument.takes_lua_value():
+                forms += [("?" if argument.optional else "") + form for form in argument.walk_forms()]
+        return forms
 
     def code(self, natives, scope):
         name = self.error_name()
@@ -352,19 +367,35 @@ class CheckedTable:
         for function in self.functions:
             out.append("%s - %s function %s" % (self.listed_as or "_G", function.lua_name,
                                                 ",".join(map(str, function.lua_counts()))))
-        for name, counts in self.hand_written:
+        for name, counts, *_ in self.hand_written:
             out.append("%s - %s function %s" % (self.listed_as or "_G", name, counts))
+        return out
+
+    def signatures(self):
+        """The edge-number walk's lines: owner name kind argument forms."""
+        out = []
+        for entry in self.classes:
+            for function in self.methods[entry["lua"]]:
+                out.append(" ".join([entry["lua"], function.lua_name, function.kind] + function.walk_forms()))
+        owner = self.listed_as or "_G"
+        for function in self.functions:
+            out.append(" ".join([owner, function.lua_name, "function"] + function.walk_forms()))
+        for name, counts, *forms in self.hand_written:
+            numbers = " ".join(["num"] * int(counts.split(",")[-1]))
+            out.append(" ".join([owner, name, "function", forms[0] if forms else numbers]).rstrip())
         return out
 
 
 # --- array arguments -------------------------------------------------------------
 #
 # "floats:MIN" and "ints:MIN": two Lua values, a length and an array table,
-# passed as a buffer of that many 32-bit floats or integers (entries 1 to
-# length; missing ones 0). MIN is the least length the engine call reads, a
-# C++ expression over the earlier arguments a0, a1, ...: a shorter or
-# negative length raises the function's argument error, so the call never
-# reads past the buffer.
+# passed as a buffer of 32-bit floats or integers (entries 1 to length;
+# missing ones 0). MIN is the least length the engine call reads, a C++
+# expression over the earlier arguments a0, a1, ...: a shorter or negative
+# length raises the function's argument error, so the call never reads past
+# the buffer. The buffer holds the MIN values the call reads (a longer
+# length reads no more of the table), and a MIN past
+# brim::checked::kMostArrayValues raises the same error.
 
 ARRAY_READS = {"floats": "readFloats", "ints": "readInts"}
 
@@ -385,15 +416,22 @@ class ArrayArgument(Argument):
     def width(self):
         return 2
 
+    def walk_forms(self):
+        return ["len", self.form.split(":", 1)[0]]
+
     def check(self, index):
         return "(tolua_isnumber(L, %d, 0, &error) && tolua_istable(L, %d, 0, &error))" % (index, index + 1)
 
     def read(self, name, index, natives):
         refuse = 'return brim::checked::raiseLengthError(L, "#ferror in function \'%s\'.", %d);' \
             % (self.error_name, index)
+        # Only the values the call reads are copied: a script's length past
+        # them sizes no buffer, and a count past any shader's is refused.
         lines = ["const int32_t %s_length = brim::bind::checkedInt(tolua_tonumber(L, %d, 0));" % (name, index),
-                 "if (!brim::checked::coversAtLeast(%s_length, %s)) %s" % (name, self.least, refuse),
-                 "const auto %s = brim::checked::%s(L, %d, %s_length);" % (name, self.reader, index + 1, name),
+                 "if (!brim::checked::coversAtLeast(%s_length, %s) || int64_t(%s) > brim::checked::kMostArrayValues) %s"
+                 % (name, self.least, self.least, refuse),
+                 "const auto %s = brim::checked::%s(L, %d, int32_t(std::min<int64_t>(%s_length, %s)));"
+                 % (name, self.reader, index + 1, name, self.least),
                  "if (!%s) %s" % (name, refuse)]
         return "\n    ".join(lines), "%s.get()" % name
 

@@ -66,6 +66,9 @@ local m1 = {uniformValues(name, "u_mats[1]", 4, "float")}
 assert(m1[1] == 5 and m1[2] == 6 and m1[3] == 0 and m1[4] == 0, "fields past the table read as 0")
 program:setUniformLocationWith2iv(ints.location, {9, 9}, 2 ^ 31)
 assert(uniformValues(name, "u_ints[0]", 1, "int") == 1, "a count no shader holds sets nothing")
+program:setUniformLocationWith2iv(ints.location, {}, 0)
+program:setUniformLocationWithMatrix2fv(mats.location, {}, 0)
+assert(uniformValues(name, "u_ints[0]", 1, "int") == 1, "a count of 0 sets nothing")
 
 -- Texture parameters take the four GL numbers.
 local texture = cc.Director:getInstance():getTextureCache():addImage(imagePath)

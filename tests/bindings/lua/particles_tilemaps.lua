@@ -103,3 +103,11 @@ map:setObjectGroups({group, cc.Sprite:create()})
 assert(#map:getObjectGroups() == 1 and map:getObjectGroups()[1] == group, "a stray element changes nothing")
 map:setObjectGroups({})
 assert(#map:getObjectGroups() == 0)
+
+-- A label without a font has no atlas yet: the batch node's quad calls it
+-- inherits refuse instead of reaching for one.
+local bare = cc.Label:create()
+bare:insertQuadFromSprite(cc.Sprite:create(), -1)
+bare:increaseAtlasCapacity()
+bare:removeChildAtIndex(0, true)
+assert(bare:getChildrenCount() == 0)

@@ -45,3 +45,17 @@ for _ = 1, 40 do
   frames(1)
 end
 assert(director:getRunningScene() == incoming, "handed over")
+
+-- A transition placed inside the scene it would leave shows, enters and
+-- cleans neither scene, and hands nothing over: it used to show itself
+-- without end. Each kind reaches its scenes its own way.
+for _, made in ipairs({cc.TransitionMoveInL:create(0.05, scene()), cc.TransitionFadeTR:create(0.05, scene()),
+                       cc.TransitionSplitCols:create(0.05, scene()), cc.TransitionPageTurn:create(0.05, scene(), true),
+                       cc.TransitionCrossFade:create(0.05, scene())}) do
+  local running = director:getRunningScene()
+  running:addChild(made)
+  frames(6)
+  assert(director:getRunningScene() == running, "no hand-over from inside")
+  running:removeChild(made, true)
+  frames(1)
+end

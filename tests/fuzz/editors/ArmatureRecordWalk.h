@@ -3,8 +3,14 @@
 // Walks every record an armature reader handed the manager, so that the
 // sanitizer sees each field and list read within what the file gave.
 
+#include <string>
+#include <vector>
+
+#include "../HiddenGLContext.h"
+#include "editors/brimstudio/Armature.h"
 #include "editors/brimstudio/ArmatureDataManager.h"
 #include "editors/brimstudio/DataReaderHelper.h"
+#include "foundation/AutoreleasePool.h"
 
 namespace brimfuzz {
 
@@ -66,7 +72,24 @@ inline LoadContext fuzzContext(const char* fileName)
     return context;
 }
 
-// Walks the manager and the context's queue, then empties the manager.
+// Builds each decoded armature as a node and steps it once: bones name
+// their parents and displays name armatures, so a file can make cycles
+// that only the build follows. Skins make sprites, so this needs a GL
+// context; without a display the records are only walked.
+inline void buildEach(ArmatureDataManager* manager)
+{
+    static const bool ready = openHiddenGLContext("armature fuzzer");
+    if (!ready) return;
+    brim::AutoreleasePool pool;
+    std::vector<std::string> names;
+    for (const auto& entry : manager->getArmatureDatas()) names.push_back(entry.first);
+    for (const std::string& name : names) {
+        if (Armature* armature = Armature::create(name)) armature->update(1.0f / 60);
+    }
+}
+
+// Walks the manager and the context's queue, builds the armatures, then
+// empties the manager.
 inline void walkAndForget(const LoadContext& context)
 {
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
@@ -80,6 +103,7 @@ inline void walkAndForget(const LoadContext& context)
     for (const auto& entry : manager->getTextureDatas()) {
         sum = sum + walk(*entry.second);
     }
+    buildEach(manager);
     ArmatureDataManager::destroyInstance();
 }
 

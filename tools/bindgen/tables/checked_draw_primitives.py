@@ -24,9 +24,12 @@ FUNCTIONS = [
 
 LISTED_AS = "cc.DrawPrimitives"
 
-# Added by DrawPrimitivesBindings.cpp: (name, argument counts).
+# Added by DrawPrimitivesBindings.cpp: (name, argument counts, the forms of
+# their arguments for the edge-number walk, "?" before an optional one).
 HAND_WRITTEN = [
-    ("drawPoints", "2"), ("drawPoly", "3"), ("drawSolidPoly", "3"), ("drawCircle", "5,6,7"),
-    ("drawSolidCircle", "4,5,6"), ("drawQuadBezier", "4"), ("drawCubicBezier", "5"), ("drawCatmullRom", "2"),
-    ("drawCardinalSpline", "3"),
+    ("drawPoints", "2", "points len"), ("drawPoly", "3", "points len bool"),
+    ("drawSolidPoly", "3", "points len c4f"), ("drawCircle", "5,6,7", "vec2 num num num bool ?num ?num"),
+    ("drawSolidCircle", "4,5,6", "vec2 num num num ?num ?num"), ("drawQuadBezier", "4", "vec2 vec2 vec2 num"),
+    ("drawCubicBezier", "5", "vec2 vec2 vec2 vec2 num"), ("drawCatmullRom", "2", "points num"),
+    ("drawCardinalSpline", "3", "points num num"),
 ]

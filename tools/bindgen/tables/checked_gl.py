@@ -127,14 +127,21 @@ FUNCTIONS = [
     ("disableVertexAttribArray", "@glDisableVertexAttribArray uint"),
 ]
 
-# Added by GLModuleBindings.cpp: (name, argument counts).
+# Added by GLModuleBindings.cpp: (name, argument counts[, the forms of their
+# arguments for the edge-number walk; all numbers when left out]). "len" is a
+# length and the table after it the values it counts.
 HAND_WRITTEN = [
-    ("bufferData", "4"), ("bufferSubData", "4"), ("compressedTexImage2D", "9"), ("compressedTexSubImage2D", "10"),
-    ("_texImage2D", "10"), ("_texSubImage2D", "9,10"), ("readPixels", "7"), ("getTexParameter", "2"),
-    ("drawElements", "5"), ("vertexAttribPointer", "6"), ("glEnableVertexAttribs", "1"), ("_createBuffer", "0"),
+    ("bufferData", "4", "num len floats num"), ("bufferSubData", "4", "num num len floats"),
+    ("compressedTexImage2D", "9", "num num num num num num num len ints"),
+    ("compressedTexSubImage2D", "10", "num num num num num num num num len ints"),
+    ("_texImage2D", "10", "num num num num num num num num len ints"),
+    ("_texSubImage2D", "9,10", "num num num num num num num num len ?ints"),
+    ("readPixels", "7", "num num num num num num len"), ("getTexParameter", "2"),
+    ("drawElements", "5", "num num num len ints"), ("vertexAttribPointer", "6", "num num num bool num num"),
+    ("glEnableVertexAttribs", "1"), ("_createBuffer", "0"),
     ("_createTexture", "0"), ("_createFramebuffer", "1"), ("_createRenderbuffer", "1"), ("_deleteBuffer", "1"),
-    ("_deleteFramebuffer", "1"), ("_deleteRenderbuffer", "1"), ("_deleteTexture", "1"), ("_shaderSource", "2"),
-    ("_getProgramParameter", "2"), ("_getShaderParameter", "2"), ("_getProgramInfoLog", "1"),
-    ("_getShaderInfoLog", "1"), ("_getShaderSource", "1"), ("_getAttachedShaders", "1"), ("_getActiveAttrib", "2"),
-    ("_getActiveUniform", "2"), ("_getUniform", "2"), ("getSupportedExtensions", "0"),
+    ("_deleteFramebuffer", "1"), ("_deleteRenderbuffer", "1"), ("_deleteTexture", "1"),
+    ("_shaderSource", "2", "num str"), ("_getProgramParameter", "2"), ("_getShaderParameter", "2"),
+    ("_getProgramInfoLog", "1"), ("_getShaderInfoLog", "1"), ("_getShaderSource", "1"), ("_getAttachedShaders", "1"),
+    ("_getActiveAttrib", "2"), ("_getActiveUniform", "2"), ("_getUniform", "2"), ("getSupportedExtensions", "0"),
 ]

@@ -188,8 +188,20 @@ void SpriteBatchNode::addChild(Node* child, int localZOrder, const std::string& 
     appendChild(sprite);
 }
 
+bool SpriteBatchNode::refusesWithoutAtlas(const char* operation) const
+{
+    if (_textureAtlas) {
+        return false;
+    }
+    log("SpriteBatchNode: %s needs the node's atlas, and this one has none yet; nothing changes", operation);
+    return true;
+}
+
 bool SpriteBatchNode::hasRoomFor(Sprite* sprite) const
 {
+    if (refusesWithoutAtlas("adding a sprite")) {
+        return false;
+    }
     if (_textureAtlas->getTotalQuads() + subtreeSize(sprite) > maxQuads()) {
         reportFullAtlas("the sprite is not added");
         return false;
@@ -267,7 +279,7 @@ bool SpriteBatchNode::makeRoomFor(ssize_t index)
 
 void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, ssize_t index)
 {
-    if (!sprite || !makeRoomFor(index)) {
+    if (!sprite || refusesWithoutAtlas("insertQuadFromSprite") || !makeRoomFor(index)) {
         return;
     }
     sprite->setBatchNode(this);
@@ -280,7 +292,7 @@ void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, ssize_t index)
 
 void SpriteBatchNode::updateQuadFromSprite(Sprite* sprite, ssize_t index)
 {
-    if (!sprite || !makeRoomFor(index)) {
+    if (!sprite || refusesWithoutAtlas("updateQuadFromSprite") || !makeRoomFor(index)) {
         return;
     }
     sprite->setBatchNode(this);
@@ -291,6 +303,9 @@ void SpriteBatchNode::updateQuadFromSprite(Sprite* sprite, ssize_t index)
 
 bool SpriteBatchNode::increaseAtlasCapacity()
 {
+    if (refusesWithoutAtlas("increaseAtlasCapacity")) {
+        return false;
+    }
     const ssize_t capacity = _textureAtlas->getCapacity();
     if (capacity >= maxQuads()) {
         reportFullAtlas("it cannot grow");
@@ -306,7 +321,7 @@ void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite)
         return;
     }
     const ssize_t atlasIndex = sprite->getAtlasIndex();
-    if (atlasIndex >= 0 && atlasIndex < _textureAtlas->getTotalQuads()) {
+    if (_textureAtlas && atlasIndex >= 0 && atlasIndex < _textureAtlas->getTotalQuads()) {
         _textureAtlas->removeQuadAtIndex(atlasIndex);
     }
     sprite->setBatchNode(nullptr);
@@ -429,6 +444,9 @@ void SpriteBatchNode::swap(ssize_t oldIndex, ssize_t newIndex)
     if (oldIndex < 0 || newIndex < 0 || oldIndex >= count || newIndex >= count) {
         log("SpriteBatchNode: atlas slots %zd and %zd cannot be swapped among %zd sprites", oldIndex, newIndex,
             count);
+        return;
+    }
+    if (refusesWithoutAtlas("swap")) {
         return;
     }
     V3F_C4B_T2F_Quad* quads = _textureAtlas->getQuads();

@@ -95,6 +95,8 @@ protected:
     bool makeRoomFor(ssize_t index);
     /** Whether the sprite's whole subtree still fits the atlas's index limit; logs when not. */
     bool hasRoomFor(Sprite* sprite) const;
+    /** Whether the node lacks an atlas (a label without a font has none), logged for the operation. */
+    bool refusesWithoutAtlas(const char* operation) const;
     /** The child as a sprite this node can batch, or null (logged). */
     Sprite* acceptChild(Node* child) const;
 

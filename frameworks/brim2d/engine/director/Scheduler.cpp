@@ -454,14 +454,19 @@ void Scheduler::unscheduleAll()
 
 void Scheduler::unscheduleAllWithMinPriority(int minPriority)
 {
-    forEachSafely(_timerElements, [this](TimerElement& e) { unscheduleAllForTarget(e.target); });
+    // Letting a timer or an update go may free what its callback held, and
+    // with it another target, which unschedules itself: each walk goes over
+    // the targets taken beforehand, not over the lists it changes.
+    std::vector<void*> timerTargets;
+    for (const TimerElement& element : _timerElements) timerTargets.push_back(element.target);
+    for (void* target : timerTargets) unscheduleAllForTarget(target);
 
     auto unscheduleFrom = [this, minPriority](UpdateList& list) {
-        forEachSafely(list, [this, minPriority](UpdateEntry& e) {
-            if (e.priority >= minPriority) {
-                unscheduleUpdate(e.target);
-            }
-        });
+        std::vector<void*> targets;
+        for (const UpdateEntry& entry : list) {
+            if (entry.priority >= minPriority) targets.push_back(entry.target);
+        }
+        for (void* target : targets) unscheduleUpdate(target);
     };
     if (minPriority < 0) {
         unscheduleFrom(_updatesNegative);

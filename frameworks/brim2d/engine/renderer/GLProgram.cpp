@@ -355,7 +355,8 @@ std::string GLProgram::getDescription() const
 
 bool GLProgram::updateUniformLocation(int location, const void* data, std::size_t byteCount)
 {
-    if (location < 0) {
+    // No values (an array setter given a count of 0) set nothing.
+    if (location < 0 || !data || byteCount == 0) {
         return false;
     }
     const auto* bytes = static_cast<const uint8_t*>(data);

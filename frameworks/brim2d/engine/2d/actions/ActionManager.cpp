@@ -70,6 +70,9 @@ void ActionManager::removeActionAt(std::size_t index, ElementIt element) {
         action->retain();
         element->currentActionRemoved = true;
     }
+    // Held until the element is settled: its release may call back into the
+    // manager, for this very target too.
+    action->retain();
     element->actions.erase(index);
     if (element->stepIndex >= static_cast<int>(index)) --element->stepIndex;
 
@@ -80,14 +83,15 @@ void ActionManager::removeActionAt(std::size_t index, ElementIt element) {
             deleteElement(element);
         }
     }
+    action->release();
 }
 
 void ActionManager::removeAllActions() {
-    for (auto it = _elementOrder.begin(); it != _elementOrder.end();) {
-        auto next = std::next(it);
-        removeAllActionsFromTarget(it->target);
-        it = next;
-    }
+    // Letting one target's actions go may free other targets (a node's
+    // children with it), and their elements: the walk goes over held targets.
+    Vector<Node*> targets;
+    for (const Element& element : _elementOrder) targets.pushBack(element.target);
+    for (Node* target : targets) removeAllActionsFromTarget(target);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -102,7 +106,10 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         current->retain();
         element->currentActionRemoved = true;
     }
-    while (!element->actions.empty()) element->actions.popBack();
+    // Released only when the element is settled: an action's release may
+    // call back into the manager, for this very target too.
+    const Vector<Action*> dropped = std::move(element->actions);
+    element->actions.clear();
     // As if each had been removed on its own: an action appended by the
     // current step is still stepped in this frame.
     element->stepIndex = -1;
@@ -199,6 +206,9 @@ void ActionManager::stepElement(Element& element, float dt) {
 }
 
 void ActionManager::update(float dt) {
+    // The targets of emptied elements, let go after the walk: a target freed
+    // during it could free others, and the elements the walk goes to next.
+    Vector<Node*> emptiedTargets;
     for (auto it = _elementOrder.begin(); it != _elementOrder.end();) {
         _currentElement = &*it;
         _currentElementEmptied = false;
@@ -206,7 +216,10 @@ void ActionManager::update(float dt) {
         if (!it->paused) stepElement(*it, dt);
 
         auto next = std::next(it);
-        if (_currentElementEmptied && it->actions.empty()) deleteElement(it);
+        if (_currentElementEmptied && it->actions.empty()) {
+            emptiedTargets.pushBack(it->target);
+            deleteElement(it);
+        }
         it = next;
     }
     _currentElement = nullptr;

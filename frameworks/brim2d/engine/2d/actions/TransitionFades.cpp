@@ -180,7 +180,7 @@ void TransitionSplitCols::switchToIncomingScene() { _gridProxy->setTarget(_incom
 void TransitionSplitCols::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     Node::draw(renderer, transform, flags);
-    _gridProxy->visit(renderer, transform, flags);
+    if (!insideItsScenes()) _gridProxy->visit(renderer, transform, flags);
 }
 
 ActionInterval* TransitionSplitCols::action() { return SplitCols::create(_duration / 2, kSplitParts); }

@@ -102,6 +102,7 @@ void TransitionPageTurn::onExit()
 void TransitionPageTurn::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     Node::draw(renderer, transform, flags);
+    if (insideItsScenes()) return;
     NodeGrid* first = _incomingOnTop ? _outgoingProxy : _incomingProxy;
     NodeGrid* second = _incomingOnTop ? _incomingProxy : _outgoingProxy;
     first->visit(renderer, transform, flags);

@@ -53,8 +53,20 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene)
 
 void TransitionScene::orderScenes() { _incomingOnTop = true; }
 
+bool TransitionScene::insideItsScenes() const
+{
+    for (const Node* node = getParent(); node; node = node->getParent()) {
+        if (node != _incomingScene && node != _outgoingScene) continue;
+        if (!_insideReported) log("TransitionScene: the transition is inside a scene it shows; it shows neither");
+        _insideReported = true;
+        return true;
+    }
+    return false;
+}
+
 void TransitionScene::finish()
 {
+    if (insideItsScenes()) return;
     restScene(_incomingScene, true);
     restScene(_outgoingScene, false);
     schedule(BRIM_SCHEDULE_SELECTOR(TransitionScene::handOverToIncoming), 0);
@@ -109,6 +121,7 @@ RenderTexture* TransitionScene::pictureOf(Scene* scene, bool clearToBlack)
 void TransitionScene::onEnter()
 {
     Scene::onEnter();
+    if (insideItsScenes()) return;
     Director::getInstance()->getEventDispatcher()->setEnabled(false);
     _outgoingScene->onExitTransitionDidStart();
     _incomingScene->onEnter();
@@ -122,6 +135,7 @@ void TransitionScene::onEnter()
 void TransitionScene::onExit()
 {
     Scene::onExit();
+    if (insideItsScenes()) return;
     Director::getInstance()->getEventDispatcher()->setEnabled(true);
     _outgoingScene->onExit();
     _incomingScene->onEnterTransitionDidFinish();
@@ -130,7 +144,7 @@ void TransitionScene::onExit()
 void TransitionScene::cleanup()
 {
     Scene::cleanup();
-    if (_sendCleanupToOutgoing) _outgoingScene->cleanup();
+    if (_sendCleanupToOutgoing && !insideItsScenes()) _outgoingScene->cleanup();
 }
 
 void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
@@ -142,6 +156,7 @@ void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t f
 void TransitionScene::visitInOrder(Node* outgoing, Node* incoming, Renderer* renderer, const Mat4& transform,
                                    uint32_t flags)
 {
+    if (insideItsScenes()) return;
     Node* first = _incomingOnTop ? outgoing : incoming;
     Node* second = _incomingOnTop ? incoming : outgoing;
     first->visit(renderer, transform, flags);

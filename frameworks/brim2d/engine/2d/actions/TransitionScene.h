@@ -62,6 +62,12 @@ protected:
      * no render target can be made.
      */
     static RenderTexture* pictureOf(Scene* scene, bool clearToBlack);
+    /**
+     * Whether a script placed this transition inside one of the scenes it
+     * shows: it would then show, enter and clean itself without end, so it
+     * shows neither scene and hands nothing over (logged once).
+     */
+    bool insideItsScenes() const;
 
     Scene* _incomingScene = nullptr;  // retained
     Scene* _outgoingScene = nullptr;  // retained
@@ -69,6 +75,7 @@ protected:
     bool _incomingOnTop = false;
     // Copied from the director at the hand-over: the transition's cleanup then also cleans the outgoing scene.
     bool _sendCleanupToOutgoing = false;
+    mutable bool _insideReported = false;
 
 private:
     void handOverToIncoming(float delta);

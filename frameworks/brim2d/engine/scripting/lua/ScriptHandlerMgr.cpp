@@ -6,6 +6,7 @@
 #include <tolua++.h>
 
 #include "scripting/lua/LuaEngine.h"
+#include "scripting/lua/generated/CheckedSupport.h"
 #include "scripting/lua/tolua_fix.h"
 
 namespace brim {
@@ -103,7 +104,8 @@ void* objectArgument(lua_State* L) {
 }
 
 ScriptHandlerMgr::HandlerType kindArgument(lua_State* L, int index) {
-    return ScriptHandlerMgr::HandlerType(int(tolua_tonumber(L, index, 0)));
+    // NaN or a number past int converts to no kind the handlers use, not to undefined behaviour.
+    return ScriptHandlerMgr::HandlerType(bind::checkedInt(tolua_tonumber(L, index, 0)));
 }
 
 int luaGetInstance(lua_State* L) {

@@ -41,7 +41,7 @@ endforeach()
 
 add_custom_command(
   OUTPUT ${BINDGEN_SOURCES} ${BINDGEN_OUT}/cc_manifest.txt ${BINDGEN_OUT}/cc_api.txt ${BINDGEN_OUT}/cc_methods.txt
-    ${BINDGEN_OUT}/checked_methods.txt
+    ${BINDGEN_OUT}/checked_methods.txt ${BINDGEN_OUT}/cc_signatures.txt
   COMMAND Python3::Interpreter ${BINDGEN_DIR}/bindgen.py ${BINDGEN_OUT}
   DEPENDS ${BINDGEN_DIR}/bindgen.py ${BINDGEN_DIR}/checked.py ${BINDGEN_TABLES}
   COMMENT "Generating the Lua bindings of the module cc"
@@ -57,6 +57,8 @@ set_property(TARGET brim_lua PROPERTY BINDGEN_API_LIST ${BINDGEN_OUT}/cc_api.txt
 # Every registered method with its argument counts, for the hostile-call test.
 set_property(TARGET brim_lua PROPERTY BINDGEN_METHODS ${BINDGEN_OUT}/cc_methods.txt)
 set_property(TARGET brim_lua PROPERTY BINDGEN_CHECKED_METHODS ${BINDGEN_OUT}/checked_methods.txt)
+# Each overload's argument forms, for the walk that passes edge numbers.
+set_property(TARGET brim_lua PROPERTY BINDGEN_SIGNATURES ${BINDGEN_OUT}/cc_signatures.txt)
 # The protected node's bindings call the widget library's base.
 target_link_libraries(brim_lua PUBLIC brim_ui)
 # The scripts' API reference (docs/api) from the same tables and the forms of

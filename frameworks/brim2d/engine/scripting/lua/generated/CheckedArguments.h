@@ -9,6 +9,7 @@
 // The error is a longjmp under the reference VM: raise it only while no
 // object that owns memory is alive in the calling frame.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -56,6 +57,10 @@ inline uint8_t toBoolean(lua_State* L, int index) { return lua_toboolean(L, inde
 Vec2 pointAt(lua_State* L, int index);
 /** The colour table at index ({r, g, b, a}, missing fields 0). */
 Color4F colourAt(lua_State* L, int index);
+
+/** The most values an array argument hands an entry point: past the uniform
+ *  space of any shader, so a script's count sizes no larger allocation. */
+constexpr int64_t kMostArrayValues = int64_t(1) << 16;
 
 /** Whether the length covers the least count the entry point reads. */
 inline bool coversAtLeast(int32_t length, int64_t least) { return length >= 0 && int64_t(length) >= least; }

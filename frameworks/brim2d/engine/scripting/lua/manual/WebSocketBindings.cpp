@@ -145,9 +145,16 @@ int sendString(lua_State* L)
     return 0;
 }
 
-ScriptHandlerMgr::HandlerType kindOf(lua_State* L, int index)
+// The socket's four events, 0 (open) to 3 (error); any other number would
+// name a handler kind of another class, or none.
+constexpr lua_Number kLastEvent = 3;
+
+ScriptHandlerMgr::HandlerType kindOf(lua_State* L, int index, const char* errorText)
 {
-    return ScriptHandlerMgr::HandlerType(int(ScriptHandlerMgr::HandlerType::WEBSOCKET_OPEN) + int(lua_tointeger(L, index)));
+    const lua_Number event = lua_tonumber(L, index);
+    if (!(event >= 0 && event <= kLastEvent) || event != lua_Number(int(event)))
+        raiseArgumentError(L, errorText, index, "event kind 0 to 3");
+    return ScriptHandlerMgr::HandlerType(int(ScriptHandlerMgr::HandlerType::WEBSOCKET_OPEN) + int(event));
 }
 
 int registerScriptHandler(lua_State* L)
@@ -156,11 +163,12 @@ int registerScriptHandler(lua_State* L)
     if (!isObjectCall(L, &error) || !toluafixIsFunction(L, 2, "LUA_FUNCTION", 0, &error) ||
         !tolua_isnumber(L, 3, 0, &error) || !tolua_isnoobj(L, 4, &error))
         return raiseArgumentError(L, "#ferror in function 'registerScriptHandler'.", &error);
+    const ScriptHandlerMgr::HandlerType kind = kindOf(L, 3, "#ferror in function 'registerScriptHandler'.");
     LuaWebSocket* ws = self(L);
     if (!ws)
         return bind::refuseSelf(L, kWebSocketClassName, "registerScriptHandler");
     ScriptHandlerMgr::getInstance()->registerScriptHandler(static_cast<network::WebSocket*>(ws),
-                                                           toluafixRefFunction(L, 2), kindOf(L, 3));
+                                                           toluafixRefFunction(L, 2), kind);
     return 0;
 }
 
@@ -169,10 +177,11 @@ int unregisterScriptHandler(lua_State* L)
     tolua_Error error;
     if (!isObjectCall(L, &error) || !tolua_isnumber(L, 2, 0, &error) || !tolua_isnoobj(L, 3, &error))
         return raiseArgumentError(L, "#ferror in function 'unregisterScriptHandler'.", &error);
+    const ScriptHandlerMgr::HandlerType kind = kindOf(L, 2, "#ferror in function 'unregisterScriptHandler'.");
     LuaWebSocket* ws = self(L);
     if (!ws)
         return bind::refuseSelf(L, kWebSocketClassName, "unregisterScriptHandler");
-    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(static_cast<network::WebSocket*>(ws), kindOf(L, 2));
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(static_cast<network::WebSocket*>(ws), kind);
     return 0;
 }
 

@@ -171,10 +171,20 @@ LuaMinXmlHttpRequest* setterTarget(lua_State* L, const char* property) {
 }
 
 int setResponseType(lua_State* L) {
-    if (LuaMinXmlHttpRequest* request = setterTarget(L, "responseType")) {
-        request->setResponseType(int(lua_tointeger(L, 2)));
+    // One of the five kinds, 0 (string) to 4 (JSON); anything else keeps the
+    // kind, with a log line, instead of storing a number no reply reads as.
+    LuaMinXmlHttpRequest* request = setterTarget(L, "responseType");
+    if (!request) return 0;
+    const lua_Number kind = lua_tonumber(L, 2);
+    if (lua_isnumber(L, 2) && kind >= 0 && kind <= int(LuaMinXmlHttpRequest::ResponseType::JSON) &&
+        kind == lua_Number(int(kind))) {
+        request->setResponseType(int(kind));
+        return 0;
     }
-    return 0;
+    bind::Refusal refusal;
+    refusal.index = 2;
+    refusal.expected = "a whole number from 0 to 4";
+    return bind::refuseArgument(L, kRequestClassName, "responseType", refusal);
 }
 
 int setTimeout(lua_State* L) {

@@ -1,0 +1,114 @@
+// Every bound overload that takes a number, called from a script in the
+// real executable with well-formed arguments but one edge number (NaN, the
+// infinities, negatives, 0, 2^31, 2^32-1), then drawn and stepped. A call
+// that crashes, hangs or trips a sanitizer is named by the script's
+// progress file; the walk goes on without it, so one run lists them all.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <sstream>
+#include <system_error>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "../support/GameProcess.h"
+
+namespace {
+
+using namespace gameprocess;
+
+constexpr int kMostCrashes = 12;
+constexpr auto kRunPatience = std::chrono::minutes(10);
+// One function's calls and a frame take well under a second; a walk whose
+// progress stands still this long is stuck in the last function it named.
+constexpr auto kStallPatience = std::chrono::seconds(90);
+
+// The exit status, or -1 for a signal, a hang, or progress that stalled.
+int waitWhileProgressing(pid_t pid, const fs::path& progress) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + kRunPatience;
+    auto lastChange = Clock::now();
+    std::uintmax_t lastSize = 0;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        std::error_code ignored;
+        const std::uintmax_t size = fs::file_size(progress, ignored);
+        if (!ignored && size != lastSize) {
+            lastSize = size;
+            lastChange = Clock::now();
+        }
+        if (Clock::now() > deadline || Clock::now() - lastChange > kStallPatience) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) all.push_back(line);
+    }
+    return all;
+}
+
+std::string tail(const std::string& text, size_t count) {
+    const std::vector<std::string> all = lines(text);
+    std::string out;
+    for (size_t i = all.size() > count ? all.size() - count : 0; i < all.size(); ++i) out += all[i] + "\n";
+    return out;
+}
+
+TEST(HostileNumbers, NoEdgeNumberCrashesOrHangsTheProcess) {
+    GameFolder game;
+    game.write("src/main.lua", "dofile(os.getenv('HOSTILE_SCRIPT'))\n");
+    const fs::path progress = game.root() / "progress.txt";
+    const fs::path output = game.root() / "output.txt";
+    std::vector<std::string> crashed;
+    std::string skip;
+    for (int run = 0; run <= kMostCrashes; ++run) {
+        fs::remove(progress);
+        const pid_t pid = game.start(nullptr, output,
+                                     {{"HOSTILE_SCRIPT", BRIM_HOSTILE_NUMBERS_SCRIPT},
+                                      {"HOSTILE_SIGNATURES", BRIM_BINDINGS_SIGNATURES},
+                                      {"HOSTILE_METHODS", BRIM_BINDINGS_METHODS},
+                                      {"HOSTILE_PROGRESS", progress.string()},
+                                      {"HOSTILE_SKIP", skip},
+                                      {"BRIM_PCM_SINK", "clock"}});
+        const int status = waitWhileProgressing(pid, progress);
+        const std::vector<std::string> walked = lines(readFile(progress));
+        const std::string last = walked.empty() ? "" : walked.back();
+        if (status == 0 && last.rfind("done", 0) == 0) break;
+        const std::string culprit = last.empty() ? "(before the first call)" : last;
+        crashed.push_back(culprit + (status == -1 ? " (crash, signal or hang)" : " (exit " + std::to_string(status) + ")"));
+        const std::string printed = readFile(output);
+        ADD_FAILURE() << culprit << " ended the process; its output ends:\n" << tail(printed, 40);
+        // A frame that crashed is skipped with its owner's calls.
+        const std::string frame = " (frame)";
+        const bool inFrame = last.size() > frame.size() && last.compare(last.size() - frame.size(), frame.size(), frame) == 0;
+        const std::string skipped = inFrame ? last.substr(0, last.size() - frame.size()) : last;
+        if (skipped.empty() || skipped.find(' ') != std::string::npos) break;  // nothing to skip: the walk cannot go on
+        skip += (skip.empty() ? "" : ",") + skipped;
+    }
+    std::string list;
+    for (const std::string& name : crashed) list += "\n  " + name;
+    EXPECT_TRUE(crashed.empty()) << "functions an edge number ended the process with:" << list;
+
+    // "done <calls> <frames>": the frames between the classes drew, so what
+    // the calls set was drawn and stepped, not only stored.
+    const std::vector<std::string> walked = lines(readFile(progress));
+    std::istringstream done(walked.empty() ? "" : walked.back());
+    std::string word;
+    long calls = 0, frames = 0;
+    done >> word >> calls >> frames;
+    EXPECT_GT(frames, 0) << "no frame drew during the walk";
+}
+
+}  // namespace
