@@ -376,6 +376,33 @@ TEST_F(WorldBodyTest, NonFiniteValuesNeverReachTheLibrary) {
     EXPECT_EQ(nullptr, PhysicsShapeEdgeBox::create(Size(1, 1), kPhysicsShapeMaterialDefault, nan));
 }
 
+TEST_F(WorldBodyTest, ARunawaySpeedStopsTheBodyAndAFastOneIsKept) {
+    // The library works in doubles: 1e39 is finite there but infinite as the
+    // game's float, and 2^25 px/s is finite in both but only a diverged
+    // solver's (its positions would make the body's joints unsolvable).
+    struct Case {
+        cpVect velocity;
+        cpFloat spin;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {cpv(1e39, 0), 0, true},    {cpv(0, -1e39), 0, true}, {cpvzero, 1e39, true},
+        {cpv(33554432, 0), 0, true}, {cpv(1e5, -1e5), 50, false},
+    };
+    for (const Case& c : cases) {
+        PhysicsBody* body = PhysicsBody::createCircle(5);
+        body->setGravityEnable(false);
+        add(body, Vec2::ZERO);
+        cpBody* library = body->getLibraryBody();
+        cpBodySetVelocity(library, c.velocity);
+        cpBodySetAngularVelocity(library, c.spin);
+        physics.step(kFrame);
+        EXPECT_EQ(c.stopped, body->getVelocity() == Vec2::ZERO) << c.velocity.x << ", " << c.velocity.y;
+        EXPECT_EQ(c.stopped, body->getAngularVelocity() == 0.0f) << c.spin;
+        EXPECT_TRUE(std::isfinite(body->getPosition().x) && std::isfinite(body->getPosition().y));
+    }
+}
+
 TEST_F(WorldBodyTest, NodeScaleReachesTheShapesAtTheNextStep) {
     PhysicsBody* body = PhysicsBody::createCircle(10, kPhysicsBodyMaterialDefault, Vec2(5, 0));
     body->setGravityEnable(false);

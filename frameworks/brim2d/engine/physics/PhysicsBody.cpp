@@ -656,7 +656,13 @@ void PhysicsBody::forgetJoint(PhysicsJoint* joint) {
 
 bool PhysicsBody::stopIfDiverged() {
     cpBody* body = getLibraryBody();
-    if (std::isfinite(body->v.x) && std::isfinite(body->v.y) && std::isfinite(body->w)) return false;
+    // No game moves a body 2^24 pixels (or radians) a second: past that the
+    // solver has diverged, the positions it integrates next leave a float's
+    // precision and make the body's joints unsolvable, on which the library
+    // ends the program. NaN fails the comparison too.
+    constexpr cpFloat kRunawaySpeed = 16777216.0;
+    auto sane = [](cpFloat value) { return std::abs(value) <= kRunawaySpeed; };
+    if (sane(body->v.x) && sane(body->v.y) && sane(body->w)) return false;
     log("PhysicsBody: the solver drove a body (tag %d) to a speed that is not finite; it is stopped", _tag);
     // Written directly: the library's setters check the whole body and would end the program.
     body->v = cpvzero;
