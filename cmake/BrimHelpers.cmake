@@ -371,7 +371,7 @@ function(brim_link_test_groups)
     set_target_properties(${group} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${binary_dir})
     if(NOT xvfb)
       string(REGEX REPLACE "^tests_" "" label ${group})
-      gtest_discover_tests(${group} WORKING_DIRECTORY ${binary_dir}
+      gtest_discover_tests(${group} WORKING_DIRECTORY ${binary_dir} NO_PRETTY_VALUES
                            TEST_PREFIX "${label}:"
                            DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
     endif()
