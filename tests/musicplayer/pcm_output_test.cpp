@@ -95,18 +95,28 @@ TEST_F(PcmOutputTest, TwoOpenWavSinksOnOnePathWriteTwoFiles)
     settings.kind = brim::PcmSinkSettings::Kind::WavFile;
     settings.wavPath = (dir / "both.wav").string();
     settings.speed = 100.0;
-    auto music = brim::openPcmSink(brim::PcmFormat{16, 2, 44100}, settings);
-    auto effects = brim::openPcmSink(brim::PcmFormat{16, 1, 22050}, settings);
-    ASSERT_TRUE(music && effects);
-    Completions musicDone, effectsDone;
-    ASSERT_TRUE(music->start(musicDone.callback()));
-    ASSERT_TRUE(effects->start(effectsDone.callback()));
-    ASSERT_TRUE(music->enqueue(bufferOf(400, 7)));
-    ASSERT_TRUE(effects->enqueue(bufferOf(100, 9)));
-    ASSERT_TRUE(musicDone.waitCount(1));
-    ASSERT_TRUE(effectsDone.waitCount(1));
-    music->close();
-    effects->close();
+    // Twice, as music that loops opens its output again for each pass: the
+    // stand-in file is named once.
+    ::testing::internal::CaptureStdout();
+    for (int pass = 0; pass < 2; ++pass) {
+        auto music = brim::openPcmSink(brim::PcmFormat{16, 2, 44100}, settings);
+        auto effects = brim::openPcmSink(brim::PcmFormat{16, 1, 22050}, settings);
+        ASSERT_TRUE(music && effects);
+        Completions musicDone, effectsDone;
+        ASSERT_TRUE(music->start(musicDone.callback()));
+        ASSERT_TRUE(effects->start(effectsDone.callback()));
+        ASSERT_TRUE(music->enqueue(bufferOf(400, 7)));
+        ASSERT_TRUE(effects->enqueue(bufferOf(100, 9)));
+        ASSERT_TRUE(musicDone.waitCount(1));
+        ASSERT_TRUE(effectsDone.waitCount(1));
+        music->close();
+        effects->close();
+    }
+    std::fflush(stdout);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    const std::string line = "wav sink: another output writes " + (dir / "both.wav").string() +
+                             "; this one writes " + (dir / "both-2.wav").string() + "\n";
+    EXPECT_EQ(output, line);
 
     EXPECT_EQ(readFile(dir / "both.wav").substr(44), std::string(400, char(7)));
     EXPECT_EQ(readWav(dir / "both.wav").channels, 2);

@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "LuaTestSupport.h"
+#include "../support/LogCapture.h"
 
 namespace brim {
 namespace {
@@ -128,6 +130,10 @@ TEST(ToluaFix, RemovalReportsWhatIsMissing) {
     push(L, node, "cc.Node");
     lua_pop(L, 1);
     const int id = node->_luaID;
+    auto* other = new TestNode;
+    push(L, other, "cc.Node");
+    lua_pop(L, 1);
+    const int otherId = other->_luaID;
 
     auto dropType = [&] {
         lua_getfield(L, LUA_REGISTRYINDEX, kToluafixTypeMapping);
@@ -147,25 +153,47 @@ TEST(ToluaFix, RemovalReportsWhatIsMissing) {
         lua_rawseti(L, -2, 999999);
         lua_pop(L, 1);
     };
+    auto replaceUserdata = [&] {
+        luaL_getmetatable(L, "cc.Node");
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, -2);
+        lua_pushlightuserdata(L, other);
+        lua_pushnumber(L, 5);
+        lua_rawset(L, -3);
+        lua_pop(L, 2);
+    };
     struct Case {
         const char* what;
         std::function<void()> setUp;
         int luaId;
         int expected;
+        std::string line;  // the one line logged, if any
     } cases[] = {
-        {"id 0", [] {}, 0, -1},
-        {"unknown id", [] {}, 123456, -2},
-        {"no userdata", recordUnpushed, 999999, -3},
-        {"missing type", dropType, id, -1},
+        {"id 0", [] {}, 0, -1, ""},
+        {"unknown id", [] {}, 123456, -2, ""},
+        {"no userdata", recordUnpushed, 999999, -3, ""},
+        {"missing type", dropType, id, -1, "[LUA ERROR] remove CCObject with NULL type, refid: " + std::to_string(id)},
+        {"not a userdata", replaceUserdata, otherId, -1,
+         "[LUA ERROR] remove CCObject with NULL userdata, refid: " + std::to_string(otherId)},
     };
     for (const Case& c : cases) {
         c.setUp();
         const int top = lua_gettop(L);
+        brim::testing::LogCapture log;
         EXPECT_EQ(toluafixRemoveObjectByRefId(L, c.luaId), c.expected) << c.what;
         EXPECT_EQ(lua_gettop(L), top) << c.what;
+        const std::vector<std::string> lines = log.take();
+        if (c.line.empty()) {
+            EXPECT_TRUE(lines.empty()) << c.what;
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << c.what;
+            EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+        }
     }
     node->_luaID = 0;  // its record is gone; nothing to forget at death
     node->release();
+    other->_luaID = 0;
+    other->release();
 }
 
 TEST(ToluaFix, FunctionReferences) {

@@ -105,8 +105,9 @@ int detachObject(lua_State* L, int luaId, void* object, const char* className) {
     lua_rawget(L, -2);  // ubox userdata
     if (lua_isnil(L, -1)) return -3;
     if (!lua_isuserdata(L, -1)) {
-        std::printf("[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n",
-                    luaId, object, className);
+        // Through the log, so the console and the log level see it too.
+        logAt(LogLevel::kError, "[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s",
+              luaId, object, className);
         return -1;
     }
     // Dropping the environment drops any per-object Lua table (tolua peer).
@@ -170,7 +171,7 @@ int toluafixRemoveObjectByRefId(lua_State* L, int luaId) {
     lua_rawgeti(L, -1, luaId);
     const char* found = lua_tostring(L, -1);
     if (!found) {
-        std::printf("[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %p\n", luaId, object);
+        logAt(LogLevel::kError, "[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %p", luaId, object);
         lua_settop(L, top);
         return -1;
     }

@@ -39,6 +39,15 @@ std::string claimPath(const std::string& wanted)
     return path;
 }
 
+// True the first time a path is handed out as another's stand-in: music that
+// loops opens its output again for each pass, and one line says it all.
+bool firstStandIn(const std::string& path)
+{
+    static std::set<std::string> named;
+    std::lock_guard<std::mutex> lock(s_pathsMutex);
+    return named.insert(path).second;
+}
+
 void releasePath(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(s_pathsMutex);
@@ -57,7 +66,7 @@ WavFilePcmSink::~WavFilePcmSink() { close(); }
 bool WavFilePcmSink::openOutput()
 {
     m_openPath = claimPath(m_path);
-    if (m_openPath != m_path)
+    if (m_openPath != m_path && firstStandIn(m_openPath))
         std::printf("wav sink: another output writes %s; this one writes %s\n", m_path.c_str(), m_openPath.c_str());
     m_file = std::fopen(m_openPath.c_str(), "wb");
     if (!m_file) {
