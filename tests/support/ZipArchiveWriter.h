@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,8 +27,11 @@ struct ZipEntry {
 
 /** The archive's bytes. */
 inline std::string zipArchive(const std::vector<ZipEntry>& entries) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("brim-zip-" + std::to_string(getpid()) + ".zip")).string();
+    // A file of its own: a test's server threads may build archives at once.
+    std::string path = (std::filesystem::temp_directory_path() / "brim-zip-XXXXXX").string();
+    const int descriptor = mkstemp(path.data());
+    if (descriptor < 0) return {};
+    close(descriptor);
     zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
     for (const ZipEntry& entry : entries) {
         zip_fileinfo info{};
