@@ -18,7 +18,10 @@ namespace gameprocess {
 // Finds and closes windows on the current X display.
 class Desktop {
 public:
-    Desktop() : display_(XOpenDisplay(nullptr)) {}
+    Desktop() : display_(XOpenDisplay(nullptr)) {
+        const XErrorHandler previous = XSetErrorHandler(&ignoreGoneWindows);
+        if (previous != &ignoreGoneWindows) otherErrors() = previous;
+    }
     ~Desktop() {
         if (display_) XCloseDisplay(display_);
     }
@@ -46,7 +49,7 @@ public:
     }
 
     std::pair<int, int> size(Window window) {
-        XWindowAttributes attributes;
+        XWindowAttributes attributes{};
         XGetWindowAttributes(display_, window, &attributes);
         return {attributes.width, attributes.height};
     }
@@ -80,6 +83,18 @@ public:
     }
 
 private:
+    // The suites share one display, and other suites' windows come and go
+    // while the search walks the tree: a window that has gone is no error
+    // (Xlib's own handler would end the process).
+    static int ignoreGoneWindows(Display* display, XErrorEvent* error) {
+        if (error->error_code == BadWindow) return 0;
+        return otherErrors() ? otherErrors()(display, error) : 0;
+    }
+    static XErrorHandler& otherErrors() {
+        static XErrorHandler handler = nullptr;
+        return handler;
+    }
+
     Window search(Window window, pid_t pid) {
         if (pidOf(window) == pid) return window;
         Window root, parent;
