@@ -250,6 +250,10 @@ function(brim_add_batch target file)
   endforeach()
   brim_write_if_changed(${file} "${content}")
   target_sources(${target} PRIVATE ${file})
+  # GCC takes a type of an included source for a header's, and one of its
+  # members or bases from the anonymous namespace for a fault; in a batch
+  # that is the sources' own scope, as it was on their own.
+  set_source_files_properties(${file} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
 endfunction()
 
 # The batchable sources of <target> as entries "<target>|<absolute path>".

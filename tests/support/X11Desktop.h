@@ -18,10 +18,10 @@ namespace gameprocess {
 // Finds and closes windows on the current X display.
 class Desktop {
 public:
-    // Other tests' windows come and go on the shared display while a search
-    // walks the tree, so a window that vanished under a query is skipped
-    // rather than ending the process through Xlib's default handler.
-    Desktop() : _display(XOpenDisplay(nullptr)) { XSetErrorHandler(ignoreVanishedWindows); }
+    Desktop() : _display(XOpenDisplay(nullptr)) {
+        const XErrorHandler previous = XSetErrorHandler(&ignoreGoneWindows);
+        if (previous != &ignoreGoneWindows) otherErrors() = previous;
+    }
     ~Desktop() {
         if (_display) XCloseDisplay(_display);
     }
@@ -49,7 +49,7 @@ public:
     }
 
     std::pair<int, int> size(Window window) {
-        XWindowAttributes attributes;
+        XWindowAttributes attributes{};
         XGetWindowAttributes(_display, window, &attributes);
         return {attributes.width, attributes.height};
     }
@@ -83,7 +83,17 @@ public:
     }
 
 private:
-    static int ignoreVanishedWindows(Display*, XErrorEvent*) { return 0; }
+    // The suites share one display, and other suites' windows come and go
+    // while the search walks the tree: a window that has gone is no error
+    // (Xlib's own handler would end the process).
+    static int ignoreGoneWindows(Display* display, XErrorEvent* error) {
+        if (error->error_code == BadWindow) return 0;
+        return otherErrors() ? otherErrors()(display, error) : 0;
+    }
+    static XErrorHandler& otherErrors() {
+        static XErrorHandler handler = nullptr;
+        return handler;
+    }
 
     Window search(Window window, pid_t pid) {
         if (pidOf(window) == pid) return window;
