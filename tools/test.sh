@@ -32,10 +32,11 @@ fi
 bash "$ROOT/tools/build.sh" "${CONFIGURE[@]}"
 
 # Mesa's software renderer starts a drawing thread per core in every GL
-# process; with many suites side by side that oversubscribes the machine,
-# and the leak checker's stop-the-world can then catch those threads as they
-# exit. Two each draw the tests' small windows as fast.
-export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+# process: with many suites side by side that oversubscribes the machine,
+# and the leak checker, scanning the threads at exit, can meet one as it
+# goes and fail. The tests' small windows draw as fast on the process's own
+# thread (0: no drawing threads).
+export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 
 # One X server for the whole run, so the cases that need a display run side
 # by side rather than each starting a server of its own. -noreset: see
