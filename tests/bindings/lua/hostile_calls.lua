@@ -108,6 +108,21 @@ local function hostileValues(wrongObject, someNode)
   }
 end
 
+-- What the calls made or set is shown (a node) or run (an action) on a
+-- node of the running scene until the class's frames.
+local stage
+local director = cc.Director:getInstance()
+local function keep(made)
+  if type(made) ~= "userdata" then return end
+  if type(made.getParent) == "function" and type(made.addChild) == "function" then
+    pcall(function()
+      if made:getParent() == nil and made ~= director:getRunningScene() then stage:addChild(made) end
+    end)
+  elseif type(made.startWithTarget) == "function" and type(made.isDone) == "function" then
+    pcall(stage.runAction, stage, made)
+  end
+end
+
 local calls = 0
 local function callWith(fn, receiver, values, arity, first)
   local args = {}
@@ -115,21 +130,26 @@ local function callWith(fn, receiver, values, arity, first)
     args[i] = values[(first + i - 2) % #values + 1]
   end
   calls = calls + 1
+  local results
   if receiver == nil then
-    return pcall(fn, unpack(args, 1, arity))
+    results = {pcall(fn, unpack(args, 1, arity))}
+  else
+    results = {pcall(fn, receiver, unpack(args, 1, arity))}
   end
-  return pcall(fn, receiver, unpack(args, 1, arity))
+  if results[1] then keep(results[2]) end
+  return results[1]
 end
 local raised = {}
 
-local director = cc.Director:getInstance()
 -- A scene with a physics world, so that the frames between classes draw
 -- and step whatever the calls left behind; frames that drew are counted by
 -- a node of it. The Director's calls may clean it up or replace it: then
 -- the walk goes on in a fresh one.
 local frames = 0
+local currentScene
 local function freshScene()
   local scene = cc.Scene:createWithPhysics()
+  currentScene = scene
   local ticker = cc.Node:create()
   scene:addChild(ticker)
   ticker:scheduleUpdateWithPriorityLua(function() frames = frames + 1 end, 0)
@@ -176,6 +196,8 @@ for _, name in ipairs(order) do
   -- A node of its own, not the receiver: a node made its own user object or
   -- child would be a reference loop the script made, a leak but no fault.
   local values = hostileValues(wrongObject, cc.Node:create())
+  stage = cc.Node:create()
+  ;(director:getRunningScene() or currentScene):addChild(stage)
   for _, method in ipairs(classes[name].methods) do
     local full = name .. "." .. method.name
     local fn = type(class) == "table" and class[method.name]
@@ -212,6 +234,7 @@ for _, name in ipairs(order) do
       end
     end
   end
+  keep(selfFor(name, specimens))
   -- Frames with whatever state the calls left, and the pool drained.
   note(name .. " (frame)")
   if not director:getOpenGLView() then
@@ -225,6 +248,10 @@ for _, name in ipairs(order) do
     someFrames()
     if frames == before then undrawn[#undrawn + 1] = name end
   end
+  pcall(function()
+    stage:stopAllActions()
+    stage:removeFromParent()
+  end)
 end
 
 local raisedPath = os.getenv("HOSTILE_RAISED")
