@@ -446,7 +446,8 @@ int nodeScheduleUpdateWithPriorityLua(lua_State* L) {
     }
     int priority = 0;
     bind::Refusal refusal;
-    if (!refusal.check(bind::readArg(L, 3, &priority), 3, "a number")) {
+    if (!refusal.check(lua_isfunction(L, 2), 2, "a function") ||
+        !refusal.check(bind::readArg(L, 3, &priority), 3, "a number")) {
         return bind::refuseArgument(L, "cc.Node", "scheduleUpdateWithPriorityLua", refusal);
     }
     node->scheduleUpdateWithPriorityLua(makeHandler(L, 2), priority);
@@ -507,7 +508,10 @@ int nodeEnumerateChildren(lua_State* L) {
     Node* node = readNode(L);
     if (!node || argumentCount(L) != 2) return call.refuse(node, "2 arguments");
     std::string name;
-    if (!call.check(lua_isnil(L, 2) || bind::readArg(L, 2, &name), 2, "a string or nil")) return call.refuseArgument();
+    if (!call.check(lua_isnil(L, 2) || bind::readArg(L, 2, &name), 2, "a string or nil") ||
+        !call.check(lua_isfunction(L, 3), 3, "a function")) {
+        return call.refuseArgument();
+    }
     const int handler = makeHandler(L, 3);
     // The stack is emptied by every call into Lua, and nothing here needs it.
     lua_settop(L, 0);
@@ -576,7 +580,8 @@ int schedulerScheduleScriptFunc(lua_State* L) {
     float interval = 0;
     bool paused = false;
     bind::Refusal refusal;
-    if (!refusal.check(bind::readArg(L, 3, &interval), 3, "a number") ||
+    if (!refusal.check(lua_isfunction(L, 2), 2, "a function") ||
+        !refusal.check(bind::readArg(L, 3, &interval), 3, "a number") ||
         !refusal.check(bind::readArg(L, 4, &paused), 4, "a boolean")) {
         return bind::refuseArgument(L, "cc.Scheduler", "scheduleScriptFunc", refusal);
     }
