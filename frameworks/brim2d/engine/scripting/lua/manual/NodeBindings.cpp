@@ -195,7 +195,8 @@ int layerRegisterScriptTouchHandler(lua_State* L) {
     bool multipleTouches = false;
     int priority = 0;
     bool swallow = true;
-    if ((argc >= 2 && !call.read(3, &multipleTouches, "a boolean")) ||
+    if (!call.check(lua_isfunction(L, 2) || lua_isnil(L, 2), 2, "a function or nil") ||
+        (argc >= 2 && !call.read(3, &multipleTouches, "a boolean")) ||
         (argc >= 3 && !call.read(4, &priority, "a number")) || (argc >= 4 && !call.read(5, &swallow, "a boolean"))) {
         return call.refuseArgument();
     }
@@ -225,6 +226,7 @@ template <Kind kKind, const char* const* kMethod>
 int layerRegisterHandler(lua_State* L) {
     Layer* layer = readLayer(L);
     if (!layer || argumentCount(L) != 1) return refuseManualCall(L, "cc.Layer", *kMethod, layer, "1 argument");
+    if (!isHandlerArgument(L, 2, "cc.Layer", *kMethod)) return 0;
     bindHandler(L, 2, layer, kKind);
     return 0;
 }
@@ -425,6 +427,7 @@ Node* readNode(lua_State* L) {
 int nodeRegisterScriptHandler(lua_State* L) {
     Node* node = readNode(L);
     if (!node || argumentCount(L) != 1) return refuseManualCall(L, "cc.Node", "registerScriptHandler", node, "1 argument");
+    if (!isHandlerArgument(L, 2, "cc.Node", "registerScriptHandler")) return 0;
     bindHandler(L, 2, node, Kind::NODE);
     return 0;
 }
@@ -548,6 +551,7 @@ int menuItemRegisterScriptTapHandler(lua_State* L) {
     if (!item || argumentCount(L) != 1) {
         return refuseManualCall(L, "cc.MenuItem", "registerScriptTapHandler", item, "1 argument");
     }
+    if (!isHandlerArgument(L, 2, "cc.MenuItem", "registerScriptTapHandler")) return 0;
     bindHandler(L, 2, item, Kind::MENU_CLICKED);
     return 0;
 }
