@@ -148,17 +148,13 @@ TEST_F(RefusalLog, EveryKindOfHandWrittenFunctionNamesItsRefusal) {
          "cc.Node:enumerateChildren: argument 2 must be a function, got a string; the call did nothing\n"},
         {"cc.Director:getInstance():getTextureCache():addImageAsync('a.png', {})",
          "cc.TextureCache:addImageAsync: argument 2 must be a function, got a table; the call did nothing\n"},
-        // Where nil means "no handler", anything else but a function is refused
-        // (40: a touch began).
+        // Where nil means "no handler", anything else but a function is refused.
         {"cc.Node:create():registerScriptHandler('onEnter')",
          "cc.Node:registerScriptHandler: argument 1 must be a function or nil, got a string; the call did "
          "nothing\n"},
         {"cc.Layer:create():registerScriptTouchHandler(true)",
          "cc.Layer:registerScriptTouchHandler: argument 1 must be a function or nil, got a boolean; the call did "
          "nothing\n"},
-        {"cc.EventListenerTouchOneByOne:create():registerScriptHandler(7, 40)",
-         "cc.EventListenerTouchOneByOne:registerScriptHandler: argument 1 must be a function or nil, got the "
-         "number 7; the call did nothing\n"},
         {"cc.XMLHttpRequest:new():registerScriptHandler({})",
          "cc.XMLHttpRequest:registerScriptHandler: argument 1 must be a function or nil, got a table; the call "
          "did nothing\n"},

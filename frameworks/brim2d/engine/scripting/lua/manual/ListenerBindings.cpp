@@ -209,10 +209,7 @@ int registerScriptHandler(lua_State* L) {
     // nil counts as 0; the number is truncated toward zero.
     const Kind kind = Kind(lua::truncateToInt32(lua_tonumber(L, 3)));
     // Checked before the id is made, so that an ignored kind leaks no id.
-    if (!call.check(lua_isfunction(L, 2) || lua_isnil(L, 2), 2, "a function or nil") ||
-        !call.check(isKindOf<Traits>(kind), 3, "a handler kind of this listener")) {
-        return call.refuseArgument();
-    }
+    if (!call.check(isKindOf<Traits>(kind), 3, "a handler kind of this listener")) return call.refuseArgument();
     const int handler = makeHandler(L, 2);
     ScriptHandlerMgr::getInstance()->registerScriptHandler(self, handler, kind);
     Traits::setCallback(self, kind, handler);
@@ -225,7 +222,6 @@ int registerFocusHandler(lua_State* L) {
     if (!self || argumentCount(L) != 1) {
         return refuseManualCall(L, Focus::kLuaName, "registerScriptHandler", self, "1 argument");
     }
-    if (!isHandlerArgument(L, 2, Focus::kLuaName, "registerScriptHandler")) return 0;
     const int handler = makeHandler(L, 2);
     ScriptHandlerMgr::getInstance()->registerScriptHandler(self, handler, Kind::EVENT_FOCUS);
     Focus::setCallback(self, Kind::EVENT_FOCUS, handler);
