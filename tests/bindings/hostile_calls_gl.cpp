@@ -1,7 +1,8 @@
 // Every bound method called from a script with hostile arguments in the real
 // executable, window and all. A call that crashes the process (or trips a
 // sanitizer) is named by the script's progress file; the walk then goes on
-// without it, so one run lists every such method.
+// without it, so one run lists every such method. Each class's calls end in
+// frames, so what they left behind is drawn and stepped too.
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,23 @@ TEST(HostileCalls, NoBoundMethodCrashesTheProcess) {
     std::string list;
     for (const std::string& name : crashed) list += "\n  " + name;
     EXPECT_TRUE(crashed.empty()) << "methods that ended the process:" << list;
+
+    // "done <calls> <frames>", after a line for each class whose calls left
+    // no frame drawn: the frames between the classes drew, so what the calls
+    // left was visited, drawn and stepped, not only stored.
+    const std::string steps = readFile(progress);
+    std::istringstream done(lastLine(steps));
+    std::string word;
+    long calls = 0, frames = 0;
+    done >> word >> calls >> frames;
+    EXPECT_GT(frames, 0) << "no frame drew during the walk";
+    std::string undrawn;
+    std::istringstream walkedLines(steps);
+    const std::string noFrame = "no frame after ";
+    for (std::string line; std::getline(walkedLines, line);) {
+        if (line.rfind(noFrame, 0) == 0) undrawn += "\n  " + line.substr(noFrame.size());
+    }
+    EXPECT_TRUE(undrawn.empty()) << "classes whose calls left no frame drawn:" << undrawn;
 
     // Every instance method the walk called, generated or hand-written, was
     // refused at least for its wrong selves, and each refusal is a line naming it.

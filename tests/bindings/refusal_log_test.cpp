@@ -137,6 +137,27 @@ TEST_F(RefusalLog, EveryKindOfHandWrittenFunctionNamesItsRefusal) {
          "nothing\n"},
         {"assert(next(cc.utils:findChildren(5, 'enemy')) == nil)",
          "cc.utils:findChildren: argument 1 must be a cc.Node, got the number 5; the call did nothing\n"},
+        // A handler that is not a function would be scheduled or kept and
+        // never called.
+        {"assert(cc.Director:getInstance():getScheduler():scheduleScriptFunc(false, 0, false) == nil)",
+         "cc.Scheduler:scheduleScriptFunc: argument 1 must be a function, got a boolean; the call did nothing\n"},
+        {"cc.Node:create():scheduleUpdateWithPriorityLua(42, 0)",
+         "cc.Node:scheduleUpdateWithPriorityLua: argument 1 must be a function, got the number 42; the call did "
+         "nothing\n"},
+        {"cc.Node:create():enumerateChildren('x', 'each')",
+         "cc.Node:enumerateChildren: argument 2 must be a function, got a string; the call did nothing\n"},
+        {"cc.Director:getInstance():getTextureCache():addImageAsync('a.png', {})",
+         "cc.TextureCache:addImageAsync: argument 2 must be a function, got a table; the call did nothing\n"},
+        // Where nil means "no handler", anything else but a function is refused.
+        {"cc.Node:create():registerScriptHandler('onEnter')",
+         "cc.Node:registerScriptHandler: argument 1 must be a function or nil, got a string; the call did "
+         "nothing\n"},
+        {"cc.Layer:create():registerScriptTouchHandler(true)",
+         "cc.Layer:registerScriptTouchHandler: argument 1 must be a function or nil, got a boolean; the call did "
+         "nothing\n"},
+        {"cc.XMLHttpRequest:new():registerScriptHandler({})",
+         "cc.XMLHttpRequest:registerScriptHandler: argument 1 must be a function or nil, got a table; the call "
+         "did nothing\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(linesOf(c.code), std::vector<std::string>{c.line}) << c.code;

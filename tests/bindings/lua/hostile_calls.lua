@@ -9,7 +9,10 @@
 --                  plain functions (kind "function") are called without a
 --                  receiver, from their module ("_G" for the global one)
 -- HOSTILE_PROGRESS a file that gets "class.method" before each method's
---                  calls and "done" at the end: a crash names its method
+--                  calls, "class (frame)" before the frames after a class,
+--                  "no frame after class" for each class whose frames did
+--                  not draw, and "done <calls> <frames>" at the end: a crash
+--                  names its method
 -- HOSTILE_SKIP     "class.method" names (comma-separated) not to call again
 -- HOSTILE_RAISED   optional: a file that gets, at the end, the methods that
 --                  raised an error for a wrong self (the others must log one
@@ -105,6 +108,21 @@ local function hostileValues(wrongObject, someNode)
   }
 end
 
+-- What the calls made or set is shown (a node) or run (an action) on a
+-- node of the running scene until the class's frames.
+local stage
+local director = cc.Director:getInstance()
+local function keep(made)
+  if type(made) ~= "userdata" then return end
+  if type(made.getParent) == "function" and type(made.addChild) == "function" then
+    pcall(function()
+      if made:getParent() == nil and made ~= director:getRunningScene() then stage:addChild(made) end
+    end)
+  elseif type(made.startWithTarget) == "function" and type(made.isDone) == "function" then
+    pcall(stage.runAction, stage, made)
+  end
+end
+
 local calls = 0
 local function callWith(fn, receiver, values, arity, first)
   local args = {}
@@ -112,16 +130,60 @@ local function callWith(fn, receiver, values, arity, first)
     args[i] = values[(first + i - 2) % #values + 1]
   end
   calls = calls + 1
+  local results
   if receiver == nil then
-    return pcall(fn, unpack(args, 1, arity))
+    results = {pcall(fn, unpack(args, 1, arity))}
+  else
+    results = {pcall(fn, receiver, unpack(args, 1, arity))}
   end
-  return pcall(fn, receiver, unpack(args, 1, arity))
+  if results[1] then keep(results[2]) end
+  return results[1]
 end
 local raised = {}
 
-local director = cc.Director:getInstance()
--- A running scene, so that the frames between classes draw something.
-director:runWithScene(cc.Scene:create())
+-- A scene with a physics world, so that the frames between classes draw
+-- and step whatever the calls left behind; frames that drew are counted by
+-- a node of it. The Director's calls may clean it up or replace it: then
+-- the walk goes on in a fresh one.
+local frames = 0
+local currentScene
+local function freshScene()
+  local scene = cc.Scene:createWithPhysics()
+  currentScene = scene
+  local ticker = cc.Node:create()
+  scene:addChild(ticker)
+  ticker:scheduleUpdateWithPriorityLua(function() frames = frames + 1 end, 0)
+  if director:getRunningScene() then
+    director:replaceScene(scene)
+  else
+    director:runWithScene(scene)
+  end
+end
+freshScene()
+-- Frames at the usual rate until one steps the scene. A paused or stopped
+-- Director, or an interval of years, is what the calls asked for, not a
+-- fault. Restarting the animation makes its first frame draw nothing, and a
+-- frame within the same microsecond as the last draws nothing either, so
+-- each waits a moment first.
+local function someFrames()
+  director:resume()
+  director:startAnimation()
+  director:setAnimationInterval(1 / 60)
+  local before = frames
+  for _ = 1, 4 do
+    local start = os.clock()
+    repeat until os.clock() - start > 0.001
+    director:mainLoop()
+    if frames > before then return end
+  end
+end
+-- Methods that pop a scene get one pushed before each call: the last
+-- scene popped ends the Director.
+local popsScene = {
+  ["cc.Director.popScene"] = true,
+  ["cc.Director.popToRootScene"] = true,
+}
+local undrawn = {}
 
 for _, name in ipairs(order) do
   local class = classTable(name)
@@ -134,6 +196,8 @@ for _, name in ipairs(order) do
   -- A node of its own, not the receiver: a node made its own user object or
   -- child would be a reference loop the script made, a leak but no fault.
   local values = hostileValues(wrongObject, cc.Node:create())
+  stage = cc.Node:create()
+  ;(director:getRunningScene() or currentScene):addChild(stage)
   for _, method in ipairs(classes[name].methods) do
     local full = name .. "." .. method.name
     local fn = type(class) == "table" and class[method.name]
@@ -144,6 +208,13 @@ for _, name in ipairs(order) do
         receiver = selfFor(name, specimens) or class
       elseif method.kind == "function" then
         receiver = nil
+      end
+      if popsScene[full] then
+        local pop = fn
+        fn = function(...)
+          director:pushScene(cc.Scene:create())
+          return pop(...)
+        end
       end
       local arities = method.arities
       if handsOverReference[full] then arities = {arities[1]} end
@@ -163,16 +234,24 @@ for _, name in ipairs(order) do
       end
     end
   end
-  -- A frame with whatever state the calls left, and the pool drained. A
-  -- frame interval of years is what the calls asked for, not a fault: the
-  -- program's own frames come back to the usual rate.
+  keep(selfFor(name, specimens))
+  -- Frames with whatever state the calls left, and the pool drained.
   note(name .. " (frame)")
   if not director:getOpenGLView() then
     note("the window is gone after the calls of " .. name)
     break
   end
-  director:mainLoop()
-  director:setAnimationInterval(1 / 60)
+  local before = frames
+  someFrames()
+  if frames == before then
+    freshScene()
+    someFrames()
+    if frames == before then undrawn[#undrawn + 1] = name end
+  end
+  pcall(function()
+    stage:stopAllActions()
+    stage:removeFromParent()
+  end)
 end
 
 local raisedPath = os.getenv("HOSTILE_RAISED")
@@ -181,6 +260,7 @@ if raisedPath and raisedPath ~= "" then
   for name in pairs(raised) do out:write(name, "\n") end
   out:close()
 end
-note("done " .. calls)
+for _, name in ipairs(undrawn) do note("no frame after " .. name) end
+note("done " .. calls .. " " .. frames)
 progress:close()
 director:endToLua()

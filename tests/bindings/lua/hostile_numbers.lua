@@ -308,10 +308,16 @@ for _, owner in ipairs(owners) do
     -- An interval of years is what the calls asked for, not a fault: the
     -- frames (the Director's and the application's) come back to the usual
     -- rate. That restarts the animation, whose first frame draws nothing,
-    -- so two follow.
+    -- and a frame within the same microsecond as the last draws nothing
+    -- either: frames follow, each after a moment, until one steps the scene.
     director:setAnimationInterval(1 / 60)
-    director:mainLoop()
-    director:mainLoop()
+    local before = frames
+    for _ = 1, 4 do
+      local start = os.clock()
+      repeat until os.clock() - start > 0.001
+      director:mainLoop()
+      if frames > before then break end
+    end
     pcall(function()
       stage:stopAllActions()
       stage:removeFromParent()

@@ -92,6 +92,16 @@ private:
 /** The handler id of the value at index: 0 for anything but a function. */
 int makeHandler(lua_State* L, int index);
 
+/** Whether the value at index is a function, or nil for none; when not, the
+ *  call's one refusal line names it: any other value would be bound as a
+ *  handler never called, silently. */
+inline bool isHandlerArgument(lua_State* L, int index, const char* luaClass, const char* method) {
+    ManualCall call(L, luaClass, method);
+    if (call.check(lua_isfunction(L, index) || lua_isnil(L, index), index, "a function or nil")) return true;
+    call.refuseArgument();
+    return false;
+}
+
 /** Binds a new handler id of the value at index to the object under the kind,
  *  releasing the object's earlier one. */
 void bindHandler(lua_State* L, int index, void* object, ScriptHandlerMgr::HandlerType kind);

@@ -195,7 +195,8 @@ int layerRegisterScriptTouchHandler(lua_State* L) {
     bool multipleTouches = false;
     int priority = 0;
     bool swallow = true;
-    if ((argc >= 2 && !call.read(3, &multipleTouches, "a boolean")) ||
+    if (!call.check(lua_isfunction(L, 2) || lua_isnil(L, 2), 2, "a function or nil") ||
+        (argc >= 2 && !call.read(3, &multipleTouches, "a boolean")) ||
         (argc >= 3 && !call.read(4, &priority, "a number")) || (argc >= 4 && !call.read(5, &swallow, "a boolean"))) {
         return call.refuseArgument();
     }
@@ -225,6 +226,7 @@ template <Kind kKind, const char* const* kMethod>
 int layerRegisterHandler(lua_State* L) {
     Layer* layer = readLayer(L);
     if (!layer || argumentCount(L) != 1) return refuseManualCall(L, "cc.Layer", *kMethod, layer, "1 argument");
+    if (!isHandlerArgument(L, 2, "cc.Layer", *kMethod)) return 0;
     bindHandler(L, 2, layer, kKind);
     return 0;
 }
@@ -425,6 +427,7 @@ Node* readNode(lua_State* L) {
 int nodeRegisterScriptHandler(lua_State* L) {
     Node* node = readNode(L);
     if (!node || argumentCount(L) != 1) return refuseManualCall(L, "cc.Node", "registerScriptHandler", node, "1 argument");
+    if (!isHandlerArgument(L, 2, "cc.Node", "registerScriptHandler")) return 0;
     bindHandler(L, 2, node, Kind::NODE);
     return 0;
 }
@@ -446,7 +449,8 @@ int nodeScheduleUpdateWithPriorityLua(lua_State* L) {
     }
     int priority = 0;
     bind::Refusal refusal;
-    if (!refusal.check(bind::readArg(L, 3, &priority), 3, "a number")) {
+    if (!refusal.check(lua_isfunction(L, 2), 2, "a function") ||
+        !refusal.check(bind::readArg(L, 3, &priority), 3, "a number")) {
         return bind::refuseArgument(L, "cc.Node", "scheduleUpdateWithPriorityLua", refusal);
     }
     node->scheduleUpdateWithPriorityLua(makeHandler(L, 2), priority);
@@ -507,7 +511,10 @@ int nodeEnumerateChildren(lua_State* L) {
     Node* node = readNode(L);
     if (!node || argumentCount(L) != 2) return call.refuse(node, "2 arguments");
     std::string name;
-    if (!call.check(lua_isnil(L, 2) || bind::readArg(L, 2, &name), 2, "a string or nil")) return call.refuseArgument();
+    if (!call.check(lua_isnil(L, 2) || bind::readArg(L, 2, &name), 2, "a string or nil") ||
+        !call.check(lua_isfunction(L, 3), 3, "a function")) {
+        return call.refuseArgument();
+    }
     const int handler = makeHandler(L, 3);
     // The stack is emptied by every call into Lua, and nothing here needs it.
     lua_settop(L, 0);
@@ -544,6 +551,7 @@ int menuItemRegisterScriptTapHandler(lua_State* L) {
     if (!item || argumentCount(L) != 1) {
         return refuseManualCall(L, "cc.MenuItem", "registerScriptTapHandler", item, "1 argument");
     }
+    if (!isHandlerArgument(L, 2, "cc.MenuItem", "registerScriptTapHandler")) return 0;
     bindHandler(L, 2, item, Kind::MENU_CLICKED);
     return 0;
 }
@@ -576,7 +584,8 @@ int schedulerScheduleScriptFunc(lua_State* L) {
     float interval = 0;
     bool paused = false;
     bind::Refusal refusal;
-    if (!refusal.check(bind::readArg(L, 3, &interval), 3, "a number") ||
+    if (!refusal.check(lua_isfunction(L, 2), 2, "a function") ||
+        !refusal.check(bind::readArg(L, 3, &interval), 3, "a number") ||
         !refusal.check(bind::readArg(L, 4, &paused), 4, "a boolean")) {
         return bind::refuseArgument(L, "cc.Scheduler", "scheduleScriptFunc", refusal);
     }

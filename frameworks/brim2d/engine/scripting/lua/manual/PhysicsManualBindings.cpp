@@ -412,7 +412,8 @@ int registerContactHandler(lua_State* L) {
         bind::readSelf<EventListenerPhysicsContact>(L, BRIM_MANUAL_CLASS_KEY("cc.EventListenerPhysicsContact"));
     if (!listener || argumentCount(L) != 2) return call.refuse(listener, "2 arguments");
     const int kindNumber = lua_isnumber(L, 3) ? lua::truncateToInt32(lua_tonumber(L, 3)) : 0;
-    if (!call.check(kindNumber >= int(Kind::EVENT_PHYSICS_CONTACT_BEGIN) &&
+    if (!call.check(lua_isfunction(L, 2) || lua_isnil(L, 2), 2, "a function or nil") ||
+        !call.check(kindNumber >= int(Kind::EVENT_PHYSICS_CONTACT_BEGIN) &&
                         kindNumber <= int(Kind::EVENT_PHYSICS_CONTACT_SEPERATE),
                     3, "a contact handler kind (53 to 56)")) {
         return call.refuseArgument();

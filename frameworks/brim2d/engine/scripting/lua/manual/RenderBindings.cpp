@@ -236,6 +236,8 @@ int textureCacheAddImageAsync(lua_State* L) {
     if (!cache || argumentCount(L) != 2) {
         return refuseManualCall(L, "cc.TextureCache", "addImageAsync", cache, "2 arguments");
     }
+    ManualCall call(L, "cc.TextureCache", "addImageAsync");
+    if (!call.check(lua_isfunction(L, 3), 3, "a function")) return call.refuseArgument();
     std::string path;
     if (lua_type(L, 2) == LUA_TSTRING) path = lua_tostring(L, 2);
     const int handler = makeHandler(L, 3);

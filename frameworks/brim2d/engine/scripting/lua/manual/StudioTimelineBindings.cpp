@@ -72,6 +72,7 @@ int setTimelineFrameEventCallFunc(lua_State* L) {
     if (!timeline || argumentCount(L) != 1) {
         return refuseManualCall(L, "ccs.ActionTimeline", "setFrameEventCallFunc", timeline, "1 argument");
     }
+    if (!isHandlerArgument(L, 2, "ccs.ActionTimeline", "setFrameEventCallFunc")) return 0;
     auto handler = std::make_shared<const FrameEventHandler>(handlerState(), makeHandler(L, 2));
     timeline->setFrameEventCallFunc([handler](Frame* frame) {
         // The function may replace this very callback: the id stays held

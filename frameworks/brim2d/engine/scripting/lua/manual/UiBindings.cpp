@@ -79,6 +79,7 @@ template <class W, class EventType, void (W::*install)(const Callback<EventType>
 int addListener(lua_State* L, const char* luaName, const char* method) {
     W* widget = selfOf<W>(L, luaName);
     if (!widget || lua_gettop(L) != 2) return refuseManualCall(L, luaName, method, widget, "1 argument");
+    if (!isHandlerArgument(L, 2, luaName, method)) return 0;
     (widget->*install)(listenerCallback<EventType>(makeHandler(L, 2)));
     return 0;
 }

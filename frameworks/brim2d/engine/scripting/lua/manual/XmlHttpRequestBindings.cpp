@@ -93,6 +93,7 @@ int luaGetResponseHeader(lua_State* L) {
 int registerRequestHandler(lua_State* L) {
     LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request || manual::argumentCount(L) != 1) return refuse(L, "registerScriptHandler", request, "1 argument");
+    if (!manual::isHandlerArgument(L, 2, kRequestClassName, "registerScriptHandler")) return 0;
     manual::bindHandler(L, 2, request, kReadyStateKind);
     return 0;
 }
