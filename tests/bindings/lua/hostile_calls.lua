@@ -18,18 +18,9 @@
 --                  raised an error for a wrong self (the others must log one
 --                  line for it)
 
-local progress = assert(io.open(os.getenv("HOSTILE_PROGRESS"), "a"))
-local function note(text)
-  progress:write(text, "\n")
-  progress:flush()
-end
+local shared = dofile(os.getenv("HOSTILE_SCRIPT"):match("^(.*/)") .. "hostile_walk.lua")
+local note, ending, skipped = shared.note, shared.ending, shared.skipped
 
--- Methods that end or restart the program: calling them ends the walk.
-local ending = {
-  ["cc.Director.endToLua"] = true,
-  ["cc.Director.popToSceneStackLevel"] = true,  -- level 0 ends the Director
-  ["cc.GLViewProtocol.end"] = true,
-}
 -- Methods that, told so by their last argument, hand the caller the
 -- reference the object held: a script must release it, so the walk calls
 -- them without that argument and leaks nothing the engine would not.
@@ -38,10 +29,6 @@ local handsOverReference = {
   ["CCArray.removeObject"] = true,
   ["CCArray.removeObjectAtIndex"] = true,
 }
-local skipped = {}
-for name in string.gmatch(os.getenv("HOSTILE_SKIP") or "", "[^,]+") do
-  skipped[name] = true
-end
 
 local classes, order = {}, {}
 local lines = {}
@@ -112,16 +99,7 @@ end
 -- node of the running scene until the class's frames.
 local stage
 local director = cc.Director:getInstance()
-local function keep(made)
-  if type(made) ~= "userdata" then return end
-  if type(made.getParent) == "function" and type(made.addChild) == "function" then
-    pcall(function()
-      if made:getParent() == nil and made ~= director:getRunningScene() then stage:addChild(made) end
-    end)
-  elseif type(made.startWithTarget) == "function" and type(made.isDone) == "function" then
-    pcall(stage.runAction, stage, made)
-  end
-end
+local function keep(made) shared.keep(made, stage) end
 
 local calls = 0
 local function callWith(fn, receiver, values, arity, first)
@@ -145,14 +123,11 @@ local raised = {}
 -- and step whatever the calls left behind; frames that drew are counted by
 -- a node of it. The Director's calls may clean it up or replace it: then
 -- the walk goes on in a fresh one.
-local frames = 0
 local currentScene
 local function freshScene()
   local scene = cc.Scene:createWithPhysics()
   currentScene = scene
-  local ticker = cc.Node:create()
-  scene:addChild(ticker)
-  ticker:scheduleUpdateWithPriorityLua(function() frames = frames + 1 end, 0)
+  shared.countFrames(scene)
   if director:getRunningScene() then
     director:replaceScene(scene)
   else
@@ -162,20 +137,12 @@ end
 freshScene()
 -- Frames at the usual rate until one steps the scene. A paused or stopped
 -- Director, or an interval of years, is what the calls asked for, not a
--- fault. Restarting the animation makes its first frame draw nothing, and a
--- frame within the same microsecond as the last draws nothing either, so
--- each waits a moment first.
+-- fault.
 local function someFrames()
   director:resume()
   director:startAnimation()
   director:setAnimationInterval(1 / 60)
-  local before = frames
-  for _ = 1, 4 do
-    local start = os.clock()
-    repeat until os.clock() - start > 0.001
-    director:mainLoop()
-    if frames > before then return end
-  end
+  return shared.stepUntilDrawn()
 end
 -- Methods that pop a scene get one pushed before each call: the last
 -- scene popped ends the Director.
@@ -241,12 +208,9 @@ for _, name in ipairs(order) do
     note("the window is gone after the calls of " .. name)
     break
   end
-  local before = frames
-  someFrames()
-  if frames == before then
+  if not someFrames() then
     freshScene()
-    someFrames()
-    if frames == before then undrawn[#undrawn + 1] = name end
+    if not someFrames() then undrawn[#undrawn + 1] = name end
   end
   pcall(function()
     stage:stopAllActions()
@@ -261,6 +225,4 @@ if raisedPath and raisedPath ~= "" then
   out:close()
 end
 for _, name in ipairs(undrawn) do note("no frame after " .. name) end
-note("done " .. calls .. " " .. frames)
-progress:close()
-director:endToLua()
+shared.finish(calls)

@@ -15,18 +15,9 @@
 -- HOSTILE_SKIP        "owner.name" names (comma-separated) not to call again,
 --                     and owners whose frame crashed, not to walk again
 
-local progress = assert(io.open(os.getenv("HOSTILE_PROGRESS"), "a"))
-local function note(text)
-  progress:write(text, "\n")
-  progress:flush()
-end
+local shared = dofile(os.getenv("HOSTILE_SCRIPT"):match("^(.*/)") .. "hostile_walk.lua")
+local note, ending, skipped = shared.note, shared.ending, shared.skipped
 
--- Calls that end or restart the program, or the Director's scene stack.
-local ending = {
-  ["cc.Director.endToLua"] = true,
-  ["cc.Director.popToSceneStackLevel"] = true,
-  ["cc.GLViewProtocol.end"] = true,
-}
 -- Methods that, told so by their last argument, hand the caller the
 -- reference the array held: a script must release it, so they are called
 -- without that argument.
@@ -34,10 +25,6 @@ local handsOverReference = {
   ["CCArray.removeObjectAtIndex"] = true,
   ["CCArray.replaceObjectAtIndex"] = true,
 }
-local skipped = {}
-for name in string.gmatch(os.getenv("HOSTILE_SKIP") or "", "[^,]+") do
-  skipped[name] = true
-end
 
 local bases, classNames = {}, {}
 for line in io.lines(os.getenv("HOSTILE_METHODS")) do
@@ -185,24 +172,11 @@ local director = cc.Director:getInstance()
 -- A scene with a physics world: bodies the calls make and set are stepped.
 physicsScene = cc.Scene:createWithPhysics()
 director:runWithScene(physicsScene)
--- Frames that drew, counted by a node of the scene.
-local frames = 0
-local ticker = cc.Node:create()
-physicsScene:addChild(ticker)
-ticker:scheduleUpdateWithPriorityLua(function() frames = frames + 1 end, 0)
+shared.countFrames(physicsScene)
 
 -- What a call made is shown (a node) or run (an action) until the frame.
 local stage
-local function keep(made)
-  if type(made) ~= "userdata" then return end
-  if type(made.getParent) == "function" and type(made.addChild) == "function" then
-    pcall(function()
-      if made:getParent() == nil and made ~= director:getRunningScene() then stage:addChild(made) end
-    end)
-  elseif type(made.startWithTarget) == "function" and type(made.isDone) == "function" then
-    pcall(stage.runAction, stage, made)
-  end
-end
+local function keep(made) shared.keep(made, stage) end
 
 local calls = 0
 local function callWith(fn, receiver, args, count)
@@ -307,17 +281,9 @@ for _, owner in ipairs(owners) do
     end
     -- An interval of years is what the calls asked for, not a fault: the
     -- frames (the Director's and the application's) come back to the usual
-    -- rate. That restarts the animation, whose first frame draws nothing,
-    -- and a frame within the same microsecond as the last draws nothing
-    -- either: frames follow, each after a moment, until one steps the scene.
+    -- rate.
     director:setAnimationInterval(1 / 60)
-    local before = frames
-    for _ = 1, 4 do
-      local start = os.clock()
-      repeat until os.clock() - start > 0.001
-      director:mainLoop()
-      if frames > before then break end
-    end
+    shared.stepUntilDrawn()
     pcall(function()
       stage:stopAllActions()
       stage:removeFromParent()
@@ -325,6 +291,4 @@ for _, owner in ipairs(owners) do
   end
 end
 
-note("done " .. calls .. " " .. frames)
-progress:close()
-director:endToLua()
+shared.finish(calls)
