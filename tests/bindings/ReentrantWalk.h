@@ -71,16 +71,50 @@ function walk.finish()
 end
 )";
 
-class ReentrantWalk : public EngineScripts {
+/** Scripts whose handlers free what they run for: taps, the pool's release and settling frames. */
+class ReentrantScripts : public EngineScripts {
+protected:
+    void SetUp() override {
+        EngineScripts::SetUp();
+        lua_register(state(), "tap", &ReentrantScripts::tap);
+        lua_register(state(), "releasePool", &ReentrantScripts::releasePool);
+    }
+
+    /** Frames with a full collection between them. */
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            frame();
+            ASSERT_EQ(run("collectgarbage()"), "");
+        }
+    }
+
+    /** tap(x, y): a touch that begins and ends at the point (GL coordinates). */
+    static int tap(lua_State* L) {
+        const intptr_t id = 0;
+        const float x = float(luaL_checknumber(L, 1));
+        const float y = float(kHeight - luaL_checknumber(L, 2));
+        brim::GLViewProtocol* view = brim::Director::getInstance()->getOpenGLView();
+        view->handleTouchesBegin(1, &id, &x, &y);
+        view->handleTouchesEnd(1, &id, &x, &y);
+        return 0;
+    }
+
+    /** releasePool(): what the script made loses the pool's reference, as it
+     *  does at the end of the frame that made it. */
+    static int releasePool(lua_State*) {
+        brim::PoolManager::getInstance()->getCurrentPool()->clear();
+        return 0;
+    }
+};
+
+class ReentrantWalk : public ReentrantScripts {
 protected:
     // Eight seconds of game time at the fixture's step.
     static constexpr int kMostFrames = 128;
 
     void SetUp() override {
-        EngineScripts::SetUp();
-        lua_register(state(), "tap", &ReentrantWalk::tap);
+        ReentrantScripts::SetUp();
         lua_register(state(), "frame", &ReentrantWalk::luaFrame);
-        lua_register(state(), "releasePool", &ReentrantWalk::releasePool);
         lua_register(state(), "accelerate", &ReentrantWalk::accelerate);
         ASSERT_EQ(run(kWalkHarness), "");
     }
@@ -140,34 +174,8 @@ protected:
         return result;
     }
 
-    /** Frames with a full collection between them. */
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            frame();
-            ASSERT_EQ(run("collectgarbage()"), "");
-        }
-    }
-
-    /** tap(x, y): a touch that begins and ends at the point (GL coordinates). */
-    static int tap(lua_State* L) {
-        const intptr_t id = 0;
-        const float x = float(luaL_checknumber(L, 1));
-        const float y = float(kHeight - luaL_checknumber(L, 2));
-        brim::GLViewProtocol* view = brim::Director::getInstance()->getOpenGLView();
-        view->handleTouchesBegin(1, &id, &x, &y);
-        view->handleTouchesEnd(1, &id, &x, &y);
-        return 0;
-    }
-
     static int luaFrame(lua_State*) {
         frame();
-        return 0;
-    }
-
-    /** releasePool(): what the script made loses the pool's reference, as it
-     *  does at the end of the frame that made it. */
-    static int releasePool(lua_State*) {
-        brim::PoolManager::getInstance()->getCurrentPool()->clear();
         return 0;
     }
 

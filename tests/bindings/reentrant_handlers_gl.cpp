@@ -10,6 +10,7 @@
 #include "../platform/TempFolder.h"
 #include "../support/LogCapture.h"
 #include "EngineScriptFixture.h"
+#include "ReentrantWalk.h"
 #include "director/Director.h"
 #include "foundation/AutoreleasePool.h"
 #include "platform/GLViewProtocol.h"
@@ -20,32 +21,11 @@ namespace {
 
 using namespace brim;
 
-class ReentrantHandlers : public bindtest::EngineScripts {
+class ReentrantHandlers : public bindtest::ReentrantScripts {
 protected:
     void SetUp() override {
-        EngineScripts::SetUp();
-        lua_register(state(), "tap", &ReentrantHandlers::tap);
-        lua_register(state(), "releasePool", &ReentrantHandlers::releasePool);
+        ReentrantScripts::SetUp();
         ASSERT_EQ(run("scene = cc.Director:getInstance():getRunningScene(); done = nil"), "");
-    }
-
-    /** tap(x, y): a touch that begins and ends at the point (GL coordinates). */
-    static int tap(lua_State* L) {
-        const intptr_t id = 0;
-        const float x = float(luaL_checknumber(L, 1));
-        const float y = float(kHeight - luaL_checknumber(L, 2));
-        GLViewProtocol* view = Director::getInstance()->getOpenGLView();
-        view->handleTouchesBegin(1, &id, &x, &y);
-        view->handleTouchesEnd(1, &id, &x, &y);
-        return 0;
-    }
-
-    /** releasePool(): what the script made loses the pool's reference, as it
-     *  does at the end of the frame that made it; from then on only its
-     *  holders keep it alive. */
-    static int releasePool(lua_State*) {
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        return 0;
     }
 
     /** The chunk's one value as a string. */
@@ -59,14 +39,6 @@ protected:
         std::string result = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
         lua_settop(L, 0);
         return result;
-    }
-
-    /** Frames with a full collection between them. */
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            frame();
-            ASSERT_EQ(run("collectgarbage()"), "");
-        }
     }
 };
 
