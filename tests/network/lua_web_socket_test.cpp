@@ -85,7 +85,7 @@ TEST_F(LuaWebSocketTest, TheStateIsConnectingAtCreationAndOpenWhenTheOpenHandler
     run("watch(ws)");
     ASSERT_TRUE(pumpUntil([] { return eventCount() > 0; }));
     EXPECT_EQ(event(1), "open::1");
-    EXPECT_EQ(server.protocol(), "default-protocol");
+    EXPECT_TRUE(server.waitForProtocol("default-protocol")) << server.protocol();
 }
 
 TEST_F(LuaWebSocketTest, ProtocolsComeFromOneNameOrFromTheStringsOfACCArray)
@@ -103,7 +103,7 @@ TEST_F(LuaWebSocketTest, ProtocolsComeFromOneNameOrFromTheStringsOfACCArray)
         run("events = {}");
         connect(c.creation);
         EXPECT_EQ(event(1), "open::1");
-        EXPECT_EQ(server.protocol(), c.chosen);
+        EXPECT_TRUE(server.waitForProtocol(c.chosen)) << server.protocol();
     }
 }
 

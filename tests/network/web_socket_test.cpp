@@ -187,14 +187,14 @@ TEST_F(WebSocketTest, OpensInTheStateOpenAfterStartingInConnecting)
     EXPECT_EQ(ws.getReadyState(), WebSocket::State::CONNECTING);
     ASSERT_TRUE(frameUntil([&] { return delegate.count("open") > 0; }));
     EXPECT_EQ(delegate.stateAtOpen, int(WebSocket::State::OPEN));
-    EXPECT_EQ(server.protocol(), "default-protocol");
+    EXPECT_TRUE(server.waitForProtocol("default-protocol")) << server.protocol();
 }
 
 TEST_F(WebSocketTest, TheProtocolListIsOfferedAndTheServerPicksFromIt)
 {
     const std::vector<std::string> protocols = {"chat", "other"};
     openTo(server.url(), &protocols);
-    EXPECT_EQ(server.protocol(), "chat");
+    EXPECT_TRUE(server.waitForProtocol("chat")) << server.protocol();
 }
 
 TEST_F(WebSocketTest, LongMessagesGoOutIn2048ByteFragmentsAndShortOnesWhole)
