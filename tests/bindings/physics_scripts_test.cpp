@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -279,33 +278,35 @@ TEST_F(PhysicsScripts, PointListsComeBackFromShapesAndPolygonHelpers) {
     EXPECT_EQ(eval("cc.PhysicsShapePolygon:calculateMoment(1, square) > 0"), "true");
 }
 
-// A bad point list names the place that refused it, and nothing is made of it.
-TEST_F(PhysicsScripts, ABadPointListLogsTwoLinesAndGivesNothing) {
-    const char* calls[] = {
-        "cc.PhysicsBody:createPolygon({})",
-        "cc.PhysicsBody:createEdgeChain({}, {density = 1})",
-        "cc.PhysicsBody:createEdgePolygon('points')",
-        "cc.PhysicsShapePolygon:create({{x = 0, y = 0}, 'corner'})",
-        "cc.PhysicsShapeEdgePolygon:create({})",
-        "cc.PhysicsShapeEdgeChain:create({})",
-        "cc.PhysicsShapePolygon:calculateArea({})",
-        "cc.PhysicsShapePolygon:calculateMoment(1, {})",
-        "cc.PhysicsShape:getPolyonCenter({})",
-        "cc.PhysicsShape:recenterPoints({})",
+// A bad point list is refused with the one line of any refused call, naming
+// the argument and what it was, and nothing is made of it.
+TEST_F(PhysicsScripts, ABadPointListIsRefusedWithOneLineAndGivesNothing) {
+    const struct {
+        const char* call;
+        const char* refused;  // the call and argument named
+        const char* got;
+    } cases[] = {
+        {"cc.PhysicsBody:createPolygon({})", "cc.PhysicsBody:createPolygon: argument 1", "a table"},
+        {"cc.PhysicsBody:createEdgeChain({}, {density = 1})", "cc.PhysicsBody:createEdgeChain: argument 1", "a table"},
+        {"cc.PhysicsBody:createEdgePolygon('points')", "cc.PhysicsBody:createEdgePolygon: argument 1", "a string"},
+        {"cc.PhysicsShapePolygon:create({{x = 0, y = 0}, 'corner'})", "cc.PhysicsShapePolygon:create: argument 1",
+         "a table"},
+        {"cc.PhysicsShapeEdgePolygon:create({})", "cc.PhysicsShapeEdgePolygon:create: argument 1", "a table"},
+        {"cc.PhysicsShapeEdgeChain:create({})", "cc.PhysicsShapeEdgeChain:create: argument 1", "a table"},
+        {"cc.PhysicsShapePolygon:calculateArea({})", "cc.PhysicsShapePolygon:calculateArea: argument 1", "a table"},
+        {"cc.PhysicsShapePolygon:calculateMoment(1, {})", "cc.PhysicsShapePolygon:calculateMoment: argument 2",
+         "a table"},
+        {"cc.PhysicsShape:getPolyonCenter({})", "cc.PhysicsShape:getPolyonCenter: argument 1", "a table"},
+        {"cc.PhysicsShape:recenterPoints({})", "cc.PhysicsShape:recenterPoints: argument 1", "a table"},
     };
-    const std::regex first("lua: ERROR: File .*PhysicsManualBindings\\.cpp: Line: [0-9]+, "
-                           "Function: lua_brim2d_physics_Physics[A-Za-z]+_[A-Za-z]+\n?");
     brim::testing::LogCapture log;
-    for (const char* call : calls) {
-        SCOPED_TRACE(call);
-        EXPECT_EQ(eval(call), "nil");
-        const std::vector<std::string> lines = log.take();
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_TRUE(std::regex_match(lines[0], first)) << lines[0];
-        EXPECT_EQ(lines[1].substr(0, 21), "Invalid Native Object");
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.call);
+        EXPECT_EQ(eval(each.call), "nil");
+        EXPECT_EQ(log.take(), std::vector<std::string>{std::string(each.refused) + " must be an array of point tables, got " +
+                                                       each.got + "; the call did nothing\n"});
     }
-    // A wrong argument count is refused before the list is read, with the
-    // one line of any refused call.
+    // A wrong argument count is refused before the list is read.
     EXPECT_EQ(eval("cc.PhysicsBody:createPolygon()"), "nil");
     EXPECT_EQ(log.take(), std::vector<std::string>{
                               "cc.PhysicsBody:createPolygon: takes 1, 2 or 3 arguments, got 0; the call did nothing\n"});

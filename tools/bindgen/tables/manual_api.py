@@ -76,7 +76,7 @@ SPLINE_TENSION = [("create", "static", ["number (duration), array of points, num
 MENU_ITEM = [("create", "static", ["node (normal), node (selected), [node or nil (disabled)]"], "the item", NOTHING)]
 POINTS = ("getPoints", "instance", [""], "array of points", NIL)
 PHYS_SHAPE = ("create", "static", ["array of points, [material], [number (border width)]"], "the shape",
-              "nil and one log line (two for a bad point table)")
+              "nil and one log line")
 
 FUNCTIONS = [
     ("_G", [("PHYSICS_INFINITY", "number", [], "the largest number the physics takes", NOTHING),
@@ -240,15 +240,15 @@ FUNCTIONS = [
          "string (name), integer (size), integer (type), boolean (normalized), integer (stride), array of numbers, integer (length)"],
         NOTHING, NOTHING)]),
     ("cc.PhysicsBody", [
-        ("createPolygon", "static", ["array of points, [material], [point (offset)]"], "the body", "nil and one log line (two for a bad point table)"),
-        ("createEdgePolygon", "static", ["array of points, [material], [number (border)]"], "the body", "nil and one log line (two for a bad point table)"),
-        ("createEdgeChain", "static", ["array of points, [material], [number (border)]"], "the body", "nil and one log line (two for a bad point table)"),
+        ("createPolygon", "static", ["array of points, [material], [point (offset)]"], "the body", "nil and one log line"),
+        ("createEdgePolygon", "static", ["array of points, [material], [number (border)]"], "the body", "nil and one log line"),
+        ("createEdgeChain", "static", ["array of points, [material], [number (border)]"], "the body", "nil and one log line"),
         ("getJoints", "instance", [""], "array of joints", NIL)]),
     ("cc.PhysicsShape", [("recenterPoints", "static", ["array of points, [point (center)]"], "array of points", NIL),
                          ("getPolyonCenter", "static", ["array of points"], "point", NIL)]),
     ("cc.PhysicsShapeBox", [POINTS]), ("cc.PhysicsShapeEdgeBox", [POINTS]),
     ("cc.PhysicsShapePolygon", [("create", "static", ["array of points, [material], [point (offset)]"], "the shape",
-                                 "nil and one log line (two for a bad point table)"), POINTS,
+                                 "nil and one log line"), POINTS,
         ("calculateArea", "static", ["array of points"], "number", NIL),
         ("calculateMoment", "static", ["number (mass), array of points"], "number", NOTHING)]),
     ("cc.PhysicsShapeEdgePolygon", [PHYS_SHAPE, POINTS]), ("cc.PhysicsShapeEdgeChain", [PHYS_SHAPE, POINTS]),
