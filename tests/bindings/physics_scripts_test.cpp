@@ -117,14 +117,21 @@ protected:
     std::vector<brim::EventListener*> listeners;
 };
 
-TEST_F(PhysicsScripts, TheThirtyClassesHaveTheirBasesOrderAndFunctions) {
-    std::map<std::string, std::set<std::string>> additions;
-    for (const Words& fields : readWords(BRIM_BINDINGS_DATA "/manual_methods.txt")) {
-        additions[fields.at(0)].insert(fields.at(2));
-    }
+TEST_F(PhysicsScripts, ThePhysicsClassesHaveTheirBasesOrderAndFunctions) {
+    auto additions = bindtest::listedMethods(BRIM_MANUAL_METHODS);
+    auto fromTables = bindtest::listedMethods(BRIM_BINDINGS_METHODS);
     const std::vector<Words> classes = readWords(BRIM_BINDINGS_DATA "/physics_classes.txt");
-    ASSERT_EQ(classes.size(), 30u);
-    size_t generated = 0;
+    ASSERT_FALSE(classes.empty());
+    EXPECT_EQ(bindtest::repeatedNames(classes, [](const Words& fields) { return fields.at(0); }),
+              std::set<std::string>{});
+    // Every physics class the generator lists is here, with the functions its table gives it.
+    std::set<std::string> listed;
+    for (const Words& fields : classes) listed.insert(fields.at(0));
+    for (const auto& [luaName, methods] : fromTables) {
+        if (luaName.find("Physics") != std::string::npos) {
+            EXPECT_TRUE(listed.count(luaName)) << luaName;
+        }
+    }
     int previousId = -1;
     for (const Words& fields : classes) {
         const std::string& luaName = fields.at(0);
@@ -148,11 +155,10 @@ TEST_F(PhysicsScripts, TheThirtyClassesHaveTheirBasesOrderAndFunctions) {
         }
         lua_settop(L(), 0);
         std::set<std::string> expected(fields.begin() + 2, fields.end());
-        generated += expected.size();
+        EXPECT_EQ(expected, fromTables[luaName]);
         expected.insert(additions[luaName].begin(), additions[luaName].end());
         EXPECT_EQ(bindtest::ownFunctions(L(), luaName), expected);
     }
-    EXPECT_EQ(generated, 220u);
     // No class of these, nor the scene's world, waits for its bindings.
     for (const Words& fields : readWords(BRIM_BINDINGS_MANIFEST)) {
         const std::string line = fields.at(0) + " " + fields.at(1) + (fields.size() > 2 ? " " + fields[2] : "");
