@@ -4,6 +4,7 @@
 // outputs, and telling a class's own functions from those it inherits.
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -92,6 +93,44 @@ inline std::string baseOf(lua_State* L, const std::string& luaName) {
     }
     lua_pop(L, 1);
     return base;
+}
+
+/** The methods per class of a generator's listing (class base method kind
+ *  counts): cc_methods.txt, checked_methods.txt, manual_methods.txt. */
+inline std::map<std::string, std::set<std::string>> listedMethods(const std::string& path) {
+    std::map<std::string, std::set<std::string>> methods;
+    for (const auto& fields : readWords(path)) methods[fields.at(0)].insert(fields.at(2));
+    return methods;
+}
+
+/** The names a list's lines start with that it names more than once. */
+template <class Line, class Name>
+std::set<std::string> repeatedNames(const std::vector<Line>& lines, Name nameOf) {
+    std::set<std::string> seen;
+    std::set<std::string> repeated;
+    for (const Line& line : lines) {
+        if (!seen.insert(nameOf(line)).second) repeated.insert(nameOf(line));
+    }
+    return repeated;
+}
+
+/** The Lua names of the class tables the module's table holds, each as often
+ *  as a key of the module reaches it. */
+inline std::multiset<std::string> reachableClasses(lua_State* L, const char* module) {
+    std::multiset<std::string> classes;
+    lua_getglobal(L, module);
+    const int table = lua_gettop(L);
+    if (lua_istable(L, table)) {
+        for (lua_pushnil(L); lua_next(L, table); lua_pop(L, 1)) {
+            if (!lua_istable(L, -1)) continue;
+            lua_pushvalue(L, -1);
+            lua_rawget(L, LUA_REGISTRYINDEX);  // tolua++ keeps class table -> class name
+            if (lua_isstring(L, -1)) classes.insert(lua_tostring(L, -1));
+            lua_pop(L, 1);
+        }
+    }
+    lua_settop(L, table - 1);
+    return classes;
 }
 
 /** Whether module.<short name> is the class table itself. */

@@ -56,7 +56,15 @@ protected:
 
 TEST_F(StudioModule, EveryClassHasItsBaseAndExactlyItsFunctions) {
     const std::vector<ClassLine> classes = bindtest::readClassLines(BRIM_BINDINGS_DATA "/ccs_classes.txt");
-    ASSERT_EQ(classes.size(), 53u);
+    ASSERT_FALSE(classes.empty());
+    EXPECT_EQ(bindtest::repeatedNames(classes, [](const ClassLine& line) { return line.lua; }),
+              std::set<std::string>{});
+    // The module's table reaches each class once, and every class it reaches is listed.
+    const std::multiset<std::string> reachable = bindtest::reachableClasses(L, "ccs");
+    std::set<std::string> listed;
+    for (const ClassLine& line : classes) listed.insert(line.lua);
+    EXPECT_EQ(std::set<std::string>(reachable.begin(), reachable.end()), listed);
+    for (const std::string& lua : listed) EXPECT_EQ(reachable.count(lua), 1u) << lua;
     for (const ClassLine& expected : classes) {
         SCOPED_TRACE(expected.lua);
         // A base no module registers leaves the class without a parent.

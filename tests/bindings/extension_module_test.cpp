@@ -89,11 +89,20 @@ TEST_F(ExtensionModule, EveryClassHasItsBaseAndExactlyItsFunctions) {
 }
 
 TEST_F(ExtensionModule, TheManifestOfUnboundMethodsNamesNoneOfTheseClasses) {
-    std::set<std::string> listed;
+    std::vector<ClassLine> lines;
     for (const char* file : {"extension_classes.txt", "ccexp_classes.txt"}) {
-        for (const ClassLine& line : expectedClasses(file)) listed.insert(line.lua);
+        for (const ClassLine& line : expectedClasses(file)) lines.push_back(line);
     }
-    ASSERT_EQ(listed.size(), 19u);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(bindtest::repeatedNames(lines, [](const ClassLine& line) { return line.lua; }), std::set<std::string>{});
+    std::set<std::string> listed;
+    for (const ClassLine& line : lines) listed.insert(line.lua);
+    // Every class the tables give the module "ccexp" is listed.
+    for (const auto& [luaName, methods] : bindtest::listedMethods(BRIM_BINDINGS_METHODS)) {
+        if (luaName.rfind("ccexp.", 0) == 0) {
+            EXPECT_TRUE(listed.count(luaName)) << luaName;
+        }
+    }
     const auto manifest = bindtest::readWords(BRIM_BINDINGS_MANIFEST);
     ASSERT_FALSE(manifest.empty());
     for (const auto& fields : manifest) EXPECT_FALSE(listed.count(fields.at(0))) << fields.at(0) << " " << fields.at(1);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,14 +117,21 @@ protected:
     std::vector<brim::EventListener*> listeners;
 };
 
-TEST_F(PhysicsScripts, TheThirtyClassesHaveTheirBasesOrderAndFunctions) {
-    std::map<std::string, std::set<std::string>> additions;
-    for (const Words& fields : readWords(BRIM_BINDINGS_DATA "/manual_methods.txt")) {
-        additions[fields.at(0)].insert(fields.at(2));
-    }
+TEST_F(PhysicsScripts, ThePhysicsClassesHaveTheirBasesOrderAndFunctions) {
+    auto additions = bindtest::listedMethods(BRIM_MANUAL_METHODS);
+    auto fromTables = bindtest::listedMethods(BRIM_BINDINGS_METHODS);
     const std::vector<Words> classes = readWords(BRIM_BINDINGS_DATA "/physics_classes.txt");
-    ASSERT_EQ(classes.size(), 30u);
-    size_t generated = 0;
+    ASSERT_FALSE(classes.empty());
+    EXPECT_EQ(bindtest::repeatedNames(classes, [](const Words& fields) { return fields.at(0); }),
+              std::set<std::string>{});
+    // Every physics class the generator lists is here, with the functions its table gives it.
+    std::set<std::string> listed;
+    for (const Words& fields : classes) listed.insert(fields.at(0));
+    for (const auto& [luaName, methods] : fromTables) {
+        if (luaName.find("Physics") != std::string::npos) {
+            EXPECT_TRUE(listed.count(luaName)) << luaName;
+        }
+    }
     int previousId = -1;
     for (const Words& fields : classes) {
         const std::string& luaName = fields.at(0);
@@ -149,11 +155,10 @@ TEST_F(PhysicsScripts, TheThirtyClassesHaveTheirBasesOrderAndFunctions) {
         }
         lua_settop(L(), 0);
         std::set<std::string> expected(fields.begin() + 2, fields.end());
-        generated += expected.size();
+        EXPECT_EQ(expected, fromTables[luaName]);
         expected.insert(additions[luaName].begin(), additions[luaName].end());
         EXPECT_EQ(bindtest::ownFunctions(L(), luaName), expected);
     }
-    EXPECT_EQ(generated, 220u);
     // No class of these, nor the scene's world, waits for its bindings.
     for (const Words& fields : readWords(BRIM_BINDINGS_MANIFEST)) {
         const std::string line = fields.at(0) + " " + fields.at(1) + (fields.size() > 2 ? " " + fields[2] : "");
@@ -279,33 +284,35 @@ TEST_F(PhysicsScripts, PointListsComeBackFromShapesAndPolygonHelpers) {
     EXPECT_EQ(eval("cc.PhysicsShapePolygon:calculateMoment(1, square) > 0"), "true");
 }
 
-// A bad point list names the place that refused it, and nothing is made of it.
-TEST_F(PhysicsScripts, ABadPointListLogsTwoLinesAndGivesNothing) {
-    const char* calls[] = {
-        "cc.PhysicsBody:createPolygon({})",
-        "cc.PhysicsBody:createEdgeChain({}, {density = 1})",
-        "cc.PhysicsBody:createEdgePolygon('points')",
-        "cc.PhysicsShapePolygon:create({{x = 0, y = 0}, 'corner'})",
-        "cc.PhysicsShapeEdgePolygon:create({})",
-        "cc.PhysicsShapeEdgeChain:create({})",
-        "cc.PhysicsShapePolygon:calculateArea({})",
-        "cc.PhysicsShapePolygon:calculateMoment(1, {})",
-        "cc.PhysicsShape:getPolyonCenter({})",
-        "cc.PhysicsShape:recenterPoints({})",
+// A bad point list is refused with the one line of any refused call, naming
+// the argument and what it was, and nothing is made of it.
+TEST_F(PhysicsScripts, ABadPointListIsRefusedWithOneLineAndGivesNothing) {
+    const struct {
+        const char* call;
+        const char* refused;  // the call and argument named
+        const char* got;
+    } cases[] = {
+        {"cc.PhysicsBody:createPolygon({})", "cc.PhysicsBody:createPolygon: argument 1", "a table"},
+        {"cc.PhysicsBody:createEdgeChain({}, {density = 1})", "cc.PhysicsBody:createEdgeChain: argument 1", "a table"},
+        {"cc.PhysicsBody:createEdgePolygon('points')", "cc.PhysicsBody:createEdgePolygon: argument 1", "a string"},
+        {"cc.PhysicsShapePolygon:create({{x = 0, y = 0}, 'corner'})", "cc.PhysicsShapePolygon:create: argument 1",
+         "a table"},
+        {"cc.PhysicsShapeEdgePolygon:create({})", "cc.PhysicsShapeEdgePolygon:create: argument 1", "a table"},
+        {"cc.PhysicsShapeEdgeChain:create({})", "cc.PhysicsShapeEdgeChain:create: argument 1", "a table"},
+        {"cc.PhysicsShapePolygon:calculateArea({})", "cc.PhysicsShapePolygon:calculateArea: argument 1", "a table"},
+        {"cc.PhysicsShapePolygon:calculateMoment(1, {})", "cc.PhysicsShapePolygon:calculateMoment: argument 2",
+         "a table"},
+        {"cc.PhysicsShape:getPolyonCenter({})", "cc.PhysicsShape:getPolyonCenter: argument 1", "a table"},
+        {"cc.PhysicsShape:recenterPoints({})", "cc.PhysicsShape:recenterPoints: argument 1", "a table"},
     };
-    const std::regex first("lua: ERROR: File .*PhysicsManualBindings\\.cpp: Line: [0-9]+, "
-                           "Function: lua_brim2d_physics_Physics[A-Za-z]+_[A-Za-z]+\n?");
     brim::testing::LogCapture log;
-    for (const char* call : calls) {
-        SCOPED_TRACE(call);
-        EXPECT_EQ(eval(call), "nil");
-        const std::vector<std::string> lines = log.take();
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_TRUE(std::regex_match(lines[0], first)) << lines[0];
-        EXPECT_EQ(lines[1].substr(0, 21), "Invalid Native Object");
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.call);
+        EXPECT_EQ(eval(each.call), "nil");
+        EXPECT_EQ(log.take(), std::vector<std::string>{std::string(each.refused) + " must be an array of point tables, got " +
+                                                       each.got + "; the call did nothing\n"});
     }
-    // A wrong argument count is refused before the list is read, with the
-    // one line of any refused call.
+    // A wrong argument count is refused before the list is read.
     EXPECT_EQ(eval("cc.PhysicsBody:createPolygon()"), "nil");
     EXPECT_EQ(log.take(), std::vector<std::string>{
                               "cc.PhysicsBody:createPolygon: takes 1, 2 or 3 arguments, got 0; the call did nothing\n"});

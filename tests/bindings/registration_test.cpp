@@ -3,6 +3,7 @@
 // classes, nothing more, and only the listed ones still waiting for their
 // engine operations.
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -63,6 +64,7 @@
 #include "renderer/TextureAtlas.h"
 #include "renderer/TextureCache.h"
 #include "scripting/lua/LuaTypeNames.h"
+#include "scripting/lua/generated/BindingSupport.h"
 
 #include "BindingTestSupport.h"
 #include "ClassListing.h"
@@ -103,7 +105,7 @@ protected:
      *  generator's lists do not name. */
     std::set<std::string> generatedMethods(const std::string& luaName) {
         std::set<std::string> names = ownMethods(luaName);
-        for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/manual_methods.txt")) {
+        for (const auto& fields : readWords(BRIM_MANUAL_METHODS)) {
             if (fields.at(0) == luaName) names.erase(fields.at(2));
         }
         return names;
@@ -115,13 +117,30 @@ protected:
 
 TEST_F(Registration, EveryClassHasItsTableBaseAndShortName) {
     auto classes = expectedClasses();
-    ASSERT_EQ(classes.size(), 246u);
     // Named as argument and result types though no class list holds them.
     classes.push_back({"cc.PointArray", "cc.Ref"});
     classes.push_back({"cc.TextureAtlas", "cc.Ref"});
     classes.push_back({"cc.FontAtlas", "cc.Ref"});
     classes.push_back({"cc.Mat4", ""});
     classes.push_back({"cc.Renderer", ""});
+    const auto name = [](const ClassLine& line) { return line.lua; };
+    EXPECT_EQ(bindtest::repeatedNames(classes, name), std::set<std::string>{});
+    // With them the list is the module's own register, whole: the ids 0, 1, 2, ... in turn.
+    std::vector<int> ids;
+    for (const ClassLine& line : classes) ids.push_back(brim::bind::coreClassKey(line.lua.c_str()).id);
+    std::sort(ids.begin(), ids.end());
+    for (size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(ids[i], int(i)) << "a class of the register is not listed";
+    // The module's table reaches each listed class once, and no class that
+    // neither the tables (the later registrations too) nor the reference name.
+    const std::multiset<std::string> reachable = bindtest::reachableClasses(L, "cc");
+    std::set<std::string> named;
+    for (const ClassLine& line : classes) named.insert(line.lua);
+    for (const std::string& lua : named) EXPECT_EQ(reachable.count(lua), 1u) << lua;
+    for (const auto& fields : readWords(BRIM_BINDINGS_API_LIST)) {
+        named.insert(fields.at(0).substr(0, fields[0].find(':')));
+    }
+    for (const auto& fields : readWords(BRIM_API_NAMES)) named.insert(fields.at(0).substr(0, fields[0].rfind('.')));
+    for (const std::string& lua : reachable) EXPECT_TRUE(named.count(lua)) << lua << " is named nowhere";
     int withoutBase = 0;
     for (const auto& expected : classes) {
         SCOPED_TRACE(expected.lua);
@@ -156,7 +175,17 @@ TEST_F(Registration, EveryClassHasItsTableBaseAndShortName) {
             EXPECT_EQ(byShortName, expected.lua);
         }
     }
-    EXPECT_EQ(withoutBase, 9 + 2);
+    EXPECT_GT(withoutBase, 0);
+    // The bases are those of the generator's tables ("cc.Class : cc.Base" in its list).
+    std::map<std::string, std::string> tableBases;
+    for (const auto& fields : readWords(BRIM_BINDINGS_API_LIST)) {
+        if (fields.at(0).find(':') == std::string::npos) tableBases[fields[0]] = fields.size() > 2 ? fields[2] : "";
+    }
+    for (const ClassLine& line : classes) {
+        if (tableBases.count(line.lua)) {
+            EXPECT_EQ(tableBases[line.lua], line.base) << line.lua;
+        }
+    }
 }
 
 TEST_F(Registration, BoundEngineClassesEnterTheRunTimeTypeMap) {
@@ -246,16 +275,19 @@ TEST_F(Registration, TheEventFileImageAudioAndSettingsClassesAreAllBound) {
     }
 }
 
-// The classes listed after the "# Actions" line of the method list.
+// The classes listed after the "# Actions" line of the method list, each once.
 TEST_F(Registration, EveryActionGridAndTransitionClassIsBound) {
     std::ifstream in(BRIM_BINDINGS_DATA "/cc_methods.txt");
-    std::set<std::string> classes;
+    std::vector<std::string> section;
     bool inSection = false;
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("# Actions", 0) == 0) inSection = true;
-        if (inSection && line.rfind("cc.", 0) == 0) classes.insert(line.substr(0, line.find(' ')));
+        if (inSection && line.rfind("cc.", 0) == 0) section.push_back(line.substr(0, line.find(' ')));
     }
-    EXPECT_EQ(classes.size(), 155u);
+    ASSERT_FALSE(section.empty());
+    EXPECT_EQ(bindtest::repeatedNames(section, [](const std::string& lua) { return lua; }), std::set<std::string>{});
+    const std::set<std::string> classes(section.begin(), section.end());
+    for (const std::string& lua : classes) EXPECT_TRUE(bindtest::reachableByShortName(L, lua)) << lua;
     std::set<std::string> unbound;
     for (const auto& fields : readWords(BRIM_BINDINGS_MANIFEST)) {
         if (classes.count(fields.at(0))) unbound.insert(fields[0]);
@@ -335,7 +367,12 @@ TEST_F(Registration, HandWrittenMethodsAreTheirClassesOwn) {
     bases["cc.CCBProxy"] = "cc.Layer";
     // Registered by the request's own registration.
     bases["cc.XMLHttpRequest"] = "cc.Ref";
-    for (const auto& fields : readWords(BRIM_BINDINGS_DATA "/manual_methods.txt")) {
+    // Listed by the generator from tables/manual_api.py, each method once.
+    const Lines manual = readWords(BRIM_MANUAL_METHODS);
+    ASSERT_FALSE(manual.empty());
+    const auto name = [](const std::vector<std::string>& fields) { return fields.at(0) + "." + fields.at(2); };
+    EXPECT_EQ(bindtest::repeatedNames(manual, name), std::set<std::string>{});
+    for (const auto& fields : manual) {
         ASSERT_EQ(fields.size(), 5u);
         // "-" is the listing's word for a class registered without a base.
         EXPECT_EQ(bases[fields[0]], fields[1] == "-" ? "" : fields[1]) << fields[0];
@@ -343,19 +380,20 @@ TEST_F(Registration, HandWrittenMethodsAreTheirClassesOwn) {
     }
 }
 
-// The method counts of the label, menu, particle and tile-map classes as
-// their tables give them; a base method shadowed by the class counts as its
-// own, the hand-written additions (a menu item's tap handler) do not.
-TEST_F(Registration, LabelMenuParticleAndTileMapClassesHaveTheirMethodCounts) {
-    const std::pair<const char*, size_t> counts[] = {
-        {"cc.Label", 47}, {"cc.LabelAtlas", 5}, {"cc.Menu", 6}, {"cc.MenuItem", 7}, {"cc.MenuItemLabel", 5},
-        {"cc.MenuItemAtlasFont", 0}, {"cc.MenuItemFont", 8}, {"cc.MenuItemSprite", 9}, {"cc.MenuItemImage", 3},
-        {"cc.MenuItemToggle", 5}, {"cc.ParticleSystem", 100}, {"cc.ParticleSystemQuad", 5},
-        {"cc.ParticleBatchNode", 10}, {"cc.ParticleExplosion", 2}, {"cc.ParticleSun", 2}, {"cc.TMXTiledMap", 15},
-        {"cc.TMXLayer", 22}, {"cc.TMXObjectGroup", 11}, {"cc.TMXMapInfo", 35}, {"cc.TMXLayerInfo", 3},
-        {"cc.TMXTilesetInfo", 2}, {"cc.TileMapAtlas", 6},
-    };
-    for (const auto& [luaName, expected] : counts) EXPECT_EQ(generatedMethods(luaName).size(), expected) << luaName;
+// The label, menu, particle and tile-map classes offer the methods their
+// tables give them, as the generator lists them; a base method shadowed by
+// the class counts as its own, the hand-written additions (a menu item's tap
+// handler) do not.
+TEST_F(Registration, LabelMenuParticleAndTileMapClassesOfferTheirTablesMethods) {
+    auto fromTables = bindtest::listedMethods(BRIM_BINDINGS_METHODS);
+    for (const char* luaName :
+         {"cc.Label", "cc.LabelAtlas", "cc.Menu", "cc.MenuItem", "cc.MenuItemLabel", "cc.MenuItemAtlasFont",
+          "cc.MenuItemFont", "cc.MenuItemSprite", "cc.MenuItemImage", "cc.MenuItemToggle", "cc.ParticleSystem",
+          "cc.ParticleSystemQuad", "cc.ParticleBatchNode", "cc.ParticleExplosion", "cc.ParticleSun",
+          "cc.TMXTiledMap", "cc.TMXLayer", "cc.TMXObjectGroup", "cc.TMXMapInfo", "cc.TMXLayerInfo",
+          "cc.TMXTilesetInfo", "cc.TileMapAtlas"}) {
+        EXPECT_EQ(generatedMethods(luaName), fromTables[luaName]) << luaName;
+    }
     // Registered without a base: the Ref methods are not reachable on it.
     pushClass("cc.TMXMapInfo");
     lua_getfield(L, -1, "retain");

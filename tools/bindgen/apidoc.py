@@ -253,27 +253,13 @@ def parse_enum(header, enum):
     return values
 
 
-def hand_written_names(modules):
-    """(class, function) of every function registered by hand over or beside
-    the generated ones: the modules' additions and the listing of the
-    hand-written methods of "cc"."""
-    names = set()
-    for module in modules:
-        for lua, functions in (module.additions or {}).get("classes", []):
-            names.update((lua, name) for name, _, _ in functions)
-    with open(os.path.join(ROOT, "tests", "bindings", "data", "manual_methods.txt")) as listing:
-        for line in listing:
-            words = line.split()
-            if len(words) == 5 and not line.startswith("#"):
-                names.add((words[0], words[2]))
-    return names
-
-
 def check_hand_written(table, modules):
-    """A hand-written function without an entry would show the generated
-    forms it replaced, or none: every one must state its own."""
+    """A module's hand-written addition without an entry would show the
+    generated forms it replaced, or none: every one must state its own."""
     stated = {(owner, entry[0]) for owner, functions in table.FUNCTIONS for entry in functions}
-    missing = sorted(hand_written_names(modules) - stated)
+    added = {(lua, name) for module in modules
+             for lua, functions in (module.additions or {}).get("classes", []) for name, _, _ in functions}
+    missing = sorted(added - stated)
     if missing:
         raise bindgen.TableError("manual_api.py states no forms for %s"
                                  % ", ".join("%s.%s" % name for name in missing))

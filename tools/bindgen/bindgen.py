@@ -11,9 +11,12 @@ their engine type, lua_cc_module.cpp with the module register,
 cc_manifest.txt naming what the tables list but do not bind yet, and
 cc_api.txt, the plain list of the classes and methods scripts can call, and
 cc_methods.txt listing every registered method with its argument counts,
-and cc_signatures.txt giving each overload's argument forms (generated,
+manual_methods.txt listing the hand-written methods of classes the same way
+(from tables/manual_api.py, their one statement beside their code), and
+cc_signatures.txt giving each overload's argument forms (generated,
 checked and, from tables/manual_api.py, hand-written) for the walk that
-passes edge numbers one argument at a time.
+passes edge numbers one argument at a time. tools/bindgen/README.md
+describes the table kinds and the argument forms of each.
 A group table with REGISTER (and HEADER, declaring it) names a function of
 its own that registers its classes into "cc" later, after the module; each
 of its entries names its base (none for a class without one), and its
@@ -809,6 +812,46 @@ def manual_signatures(table):
     return out
 
 
+# Hand-written calls the hostile walk leaves out ("class.method", or a class
+# for all its methods): they start transfers, connections or playback of
+# whatever its hostile values name.
+UNWALKED = {"cc.XMLHttpRequest.send", "cc.WebSocket", "zemra.MusicPlayer"}
+
+
+def walk_counts(forms):
+    """The argument counts of a hand-written function's forms, comma-separated:
+    each form from its words without brackets to all of them; a form that
+    repeats a word ("item, item, ...") from none to one more than it shows."""
+    counts = set()
+    for form in forms:
+        words = split_form(form)
+        if "..." in words:
+            counts.update(range(len(words) + 1))
+        else:
+            counts.update(range(sum(not word.startswith("[") for word in words), len(words) + 1))
+    return ",".join(str(count) for count in sorted(counts))
+
+
+def manual_listing(table, generator):
+    """The hand-written methods of classes in the form of method_listing, for
+    the tests and the hostile walk: all but the modules' additions, which
+    method_listing names, and the calls the walk leaves out. A class of
+    CLASSES without a base is a table of functions, not a class of objects."""
+    bases = dict(generator.order + generator.late + generator.module_order)
+    bases.update((lua, base) for lua, base in table.CLASSES if base)
+    listed = {(lua, name) for module in generator.modules
+              for lua, functions in (module.additions or {}).get("classes", []) for name, _, _ in functions}
+    out = ["# class base method kind argument-counts (comma-separated), from tables/manual_api.py"]
+    for owner, functions in table.FUNCTIONS:
+        if owner not in bases or owner in UNWALKED:
+            continue
+        for name, kind, forms, _, _ in functions:
+            if (owner, name) in listed or "%s.%s" % (owner, name) in UNWALKED:
+                continue
+            out.append("%s %s %s %s %s" % (owner, bases[owner] or "-", name, kind, walk_counts(forms)))
+    return "\n".join(out) + "\n"
+
+
 def write_if_changed(path, text):
     # Unchanged outputs keep their time stamps, so an edit to one table only
     # recompiles its own group.
@@ -873,9 +916,11 @@ def main(argv):
                 files["lua_%s.cpp" % name[:-len(".py")]] = generator.group_file(group)
         checked_sources, checked_signatures = checked_files()
         files.update(checked_sources)
+        manual_table = load(os.path.join(TABLES, "manual_api.py"))
         files["cc_signatures.txt"] = "\n".join(
             ["# owner name kind argument-forms (\"?\" before an optional one)"] + generator.signature_listing() +
-            checked_signatures + manual_signatures(load(os.path.join(TABLES, "manual_api.py")))) + "\n"
+            checked_signatures + manual_signatures(manual_table)) + "\n"
+        files["manual_methods.txt"] = manual_listing(manual_table, generator)
     except (TableError, checked.CheckedError) as error:
         sys.stderr.write("bindgen: %s\n" % error)
         return 1

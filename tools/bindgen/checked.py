@@ -37,7 +37,8 @@ tolua_error, which adds the argument number and the types found and
 expected; a method whose self holds no object (one the engine destroyed)
 raises "invalid 'self' in function 'NAME'". All checks and errors come
 before any C++ object with a destructor is made: the reference Lua raises
-errors with longjmp.
+errors with longjmp. tools/bindgen/README.md sets this kind beside the
+others and says when to use it.
 """
 
 import re

@@ -27,7 +27,9 @@ first overload makes a stop the engine throws as T answer no results, and
 "nil:cc.X" of a class no module registers passes a null of X's engine type
 (EXTRA_TYPES), which picks among the engine's overloads.
 A method marked
-"pending" waits for its engine operation and is not registered yet."""
+"pending" waits for its engine operation and is not registered yet.
+tools/bindgen/README.md tables every form: what Lua may pass, how C++ reads
+it and what a refused call logs, beside the other kinds of table."""
 
 GROUP = "director"
 

@@ -1,5 +1,7 @@
 """The hand-written functions scripts reach, with the forms they accept: the
-one place that states them, read by apidoc.py for the API reference.
+one place beside their code that states them, read by apidoc.py for the API
+reference and by bindgen.py for the listing of hand-written methods the
+tests and the hostile walk read (tools/bindgen/README.md says how).
 
 FUNCTIONS is [(owner, [(name, kind, forms, returns, refused)])]: the owner
 is a class ("cc.Menu") or a module or global table ("helper", "_G" for a
@@ -43,6 +45,7 @@ ENUMS = [
 CLASSES = [
     ("ScriptHandlerMgr", ""), ("cc.XMLHttpRequest", "cc.Ref"), ("cc.WebSocket", "cc.Ref"),
     ("zemra.MusicPlayer", "cc.Ref"), ("tolua", ""), ("CCPoint", ""), ("CCRect", ""), ("CCSize", ""),
+    ("cc.GLNode", "cc.Node"), ("cc.CCBProxy", "cc.Layer"),
 ]
 
 # Fields of hand-written classes, read (and some written) as object.name:
@@ -76,7 +79,7 @@ SPLINE_TENSION = [("create", "static", ["number (duration), array of points, num
 MENU_ITEM = [("create", "static", ["node (normal), node (selected), [node or nil (disabled)]"], "the item", NOTHING)]
 POINTS = ("getPoints", "instance", [""], "array of points", NIL)
 PHYS_SHAPE = ("create", "static", ["array of points, [material], [number (border width)]"], "the shape",
-              "nil and one log line (two for a bad point table)")
+              "nil and one log line")
 
 FUNCTIONS = [
     ("_G", [("PHYSICS_INFINITY", "number", [], "the largest number the physics takes", NOTHING),
@@ -145,7 +148,7 @@ FUNCTIONS = [
         ("unregisterScriptHandler", "instance", [""], NOTHING, NOTHING)]),
     ("cc.EventListenerTouchOneByOne", LISTENER), ("cc.EventListenerTouchAllAtOnce", LISTENER),
     ("cc.EventListenerKeyboard", LISTENER),
-    ("cc.EventListenerMouse", [("create", "static", ["[any value]"], "the listener", NIL)] + LISTENER[1:]),
+    ("cc.EventListenerMouse", [("create", "static", ["any value (ignored)"], "the listener", NIL)] + LISTENER[1:]),
     ("cc.EventListenerFocus", [LISTENER[0], ("registerScriptHandler", "instance", [FN], NOTHING, NOTHING),
                                LISTENER[2]]),
     ("cc.EventListenerAcceleration", [("create", "static", [FN + " (event, x, y, z, timestamp)"], "the listener", NIL)]),
@@ -178,7 +181,7 @@ FUNCTIONS = [
         ("unregisterScriptHandler", "instance", [""], NOTHING, NOTHING),
         ("scheduleUpdateWithPriorityLua", "instance", [FN + " (dt), integer (priority)"], NOTHING, NOTHING),
         ("unscheduleUpdate", "instance", [""], NOTHING, NOTHING),
-        ("enumerateChildren", "instance", ["string (name pattern) or nil, " + FN + " (node), called per match until it answers true"], NOTHING, NOTHING),
+        ("enumerateChildren", "instance", ["string (name pattern) or nil, " + FN + " (node; called per match until it answers true)"], NOTHING, NOTHING),
         ("getPosition", "instance", ["", "any value (ignored)", "any value, any value (ignored)"], "number (x), number (y)", NOTHING),
         ("setAnchorPoint", "instance", [PT, "number (x), number (y)"], NOTHING, NOTHING),
         ("setContentSize", "instance", ["size {width=, height=}", "number (width), number (height)"], NOTHING, NOTHING)]),
@@ -215,7 +218,7 @@ FUNCTIONS = [
     ("cc.LayerColor", [BLEND]), ("cc.MotionStreak", [BLEND]), ("cc.ParticleSystem", [BLEND]),
     ("cc.ParticleBatchNode", [BLEND]),
     ("cc.Texture2D", [("setTexParameters", "instance", ["integer (min filter), integer (mag filter), integer (wrap s), integer (wrap t)"], NOTHING, NOTHING)]),
-    ("cc.TextureCache", [("addImageAsync", "instance", ["string (file), " + FN + " (texture, nil when the load failed), called once"], NOTHING, NOTHING)]),
+    ("cc.TextureCache", [("addImageAsync", "instance", ["string (file), " + FN + " (texture, nil when the load failed; called once)"], NOTHING, NOTHING)]),
     ("cc.UserDefault", [("getInstance", "static", [""], "the settings", NIL)]),
     ("cc.Application", [("isIOS64bit", "instance", [""], "false", NIL)]),
     ("cc.Console", [("addCommand", "instance", ["table {name=, help=}, " + FN + " (client descriptor, text after the command name)"], NOTHING, NOTHING),
@@ -240,15 +243,15 @@ FUNCTIONS = [
          "string (name), integer (size), integer (type), boolean (normalized), integer (stride), array of numbers, integer (length)"],
         NOTHING, NOTHING)]),
     ("cc.PhysicsBody", [
-        ("createPolygon", "static", ["array of points, [material], [point (offset)]"], "the body", "nil and one log line (two for a bad point table)"),
-        ("createEdgePolygon", "static", ["array of points, [material], [number (border)]"], "the body", "nil and one log line (two for a bad point table)"),
-        ("createEdgeChain", "static", ["array of points, [material], [number (border)]"], "the body", "nil and one log line (two for a bad point table)"),
+        ("createPolygon", "static", ["array of points, [material], [point (offset)]"], "the body", "nil and one log line"),
+        ("createEdgePolygon", "static", ["array of points, [material], [number (border)]"], "the body", "nil and one log line"),
+        ("createEdgeChain", "static", ["array of points, [material], [number (border)]"], "the body", "nil and one log line"),
         ("getJoints", "instance", [""], "array of joints", NIL)]),
     ("cc.PhysicsShape", [("recenterPoints", "static", ["array of points, [point (center)]"], "array of points", NIL),
                          ("getPolyonCenter", "static", ["array of points"], "point", NIL)]),
     ("cc.PhysicsShapeBox", [POINTS]), ("cc.PhysicsShapeEdgeBox", [POINTS]),
     ("cc.PhysicsShapePolygon", [("create", "static", ["array of points, [material], [point (offset)]"], "the shape",
-                                 "nil and one log line (two for a bad point table)"), POINTS,
+                                 "nil and one log line"), POINTS,
         ("calculateArea", "static", ["array of points"], "number", NIL),
         ("calculateMoment", "static", ["number (mass), array of points"], "number", NOTHING)]),
     ("cc.PhysicsShapeEdgePolygon", [PHYS_SHAPE, POINTS]), ("cc.PhysicsShapeEdgeChain", [PHYS_SHAPE, POINTS]),
@@ -258,7 +261,7 @@ FUNCTIONS = [
         ("queryRect", "instance", [FN + " (world, shape) -> boolean (go on), rect"], NOTHING, NOTHING),
         ("rayCast", "instance", [FN + " (world, info) -> boolean (go on), point (from), point (to)"], NOTHING, NOTHING)]),
     ("cc.TMXLayer", [("getTileGIDAt", "instance", [PT, PT + ", any value (asks for the flags)"], "integer (gid), integer (flip flags, 0 unless asked for)", NOTHING),
-                     ("setTiles", "instance", ["array of gids, row by row from the top"], NOTHING, NOTHING)]),
+                     ("setTiles", "instance", ["array of gids (row by row from the top)"], NOTHING, NOTHING)]),
     ("ccexp.TMXLayer", [("getTileGIDAt", "instance", [PT], "integer (gid), integer (flags)", NIL)]),
     ("cc.TMXTiledMap", [("getPropertiesForGID", "instance", ["integer (gid)"], "table of values", NIL)]),
     ("cc.ScrollView", [("setDelegate", "instance", [""], NOTHING, NOTHING),

@@ -9,7 +9,8 @@ notation of core_director.py. ADDITIONS names the register function of the
 hand-written functions put into the module's class tables afterwards (each
 replacing a generated function of the same name), the header that declares
 them, and per class its functions as (Lua name, C++ function, listing form:
-kind and argument counts, for the hostile walk)."""
+kind and argument counts, for the hostile walk). tools/bindgen/README.md
+sets the table kinds side by side."""
 
 MODULE = "ccui"
 REGISTER = "register_ui_bindings"

@@ -186,6 +186,37 @@ int toluafixRemoveObjectByRefId(lua_State* L, int luaId) {
     return result;
 }
 
+void toluafixForgetPlainObject(lua_State* L, int index) {
+    void** held = static_cast<void**>(lua_touserdata(L, index));
+    if (!held || !*held) return;
+    if (lua_getmetatable(L, index)) {
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, -2);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            pushRegistryTable(L, "tolua_ubox");
+        }
+        if (lua_istable(L, -1)) {
+            lua_pushlightuserdata(L, *held);
+            lua_pushnil(L);
+            lua_rawset(L, -3);
+        }
+        lua_pop(L, 2);
+    }
+    *held = nullptr;
+}
+
+void toluafixForgetPlainObjectAt(lua_State* L, void* object, const char* className) {
+    const int top = lua_gettop(L);
+    pushUbox(L, className);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, object);
+        lua_rawget(L, -2);
+        if (lua_isuserdata(L, -1)) toluafixForgetPlainObject(L, lua_gettop(L));
+    }
+    lua_settop(L, top);
+}
+
 int toluafixRefFunction(lua_State* L, int index) {
     if (!lua_isfunction(L, index)) return 0;
     const int handler = ++lastHandlerId;

@@ -40,6 +40,15 @@ int toluafixPushObject(lua_State* L, int objectId, int* luaId, Ref* object, cons
  *  the class holds no userdata for the address. The stack is unchanged. */
 int toluafixRemoveObjectByRefId(lua_State* L, int luaId);
 
+/** Empties the userdata of a plain (not reference-counted) object at index
+ *  and forgets its address in its class's table of userdata: a script that
+ *  kept it reaches nothing afterwards, and the next object at that address
+ *  gets a userdata of its own. The stack is unchanged. */
+void toluafixForgetPlainObject(lua_State* L, int index);
+/** toluafixForgetPlainObject for the userdata the class holds for the
+ *  address, when it holds one. The stack is unchanged. */
+void toluafixForgetPlainObjectAt(lua_State* L, void* object, const char* className);
+
 /** Stores the function at index under a new handler id (the value stays on
  *  the stack); 0 when the value is not a function. */
 int toluafixRefFunction(lua_State* L, int index);

@@ -41,7 +41,7 @@ endforeach()
 
 add_custom_command(
   OUTPUT ${BINDGEN_SOURCES} ${BINDGEN_OUT}/cc_manifest.txt ${BINDGEN_OUT}/cc_api.txt ${BINDGEN_OUT}/cc_methods.txt
-    ${BINDGEN_OUT}/checked_methods.txt ${BINDGEN_OUT}/cc_signatures.txt
+    ${BINDGEN_OUT}/checked_methods.txt ${BINDGEN_OUT}/manual_methods.txt ${BINDGEN_OUT}/cc_signatures.txt
   COMMAND Python3::Interpreter ${BINDGEN_DIR}/bindgen.py ${BINDGEN_OUT}
   DEPENDS ${BINDGEN_DIR}/bindgen.py ${BINDGEN_DIR}/checked.py ${BINDGEN_TABLES}
   COMMENT "Generating the Lua bindings of the module cc"
@@ -57,6 +57,8 @@ set_property(TARGET brim_lua PROPERTY BINDGEN_API_LIST ${BINDGEN_OUT}/cc_api.txt
 # Every registered method with its argument counts, for the hostile-call test.
 set_property(TARGET brim_lua PROPERTY BINDGEN_METHODS ${BINDGEN_OUT}/cc_methods.txt)
 set_property(TARGET brim_lua PROPERTY BINDGEN_CHECKED_METHODS ${BINDGEN_OUT}/checked_methods.txt)
+# The hand-written methods, listed the same way from tables/manual_api.py.
+set_property(TARGET brim_lua PROPERTY BINDGEN_MANUAL_METHODS ${BINDGEN_OUT}/manual_methods.txt)
 # Each overload's argument forms, for the walk that passes edge numbers.
 set_property(TARGET brim_lua PROPERTY BINDGEN_SIGNATURES ${BINDGEN_OUT}/cc_signatures.txt)
 # The protected node's bindings call the widget library's base.

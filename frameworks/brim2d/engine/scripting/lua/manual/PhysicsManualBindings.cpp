@@ -1,8 +1,8 @@
 // What the generated physics classes cannot say: bodies and shapes from
 // point lists and their points back, the world's scene and its queries with
 // a Lua function, the contact listener's Lua handlers and the constants.
-// A wrong call gives no results; a bad point list also leaves two lines in
-// the engine log naming this file and the function.
+// A wrong call, a bad point list among them, gives no results and the one
+// folded refusal line of every binding.
 
 #include <algorithm>
 #include <memory>
@@ -44,21 +44,19 @@ struct Points {
 };
 
 /**
- * The point list at index. A value that is no list of point tables, or an
- * empty one, is null after two log lines naming the function and the line
- * that asked: the engine's polygons and chains need at least one point.
+ * The point list at index, checked by the call: a value that is no list of
+ * point tables, or an empty one, fails, as the engine's polygons and chains
+ * need at least one point.
  */
-bool readPoints(lua_State* L, int index, Points* out, const char* function, int line) {
+bool readPoints(lua_State* L, manual::ManualCall& call, int index, Points* out) {
     Vec2* array = nullptr;
     int count = 0;
-    if (readVec2ArrayFromLua(L, index, &array, &count) && array) {
+    const bool read = readVec2ArrayFromLua(L, index, &array, &count) && array;
+    if (read) {
         out->array.reset(array);
         out->count = count;
-        return true;
     }
-    log("lua: ERROR: File %s: Line: %d, Function: %s", __FILE__, line, function);
-    log("Invalid Native Object");
-    return false;
+    return call.check(read, index, "an array of point tables");
 }
 
 /**
@@ -68,12 +66,12 @@ bool readPoints(lua_State* L, int index, Points* out, const char* function, int 
 template <class Made, class Extra>
 int pointFactory(lua_State* L, const char* luaName, const char* method,
                  Made* (*make)(const Vec2*, int, const PhysicsMaterial&, Extra), const PhysicsMaterial& defaultMaterial,
-                 std::decay_t<Extra> defaultExtra, const char* extraForm, const char* function, int line) {
+                 std::decay_t<Extra> defaultExtra, const char* extraForm) {
     manual::ManualCall call(L, luaName, method);
     const int argc = argumentCount(L);
     if (argc < 1 || argc > 3) return call.refuseCount("1, 2 or 3 arguments");
     Points points;
-    if (!readPoints(L, 2, &points, function, line)) return 0;
+    if (!readPoints(L, call, 2, &points)) return call.refuseArgument();
     PhysicsMaterial material = defaultMaterial;
     std::decay_t<Extra> extra = defaultExtra;
     if ((argc >= 2 && !call.check(readPhysicsMaterialFromLua(L, 3, &material), 3, "a physics material table")) ||
@@ -86,40 +84,39 @@ int pointFactory(lua_State* L, const char* luaName, const char* method,
 
 int lua_brim2d_physics_PhysicsBody_createPolygon(lua_State* L) {
     return pointFactory(L, kBody, "createPolygon", &PhysicsBody::createPolygon, kPhysicsBodyMaterialDefault, Vec2::ZERO,
-                        "a table {x, y}", __func__, __LINE__);
+                        "a table {x, y}");
 }
 
 int lua_brim2d_physics_PhysicsBody_createEdgeChain(lua_State* L) {
     return pointFactory(L, kBody, "createEdgeChain", &PhysicsBody::createEdgeChain, kPhysicsBodyMaterialDefault, 1.0f,
-                        "a number", __func__, __LINE__);
+                        "a number");
 }
 
 int lua_brim2d_physics_PhysicsBody_createEdgePolygon(lua_State* L) {
     return pointFactory(L, kBody, "createEdgePolygon", &PhysicsBody::createEdgePolygon, kPhysicsBodyMaterialDefault,
-                        1.0f, "a number", __func__, __LINE__);
+                        1.0f, "a number");
 }
 
 int lua_brim2d_physics_PhysicsShapePolygon_create(lua_State* L) {
     return pointFactory(L, "cc.PhysicsShapePolygon", "create", &PhysicsShapePolygon::create,
-                        kPhysicsShapeMaterialDefault, Vec2::ZERO, "a table {x, y}", __func__, __LINE__);
+                        kPhysicsShapeMaterialDefault, Vec2::ZERO, "a table {x, y}");
 }
 
 int lua_brim2d_physics_PhysicsShapeEdgePolygon_create(lua_State* L) {
     return pointFactory(L, "cc.PhysicsShapeEdgePolygon", "create", &PhysicsShapeEdgePolygon::create,
-                        kPhysicsShapeMaterialDefault, 1.0f, "a number", __func__, __LINE__);
+                        kPhysicsShapeMaterialDefault, 1.0f, "a number");
 }
 
 int lua_brim2d_physics_PhysicsShapeEdgeChain_create(lua_State* L) {
     return pointFactory(L, "cc.PhysicsShapeEdgeChain", "create", &PhysicsShapeEdgeChain::create,
-                        kPhysicsShapeMaterialDefault, 1.0f, "a number", __func__, __LINE__);
+                        kPhysicsShapeMaterialDefault, 1.0f, "a number");
 }
 
 int lua_brim2d_physics_PhysicsShapePolygon_calculateArea(lua_State* L) {
-    if (argumentCount(L) != 1) {
-        return bind::refuseCount(L, "cc.PhysicsShapePolygon", "calculateArea", argumentCount(L), "1 argument");
-    }
+    manual::ManualCall call(L, "cc.PhysicsShapePolygon", "calculateArea");
+    if (argumentCount(L) != 1) return call.refuseCount("1 argument");
     Points points;
-    if (!readPoints(L, 2, &points, __func__, __LINE__)) return 0;
+    if (!readPoints(L, call, 2, &points)) return call.refuseArgument();
     lua_pushnumber(L, PhysicsShapePolygon::calculateArea(points.array.get(), points.count));
     return 1;
 }
@@ -128,7 +125,7 @@ int lua_brim2d_physics_PhysicsShapePolygon_calculateMoment(lua_State* L) {
     manual::ManualCall call(L, "cc.PhysicsShapePolygon", "calculateMoment");
     if (argumentCount(L) != 2) return call.refuseCount("2 arguments");
     Points points;
-    if (!readPoints(L, 3, &points, __func__, __LINE__)) return 0;
+    if (!readPoints(L, call, 3, &points)) return call.refuseArgument();
     float mass = 0;
     if (!call.read(2, &mass, "a number")) return call.refuseArgument();
     lua_pushnumber(L, PhysicsShapePolygon::calculateMoment(mass, points.array.get(), points.count));
@@ -136,11 +133,10 @@ int lua_brim2d_physics_PhysicsShapePolygon_calculateMoment(lua_State* L) {
 }
 
 int lua_brim2d_physics_PhysicsShape_getPolyonCenter(lua_State* L) {
-    if (argumentCount(L) != 1) {
-        return bind::refuseCount(L, "cc.PhysicsShape", "getPolyonCenter", argumentCount(L), "1 argument");
-    }
+    manual::ManualCall call(L, "cc.PhysicsShape", "getPolyonCenter");
+    if (argumentCount(L) != 1) return call.refuseCount("1 argument");
     Points points;
-    if (!readPoints(L, 2, &points, __func__, __LINE__)) return 0;
+    if (!readPoints(L, call, 2, &points)) return call.refuseArgument();
     pushVec2ToLua(L, PhysicsShape::getPolyonCenter(points.array.get(), points.count));
     return 1;
 }
@@ -150,7 +146,7 @@ int lua_brim2d_physics_PhysicsShape_recenterPoints(lua_State* L) {
     const int argc = argumentCount(L);
     if (argc != 1 && argc != 2) return call.refuseCount("1 or 2 arguments");
     Points points;
-    if (!readPoints(L, 2, &points, __func__, __LINE__)) return 0;
+    if (!readPoints(L, call, 2, &points)) return call.refuseArgument();
     Vec2 center = Vec2::ZERO;
     if (argc == 2 && !call.read(3, &center, "a table {x, y}")) return call.refuseArgument();
     PhysicsShape::recenterPoints(points.array.get(), points.count, center);
@@ -161,10 +157,9 @@ int lua_brim2d_physics_PhysicsShape_recenterPoints(lua_State* L) {
 /** "getPoints" of a shape kind: all its points, as a new array. */
 template <class Shape>
 int pushShapePoints(lua_State* L, const bind::ClassKey& type) {
+    manual::ManualCall call(L, type.luaName, "getPoints");
     auto* shape = bind::readSelf<Shape>(L, type);
-    if (!shape || argumentCount(L) != 0) {
-        return manual::refuseManualCall(L, type.luaName, "getPoints", shape, "0 arguments");
-    }
+    if (!shape || argumentCount(L) != 0) return call.refuse(shape, "0 arguments");
     std::vector<Vec2> points(size_t(std::max(shape->getPointsCount(), 0)));
     if (!points.empty()) shape->getPoints(points.data());
     pushVec2ArrayToLua(L, points.data(), int(points.size()));
@@ -189,8 +184,9 @@ int getEdgeChainPoints(lua_State* L) {
 }
 
 int getJoints(lua_State* L) {
+    manual::ManualCall call(L, kBody, "getJoints");
     auto* body = bind::readSelf<PhysicsBody>(L, BRIM_MANUAL_CLASS_KEY(kBody));
-    if (!body || argumentCount(L) != 0) return manual::refuseManualCall(L, kBody, "getJoints", body, "0 arguments");
+    if (!body || argumentCount(L) != 0) return call.refuse(body, "0 arguments");
     lua_newtable(L);
     int next = 1;
     for (PhysicsJoint* joint : body->getJoints()) {
@@ -202,8 +198,9 @@ int getJoints(lua_State* L) {
 }
 
 int getScene(lua_State* L) {
+    manual::ManualCall call(L, kWorld, "getScene");
     auto* world = bind::readSelf<PhysicsWorld>(L, BRIM_MANUAL_CLASS_KEY(kWorld));
-    if (!world || argumentCount(L) != 0) return manual::refuseManualCall(L, kWorld, "getScene", world, "0 arguments");
+    if (!world || argumentCount(L) != 0) return call.refuse(world, "0 arguments");
     pushObjectToLua(L, "cc.Scene", world->getScene());
     return 1;
 }
@@ -304,57 +301,14 @@ int rayCast(lua_State* L) {
 // --- contact handlers ------------------------------------------------------------
 
 /**
- * Empties the plain userdata at index and forgets it: a solve record lives
- * only while its handler runs, so a script that kept it reaches nothing
- * afterwards, and the next record at that address gets a userdata of its own.
- */
-void forgetPlainObject(lua_State* L, int index) {
-    void** held = static_cast<void**>(lua_touserdata(L, index));
-    if (!held || !*held) return;
-    if (lua_getmetatable(L, index)) {
-        lua_pushstring(L, "tolua_ubox");
-        lua_rawget(L, -2);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_pushstring(L, "tolua_ubox");
-            lua_rawget(L, LUA_REGISTRYINDEX);
-        }
-        if (lua_istable(L, -1)) {
-            lua_pushlightuserdata(L, *held);
-            lua_pushnil(L);
-            lua_rawset(L, -3);
-        }
-        lua_pop(L, 2);
-    }
-    *held = nullptr;
-}
-
-/**
  * A joint is no reference-counted object: when it is deleted, the userdata a
  * script may still hold is emptied, so that its methods answer nothing
- * instead of reading freed memory.
+ * instead of reading freed memory. Every joint class shares the base's
+ * table of userdata.
  */
 void forgetDeadJoint(PhysicsJoint* joint) {
     LuaEngine* engine = LuaEngine::existingInstance();
-    if (!engine) return;
-    lua_State* L = engine->getLuaStack()->getLuaState();
-    const int top = lua_gettop(L);
-    // Every joint class shares the base's address-to-userdata table, or the global one.
-    luaL_getmetatable(L, "cc.PhysicsJoint");
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "tolua_ubox");
-        lua_rawget(L, -2);
-    }
-    if (!lua_istable(L, -1)) {
-        lua_pushstring(L, "tolua_ubox");
-        lua_rawget(L, LUA_REGISTRYINDEX);
-    }
-    if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, joint);
-        lua_rawget(L, -2);
-        if (lua_isuserdata(L, -1)) forgetPlainObject(L, lua_gettop(L));
-    }
-    lua_settop(L, top);
+    if (engine) toluafixForgetPlainObjectAt(engine->getLuaStack()->getLuaState(), joint, "cc.PhysicsJoint");
 }
 
 /** Calls the handler with the contact and, when given, the solve record. */
@@ -371,9 +325,10 @@ int callContactHandler(int handler, PhysicsContact& contact, void* solve = nullp
         record = luaL_ref(L, LUA_REGISTRYINDEX);
     }
     const int result = stack->executeFunctionByHandler(handler, solve ? 2 : 1);
+    // A solve record lives only while its handler runs.
     if (record != LUA_NOREF) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, record);
-        if (lua_isuserdata(L, -1)) forgetPlainObject(L, lua_gettop(L));
+        if (lua_isuserdata(L, -1)) toluafixForgetPlainObject(L, lua_gettop(L));
         luaL_unref(L, LUA_REGISTRYINDEX, record);
     }
     stack->clean();
