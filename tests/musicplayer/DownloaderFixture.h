@@ -2,9 +2,9 @@
 
 #include "../support/TestHttpServer.h"
 
-#include "extensions/platform/utils/Network.h"
-#include "extensions/platform/utils/SocketUtils.h"
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/Network.h"
+#include "musicplayer/net/SocketUtils.h"
+#include "musicplayer/net/Utils.h"
 #include "musicplayer/MediaCacheFiles.h"
 #include "musicplayer/MediaDownloader.h"
 

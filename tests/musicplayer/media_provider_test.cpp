@@ -5,7 +5,7 @@
 #include "musicplayer/DownloadFileProvider.h"
 #include "musicplayer/MediaFormatSniffer.h"
 
-#include "extensions/platform/utils/File.h"
+#include "musicplayer/net/File.h"
 
 using namespace playertest;
 

@@ -5,7 +5,7 @@
 #include "SimulatorShell.h"
 #include "audio/SimpleAudioEngine.h"
 #include "director/Director.h"
-#include "extensions/platform/utils/Network.h"
+#include "musicplayer/net/Network.h"
 #include "foundation/Log.h"
 #include "foundation/Version.h"
 #include "physics/PhysicsWorld.h"

@@ -2,8 +2,8 @@
 
 #include "PlayerInterfaces.h"
 
-#include "extensions/platform/utils/Condition.h"
-#include "extensions/platform/utils/CriticalSection.h"
+#include "musicplayer/net/Condition.h"
+#include "musicplayer/net/CriticalSection.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "PlayerContext.h"
 #include "PlayerLog.h"
 
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/Utils.h"
 
 #include <cstring>
 #include <new>

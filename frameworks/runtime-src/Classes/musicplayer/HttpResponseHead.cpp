@@ -1,6 +1,6 @@
 #include "HttpResponseHead.h"
 
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/Utils.h"
 
 #include <strings.h>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "MediaFormatSniffer.h"
 #include "PlayerLog.h"
 
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/Utils.h"
 
 #include <limits>
 

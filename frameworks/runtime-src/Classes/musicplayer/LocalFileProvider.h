@@ -2,7 +2,7 @@
 
 #include "PlayerInterfaces.h"
 
-#include "extensions/platform/utils/File.h"
+#include "musicplayer/net/File.h"
 
 // Reads a medium from a local file.
 class LocalFileProvider : public BaseMediaProvider {

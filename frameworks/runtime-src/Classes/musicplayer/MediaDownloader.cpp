@@ -3,9 +3,9 @@
 #include "MediaCacheFiles.h"
 #include "PlayerLog.h"
 
-#include "extensions/platform/utils/Bitmap.h"
-#include "extensions/platform/utils/Network.h"
-#include "extensions/platform/utils/SocketUtils.h"
+#include "musicplayer/net/Bitmap.h"
+#include "musicplayer/net/Network.h"
+#include "musicplayer/net/SocketUtils.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,11 +2,11 @@
 
 #include "HttpResponseHead.h"
 
-#include "extensions/platform/utils/CriticalSection.h"
-#include "extensions/platform/utils/File.h"
-#include "extensions/platform/utils/Runnable.h"
-#include "extensions/platform/utils/TarnTCPCarrier.h"
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/CriticalSection.h"
+#include "musicplayer/net/File.h"
+#include "musicplayer/net/Runnable.h"
+#include "musicplayer/net/TarnTCPCarrier.h"
+#include "musicplayer/net/Utils.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "PlayerInterfaces.h"
 
-#include "extensions/platform/utils/File.h"
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/File.h"
+#include "musicplayer/net/Utils.h"
 
 #include <cctype>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "PlayerContext.h"
 #include "PlayerInterfaces.h"
 
-#include "extensions/platform/utils/CriticalSection.h"
+#include "musicplayer/net/CriticalSection.h"
 
 MediaPlayer::MediaPlayer(PlayObserver* observer)
     : m_context(new PlayerContext(observer, 0)), m_lock(new CCriticalSection())

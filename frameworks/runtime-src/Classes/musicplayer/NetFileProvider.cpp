@@ -3,7 +3,7 @@
 #include "MediaDownloader.h"
 #include "PlayerLog.h"
 
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/Utils.h"
 
 
 bool NetFileProvider::pollStatus(int wanted)

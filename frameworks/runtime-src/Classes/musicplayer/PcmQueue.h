@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extensions/platform/utils/CriticalSection.h"
+#include "musicplayer/net/CriticalSection.h"
 
 #include <cstdint>
 #include <list>

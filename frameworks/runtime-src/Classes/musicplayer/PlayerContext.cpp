@@ -4,8 +4,8 @@
 #include "PlayerInterfaces.h"
 #include "PlayerLog.h"
 
-#include "extensions/platform/utils/Runnable.h"
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/Runnable.h"
+#include "musicplayer/net/Utils.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "PcmQueue.h"
 
-#include "extensions/platform/utils/Condition.h"
-#include "extensions/platform/utils/CriticalSection.h"
+#include "musicplayer/net/Condition.h"
+#include "musicplayer/net/CriticalSection.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extensions/platform/utils/IOBuffer.h"
+#include "musicplayer/net/IOBuffer.h"
 
 #include <atomic>
 #include <cstdint>

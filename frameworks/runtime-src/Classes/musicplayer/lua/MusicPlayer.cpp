@@ -8,7 +8,7 @@
 #include "musicplayer/MediaPlayer.h"
 #include "musicplayer/PlayerLog.h"
 
-#include "extensions/platform/utils/Network.h"
+#include "musicplayer/net/Network.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 

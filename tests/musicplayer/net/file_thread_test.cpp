@@ -1,8 +1,8 @@
-#include "extensions/platform/utils/Condition.h"
-#include "extensions/platform/utils/File.h"
-#include "extensions/platform/utils/Runnable.h"
-#include "extensions/platform/utils/TimeOut.h"
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/Condition.h"
+#include "musicplayer/net/File.h"
+#include "musicplayer/net/Runnable.h"
+#include "musicplayer/net/TimeOut.h"
+#include "musicplayer/net/Utils.h"
 
 #include <gtest/gtest.h>
 

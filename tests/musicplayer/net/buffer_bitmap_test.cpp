@@ -1,5 +1,5 @@
-#include "extensions/platform/utils/Bitmap.h"
-#include "extensions/platform/utils/IOBuffer.h"
+#include "musicplayer/net/Bitmap.h"
+#include "musicplayer/net/IOBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,4 +6,4 @@
 void reportUtilsAssert(const char* text, const char* source, int line);
 
 #define UTILS_ASSERT(cond, text, source)                                   \
-    ((cond) ? (void)0 : reportUtilsAssert(text, "Classes/extensions/platform/utils/" source, __LINE__))
+    ((cond) ? (void)0 : reportUtilsAssert(text, "Classes/musicplayer/net/" source, __LINE__))

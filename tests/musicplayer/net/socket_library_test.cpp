@@ -1,11 +1,11 @@
-#include "extensions/platform/utils/Network.h"
-#include "extensions/platform/utils/SocketUtils.h"
-#include "extensions/platform/utils/TarnTCPCarrier.h"
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/Network.h"
+#include "musicplayer/net/SocketUtils.h"
+#include "musicplayer/net/TarnTCPCarrier.h"
+#include "musicplayer/net/Utils.h"
 
 #include <gtest/gtest.h>
 
-#include "../support/LoopbackListener.h"
+#include "../../support/LoopbackListener.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/Utils.h"
 
 #include <gtest/gtest.h>
 
