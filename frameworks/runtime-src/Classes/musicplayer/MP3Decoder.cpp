@@ -41,16 +41,6 @@ struct MadCallbacks {
     static mad_flow error(void*, mad_stream*, mad_frame*) { return MAD_FLOW_CONTINUE; }
 };
 
-BaseMediaDecoder* createDecoderForFormat(int format)
-{
-    return format == kFormatMp3 ? new MP3Decoder() : nullptr;
-}
-
-BaseMediaDecoder* createDecoderForProvider(BaseMediaProvider* provider)
-{
-    return provider ? createDecoderForFormat(provider->format) : nullptr;
-}
-
 bool MP3Decoder::stopped() const { return player->playState() == PlayerContext::kStopped; }
 
 bool MP3Decoder::open(PlayerContext* context)

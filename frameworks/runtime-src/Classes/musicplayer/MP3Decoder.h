@@ -72,7 +72,3 @@ private:
     // emptied, so stale stream pointers are never used.
     const uint8_t* m_handedStart = nullptr;
 };
-
-// The decoder for a provider's format: an MP3Decoder for format 1, else null.
-BaseMediaDecoder* createDecoderForProvider(BaseMediaProvider* provider);
-BaseMediaDecoder* createDecoderForFormat(int format);

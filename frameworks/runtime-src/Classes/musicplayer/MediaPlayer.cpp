@@ -1,12 +1,13 @@
 #include "MediaPlayer.h"
 
+#include "DecoderFactory.h"
 #include "PlayerContext.h"
 #include "PlayerInterfaces.h"
 
 #include "musicplayer/net/CriticalSection.h"
 
 MediaPlayer::MediaPlayer(PlayObserver* observer)
-    : m_context(new PlayerContext(observer, 0)), m_lock(new CCriticalSection())
+    : m_context(new PlayerContext(observer, 0, &createDecoderForProvider)), m_lock(new CCriticalSection())
 {
 }
 

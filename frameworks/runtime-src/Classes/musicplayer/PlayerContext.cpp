@@ -1,6 +1,5 @@
 #include "PlayerContext.h"
 
-#include "MP3Decoder.h"
 #include "PlayerInterfaces.h"
 #include "PlayerLog.h"
 
@@ -16,10 +15,11 @@ constexpr int kDrainPollMs = 5;
 
 }  // namespace
 
-PlayerContext::PlayerContext(PlayObserver* playObserver, int32_t durationOverride)
+PlayerContext::PlayerContext(PlayObserver* playObserver, int32_t durationOverride, DecoderMaker makeDecoder)
     : observer(playObserver),
       m_state(kUnfinished | (uint32_t(kStopped) << kPlayStateShift) | (1u << kReferencesShift)),
-      m_durationOverride(durationOverride)
+      m_durationOverride(durationOverride),
+      m_makeDecoder(makeDecoder)
 {
 }
 
@@ -84,7 +84,7 @@ void PlayerContext::open(BaseMediaProvider* mediaProvider, BaseOutputDevice* out
         clear(kAcknowledgeMode);
         set(kOutputEnabled);
     }
-    decoder = createDecoderForProvider(provider);
+    decoder = m_makeDecoder(provider);
     if (!decoder) {
         playerLog("can not find decoder for media:%s,fmt:%d", provider->path.c_str(), provider->format);
         raise(kEventNoDecoder, 0, provider);

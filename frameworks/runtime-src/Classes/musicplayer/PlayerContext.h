@@ -1,17 +1,13 @@
 #pragma once
 
 #include "PcmQueue.h"
+#include "PlayerInterfaces.h"
 
 #include "musicplayer/net/Condition.h"
 #include "musicplayer/net/CriticalSection.h"
 
 #include <atomic>
 #include <cstdint>
-
-class BaseMediaDecoder;
-class BaseMediaProvider;
-class BaseOutputDevice;
-class PlayObserver;
 
 // The state one playback's owner, decoder thread and player thread share.
 // Reference counted: the owner's handle and each running thread hold one
@@ -40,7 +36,7 @@ public:
     enum PlayState : uint32_t { kPlaying = 1, kPaused = 2, kStopped = 3 };
     static constexpr int32_t kDefaultPacketSize = 4096;
 
-    PlayerContext(PlayObserver* observer, int32_t durationOverride);
+    PlayerContext(PlayObserver* observer, int32_t durationOverride, DecoderMaker makeDecoder);
     PlayerContext(const PlayerContext&) = delete;
     PlayerContext& operator=(const PlayerContext&) = delete;
 
@@ -100,6 +96,7 @@ private:
 
     std::atomic<uint32_t> m_state;
     int32_t m_durationOverride;
+    DecoderMaker m_makeDecoder;
     std::atomic<int32_t> m_bufferPercent{100};
     int64_t m_unacknowledgedBytes = 0;
     double m_position = 0.0;

@@ -31,6 +31,11 @@ enum PlayEvent : int32_t {
     kEventDownloadComplete = 11,
 };
 
+class BaseMediaDecoder;
+class BaseMediaProvider;
+// Makes the decoder for a provider's medium; null when none can read it.
+using DecoderMaker = BaseMediaDecoder* (*)(BaseMediaProvider* provider);
+
 // Receives a player's events on whichever thread raises them. `source` is
 // valid only during the call.
 class PlayObserver {

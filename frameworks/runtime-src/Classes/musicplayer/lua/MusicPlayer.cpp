@@ -10,7 +10,9 @@
 
 #include "musicplayer/net/Network.h"
 #include "foundation/Log.h"
+#include "foundation/ScriptSupport.h"
 #include "platform/FileUtils.h"
+#include "scripting/lua/ScriptHandlerMgr.h"
 
 #include <unordered_map>
 
@@ -25,6 +27,25 @@ std::unordered_map<uint64_t, MusicPlayer*>& livePlayers()
 
 uint64_t s_lastGeneration = 0;
 bool s_networkStarted = false;
+
+// Delivers the event to the handler that the player holds now, unless the
+// generation is no longer the player's.
+void sendPlayEventToLua(int code, int param, uint64_t generation)
+{
+    MusicPlayer* player = MusicPlayer::findByGeneration(generation);
+    if (!player)
+        return;
+    int handler = brim::ScriptHandlerMgr::getInstance()->getObjectHandler(
+        player, brim::ScriptHandlerMgr::HandlerType::MUSIC_PLAYER_EVENT);
+    if (handler == 0)
+        return;
+    brim::ScriptEngineProtocol* engine = brim::ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!engine)
+        return;
+    brim::CommonScriptEventData data(handler, formatPlayEvent(code, param).c_str());
+    brim::ScriptEvent event(brim::kCommonEvent, &data);
+    engine->sendEvent(&event);
+}
 
 }  // namespace
 
@@ -67,7 +88,7 @@ void MusicPlayer::open(BaseMediaProvider* provider, bool deleteOnClose)
     m_generation = ++s_lastGeneration;
     livePlayers()[m_generation] = this;
     provider->deleteOnClose = deleteOnClose;
-    m_player = new MediaPlayer(new PlayObserverImp(this, m_generation));
+    m_player = new MediaPlayer(new PlayObserverImp(&sendPlayEventToLua, m_generation));
     m_player->open(provider, new BaseOutputDeviceImp(), false);
 }
 

@@ -5,9 +5,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 
-// A socket handler served by the network loop. Construction queues it for
-// the loop; the loop deletes it once it is closed and its may-delete mark is
+// A socket handler served by the network loop (see Network.h). Construction
+// queues it for the loop; the loop deletes it once it is closed and its may-delete mark is
 // set. An owner that closes a handler must not touch it afterwards.
 class IOHandler : public CTimeOut {
 public:
@@ -46,6 +47,10 @@ public:
     bool mayDelete() const { return (m_events.load() & EV_MAY_DELETE) != 0; }
     void setMayDelete(bool allowed);
 
+    // Network thread, under globalNetworkLock(): the handlers made since the
+    // last call, in the order they were made.
+    static std::deque<IOHandler*> takeQueued();
+
     int socket() const { return m_socket; }
     CCriticalSection& lock() { return m_lock; }
 
@@ -56,3 +61,12 @@ protected:
 private:
     std::atomic<uint32_t> m_events;
 };
+
+// The in-process message bus. Only code of this program publishes on it.
+void subscribeNetMessages(IOHandler* handler, int32_t channel);
+void unsubscribeNetMessages(IOHandler* handler, int32_t channel);
+void unsubscribeAllNetMessages(IOHandler* handler);
+void publishNetMessage(int32_t channel, const void* message);
+// Makes the statics above before the network thread starts, so that they
+// outlive the program's end shutdown of the network.
+void prepareHandlerStatics();

@@ -8,16 +8,9 @@
 #include <cstdlib>
 #include <map>
 #include <poll.h>
-#include <set>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
-
-CCriticalSection& globalNetworkLock()
-{
-    static CCriticalSection lock;
-    return lock;
-}
 
 namespace {
 std::atomic<CNetwork*> s_network{nullptr};
@@ -123,25 +116,15 @@ void CNetwork::drainWake()
     (void)ignored;
 }
 
-void CNetwork::addHandler(IOHandler* handler)
-{
-    {
-        CAutoLock guard(globalNetworkLock());
-        m_newHandlers.push_back(handler);
-    }
-    wake();
-}
-
 void CNetwork::takeQueuedHandlers(std::list<IOHandler*>::iterator& firstNew)
 {
     CAutoLock guard(globalNetworkLock());
     firstNew = m_handlers.end();
-    for (IOHandler* handler : m_newHandlers) {
+    for (IOHandler* handler : IOHandler::takeQueued()) {
         auto at = m_handlers.insert(m_handlers.end(), handler);
         if (firstNew == m_handlers.end())
             firstNew = at;
     }
-    m_newHandlers.clear();
 }
 
 namespace {
@@ -404,23 +387,12 @@ TrafficCounter& sentTraffic()
     return counter;
 }
 
-struct MessageBus {
-    CCriticalSection lock;
-    std::map<int32_t, std::set<IOHandler*>> subscribers;
-};
-
-MessageBus& messageBus()
-{
-    static MessageBus bus;
-    return bus;
-}
-
 void touchNetworkStatics()
 {
     globalNetworkLock();
     receivedTraffic();
     sentTraffic();
-    messageBus();
+    prepareHandlerStatics();
     clearResolveCache();
 }
 } // namespace
@@ -434,35 +406,4 @@ void resetTraffic(int32_t type)
 {
     receivedTraffic().reset(type);
     sentTraffic().reset(type);
-}
-
-// ---- Message bus ----------------------------------------------------------
-
-void subscribeNetMessages(IOHandler* handler, int32_t channel)
-{
-    CAutoLock guard(messageBus().lock);
-    messageBus().subscribers[channel].insert(handler);
-}
-
-void unsubscribeNetMessages(IOHandler* handler, int32_t channel)
-{
-    CAutoLock guard(messageBus().lock);
-    messageBus().subscribers[channel].erase(handler);
-}
-
-void unsubscribeAllNetMessages(IOHandler* handler)
-{
-    CAutoLock guard(messageBus().lock);
-    for (auto& channel : messageBus().subscribers)
-        channel.second.erase(handler);
-}
-
-void publishNetMessage(int32_t channel, const void* message)
-{
-    CAutoLock guard(messageBus().lock);
-    auto it = messageBus().subscribers.find(channel);
-    if (it == messageBus().subscribers.end())
-        return;
-    for (IOHandler* handler : it->second)
-        handler->onNetMessage(channel, message);
 }

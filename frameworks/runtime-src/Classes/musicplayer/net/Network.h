@@ -1,15 +1,14 @@
 #pragma once
 
 #include "CriticalSection.h"
+#include "IOHandler.h"
+#include "NetworkLock.h"
 #include "Runnable.h"
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <list>
 #include <string>
-
-class IOHandler;
 
 // The network thread and the process-wide network settings. One loop waits
 // for readiness of every registered handler's socket, drives the handlers'
@@ -51,7 +50,6 @@ public:
     // leaves the settings only in this form.
     std::string proxyAuthorization() const;
 
-    void addHandler(IOHandler* handler);
     // Makes a waiting loop look at its handlers again at once.
     void wake();
 
@@ -76,7 +74,6 @@ private:
     void shutDownHandlers();
 
     std::list<IOHandler*> m_handlers;  // network thread only
-    std::deque<IOHandler*> m_newHandlers;  // global network lock
     std::atomic<uint32_t> m_flags{kOffline};
     std::atomic<int32_t> m_networkType{kTypeNone};
     mutable CCriticalSection m_settingsLock;
@@ -86,18 +83,9 @@ private:
     std::atomic<bool> m_shutDown{false};
 };
 
-// Guards the new-handler queue and the resolve cache.
-CCriticalSection& globalNetworkLock();
-
 // Traffic per network type.
 void addReceivedTraffic(uint64_t bytes);
 void addSentTraffic(uint64_t bytes);
 uint64_t getReceivedTraffic(int32_t type);
 uint64_t getSentTraffic(int32_t type);
 void resetTraffic(int32_t type);
-
-// The in-process message bus. Only code of this program publishes on it.
-void subscribeNetMessages(IOHandler* handler, int32_t channel);
-void unsubscribeNetMessages(IOHandler* handler, int32_t channel);
-void unsubscribeAllNetMessages(IOHandler* handler);
-void publishNetMessage(int32_t channel, const void* message);

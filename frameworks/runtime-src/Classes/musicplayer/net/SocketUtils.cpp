@@ -1,7 +1,7 @@
 #include "SocketUtils.h"
 
 #include "CriticalSection.h"
-#include "Network.h"
+#include "NetworkLock.h"
 #include "Utils.h"
 
 #include <arpa/inet.h>

@@ -37,8 +37,10 @@ public:
     // waiting loop can look again at once.
     static void setWakeHook(void (*hook)()) { s_wakeHook = hook; }
 
-private:
+protected:
     static void wakeLoop();
+
+private:
 
     std::atomic<bool> m_notifyPending{false};
     bool m_enabled = true;

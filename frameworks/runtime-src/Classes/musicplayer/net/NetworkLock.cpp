@@ -1,0 +1,7 @@
+#include "NetworkLock.h"
+
+CCriticalSection& globalNetworkLock()
+{
+    static CCriticalSection lock;
+    return lock;
+}

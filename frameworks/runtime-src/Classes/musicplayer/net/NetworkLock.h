@@ -1,0 +1,6 @@
+#pragma once
+
+#include "CriticalSection.h"
+
+// Guards the new-handler queue and the resolve cache.
+CCriticalSection& globalNetworkLock();
