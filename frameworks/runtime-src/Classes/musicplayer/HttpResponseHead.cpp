@@ -5,11 +5,6 @@
 #include <strings.h>
 #include <vector>
 
-bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const
-{
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
-}
-
 bool parseDecimal(const std::string& text, uint64_t& value)
 {
     if (text.empty() || text.size() > 20)
@@ -37,34 +32,25 @@ void HttpResponseHead::clear()
 int32_t HttpResponseHead::parse(const char* text, size_t length)
 {
     clear();
-    std::string head(text, length);
-    size_t statusEnd = head.find("\r\n");
-    std::string statusLine = head.substr(0, statusEnd);
-    std::vector<std::string> words;
-    split(statusLine, " ", words);
-    // A trailing blank leaves an empty reason phrase, still a third word.
-    if (!statusLine.empty() && statusLine.back() == ' ')
-        words.emplace_back();
-    if (words.size() < 3)
+    std::vector<brim::HttpHeadLine> lines = brim::splitHttpHeadLines(std::string_view(text, length));
+    brim::HttpStatusLine status;
+    if (lines.empty() || !brim::readHttpStatusLine(lines.front().text, status) || !status.hasReason)
         return kBadStatusLine;
-    m_version = words[0];
+    m_version = status.version;
     uint64_t code = 0;
-    m_statusCode = parseDecimal(words[1], code) && code < 1000 ? static_cast<int32_t>(code) : 0;
+    m_statusCode = parseDecimal(status.code, code) && code < 1000 ? static_cast<int32_t>(code) : 0;
 
-    std::string block = statusEnd == std::string::npos ? std::string() : head.substr(statusEnd + 2);
-    if (block.empty())
+    if (lines.size() == 1)
         return kNoHeaderLines;
-    std::vector<std::string> lines;
-    split(block, "\r\n", lines);
-    for (const std::string& line : lines) {
-        if (line.empty())
-            continue;
-        size_t colon = line.find(':');
-        std::string key = line.substr(0, colon);
-        std::string value = colon == std::string::npos ? std::string() : line.substr(colon + 1);
-        trim(key);
-        trim(value);
-        m_headers[key] = value;
+    for (auto line = lines.begin() + 1; line != lines.end(); ++line) {
+        if (line->isHeader) {
+            m_headers[line->name] = line->value;
+        } else if (!line->text.empty()) {
+            // A line without ":" is a name with no value.
+            std::string name = line->text;
+            trim(name);
+            m_headers[name] = std::string();
+        }
     }
     return kOk;
 }

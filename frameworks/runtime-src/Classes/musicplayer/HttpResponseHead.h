@@ -1,15 +1,14 @@
 #pragma once
 
+#include "foundation/HttpHeadLines.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 
-struct CaseInsensitiveLess {
-    bool operator()(const std::string& a, const std::string& b) const;
-};
-
-// The status line and header table of one HTTP response head.
+// The status line and header table of one HTTP response head, read with the
+// engine's head-line reader; a later line of a name replaces the earlier.
 class HttpResponseHead {
 public:
     enum Result : int32_t { kOk = 0, kNoHeaderLines = 8, kBadStatusLine = 30 };
@@ -24,7 +23,7 @@ public:
     bool has(const std::string& name) const { return m_headers.count(name) != 0; }
     std::string get(const std::string& name) const;
     bool valueIs(const std::string& name, const char* value) const;
-    const std::map<std::string, std::string, CaseInsensitiveLess>& headers() const { return m_headers; }
+    const std::map<std::string, std::string, brim::HeaderNameLess>& headers() const { return m_headers; }
 
     // "Content-Length" when it is a plain decimal number.
     bool contentLength(uint64_t& length) const;
@@ -33,7 +32,7 @@ public:
 private:
     std::string m_version;
     int32_t m_statusCode = 0;
-    std::map<std::string, std::string, CaseInsensitiveLess> m_headers;
+    std::map<std::string, std::string, brim::HeaderNameLess> m_headers;
 };
 
 // "bytes S-E/T" of a Content-Range value. Each part is reported only when
