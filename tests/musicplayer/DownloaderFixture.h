@@ -18,6 +18,8 @@
 #include <sstream>
 #include <unistd.h>
 
+using namespace musicplayer;
+
 // Runs downloads against a loopback server with short retry delays and
 // shuts each downloader down the way its media provider does.
 class DownloaderTest : public ::testing::Test {
@@ -42,9 +44,9 @@ protected:
 
     void SetUp() override
     {
-        CNetwork* net = CNetwork::instance();
-        net->configure(false, CNetwork::kTypePlain);
-        net->setNetworkType(CNetwork::kTypePlain);
+        Network* net = Network::instance();
+        net->configure(false, Network::kTypePlain);
+        net->setNetworkType(Network::kTypePlain);
         net->disableProxy();
         net->setProxy("", 0, "", "");
         if (net->isIdle())

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+using namespace musicplayer;
+
 using namespace playertest;
 
 namespace {

@@ -29,7 +29,7 @@ AppDelegate::~AppDelegate() {
     BrimAudio::SimpleAudioEngine::destroyInstance();
     // Downloads may still run: their thread must be gone before the
     // program's statics are.
-    CNetwork::shutdown();
+    musicplayer::Network::shutdown();
 }
 
 bool AppDelegate::onLaunchFinished() {

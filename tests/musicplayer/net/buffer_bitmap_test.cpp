@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace musicplayer;
+
 namespace {
 
 std::string unreadText(const IOBuffer& b) { return std::string(reinterpret_cast<char*>(b.readPtr()), b.unread()); }
@@ -84,7 +86,7 @@ TEST(IOBuffer, SwapAndAppendBuffer)
 
 TEST(Bitmap, BitsAreMostSignificantFirst)
 {
-    CBitmap map(2);
+    Bitmap map(2);
     for (uint32_t b = 0; b < 8; ++b)
         map.set(b);
     EXPECT_EQ(map.bytes()[0], 0xFF);
@@ -93,7 +95,7 @@ TEST(Bitmap, BitsAreMostSignificantFirst)
     EXPECT_EQ(map.bytes()[1], 0x80);
     EXPECT_EQ(map.count(), 9u);
     EXPECT_EQ(map.firstClear(), 9u);
-    CBitmap two(1);
+    Bitmap two(1);
     two.set(0);
     two.set(1);
     EXPECT_EQ(two.bytes()[0], 0xC0);
@@ -101,7 +103,7 @@ TEST(Bitmap, BitsAreMostSignificantFirst)
 
 TEST(Bitmap, SettingTheRunEndJoinsTheSetBitsBehindIt)
 {
-    CBitmap map(4);
+    Bitmap map(4);
     for (uint32_t b : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u, 20u})
         map.set(b);
     EXPECT_EQ(map.run(), 0u);
@@ -113,7 +115,7 @@ TEST(Bitmap, SettingTheRunEndJoinsTheSetBitsBehindIt)
 
 TEST(Bitmap, SetBaseKeepsTheRunInsideItAndRescansOutside)
 {
-    CBitmap map(4);
+    Bitmap map(4);
     for (uint32_t b = 0; b < 12; ++b)
         map.set(b);
     map.set(20);
@@ -132,7 +134,7 @@ TEST(Bitmap, SetBaseKeepsTheRunInsideItAndRescansOutside)
 TEST(Bitmap, CountsRunsAcrossBytes)
 {
     uint8_t* bytes = new uint8_t[4]{0x7F, 0xFF, 0xF0, 0x01};
-    CBitmap map(bytes, 4);
+    Bitmap map(bytes, 4);
     EXPECT_EQ(map.count(), 7u + 8u + 4u + 1u);
     EXPECT_EQ(map.run(), 0u);
     EXPECT_EQ(map.countSet(1), 19u);
@@ -140,7 +142,7 @@ TEST(Bitmap, CountsRunsAcrossBytes)
     EXPECT_EQ(map.countClear(20), 11u);
     EXPECT_EQ(map.countClear(31), 0u);
     // The unused bits past the last block count as clear.
-    CBitmap tail(1);
+    Bitmap tail(1);
     tail.set(0);
     EXPECT_EQ(tail.countClear(1), 7u);
     EXPECT_EQ(tail.countSet(8), 0u);
@@ -148,7 +150,7 @@ TEST(Bitmap, CountsRunsAcrossBytes)
 
 TEST(Bitmap, IndexesPastTheEndAreRefused)
 {
-    CBitmap map(1);
+    Bitmap map(1);
     map.set(8);
     map.clear(100);
     EXPECT_FALSE(map.test(8));

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <thread>
 
+using namespace musicplayer;
+
 namespace {
 
 class FileTest : public ::testing::Test {
@@ -29,21 +31,21 @@ protected:
 
 TEST_F(FileTest, OpenFlagsDecideCreationAndTruncation)
 {
-    CFile file;
-    EXPECT_FALSE(file.open("", CFile::READ));
-    EXPECT_FALSE(file.open(path, CFile::READ, CFile::MUST_EXIST));
-    ASSERT_TRUE(file.open(path, CFile::READ | CFile::WRITE));
+    File file;
+    EXPECT_FALSE(file.open("", File::READ));
+    EXPECT_FALSE(file.open(path, File::READ, File::MUST_EXIST));
+    ASSERT_TRUE(file.open(path, File::READ | File::WRITE));
     EXPECT_EQ(file.write("abcdef", 6), 6u);
     file.close();
-    ASSERT_TRUE(file.open(path, CFile::READ | CFile::WRITE, CFile::MUST_EXIST));
+    ASSERT_TRUE(file.open(path, File::READ | File::WRITE, File::MUST_EXIST));
     EXPECT_EQ(file.size(), 6u);
-    ASSERT_TRUE(file.open(path, CFile::WRITE, CFile::TRUNCATE));
+    ASSERT_TRUE(file.open(path, File::WRITE, File::TRUNCATE));
     EXPECT_EQ(file.size(), 0u);
 }
 
 TEST_F(FileTest, ClosedFileAndZeroCounts)
 {
-    CFile file;
+    File file;
     char buf[4];
     EXPECT_EQ(file.read(buf, 0), 0);
     EXPECT_EQ(file.read(nullptr, 4), 0);
@@ -56,8 +58,8 @@ TEST_F(FileTest, ClosedFileAndZeroCounts)
 
 TEST_F(FileTest, SetSizeGrowsPastFourGigabytesButNeverShrinks)
 {
-    CFile file;
-    ASSERT_TRUE(file.open(path, CFile::READ | CFile::WRITE));
+    File file;
+    ASSERT_TRUE(file.open(path, File::READ | File::WRITE));
     file.write("0123456789", 10);
     EXPECT_TRUE(file.setSize(4));
     EXPECT_EQ(file.size(), 10u);
@@ -79,17 +81,17 @@ TEST_F(FileTest, SetSizeGrowsPastFourGigabytesButNeverShrinks)
 
 TEST_F(FileTest, DetachHandsTheHandleOver)
 {
-    CFile a;
-    ASSERT_TRUE(a.open(path, CFile::READ | CFile::WRITE));
+    File a;
+    ASSERT_TRUE(a.open(path, File::READ | File::WRITE));
     a.write("abc", 3);
     int fd = a.detach();
     EXPECT_FALSE(a.isOpen());
-    CFile b;
+    File b;
     b.attach(fd);
     EXPECT_EQ(b.size(), 3u);
 }
 
-class CountingRunnable : public CRunnable {
+class CountingRunnable : public Runnable {
 public:
     std::atomic<int> turns{0};
     std::atomic<bool> exited{false};
@@ -112,7 +114,7 @@ TEST(Runnable, StartsOnceStopsCooperativelyAndRestarts)
 {
     CountingRunnable r;
     EXPECT_TRUE(r.isIdle());
-    EXPECT_EQ(r.runState(), CRunnable::kStopped);
+    EXPECT_EQ(r.runState(), Runnable::kStopped);
     ASSERT_TRUE(r.start());
     EXPECT_FALSE(r.start());
     while (r.turns.load() == 0)
@@ -122,7 +124,7 @@ TEST(Runnable, StartsOnceStopsCooperativelyAndRestarts)
     while (!r.isIdle())
         sleepMs(1);
     EXPECT_TRUE(r.exited.load());
-    EXPECT_EQ(r.runState(), CRunnable::kStopped);
+    EXPECT_EQ(r.runState(), Runnable::kStopped);
     EXPECT_TRUE(r.start());
 }
 
@@ -138,9 +140,9 @@ TEST(Runnable, StartThreadRunsTheFunction)
 
 TEST(Condition, SignalBeforeWaitIsKeptAndConsumedOnce)
 {
-    CCondition event;
-    CCriticalSection lock;
-    CAutoLock hold(lock);
+    Condition event;
+    CriticalSection lock;
+    AutoLock hold(lock);
     event.signal();
     event.signal();
     EXPECT_TRUE(event.wait(0, lock));
@@ -149,12 +151,12 @@ TEST(Condition, SignalBeforeWaitIsKeptAndConsumedOnce)
 
 TEST(Condition, WaitLeavesOneLevelOfTheLock)
 {
-    CCondition event;
-    CCriticalSection lock;
+    Condition event;
+    CriticalSection lock;
     lock.enter();
     std::atomic<bool> signalled{false};
     std::thread other([&] {
-        CAutoLock guard(lock);  // only possible while the waiter has left it
+        AutoLock guard(lock);  // only possible while the waiter has left it
         signalled = true;
         event.signal();
     });
@@ -166,7 +168,7 @@ TEST(Condition, WaitLeavesOneLevelOfTheLock)
 
 TEST(Signal, SeveralSignalsBeforeOneWaitCountAsOne)
 {
-    CSignal signal;
+    Signal signal;
     signal.signal();
     signal.signal();
     signal.wait();  // returns at once
@@ -182,7 +184,7 @@ TEST(Signal, SeveralSignalsBeforeOneWaitCountAsOne)
     EXPECT_TRUE(woke.load());
 }
 
-class RecordingTimer : public CTimeOut {
+class RecordingTimer : public TimeOut {
 public:
     std::vector<int> fired;
     int notified = 0;
@@ -195,7 +197,7 @@ TEST(TimeOut, ZeroDurationFiresAtEveryCheckUntilDisarmed)
     RecordingTimer t;
     t.setTimer(0, 9);
     // After arming: the clock may have ticked on since a loop time set first.
-    CTimeOut::setLoopTime(monotonicTimeMs());
+    TimeOut::setLoopTime(monotonicTimeMs());
     t.check();
     t.check();
     EXPECT_EQ(t.fired, (std::vector<int>{9, 9}));
@@ -208,14 +210,14 @@ TEST(TimeOut, FiresOnlyAfterItsPeriodAndWhileEnabled)
 {
     RecordingTimer t;
     uint64_t now = monotonicTimeMs();
-    CTimeOut::setLoopTime(now);
+    TimeOut::setLoopTime(now);
     t.setTimer(100, 3);
-    CTimeOut::setLoopTime(now + 50);
+    TimeOut::setLoopTime(now + 50);
     t.check();
     EXPECT_TRUE(t.fired.empty());
     EXPECT_GT(t.msUntilDue(now + 50), 0);
     t.disable();
-    CTimeOut::setLoopTime(now + 500);
+    TimeOut::setLoopTime(now + 500);
     t.check();
     EXPECT_TRUE(t.fired.empty());
     EXPECT_EQ(t.msUntilDue(now + 500), -1);

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace musicplayer;
+
 namespace {
 
 // Waits up to a few seconds for a condition that the network thread makes true.
@@ -30,8 +32,8 @@ bool eventually(Pred pred, int ms = 4000)
 
 void startNetwork()
 {
-    CNetwork* net = CNetwork::instance();
-    net->configure(false, CNetwork::kTypePlain);
+    Network* net = Network::instance();
+    net->configure(false, Network::kTypePlain);
     if (net->isIdle())
         net->start();
 }
@@ -86,8 +88,8 @@ public:
     bool onData() override
     {
         std::lock_guard<std::mutex> g(m_record.mutex);
-        m_record.data.append(reinterpret_cast<char*>(m_receiveBuffer.readPtr()), m_receiveBuffer.unread());
-        m_receiveBuffer.consume(-1);
+        m_record.data.append(reinterpret_cast<char*>(_receiveBuffer.readPtr()), _receiveBuffer.unread());
+        _receiveBuffer.consume(-1);
         return true;
     }
     bool onError(int32_t code) override
@@ -239,7 +241,7 @@ TEST_F(SocketLibraryTest, HandlerIsKeptWhileItsMarkIsClear)
 
 TEST_F(SocketLibraryTest, ProxyChangeReachesEveryHandlerOnce)
 {
-    CNetwork* net = CNetwork::instance();
+    Network* net = Network::instance();
     Record other;
     auto* a = new TestCarrier(record);
     auto* b = new TestCarrier(other);
@@ -272,22 +274,22 @@ TEST(SocketHelpers, ResolveHost)
 
 TEST(SocketHelpers, NetworkSettings)
 {
-    CNetwork* net = CNetwork::instance();
-    net->configure(true, CNetwork::kTypePlain);
+    Network* net = Network::instance();
+    net->configure(true, Network::kTypePlain);
     EXPECT_FALSE(net->isNetworkUsable());
     net->setOffline(false);
     EXPECT_TRUE(net->isNetworkUsable());
-    EXPECT_TRUE(net->setNetworkType(CNetwork::kTypeCapped));
-    EXPECT_FALSE(net->setNetworkType(CNetwork::kTypeCapped));
+    EXPECT_TRUE(net->setNetworkType(Network::kTypeCapped));
+    EXPECT_FALSE(net->setNetworkType(Network::kTypeCapped));
     EXPECT_TRUE(net->isCappedNetwork());
-    net->setNetworkType(CNetwork::kTypeDisabled);
+    net->setNetworkType(Network::kTypeDisabled);
     EXPECT_FALSE(net->isNetworkUsable());
-    resetTraffic(CNetwork::kTypeDisabled);
+    resetTraffic(Network::kTypeDisabled);
     addReceivedTraffic(10);
     addSentTraffic(3);
-    EXPECT_EQ(getReceivedTraffic(CNetwork::kTypeDisabled), 10u);
-    EXPECT_EQ(getSentTraffic(CNetwork::kTypeDisabled), 3u);
-    EXPECT_EQ(getReceivedTraffic(CNetwork::kTypePlain), 0u);
+    EXPECT_EQ(getReceivedTraffic(Network::kTypeDisabled), 10u);
+    EXPECT_EQ(getSentTraffic(Network::kTypeDisabled), 3u);
+    EXPECT_EQ(getReceivedTraffic(Network::kTypePlain), 0u);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace musicplayer;
+
 namespace {
 
 struct UrlCase {

@@ -2,6 +2,8 @@
 
 #include "MP3Decoder.h"
 
+namespace musicplayer {
+
 BaseMediaDecoder* createDecoderForFormat(int format)
 {
     return format == kFormatMp3 ? new MP3Decoder() : nullptr;
@@ -11,3 +13,5 @@ BaseMediaDecoder* createDecoderForProvider(BaseMediaProvider* provider)
 {
     return provider ? createDecoderForFormat(provider->format) : nullptr;
 }
+
+}  // namespace musicplayer

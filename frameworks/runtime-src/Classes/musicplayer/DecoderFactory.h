@@ -1,5 +1,7 @@
 #pragma once
 
+namespace musicplayer {
+
 class BaseMediaDecoder;
 class BaseMediaProvider;
 
@@ -8,3 +10,5 @@ class BaseMediaProvider;
 // context never sees the concrete decoders that drive it.
 BaseMediaDecoder* createDecoderForProvider(BaseMediaProvider* provider);
 BaseMediaDecoder* createDecoderForFormat(int format);
+
+}  // namespace musicplayer

@@ -5,6 +5,8 @@
 #include <strings.h>
 #include <vector>
 
+namespace musicplayer {
+
 bool parseDecimal(const std::string& text, uint64_t& value)
 {
     if (text.empty() || text.size() > 20)
@@ -24,9 +26,9 @@ bool parseDecimal(const std::string& text, uint64_t& value)
 
 void HttpResponseHead::clear()
 {
-    m_version.clear();
-    m_statusCode = 0;
-    m_headers.clear();
+    _version.clear();
+    _statusCode = 0;
+    _headers.clear();
 }
 
 int32_t HttpResponseHead::parse(const char* text, size_t length)
@@ -36,20 +38,20 @@ int32_t HttpResponseHead::parse(const char* text, size_t length)
     brim::HttpStatusLine status;
     if (lines.empty() || !brim::readHttpStatusLine(lines.front().text, status) || !status.hasReason)
         return kBadStatusLine;
-    m_version = status.version;
+    _version = status.version;
     uint64_t code = 0;
-    m_statusCode = parseDecimal(status.code, code) && code < 1000 ? static_cast<int32_t>(code) : 0;
+    _statusCode = parseDecimal(status.code, code) && code < 1000 ? static_cast<int32_t>(code) : 0;
 
     if (lines.size() == 1)
         return kNoHeaderLines;
     for (auto line = lines.begin() + 1; line != lines.end(); ++line) {
         if (line->isHeader) {
-            m_headers[line->name] = line->value;
+            _headers[line->name] = line->value;
         } else if (!line->text.empty()) {
             // A line without ":" is a name with no value.
             std::string name = line->text;
             trim(name);
-            m_headers[name] = std::string();
+            _headers[name] = std::string();
         }
     }
     return kOk;
@@ -57,26 +59,26 @@ int32_t HttpResponseHead::parse(const char* text, size_t length)
 
 std::string HttpResponseHead::get(const std::string& name) const
 {
-    auto it = m_headers.find(name);
-    return it == m_headers.end() ? std::string() : it->second;
+    auto it = _headers.find(name);
+    return it == _headers.end() ? std::string() : it->second;
 }
 
 bool HttpResponseHead::valueIs(const std::string& name, const char* value) const
 {
-    auto it = m_headers.find(name);
-    return it != m_headers.end() && strcasecmp(it->second.c_str(), value) == 0;
+    auto it = _headers.find(name);
+    return it != _headers.end() && strcasecmp(it->second.c_str(), value) == 0;
 }
 
 bool HttpResponseHead::contentLength(uint64_t& length) const
 {
-    auto it = m_headers.find("Content-Length");
-    return it != m_headers.end() && parseDecimal(it->second, length);
+    auto it = _headers.find("Content-Length");
+    return it != _headers.end() && parseDecimal(it->second, length);
 }
 
 bool HttpResponseHead::isChunked() const
 {
-    auto it = m_headers.find("Transfer-Encoding");
-    return it != m_headers.end() && toLower(it->second.c_str()).find("chunked") != std::string::npos;
+    auto it = _headers.find("Transfer-Encoding");
+    return it != _headers.end() && toLower(it->second.c_str()).find("chunked") != std::string::npos;
 }
 
 ContentRange parseContentRange(const std::string& value)
@@ -101,3 +103,5 @@ ContentRange parseContentRange(const std::string& value)
     }
     return range;
 }
+
+}  // namespace musicplayer

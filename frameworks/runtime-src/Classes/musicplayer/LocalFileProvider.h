@@ -4,6 +4,8 @@
 
 #include "musicplayer/net/File.h"
 
+namespace musicplayer {
+
 // Reads a medium from a local file.
 class LocalFileProvider : public BaseMediaProvider {
 public:
@@ -16,5 +18,7 @@ public:
     void close() override;
 
 private:
-    CFile m_file;
+    File _file;
 };
+
+}  // namespace musicplayer

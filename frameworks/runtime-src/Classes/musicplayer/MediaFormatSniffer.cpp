@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace musicplayer {
+
 namespace {
 
 bool equalsNoCase(const uint8_t* bytes, const char* text, size_t n)
@@ -37,7 +39,7 @@ int formatOfHead(const uint8_t* h)
     return kFormatUnknown;
 }
 
-int sniffAt(CFile& file, uint64_t start)
+int sniffAt(File& file, uint64_t start)
 {
     uint8_t h[12];
     if (file.readAt(start, h, sizeof h) != int32_t(sizeof h))
@@ -53,7 +55,7 @@ int sniffAt(CFile& file, uint64_t start)
 
 }  // namespace
 
-int sniffMediaFormat(CFile& file)
+int sniffMediaFormat(File& file)
 {
     // Positioned reads leave the file position alone.
     return sniffAt(file, file.tell());
@@ -75,3 +77,5 @@ int mediaFormatFromExtension(const std::string& extension)
     }
     return kFormatUnknown;
 }
+
+}  // namespace musicplayer

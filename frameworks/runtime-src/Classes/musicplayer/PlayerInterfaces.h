@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace musicplayer {
+
 class PlayerContext;
 
 // Media format codes.
@@ -131,3 +133,5 @@ public:
     // of a track waits for these first.
     virtual int queuedBuffers() const { return 0; }
 };
+
+}  // namespace musicplayer

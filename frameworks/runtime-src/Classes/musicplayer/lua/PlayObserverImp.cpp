@@ -5,11 +5,13 @@
 
 #include <cstdio>
 
+namespace musicplayer {
+
 void PlayObserverImp::onPlayEvent(int code, int param, void*)
 {
     // The source is valid only during this call: it does not travel.
-    uint64_t generation = m_generation;
-    PlayEventDelivery deliver = m_deliver;
+    uint64_t generation = _generation;
+    PlayEventDelivery deliver = _deliver;
     brim::Director::getInstance()->getScheduler()->runInMainThread(
         [deliver, code, param, generation] { deliver(code, param, generation); });
 }
@@ -20,3 +22,5 @@ std::string formatPlayEvent(int code, int param)
     std::snprintf(text, sizeof text, "%d|%d", code, param);
     return text;
 }
+
+}  // namespace musicplayer

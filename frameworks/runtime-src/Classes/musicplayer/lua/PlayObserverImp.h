@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace musicplayer {
+
 // Main thread: delivers one event of the player with this generation.
 using PlayEventDelivery = void (*)(int code, int param, uint64_t generation);
 
@@ -12,13 +14,15 @@ using PlayEventDelivery = void (*)(int code, int param, uint64_t generation);
 // player's generation.
 class PlayObserverImp : public PlayObserver {
 public:
-    PlayObserverImp(PlayEventDelivery deliver, uint64_t generation) : m_deliver(deliver), m_generation(generation) {}
+    PlayObserverImp(PlayEventDelivery deliver, uint64_t generation) : _deliver(deliver), _generation(generation) {}
     void onPlayEvent(int code, int param, void* source) override;
 
 private:
-    PlayEventDelivery m_deliver;
-    uint64_t m_generation;
+    PlayEventDelivery _deliver;
+    uint64_t _generation;
 };
 
 // The event text the script's handler receives.
 std::string formatPlayEvent(int code, int param);
+
+}  // namespace musicplayer

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace musicplayer {
+
 namespace {
 uint8_t bitOf(uint32_t index) { return static_cast<uint8_t>(0x80u >> (index & 7)); }
 
@@ -16,99 +18,101 @@ int leadingOnes(uint8_t byte)
 }
 } // namespace
 
-CBitmap::CBitmap(uint32_t byteCount) : m_bytes(new uint8_t[byteCount ? byteCount : 1]()), m_MapLen(byteCount) {}
+Bitmap::Bitmap(uint32_t byteCount) : _bytes(new uint8_t[byteCount ? byteCount : 1]()), _mapLen(byteCount) {}
 
-CBitmap::CBitmap(uint8_t* bytes, uint32_t byteCount) : m_bytes(bytes), m_MapLen(byteCount) { recount(); }
+Bitmap::Bitmap(uint8_t* bytes, uint32_t byteCount) : _bytes(bytes), _mapLen(byteCount) { recount(); }
 
-CBitmap::~CBitmap() { delete[] m_bytes; }
+Bitmap::~Bitmap() { delete[] _bytes; }
 
-bool CBitmap::inRange(uint32_t index) const
+bool Bitmap::inRange(uint32_t index) const
 {
-    bool ok = (index >> 3) < m_MapLen;
-    UTILS_ASSERT(ok, "(idx>>3) < m_MapLen", "bitmap");
+    bool ok = (index >> 3) < _mapLen;
+    UTILS_ASSERT(ok, "(idx>>3) < _mapLen", "bitmap");
     return ok;
 }
 
-void CBitmap::recount()
+void Bitmap::recount()
 {
-    m_count = 0;
-    for (uint32_t i = 0; i < m_MapLen; ++i)
-        m_count += static_cast<uint32_t>(__builtin_popcount(m_bytes[i]));
-    m_base = 0;
-    m_run = countSet(0);
+    _count = 0;
+    for (uint32_t i = 0; i < _mapLen; ++i)
+        _count += static_cast<uint32_t>(__builtin_popcount(_bytes[i]));
+    _base = 0;
+    _run = countSet(0);
 }
 
-uint32_t CBitmap::countSet(uint32_t index) const
+uint32_t Bitmap::countSet(uint32_t index) const
 {
     uint32_t total = bitCount();
     uint32_t i = index;
     // Bit by bit up to the byte boundary, then whole bytes.
-    while (i < total && (i & 7) && (m_bytes[i >> 3] & bitOf(i)))
+    while (i < total && (i & 7) && (_bytes[i >> 3] & bitOf(i)))
         ++i;
     if (i < total && (i & 7))
         return i - index;
-    while (i < total && m_bytes[i >> 3] == 0xFF)
+    while (i < total && _bytes[i >> 3] == 0xFF)
         i += 8;
     if (i < total)
-        i += static_cast<uint32_t>(leadingOnes(m_bytes[i >> 3]));
+        i += static_cast<uint32_t>(leadingOnes(_bytes[i >> 3]));
     return i > index ? i - index : 0;
 }
 
-uint32_t CBitmap::countClear(uint32_t index) const
+uint32_t Bitmap::countClear(uint32_t index) const
 {
     uint32_t total = bitCount();
     uint32_t i = index;
-    while (i < total && (i & 7) && !(m_bytes[i >> 3] & bitOf(i)))
+    while (i < total && (i & 7) && !(_bytes[i >> 3] & bitOf(i)))
         ++i;
     if (i < total && (i & 7))
         return i - index;
-    while (i < total && m_bytes[i >> 3] == 0)
+    while (i < total && _bytes[i >> 3] == 0)
         i += 8;
-    while (i < total && !(m_bytes[i >> 3] & bitOf(i)))
+    while (i < total && !(_bytes[i >> 3] & bitOf(i)))
         ++i;
     return i > index ? i - index : 0;
 }
 
-uint32_t CBitmap::refreshRun()
+uint32_t Bitmap::refreshRun()
 {
-    m_run = countSet(m_base);
-    return m_run;
+    _run = countSet(_base);
+    return _run;
 }
 
-void CBitmap::setBase(uint32_t index)
+void Bitmap::setBase(uint32_t index)
 {
-    if (index >= m_base && index < m_base + m_run) {
-        m_run = m_base + m_run - index;
-        m_base = index;
+    if (index >= _base && index < _base + _run) {
+        _run = _base + _run - index;
+        _base = index;
     } else {
-        m_base = index;
-        m_run = countSet(index);
+        _base = index;
+        _run = countSet(index);
     }
 }
 
-void CBitmap::set(uint32_t index)
+void Bitmap::set(uint32_t index)
 {
     if (!inRange(index) || test(index))
         return;
-    m_bytes[index >> 3] |= bitOf(index);
-    ++m_count;
-    if (index == m_base + m_run)
-        m_run += 1 + countSet(index + 1);
+    _bytes[index >> 3] |= bitOf(index);
+    ++_count;
+    if (index == _base + _run)
+        _run += 1 + countSet(index + 1);
 }
 
-void CBitmap::clear(uint32_t index)
+void Bitmap::clear(uint32_t index)
 {
     if (inRange(index))
-        m_bytes[index >> 3] &= static_cast<uint8_t>(~bitOf(index));
+        _bytes[index >> 3] &= static_cast<uint8_t>(~bitOf(index));
 }
 
-bool CBitmap::test(uint32_t index) const
+bool Bitmap::test(uint32_t index) const
 {
-    return inRange(index) && (m_bytes[index >> 3] & bitOf(index)) != 0;
+    return inRange(index) && (_bytes[index >> 3] & bitOf(index)) != 0;
 }
 
-void CBitmap::clearAll()
+void Bitmap::clearAll()
 {
-    std::memset(m_bytes, 0, m_MapLen);
-    m_base = m_run = m_count = 0;
+    std::memset(_bytes, 0, _mapLen);
+    _base = _run = _count = 0;
 }
+
+}  // namespace musicplayer

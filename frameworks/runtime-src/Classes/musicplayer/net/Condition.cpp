@@ -2,34 +2,36 @@
 
 #include <chrono>
 
-void CCondition::init()
+namespace musicplayer {
+
+void Condition::init()
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_signalled = false;
+    std::lock_guard<std::mutex> guard(_mutex);
+    _signalled = false;
 }
 
-void CCondition::signal()
+void Condition::signal()
 {
     {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        m_signalled = true;
+        std::lock_guard<std::mutex> guard(_mutex);
+        _signalled = true;
     }
-    m_cv.notify_one();
+    _cv.notify_one();
 }
 
-bool CCondition::wait(uint32_t milliseconds)
+bool Condition::wait(uint32_t milliseconds)
 {
-    std::unique_lock<std::mutex> guard(m_mutex);
-    auto ready = [this] { return m_signalled; };
+    std::unique_lock<std::mutex> guard(_mutex);
+    auto ready = [this] { return _signalled; };
     if (milliseconds == kInfinite)
-        m_cv.wait(guard, ready);
-    else if (!m_cv.wait_for(guard, std::chrono::milliseconds(milliseconds), ready))
+        _cv.wait(guard, ready);
+    else if (!_cv.wait_for(guard, std::chrono::milliseconds(milliseconds), ready))
         return false;
-    m_signalled = false;
+    _signalled = false;
     return true;
 }
 
-bool CCondition::wait(uint32_t milliseconds, CCriticalSection& lock)
+bool Condition::wait(uint32_t milliseconds, CriticalSection& lock)
 {
     lock.leave();
     bool signalled = wait(milliseconds);
@@ -37,21 +39,23 @@ bool CCondition::wait(uint32_t milliseconds, CCriticalSection& lock)
     return signalled;
 }
 
-void CSignal::signal()
+void Signal::signal()
 {
-    CAutoLock guard(m_lock);
-    if (!m_signalled) {
-        m_signalled = true;
-        m_event.signal();
+    AutoLock guard(_lock);
+    if (!_signalled) {
+        _signalled = true;
+        _event.signal();
     }
 }
 
-void CSignal::wait()
+void Signal::wait()
 {
-    CAutoLock guard(m_lock);
-    if (!m_signalled)
-        m_event.wait(CCondition::kInfinite, m_lock);
+    AutoLock guard(_lock);
+    if (!_signalled)
+        _event.wait(Condition::kInfinite, _lock);
     else
-        m_event.init();  // the signal is taken here: the next wait must block
-    m_signalled = false;
+        _event.init();  // the signal is taken here: the next wait must block
+    _signalled = false;
 }
+
+}  // namespace musicplayer

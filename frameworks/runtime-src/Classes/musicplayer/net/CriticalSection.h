@@ -2,30 +2,34 @@
 
 #include <mutex>
 
+namespace musicplayer {
+
 // A recursive lock: the owning thread may enter again and leaves as often as
 // it entered.
-class CCriticalSection {
+class CriticalSection {
 public:
-    CCriticalSection() = default;
-    virtual ~CCriticalSection() = default;
-    CCriticalSection(const CCriticalSection&) = delete;
-    CCriticalSection& operator=(const CCriticalSection&) = delete;
+    CriticalSection() = default;
+    virtual ~CriticalSection() = default;
+    CriticalSection(const CriticalSection&) = delete;
+    CriticalSection& operator=(const CriticalSection&) = delete;
 
-    void enter() { m_mutex.lock(); }
-    void leave() { m_mutex.unlock(); }
+    void enter() { _mutex.lock(); }
+    void leave() { _mutex.unlock(); }
 
 private:
-    std::recursive_mutex m_mutex;
+    std::recursive_mutex _mutex;
 };
 
-// Holds a CCriticalSection for the lifetime of a scope.
-class CAutoLock {
+// Holds a CriticalSection for the lifetime of a scope.
+class AutoLock {
 public:
-    explicit CAutoLock(CCriticalSection& lock) : m_lock(lock) { m_lock.enter(); }
-    ~CAutoLock() { m_lock.leave(); }
-    CAutoLock(const CAutoLock&) = delete;
-    CAutoLock& operator=(const CAutoLock&) = delete;
+    explicit AutoLock(CriticalSection& lock) : _lock(lock) { _lock.enter(); }
+    ~AutoLock() { _lock.leave(); }
+    AutoLock(const AutoLock&) = delete;
+    AutoLock& operator=(const AutoLock&) = delete;
 
 private:
-    CCriticalSection& m_lock;
+    CriticalSection& _lock;
 };
+
+}  // namespace musicplayer

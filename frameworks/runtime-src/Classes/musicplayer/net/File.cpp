@@ -7,16 +7,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-CFile::~CFile() { close(); }
+namespace musicplayer {
 
-bool CFile::open(const std::string& path, uint32_t access, uint32_t flags)
+File::~File() { close(); }
+
+bool File::open(const std::string& path, uint32_t access, uint32_t flags)
 {
     if (path.empty())
         return false;
     UTILS_ASSERT(access == WRITE || access == READ || access == (READ | WRITE),
                  "access == WRITE || access == READ || access == (READ | WRITE)", "file");
     close();
-    m_path = path;
+    _path = path;
     int mode = access == (READ | WRITE) ? O_RDWR : access == WRITE ? O_WRONLY : O_RDONLY;
     if (flags & TRUNCATE) {
         unlink(path.c_str());
@@ -30,7 +32,7 @@ bool CFile::open(const std::string& path, uint32_t access, uint32_t flags)
     } while (fd == -1 && errno == EINTR);
     if (fd == -1)
         return false;
-    m_handle = Handle(fd);
+    _handle = Handle(fd);
     return true;
 }
 
@@ -63,66 +65,66 @@ uint32_t writeAll(uint32_t count, Call call)
 }
 } // namespace
 
-int32_t CFile::read(void* buffer, uint32_t count)
+int32_t File::read(void* buffer, uint32_t count)
 {
     if (!buffer || count == 0)
         return 0;
     if (!isOpen())
         return -1;
-    return readOnce([&] { return ::read(m_handle.get(), buffer, count); });
+    return readOnce([&] { return ::read(_handle.get(), buffer, count); });
 }
 
-int32_t CFile::readAt(uint64_t position, void* buffer, uint32_t count)
+int32_t File::readAt(uint64_t position, void* buffer, uint32_t count)
 {
     if (!buffer || count == 0)
         return 0;
     if (!isOpen())
         return -1;
-    return readOnce([&] { return ::pread(m_handle.get(), buffer, count, static_cast<off_t>(position)); });
+    return readOnce([&] { return ::pread(_handle.get(), buffer, count, static_cast<off_t>(position)); });
 }
 
-uint32_t CFile::write(const void* bytes, uint32_t count)
+uint32_t File::write(const void* bytes, uint32_t count)
 {
     if (!isOpen())
         return 0;
     const char* at = static_cast<const char*>(bytes);
-    return writeAll(count, [&](uint32_t done) { return ::write(m_handle.get(), at + done, count - done); });
+    return writeAll(count, [&](uint32_t done) { return ::write(_handle.get(), at + done, count - done); });
 }
 
-uint32_t CFile::writeAt(uint64_t position, const void* bytes, uint32_t count)
+uint32_t File::writeAt(uint64_t position, const void* bytes, uint32_t count)
 {
     if (!isOpen())
         return 0;
     const char* at = static_cast<const char*>(bytes);
     return writeAll(count, [&](uint32_t done) {
-        return ::pwrite(m_handle.get(), at + done, count - done, static_cast<off_t>(position + done));
+        return ::pwrite(_handle.get(), at + done, count - done, static_cast<off_t>(position + done));
     });
 }
 
-bool CFile::seek(uint64_t position)
+bool File::seek(uint64_t position)
 {
-    return isOpen() && lseek(m_handle.get(), static_cast<off_t>(position), SEEK_SET) != static_cast<off_t>(-1);
+    return isOpen() && lseek(_handle.get(), static_cast<off_t>(position), SEEK_SET) != static_cast<off_t>(-1);
 }
 
-uint64_t CFile::tell() const
+uint64_t File::tell() const
 {
     if (!isOpen())
         return 0;
-    off_t at = lseek(m_handle.get(), 0, SEEK_CUR);
+    off_t at = lseek(_handle.get(), 0, SEEK_CUR);
     return at < 0 ? 0 : static_cast<uint64_t>(at);
 }
 
-uint64_t CFile::size() const
+uint64_t File::size() const
 {
     if (!isOpen())
         return 0;
     struct stat st;
-    if (fstat(m_handle.get(), &st) != 0)
+    if (fstat(_handle.get(), &st) != 0)
         return kUnknownSize;
     return static_cast<uint64_t>(st.st_size);
 }
 
-bool CFile::setSize(uint64_t newSize)
+bool File::setSize(uint64_t newSize)
 {
     uint64_t current = size();
     if (isOpen() && current != kUnknownSize && current >= newSize)
@@ -133,31 +135,33 @@ bool CFile::setSize(uint64_t newSize)
     return current != kUnknownSize && current >= newSize;
 }
 
-bool CFile::setEndOfFile()
+bool File::setEndOfFile()
 {
     if (!isOpen())
         return false;
-    off_t at = lseek(m_handle.get(), 0, SEEK_CUR);
-    return at >= 0 && ftruncate(m_handle.get(), at) == 0;
+    off_t at = lseek(_handle.get(), 0, SEEK_CUR);
+    return at >= 0 && ftruncate(_handle.get(), at) == 0;
 }
 
-void CFile::close()
+void File::close()
 {
     if (isOpen()) {
-        ::close(m_handle.get());
-        m_handle.reset();
+        ::close(_handle.get());
+        _handle.reset();
     }
 }
 
-void CFile::attach(int handle)
+void File::attach(int handle)
 {
     close();
-    m_handle = Handle(handle);
+    _handle = Handle(handle);
 }
 
-int CFile::detach()
+int File::detach()
 {
-    int fd = m_handle.get();
-    m_handle.reset();
+    int fd = _handle.get();
+    _handle.reset();
     return fd;
 }
+
+}  // namespace musicplayer

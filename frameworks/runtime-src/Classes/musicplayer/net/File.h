@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string>
 
+namespace musicplayer {
+
 // An unbuffered file with 64-bit positions: each call is one system call.
-class CFile {
+class File {
 public:
     enum Access : uint32_t { READ = 0x1, WRITE = 0x2 };
     enum Flags : uint32_t {
@@ -14,10 +16,10 @@ public:
     };
     static constexpr uint64_t kUnknownSize = ~uint64_t(0);
 
-    CFile() = default;
-    virtual ~CFile();
-    CFile(const CFile&) = delete;
-    CFile& operator=(const CFile&) = delete;
+    File() = default;
+    virtual ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
 
     bool open(const std::string& path, uint32_t access, uint32_t flags = 0);
     int32_t read(void* buffer, uint32_t count);
@@ -34,22 +36,24 @@ public:
     void close();
     void attach(int handle);
     int detach();
-    bool isOpen() const { return m_handle.valid(); }
-    const std::string& path() const { return m_path; }
+    bool isOpen() const { return _handle.valid(); }
+    const std::string& path() const { return _path; }
 
 private:
     class Handle {
     public:
         Handle() = default;
-        explicit Handle(int fd) : m_fd(fd) {}
-        int get() const { return m_fd; }
-        void reset() { m_fd = -1; }
-        bool valid() const { return m_fd != -1; }
+        explicit Handle(int fd) : _fd(fd) {}
+        int get() const { return _fd; }
+        void reset() { _fd = -1; }
+        bool valid() const { return _fd != -1; }
 
     private:
-        int m_fd = -1;
+        int _fd = -1;
     };
 
-    Handle m_handle;
-    std::string m_path;
+    Handle _handle;
+    std::string _path;
 };
+
+}  // namespace musicplayer

@@ -7,51 +7,53 @@
 #include <cstring>
 #include <utility>
 
+namespace musicplayer {
+
 IOBuffer::~IOBuffer() { release(); }
 
 void IOBuffer::moveUnreadToFront()
 {
     uint32_t left = unread();
     if (left)
-        std::memmove(m_data, m_data + m_readOffset, left);
-    m_readOffset = 0;
-    m_nPublished = left;
+        std::memmove(_data, _data + _readOffset, left);
+    _readOffset = 0;
+    _published = left;
 }
 
 bool IOBuffer::reserve(uint32_t n)
 {
-    if (n > UINT32_MAX - m_nPublished)
+    if (n > UINT32_MAX - _published)
         return false;
-    if (m_nPublished + n <= m_nSize)
+    if (_published + n <= _size)
         return true;
-    if (m_readOffset >= unread())
+    if (_readOffset >= unread())
         moveUnreadToFront();
-    if (m_nPublished + n <= m_nSize)
+    if (_published + n <= _size)
         return true;
     uint64_t growth = n;
-    uint64_t shortfall = uint64_t(m_nPublished) + n - m_nSize;
-    if (shortfall < m_nSize / 3)
-        growth = m_nSize / 3 + m_nSize - m_nPublished;
-    growth = std::max<uint64_t>(growth, m_growthStep);
-    uint64_t newSize = m_nPublished + growth;
+    uint64_t shortfall = uint64_t(_published) + n - _size;
+    if (shortfall < _size / 3)
+        growth = _size / 3 + _size - _published;
+    growth = std::max<uint64_t>(growth, _growthStep);
+    uint64_t newSize = _published + growth;
     if (newSize > UINT32_MAX)
         return false;
     auto* grown = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(newSize)));
     if (!grown)
         return false;
-    if (m_nPublished)
-        std::memcpy(grown, m_data, m_nPublished);
-    std::free(m_data);
-    m_data = grown;
-    m_nSize = static_cast<uint32_t>(newSize);
+    if (_published)
+        std::memcpy(grown, _data, _published);
+    std::free(_data);
+    _data = grown;
+    _size = static_cast<uint32_t>(newSize);
     return true;
 }
 
 uint32_t IOBuffer::commit(uint32_t n)
 {
-    m_nPublished += n;
-    UTILS_ASSERT(m_nPublished <= m_nSize, "m_nPublished <= m_nSize", "iobuffer");
-    return m_nPublished;
+    _published += n;
+    UTILS_ASSERT(_published <= _size, "_published <= _size", "iobuffer");
+    return _published;
 }
 
 bool IOBuffer::append(const void* bytes, uint32_t n)
@@ -60,7 +62,7 @@ bool IOBuffer::append(const void* bytes, uint32_t n)
         return true;
     if (!reserve(n))
         return false;
-    std::memcpy(m_data + m_nPublished, bytes, n);
+    std::memcpy(_data + _published, bytes, n);
     commit(n);
     return true;
 }
@@ -70,15 +72,15 @@ bool IOBuffer::appendBuffer(const IOBuffer& other) { return append(other.readPtr
 bool IOBuffer::consume(int64_t n)
 {
     if (n == -1) {
-        m_readOffset = m_nPublished = 0;
+        _readOffset = _published = 0;
         return true;
     }
     if (n < 0 || n > unread())
         return false;
     if (n == unread())
-        m_readOffset = m_nPublished = 0;
+        _readOffset = _published = 0;
     else
-        m_readOffset += static_cast<uint32_t>(n);
+        _readOffset += static_cast<uint32_t>(n);
     return true;
 }
 
@@ -95,13 +97,13 @@ bool IOBuffer::terminate()
 {
     if (!reserve(1))
         return false;
-    m_data[m_nPublished] = 0;
+    _data[_published] = 0;
     return true;
 }
 
 bool IOBuffer::compact()
 {
-    if (m_readOffset >= unread())
+    if (_readOffset >= unread())
         moveUnreadToFront();
     return true;
 }
@@ -114,15 +116,17 @@ bool IOBuffer::reset(uint32_t n)
 
 void IOBuffer::release()
 {
-    std::free(m_data);
-    m_data = nullptr;
-    m_nSize = m_nPublished = m_readOffset = 0;
+    std::free(_data);
+    _data = nullptr;
+    _size = _published = _readOffset = 0;
 }
 
 void IOBuffer::swap(IOBuffer& other)
 {
-    std::swap(m_data, other.m_data);
-    std::swap(m_nSize, other.m_nSize);
-    std::swap(m_nPublished, other.m_nPublished);
-    std::swap(m_readOffset, other.m_readOffset);
+    std::swap(_data, other._data);
+    std::swap(_size, other._size);
+    std::swap(_published, other._published);
+    std::swap(_readOffset, other._readOffset);
 }
+
+}  // namespace musicplayer

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace musicplayer {
+
 // A growable byte buffer with a read offset. Unread bytes run from
 // readPtr() to writePtr(); consumed space is reused before the buffer grows.
 class IOBuffer {
@@ -28,21 +30,23 @@ public:
     void release();
     void swap(IOBuffer& other);
 
-    uint8_t* data() const { return m_data; }
-    uint8_t* readPtr() const { return m_data + m_readOffset; }
-    uint8_t* writePtr() const { return m_data + m_nPublished; }
-    uint32_t unread() const { return m_nPublished - m_readOffset; }
-    uint32_t capacity() const { return m_nSize; }
-    uint32_t published() const { return m_nPublished; }
-    uint32_t readOffset() const { return m_readOffset; }
-    uint32_t freeSpace() const { return m_nSize - m_nPublished; }
+    uint8_t* data() const { return _data; }
+    uint8_t* readPtr() const { return _data + _readOffset; }
+    uint8_t* writePtr() const { return _data + _published; }
+    uint32_t unread() const { return _published - _readOffset; }
+    uint32_t capacity() const { return _size; }
+    uint32_t published() const { return _published; }
+    uint32_t readOffset() const { return _readOffset; }
+    uint32_t freeSpace() const { return _size - _published; }
 
 private:
     void moveUnreadToFront();
 
-    uint8_t* m_data = nullptr;
-    uint32_t m_nSize = 0;
-    uint32_t m_nPublished = 0;
-    uint32_t m_readOffset = 0;
-    uint32_t m_growthStep = kGrowthStep;
+    uint8_t* _data = nullptr;
+    uint32_t _size = 0;
+    uint32_t _published = 0;
+    uint32_t _readOffset = 0;
+    uint32_t _growthStep = kGrowthStep;
 };
+
+}  // namespace musicplayer

@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+namespace musicplayer {
+
 namespace {
 
 // Never destroyed: a handler may be made while the program ends.
@@ -16,7 +18,7 @@ std::deque<IOHandler*>& queuedHandlers()
 }
 
 struct MessageBus {
-    CCriticalSection lock;
+    CriticalSection lock;
     std::map<int32_t, std::set<IOHandler*>> subscribers;
 };
 
@@ -28,10 +30,10 @@ MessageBus& messageBus()
 
 }  // namespace
 
-IOHandler::IOHandler(uint32_t interestMask) : m_events((interestMask & ~EV_MAY_DELETE) | EV_MAY_DELETE)
+IOHandler::IOHandler(uint32_t interestMask) : _events((interestMask & ~EV_MAY_DELETE) | EV_MAY_DELETE)
 {
     {
-        CAutoLock guard(globalNetworkLock());
+        AutoLock guard(globalNetworkLock());
         queuedHandlers().push_back(this);
     }
     wakeLoop();
@@ -40,22 +42,22 @@ IOHandler::IOHandler(uint32_t interestMask) : m_events((interestMask & ~EV_MAY_D
 IOHandler::~IOHandler()
 {
     unsubscribeAllNetMessages(this);
-    closeSocket(m_socket);
+    closeSocket(_socket);
 }
 
 void IOHandler::close()
 {
-    CAutoLock guard(m_lock);
+    AutoLock guard(_lock);
     clearEvents();
-    closeSocket(m_socket);
+    closeSocket(_socket);
 }
 
 void IOHandler::setMayDelete(bool allowed)
 {
     if (allowed)
-        m_events.fetch_or(EV_MAY_DELETE);
+        _events.fetch_or(EV_MAY_DELETE);
     else
-        m_events.fetch_and(~EV_MAY_DELETE);
+        _events.fetch_and(~EV_MAY_DELETE);
 }
 
 std::deque<IOHandler*> IOHandler::takeQueued()
@@ -69,26 +71,26 @@ std::deque<IOHandler*> IOHandler::takeQueued()
 
 void subscribeNetMessages(IOHandler* handler, int32_t channel)
 {
-    CAutoLock guard(messageBus().lock);
+    AutoLock guard(messageBus().lock);
     messageBus().subscribers[channel].insert(handler);
 }
 
 void unsubscribeNetMessages(IOHandler* handler, int32_t channel)
 {
-    CAutoLock guard(messageBus().lock);
+    AutoLock guard(messageBus().lock);
     messageBus().subscribers[channel].erase(handler);
 }
 
 void unsubscribeAllNetMessages(IOHandler* handler)
 {
-    CAutoLock guard(messageBus().lock);
+    AutoLock guard(messageBus().lock);
     for (auto& channel : messageBus().subscribers)
         channel.second.erase(handler);
 }
 
 void publishNetMessage(int32_t channel, const void* message)
 {
-    CAutoLock guard(messageBus().lock);
+    AutoLock guard(messageBus().lock);
     auto it = messageBus().subscribers.find(channel);
     if (it == messageBus().subscribers.end())
         return;
@@ -101,3 +103,5 @@ void prepareHandlerStatics()
     queuedHandlers();
     messageBus();
 }
+
+}  // namespace musicplayer

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <deque>
 
+namespace musicplayer {
+
 // A socket handler served by the network loop (see Network.h). Construction
 // queues it for the loop; the loop deletes it once it is closed and its may-delete mark is
 // set. An owner that closes a handler must not touch it afterwards.
-class IOHandler : public CTimeOut {
+class IOHandler : public TimeOut {
 public:
     enum EventFlags : uint32_t {
         EV_READ = 0x1,
@@ -37,29 +39,29 @@ public:
     virtual void onNetMessage(int32_t /*channel*/, const void* /*message*/) {}
 
     // The flags without the may-delete mark; what the loop reads.
-    uint32_t eventFlags() const { return m_events.load() & ~EV_MAY_DELETE; }
-    void addEvents(uint32_t bits) { m_events.fetch_or(bits & ~EV_MAY_DELETE); }
-    void removeEvents(uint32_t bits) { m_events.fetch_and(~(bits & ~EV_MAY_DELETE)); }
+    uint32_t eventFlags() const { return _events.load() & ~EV_MAY_DELETE; }
+    void addEvents(uint32_t bits) { _events.fetch_or(bits & ~EV_MAY_DELETE); }
+    void removeEvents(uint32_t bits) { _events.fetch_and(~(bits & ~EV_MAY_DELETE)); }
     // Keeps only the closed flag and the mark.
-    void clearEvents() { m_events.fetch_and(EV_CLOSED | EV_MAY_DELETE); }
+    void clearEvents() { _events.fetch_and(EV_CLOSED | EV_MAY_DELETE); }
     // Gives the handler up: the loop deletes it.
-    void markClosed() { m_events.fetch_or(EV_CLOSED); }
-    bool mayDelete() const { return (m_events.load() & EV_MAY_DELETE) != 0; }
+    void markClosed() { _events.fetch_or(EV_CLOSED); }
+    bool mayDelete() const { return (_events.load() & EV_MAY_DELETE) != 0; }
     void setMayDelete(bool allowed);
 
     // Network thread, under globalNetworkLock(): the handlers made since the
     // last call, in the order they were made.
     static std::deque<IOHandler*> takeQueued();
 
-    int socket() const { return m_socket; }
-    CCriticalSection& lock() { return m_lock; }
+    int socket() const { return _socket; }
+    CriticalSection& lock() { return _lock; }
 
 protected:
-    int m_socket = -1;
-    CCriticalSection m_lock;
+    int _socket = -1;
+    CriticalSection _lock;
 
 private:
-    std::atomic<uint32_t> m_events;
+    std::atomic<uint32_t> _events;
 };
 
 // The in-process message bus. Only code of this program publishes on it.
@@ -70,3 +72,5 @@ void publishNetMessage(int32_t channel, const void* message);
 // Makes the statics above before the network thread starts, so that they
 // outlive the program's end shutdown of the network.
 void prepareHandlerStatics();
+
+}  // namespace musicplayer

@@ -12,8 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
+namespace musicplayer {
+
 namespace {
-std::atomic<CNetwork*> s_network{nullptr};
+std::atomic<Network*> s_network{nullptr};
 
 // How long the end of the program waits for connect threads still resolving
 // or connecting; one that takes longer is left behind.
@@ -22,51 +24,51 @@ constexpr uint64_t kShutdownPatienceMs = 2000;
 void touchNetworkStatics();
 } // namespace
 
-CNetwork* CNetwork::instance()
+Network* Network::instance()
 {
-    static CNetwork* network = [] {
-        auto* created = new CNetwork();
+    static Network* network = [] {
+        auto* created = new Network();
         s_network = created;
         return created;
     }();
     return network;
 }
 
-CNetwork::CNetwork() : m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+Network::Network() : _wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
-    CTimeOut::setWakeHook([] { CNetwork::instance()->wake(); });
+    TimeOut::setWakeHook([] { Network::instance()->wake(); });
 }
 
-CNetwork::~CNetwork()
+Network::~Network()
 {
     stop();
     wake();
     waitUntilIdle();
     shutDownHandlers();
-    if (m_wakeFd != -1)
-        ::close(m_wakeFd);
+    if (_wakeFd != -1)
+        ::close(_wakeFd);
 }
 
-bool CNetwork::start()
+bool Network::start()
 {
     // Statics are destroyed in the reverse order of their construction and
     // of the exit handlers' registration: the statics the thread touches are
     // made first, so the shutdown registered after them runs before they die.
     static const bool registered = [] {
         touchNetworkStatics();
-        std::atexit(&CNetwork::shutdown);
+        std::atexit(&Network::shutdown);
         return true;
     }();
     (void)registered;
-    if (m_shutDown.load())
+    if (_shutDown.load())
         return false;
-    return CRunnable::start();
+    return Runnable::start();
 }
 
-void CNetwork::shutdown()
+void Network::shutdown()
 {
-    CNetwork* network = s_network.load();
-    if (!network || network->m_shutDown.exchange(true))
+    Network* network = s_network.load();
+    if (!network || network->_shutDown.exchange(true))
         return;
     network->stop();
     network->wake();
@@ -77,22 +79,22 @@ void CNetwork::shutdown()
 // Without the loop nothing serves the handlers any more: each one closes its
 // socket and stops; connect threads get a moment to leave their handlers,
 // and those the owners gave up are deleted, as the loop would have.
-void CNetwork::shutDownHandlers()
+void Network::shutDownHandlers()
 {
     std::list<IOHandler*>::iterator firstNew;
     takeQueuedHandlers(firstNew);
-    for (IOHandler* handler : m_handlers)
+    for (IOHandler* handler : _handlers)
         handler->shutDown();
     const uint64_t deadline = monotonicTimeMs() + kShutdownPatienceMs;
     auto connecting = [this] {
-        return std::any_of(m_handlers.begin(), m_handlers.end(), [](IOHandler* h) { return !h->mayDelete(); });
+        return std::any_of(_handlers.begin(), _handlers.end(), [](IOHandler* h) { return !h->mayDelete(); });
     };
     while (connecting() && monotonicTimeMs() < deadline)
         sleepMs(5);
-    for (auto it = m_handlers.begin(); it != m_handlers.end();) {
+    for (auto it = _handlers.begin(); it != _handlers.end();) {
         IOHandler* handler = *it;
         if ((handler->eventFlags() & IOHandler::EV_CLOSED) && handler->mayDelete()) {
-            it = m_handlers.erase(it);
+            it = _handlers.erase(it);
             delete handler;
         } else {
             ++it;
@@ -100,29 +102,29 @@ void CNetwork::shutDownHandlers()
     }
 }
 
-void CNetwork::wake()
+void Network::wake()
 {
-    if (m_wakeFd == -1)
+    if (_wakeFd == -1)
         return;
     uint64_t one = 1;
-    ssize_t ignored = ::write(m_wakeFd, &one, sizeof(one));
+    ssize_t ignored = ::write(_wakeFd, &one, sizeof(one));
     (void)ignored;
 }
 
-void CNetwork::drainWake()
+void Network::drainWake()
 {
     uint64_t count;
-    ssize_t ignored = ::read(m_wakeFd, &count, sizeof(count));
+    ssize_t ignored = ::read(_wakeFd, &count, sizeof(count));
     (void)ignored;
 }
 
-void CNetwork::takeQueuedHandlers(std::list<IOHandler*>::iterator& firstNew)
+void Network::takeQueuedHandlers(std::list<IOHandler*>::iterator& firstNew)
 {
-    CAutoLock guard(globalNetworkLock());
-    firstNew = m_handlers.end();
+    AutoLock guard(globalNetworkLock());
+    firstNew = _handlers.end();
     for (IOHandler* handler : IOHandler::takeQueued()) {
-        auto at = m_handlers.insert(m_handlers.end(), handler);
-        if (firstNew == m_handlers.end())
+        auto at = _handlers.insert(_handlers.end(), handler);
+        if (firstNew == _handlers.end())
             firstNew = at;
     }
 }
@@ -155,29 +157,29 @@ uint32_t readyBitsFor(short revents, uint32_t mask)
 }
 } // namespace
 
-void CNetwork::run()
+void Network::run()
 {
     std::vector<pollfd> fds;
     std::vector<IOHandler*> polled;
     while (runState() == kRunning) {
         const uint64_t now = monotonicTimeMs();
-        CTimeOut::setLoopTime(now);
+        TimeOut::setLoopTime(now);
         std::list<IOHandler*>::iterator firstNew;
         takeQueuedHandlers(firstNew);
-        const uint32_t broadcasts = m_flags.fetch_and(~kBroadcasts) & kBroadcasts;
+        const uint32_t broadcasts = _flags.fetch_and(~kBroadcasts) & kBroadcasts;
 
-        fds.assign(1, pollfd{m_wakeFd, POLLIN, 0});
+        fds.assign(1, pollfd{_wakeFd, POLLIN, 0});
         polled.clear();
         int64_t waitMs = kPassWaitMs;
         bool isNew = false;
-        for (auto it = m_handlers.begin(); it != m_handlers.end();) {
+        for (auto it = _handlers.begin(); it != _handlers.end();) {
             IOHandler* handler = *it;
             isNew = isNew || it == firstNew;
             if (handler->eventFlags() & IOHandler::EV_CLOSED) {
                 // A handler whose connect thread still runs is left for a
                 // later pass; the others are done with.
                 if (handler->mayDelete()) {
-                    it = m_handlers.erase(it);
+                    it = _handlers.erase(it);
                     delete handler;
                 } else {
                     ++it;
@@ -185,7 +187,7 @@ void CNetwork::run()
                 continue;
             }
             {
-                CAutoLock guard(handler->lock());
+                AutoLock guard(handler->lock());
                 handler->check();
                 // A handler registered in this pass was made after the
                 // change and reads the current settings itself.
@@ -221,7 +223,7 @@ void CNetwork::run()
             if (!fds[i].revents)
                 continue;
             IOHandler* handler = polled[i - 1];
-            CAutoLock guard(handler->lock());
+            AutoLock guard(handler->lock());
             uint32_t mask = handler->eventFlags();
             if (!(mask & IOHandler::kInterest) || (mask & IOHandler::EV_CLOSED) || handler->socket() != fds[i].fd)
                 continue;
@@ -234,143 +236,143 @@ void CNetwork::run()
     }
 }
 
-void CNetwork::configure(bool offline, int32_t networkType)
+void Network::configure(bool offline, int32_t networkType)
 {
-    uint32_t flags = m_flags.load();
+    uint32_t flags = _flags.load();
     flags &= ~(kOffline | kNetworkLostPending | kProxyOn | kCredentialsSet);
     flags |= kConfigured | (offline ? uint32_t(kOffline) : 0u);
-    m_flags = flags;
-    m_networkType = networkType;
+    _flags = flags;
+    _networkType = networkType;
 }
 
-bool CNetwork::setNetworkType(int32_t type)
+bool Network::setNetworkType(int32_t type)
 {
-    if (m_networkType.load() == type)
+    if (_networkType.load() == type)
         return false;
-    m_networkType = type;
+    _networkType = type;
     clearResolveCache();
-    m_flags.fetch_or(kTypeChangedPending);
+    _flags.fetch_or(kTypeChangedPending);
     wake();
     return true;
 }
 
-void CNetwork::setOffline(bool offline)
+void Network::setOffline(bool offline)
 {
     if (isOffline() == offline)
         return;
     if (offline)
-        m_flags.fetch_or(kOffline | kNetworkLostPending);
+        _flags.fetch_or(kOffline | kNetworkLostPending);
     else
-        m_flags.fetch_and(~kOffline);
+        _flags.fetch_and(~kOffline);
     wake();
 }
 
-void CNetwork::setProxy(const std::string& host, uint16_t port, const std::string& user, const std::string& password)
+void Network::setProxy(const std::string& host, uint16_t port, const std::string& user, const std::string& password)
 {
     {
-        CAutoLock guard(m_settingsLock);
-        if (host == m_proxyHost && port == m_proxyPort && user == m_proxyUser && password == m_proxyPassword)
+        AutoLock guard(_settingsLock);
+        if (host == _proxyHost && port == _proxyPort && user == _proxyUser && password == _proxyPassword)
             return;
-        m_proxyHost = host;
-        m_proxyPort = port;
-        m_proxyUser = user;
-        m_proxyPassword = password;
+        _proxyHost = host;
+        _proxyPort = port;
+        _proxyUser = user;
+        _proxyPassword = password;
     }
     if (!user.empty() || !password.empty())
-        m_flags.fetch_or(kCredentialsSet);
+        _flags.fetch_or(kCredentialsSet);
     if (isProxyOn()) {
-        m_flags.fetch_or(kProxyChangedPending);
+        _flags.fetch_or(kProxyChangedPending);
         wake();
     }
 }
 
-void CNetwork::enableProxy()
+void Network::enableProxy()
 {
     if (!isProxyOn()) {
-        m_flags.fetch_or(kProxyOn | kProxyChangedPending);
+        _flags.fetch_or(kProxyOn | kProxyChangedPending);
         wake();
     }
 }
 
-void CNetwork::disableProxy()
+void Network::disableProxy()
 {
     if (isProxyOn()) {
-        m_flags.fetch_and(~kProxyOn);
-        m_flags.fetch_or(kProxyChangedPending);
+        _flags.fetch_and(~kProxyOn);
+        _flags.fetch_or(kProxyChangedPending);
         wake();
     }
 }
 
-bool CNetwork::hasProxyCredentials() const
+bool Network::hasProxyCredentials() const
 {
-    uint32_t flags = m_flags.load();
+    uint32_t flags = _flags.load();
     return (flags & kProxyOn) && (flags & kCredentialsSet);
 }
 
-bool CNetwork::isCappedNetwork() const
+bool Network::isCappedNetwork() const
 {
     int32_t type = networkType();
     return type == kTypeGateway || type == kTypeCapped;
 }
 
-bool CNetwork::isNetworkTypeUsable() const
+bool Network::isNetworkTypeUsable() const
 {
     int32_t type = networkType();
     return type != kTypeNone && type != kTypeDisabled;
 }
 
-std::string CNetwork::getProxyHost() const
+std::string Network::getProxyHost() const
 {
-    CAutoLock guard(m_settingsLock);
-    return m_proxyHost;
+    AutoLock guard(_settingsLock);
+    return _proxyHost;
 }
 
-uint16_t CNetwork::getProxyPort() const
+uint16_t Network::getProxyPort() const
 {
-    CAutoLock guard(m_settingsLock);
-    return m_proxyPort;
+    AutoLock guard(_settingsLock);
+    return _proxyPort;
 }
 
-std::string CNetwork::getProxyUser() const
+std::string Network::getProxyUser() const
 {
-    CAutoLock guard(m_settingsLock);
-    return m_proxyUser;
+    AutoLock guard(_settingsLock);
+    return _proxyUser;
 }
 
-std::string CNetwork::getProxyAddress() const
+std::string Network::getProxyAddress() const
 {
-    CAutoLock guard(m_settingsLock);
-    return m_proxyHost + ":" + formatUInt(m_proxyPort);
+    AutoLock guard(_settingsLock);
+    return _proxyHost + ":" + formatUInt(_proxyPort);
 }
 
-std::string CNetwork::proxyAuthorization() const
+std::string Network::proxyAuthorization() const
 {
-    CAutoLock guard(m_settingsLock);
-    return "Basic " + encodeBase64(m_proxyUser + ":" + m_proxyPassword);
+    AutoLock guard(_settingsLock);
+    return "Basic " + encodeBase64(_proxyUser + ":" + _proxyPassword);
 }
 
 // ---- Traffic counters -----------------------------------------------------
 
 namespace {
 struct TrafficCounter {
-    CCriticalSection lock;
+    CriticalSection lock;
     std::map<int32_t, uint64_t> bytes;
 
     void add(uint64_t n)
     {
-        int32_t type = CNetwork::instance()->networkType();
-        CAutoLock guard(lock);
+        int32_t type = Network::instance()->networkType();
+        AutoLock guard(lock);
         bytes[type] += n;
     }
     uint64_t get(int32_t type)
     {
-        CAutoLock guard(lock);
+        AutoLock guard(lock);
         auto it = bytes.find(type);
         return it == bytes.end() ? 0 : it->second;
     }
     void reset(int32_t type)
     {
-        CAutoLock guard(lock);
+        AutoLock guard(lock);
         bytes[type] = 0;
     }
 };
@@ -407,3 +409,5 @@ void resetTraffic(int32_t type)
     receivedTraffic().reset(type);
     sentTraffic().reset(type);
 }
+
+}  // namespace musicplayer

@@ -10,15 +10,17 @@
 #include <list>
 #include <string>
 
+namespace musicplayer {
+
 // The network thread and the process-wide network settings. One loop waits
 // for readiness of every registered handler's socket, drives the handlers'
 // timers and deletes closed handlers. Created on first use, never deleted:
 // the program's end shuts it down instead (see shutdown()).
-class CNetwork : public CRunnable {
+class Network : public Runnable {
 public:
     enum NetworkType : int32_t { kTypeNone = 0, kTypeDisabled = 1, kTypeGateway = 2, kTypeCapped = 3, kTypePlain = 7 };
 
-    static CNetwork* instance();
+    static Network* instance();
     // Stops and joins the network thread, then shuts every handler down and
     // deletes those their owners gave up. Runs at the program's end (also
     // from exit()) before the statics the thread touches die; does nothing
@@ -35,9 +37,9 @@ public:
     void enableProxy();
     void disableProxy();
 
-    bool isOffline() const { return (m_flags.load() & kOffline) != 0; }
-    int32_t networkType() const { return m_networkType.load(); }
-    bool isProxyOn() const { return (m_flags.load() & kProxyOn) != 0; }
+    bool isOffline() const { return (_flags.load() & kOffline) != 0; }
+    int32_t networkType() const { return _networkType.load(); }
+    bool isProxyOn() const { return (_flags.load() & kProxyOn) != 0; }
     bool hasProxyCredentials() const;
     bool isCappedNetwork() const;
     bool isNetworkTypeUsable() const;
@@ -66,21 +68,21 @@ private:
     static constexpr uint32_t kBroadcasts = kNetworkLostPending | kProxyChangedPending | kTypeChangedPending;
     static constexpr int kPassWaitMs = 200;
 
-    CNetwork();
-    ~CNetwork() override;
+    Network();
+    ~Network() override;
 
     void takeQueuedHandlers(std::list<IOHandler*>::iterator& firstNew);
     void drainWake();
     void shutDownHandlers();
 
-    std::list<IOHandler*> m_handlers;  // network thread only
-    std::atomic<uint32_t> m_flags{kOffline};
-    std::atomic<int32_t> m_networkType{kTypeNone};
-    mutable CCriticalSection m_settingsLock;
-    uint16_t m_proxyPort = 0;
-    std::string m_proxyHost, m_proxyUser, m_proxyPassword;
-    int m_wakeFd = -1;
-    std::atomic<bool> m_shutDown{false};
+    std::list<IOHandler*> _handlers;  // network thread only
+    std::atomic<uint32_t> _flags{kOffline};
+    std::atomic<int32_t> _networkType{kTypeNone};
+    mutable CriticalSection _settingsLock;
+    uint16_t _proxyPort = 0;
+    std::string _proxyHost, _proxyUser, _proxyPassword;
+    int _wakeFd = -1;
+    std::atomic<bool> _shutDown{false};
 };
 
 // Traffic per network type.
@@ -89,3 +91,5 @@ void addSentTraffic(uint64_t bytes);
 uint64_t getReceivedTraffic(int32_t type);
 uint64_t getSentTraffic(int32_t type);
 void resetTraffic(int32_t type);
+
+}  // namespace musicplayer

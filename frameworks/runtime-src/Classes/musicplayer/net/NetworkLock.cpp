@@ -1,7 +1,11 @@
 #include "NetworkLock.h"
 
-CCriticalSection& globalNetworkLock()
+namespace musicplayer {
+
+CriticalSection& globalNetworkLock()
 {
-    static CCriticalSection lock;
+    static CriticalSection lock;
     return lock;
 }
+
+}  // namespace musicplayer

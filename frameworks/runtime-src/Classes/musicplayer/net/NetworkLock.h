@@ -2,5 +2,9 @@
 
 #include "CriticalSection.h"
 
+namespace musicplayer {
+
 // Guards the new-handler queue and the resolve cache.
-CCriticalSection& globalNetworkLock();
+CriticalSection& globalNetworkLock();
+
+}  // namespace musicplayer

@@ -6,45 +6,47 @@
 #include <thread>
 #include <unistd.h>
 
-CRunnable::~CRunnable()
+namespace musicplayer {
+
+Runnable::~Runnable()
 {
-    m_state = kStopped;
+    _state = kStopped;
     waitUntilIdle();
 }
 
-void CRunnable::waitUntilIdle() const
+void Runnable::waitUntilIdle() const
 {
-    while (!m_idle.load())
+    while (!_idle.load())
         sleepMs(0);
 }
 
-bool CRunnable::start()
+bool Runnable::start()
 {
     bool expected = true;
-    if (!m_idle.compare_exchange_strong(expected, false))
+    if (!_idle.compare_exchange_strong(expected, false))
         return false;
-    m_state = kRunning;
+    _state = kRunning;
     try {
-        std::thread(&CRunnable::runnableThreadProc, this).detach();
+        std::thread(&Runnable::runnableThreadProc, this).detach();
     } catch (const std::system_error&) {
-        m_state = kStopped;
-        m_idle = true;
+        _state = kStopped;
+        _idle = true;
         return false;
     }
     return true;
 }
 
-void CRunnable::stop() { m_state = kStopRequested; }
+void Runnable::stop() { _state = kStopRequested; }
 
-void CRunnable::runnableThreadProc(CRunnable* self)
+void Runnable::runnableThreadProc(Runnable* self)
 {
-    self->m_threadId = static_cast<uint32_t>(gettid());
+    self->_threadId = static_cast<uint32_t>(gettid());
     if (self->onThreadStart())
         self->run();
     self->onThreadExit();
-    self->m_state = kStopped;
+    self->_state = kStopped;
     // Last access: the owner may destroy the object from here on.
-    self->m_idle = true;
+    self->_idle = true;
 }
 
 bool startThread(void (*function)(void*), void* argument)
@@ -59,3 +61,5 @@ bool startThread(void (*function)(void*), void* argument)
     }
     return true;
 }
+
+}  // namespace musicplayer

@@ -15,6 +15,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace musicplayer {
+
 namespace {
 std::map<std::string, std::string>& resolveCache()
 {
@@ -80,7 +82,7 @@ int32_t getSocketError(int& sock)
     }
 }
 
-int32_t connectSocket(int& sock, const std::string& host, uint16_t port, CCriticalSection* lock, uint32_t timeoutMs)
+int32_t connectSocket(int& sock, const std::string& host, uint16_t port, CriticalSection* lock, uint32_t timeoutMs)
 {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -120,7 +122,7 @@ std::string resolveHost(const std::string& name)
     if (parseDotted(name, dotted))
         return name;
     {
-        CAutoLock guard(globalNetworkLock());
+        AutoLock guard(globalNetworkLock());
         auto hit = resolveCache().find(name);
         if (hit != resolveCache().end())
             return hit->second;
@@ -135,14 +137,14 @@ std::string resolveHost(const std::string& name)
     const auto* addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
     inet_ntop(AF_INET, &addr->sin_addr, text, sizeof(text));
     freeaddrinfo(found);
-    CAutoLock guard(globalNetworkLock());
+    AutoLock guard(globalNetworkLock());
     resolveCache()[name] = text;
     return text;
 }
 
 void clearResolveCache()
 {
-    CAutoLock guard(globalNetworkLock());
+    AutoLock guard(globalNetworkLock());
     resolveCache().clear();
 }
 
@@ -267,3 +269,5 @@ bool setMulticastMembership(int& sock, const std::string& group, bool join)
     }
     return true;
 }
+
+}  // namespace musicplayer

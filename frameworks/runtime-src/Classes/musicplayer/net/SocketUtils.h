@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <string>
 
-class CCriticalSection;
 struct sockaddr_in;
+
+namespace musicplayer {
+
+class CriticalSection;
 
 // Socket helpers over BSD sockets. Sockets are passed by reference; a
 // closed socket is -1. Error codes are those of the socket library.
@@ -28,7 +31,7 @@ bool bindSocket(int& sock, const std::string& host, uint16_t port);
 // Non-blocking connect to a dotted IPv4 address. While the handshake runs,
 // `lock` (when given) is left so that the network loop is not held up.
 // Returns 0 or one of the codes above.
-int32_t connectSocket(int& sock, const std::string& host, uint16_t port, CCriticalSection* lock,
+int32_t connectSocket(int& sock, const std::string& host, uint16_t port, CriticalSection* lock,
                       uint32_t timeoutMs = 10000);
 int32_t getSocketError(int& sock);
 // Dotted IPv4 text of a host name, from the resolve cache when present;
@@ -55,3 +58,5 @@ bool setReceiveTimeout(int& sock, uint32_t ms);
 bool setSendTimeout(int& sock, uint32_t ms);
 bool getSocketName(int& sock, sockaddr_in* address);
 bool setMulticastMembership(int& sock, const std::string& group, bool join);
+
+}  // namespace musicplayer

@@ -6,28 +6,30 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+namespace musicplayer {
+
 bool TarnTCPAcceptor::listen(const std::string& host, uint16_t port)
 {
-    CAutoLock guard(m_lock);
-    m_host = host;
-    m_port = port;
-    closeSocket(m_socket);
-    bool ok = createSocket(m_socket, AF_INET, SOCK_STREAM, 0) && bindSocket(m_socket, host, port);
+    AutoLock guard(_lock);
+    _host = host;
+    _port = port;
+    closeSocket(_socket);
+    bool ok = createSocket(_socket, AF_INET, SOCK_STREAM, 0) && bindSocket(_socket, host, port);
     if (ok && port == 0) {
         sockaddr_in bound{};
-        ok = getSocketName(m_socket, &bound);
+        ok = getSocketName(_socket, &bound);
         if (ok) {
-            m_port = ntohs(bound.sin_port);
-            if (m_host.empty()) {
+            _port = ntohs(bound.sin_port);
+            if (_host.empty()) {
                 char text[INET_ADDRSTRLEN] = {0};
                 inet_ntop(AF_INET, &bound.sin_addr, text, sizeof(text));
-                m_host = text;
+                _host = text;
             }
         }
     }
-    ok = ok && listenSocket(m_socket, 5);
+    ok = ok && listenSocket(_socket, 5);
     if (!ok) {
-        closeSocket(m_socket);
+        closeSocket(_socket);
         return false;
     }
     addEvents(EV_READ);
@@ -36,8 +38,8 @@ bool TarnTCPAcceptor::listen(const std::string& host, uint16_t port)
 
 bool TarnTCPAcceptor::handleEvents(uint32_t /*readyBits*/)
 {
-    CAutoLock guard(m_lock);
-    int accepted = acceptSocket(m_socket);
+    AutoLock guard(_lock);
+    int accepted = acceptSocket(_socket);
     if (accepted == kInvalidSocket)
         return onError(kSockAcceptFailed);
     return onAccept(accepted);
@@ -48,3 +50,5 @@ bool TarnTCPAcceptor::onError(int32_t /*code*/)
     clearEvents();
     return false;
 }
+
+}  // namespace musicplayer

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace musicplayer {
+
 // A listening TCP socket; accepted sockets go to onAccept.
 class TarnTCPAcceptor : public IOHandler {
 public:
@@ -19,10 +21,12 @@ public:
     virtual bool onAccept(int socket) = 0;
     virtual bool onError(int32_t code);
 
-    uint16_t port() const { return m_port; }
-    const std::string& host() const { return m_host; }
+    uint16_t port() const { return _port; }
+    const std::string& host() const { return _host; }
 
 private:
-    uint16_t m_port = 0;
-    std::string m_host;
+    uint16_t _port = 0;
+    std::string _host;
 };
+
+}  // namespace musicplayer

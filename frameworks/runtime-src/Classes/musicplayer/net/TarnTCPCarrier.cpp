@@ -6,12 +6,14 @@
 
 #include <sys/socket.h>
 
+namespace musicplayer {
+
 TarnTCPCarrier::TarnTCPCarrier(int socket) : IOHandler(0)
 {
     resetStats();
     if (socket != kInvalidSocket) {
-        m_socket = socket;
-        m_connected = true;
+        _socket = socket;
+        _connected = true;
         addEvents(EV_READ);
     }
 }
@@ -20,22 +22,22 @@ TarnTCPCarrier::~TarnTCPCarrier() = default;
 
 void TarnTCPCarrier::close()
 {
-    CAutoLock guard(m_lock);
+    AutoLock guard(_lock);
     IOHandler::close();
-    m_connected = false;
+    _connected = false;
 }
 
 bool TarnTCPCarrier::failWith(int32_t code)
 {
-    m_connected = false;
+    _connected = false;
     onError(code);
     return false;
 }
 
 bool TarnTCPCarrier::handleEvents(uint32_t readyBits)
 {
-    CAutoLock guard(m_lock);
-    if (m_socket == kInvalidSocket)
+    AutoLock guard(_lock);
+    if (_socket == kInvalidSocket)
         return false;
     if (readyBits & EV_EXCEPT) {
         onError(kSockException);
@@ -54,26 +56,26 @@ bool TarnTCPCarrier::handleEvents(uint32_t readyBits)
 
 bool TarnTCPCarrier::receive()
 {
-    m_lastReceived = 0;
+    _lastReceived = 0;
     uint32_t total = 0;
     int32_t last = 0;
     do {
-        if (!m_receiveBuffer.reserve(kReceiveStep))
+        if (!_receiveBuffer.reserve(kReceiveStep))
             return false;
-        last = socketRecv(m_socket, m_receiveBuffer.writePtr(), kReceiveStep);
+        last = socketRecv(_socket, _receiveBuffer.writePtr(), kReceiveStep);
         if (last > 0) {
-            m_receiveBuffer.commit(static_cast<uint32_t>(last));
+            _receiveBuffer.commit(static_cast<uint32_t>(last));
             total += static_cast<uint32_t>(last);
         }
     } while (last == static_cast<int32_t>(kReceiveStep));
 
     bool result = true;
     if (total > 0) {
-        m_lastReceived = total;
-        m_receivedTotal += total;
+        _lastReceived = total;
+        _receivedTotal += total;
         result = onData();
     }
-    if (m_socket == kInvalidSocket)
+    if (_socket == kInvalidSocket)
         return result;
     if (last == -1)
         return failWith(kSockRecvFailed);
@@ -84,39 +86,39 @@ bool TarnTCPCarrier::receive()
 
 bool TarnTCPCarrier::flushSend()
 {
-    m_lastSent = 0;
+    _lastSent = 0;
     removeEvents(EV_WRITE);
-    if (m_sendBuffer.unread() == 0)
+    if (_sendBuffer.unread() == 0)
         return true;
-    int32_t put = socketSend(m_socket, m_sendBuffer.readPtr(), m_sendBuffer.unread());
+    int32_t put = socketSend(_socket, _sendBuffer.readPtr(), _sendBuffer.unread());
     if (put < 0)
         return failWith(kSockSendFailed);
     if (put > 0) {
-        m_sendBuffer.consume(put);
-        m_lastSent += static_cast<uint32_t>(put);
-        m_sentTotal += static_cast<uint32_t>(put);
+        _sendBuffer.consume(put);
+        _lastSent += static_cast<uint32_t>(put);
+        _sentTotal += static_cast<uint32_t>(put);
     }
-    if (m_sendBuffer.unread() > 0)
+    if (_sendBuffer.unread() > 0)
         addEvents(EV_WRITE);
     return true;
 }
 
 bool TarnTCPCarrier::send(const void* bytes, uint32_t length)
 {
-    CAutoLock guard(m_lock);
+    AutoLock guard(_lock);
     if (length == 0)
         return true;
     if (!flushSend())
         return false;
     // Bytes still queued go first: append behind them to keep the order.
     if (eventFlags() & EV_WRITE)
-        return m_sendBuffer.append(bytes, length);
-    int32_t put = socketSend(m_socket, bytes, length);
+        return _sendBuffer.append(bytes, length);
+    int32_t put = socketSend(_socket, bytes, length);
     if (put < 0)
         return failWith(kSockSendFailed);
-    m_sentTotal += static_cast<uint32_t>(put);
+    _sentTotal += static_cast<uint32_t>(put);
     if (static_cast<uint32_t>(put) < length) {
-        if (!m_sendBuffer.append(static_cast<const uint8_t*>(bytes) + put, length - static_cast<uint32_t>(put)))
+        if (!_sendBuffer.append(static_cast<const uint8_t*>(bytes) + put, length - static_cast<uint32_t>(put)))
             return false;
         addEvents(EV_WRITE);
     }
@@ -125,29 +127,29 @@ bool TarnTCPCarrier::send(const void* bytes, uint32_t length)
 
 bool TarnTCPCarrier::connect(const std::string& host, uint16_t port)
 {
-    CAutoLock guard(m_lock);
-    if (CNetwork::instance()->isOffline()) {
+    AutoLock guard(_lock);
+    if (Network::instance()->isOffline()) {
         onError(kSockOffline);
         return false;
     }
     if (!(eventFlags() & EV_CONNECTING))
         return false;
     clearEvents();
-    closeSocket(m_socket);
-    m_connected = false;
-    if (!createSocket(m_socket, AF_INET, SOCK_STREAM, 0)) {
+    closeSocket(_socket);
+    _connected = false;
+    if (!createSocket(_socket, AF_INET, SOCK_STREAM, 0)) {
         onError(kSockConnectFailed);
         return false;
     }
     resetStats();
     onSocketCreated();
-    int32_t code = connectSocket(m_socket, host, port, &m_lock);
+    int32_t code = connectSocket(_socket, host, port, &_lock);
     if (code != 0) {
-        if (m_socket != kInvalidSocket)
+        if (_socket != kInvalidSocket)
             onError(code);
         return false;
     }
-    if (m_socket != kInvalidSocket && onConnected()) {
+    if (_socket != kInvalidSocket && onConnected()) {
         addEvents(EV_READ);
         return true;
     }
@@ -158,36 +160,36 @@ bool TarnTCPCarrier::connect(const std::string& host, uint16_t port)
 void TarnTCPCarrier::getSpeed(uint32_t* receiveRate, uint32_t* sendRate)
 {
     uint64_t now = monotonicTimeMs();
-    uint64_t elapsed = now - m_sampleTime;
+    uint64_t elapsed = now - _sampleTime;
     if (elapsed >= 1000) {
-        uint64_t rx = (m_receivedTotal - m_receivedAtSample) * 1000 / elapsed;
-        m_receiveRate = static_cast<uint32_t>(0.4 * static_cast<double>(rx)) +
-                        static_cast<uint32_t>(0.6 * static_cast<double>(m_receiveRate));
-        m_sendRate = static_cast<uint32_t>((m_sentTotal - m_sentAtSample) * 1000 / elapsed);
-        m_receivedAtSample = m_receivedTotal;
-        m_sentAtSample = m_sentTotal;
-        m_sampleTime = now;
+        uint64_t rx = (_receivedTotal - _receivedAtSample) * 1000 / elapsed;
+        _receiveRate = static_cast<uint32_t>(0.4 * static_cast<double>(rx)) +
+                        static_cast<uint32_t>(0.6 * static_cast<double>(_receiveRate));
+        _sendRate = static_cast<uint32_t>((_sentTotal - _sentAtSample) * 1000 / elapsed);
+        _receivedAtSample = _receivedTotal;
+        _sentAtSample = _sentTotal;
+        _sampleTime = now;
     }
     if (receiveRate)
-        *receiveRate = m_receiveRate;
+        *receiveRate = _receiveRate;
     if (sendRate)
-        *sendRate = m_sendRate;
+        *sendRate = _sendRate;
 }
 
 void TarnTCPCarrier::resetStats()
 {
-    m_receivedTotal = m_sentTotal = 0;
-    m_receivedAtSample = m_sentAtSample = 0;
-    m_receiveRate = m_sendRate = 0;
-    m_lastReceived = m_lastSent = 0;
-    m_receiveBuffer.consume(-1);
-    m_sendBuffer.consume(-1);
-    m_sampleTime = monotonicTimeMs() - 1;
+    _receivedTotal = _sentTotal = 0;
+    _receivedAtSample = _sentAtSample = 0;
+    _receiveRate = _sendRate = 0;
+    _lastReceived = _lastSent = 0;
+    _receiveBuffer.consume(-1);
+    _sendBuffer.consume(-1);
+    _sampleTime = monotonicTimeMs() - 1;
 }
 
 bool TarnTCPCarrier::onConnected()
 {
-    m_connected = true;
+    _connected = true;
     return true;
 }
 
@@ -196,3 +198,5 @@ bool TarnTCPCarrier::onError(int32_t /*code*/)
     clearEvents();
     return false;
 }
+
+}  // namespace musicplayer

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace musicplayer {
+
 // A TCP connection with send and receive buffering.
 class TarnTCPCarrier : public IOHandler {
 public:
@@ -31,27 +33,29 @@ public:
     bool send(const void* bytes, uint32_t length);
     void getSpeed(uint32_t* receiveRate, uint32_t* sendRate);
 
-    bool isConnected() const { return m_connected; }
-    uint32_t lastReceived() const { return m_lastReceived; }
-    uint32_t lastSent() const { return m_lastSent; }
-    uint64_t receivedTotal() const { return m_receivedTotal; }
-    uint64_t sentTotal() const { return m_sentTotal; }
+    bool isConnected() const { return _connected; }
+    uint32_t lastReceived() const { return _lastReceived; }
+    uint32_t lastSent() const { return _lastSent; }
+    uint64_t receivedTotal() const { return _receivedTotal; }
+    uint64_t sentTotal() const { return _sentTotal; }
 
 protected:
-    IOBuffer m_receiveBuffer;
-    IOBuffer m_sendBuffer;
-    bool m_connected = false;
+    IOBuffer _receiveBuffer;
+    IOBuffer _sendBuffer;
+    bool _connected = false;
 
 private:
     bool failWith(int32_t code);
 
-    uint64_t m_receivedTotal = 0;
-    uint64_t m_sentTotal = 0;
-    uint32_t m_lastReceived = 0;
-    uint32_t m_lastSent = 0;
-    uint64_t m_sampleTime = 0;
-    uint64_t m_receivedAtSample = 0;
-    uint64_t m_sentAtSample = 0;
-    uint32_t m_receiveRate = 0;
-    uint32_t m_sendRate = 0;
+    uint64_t _receivedTotal = 0;
+    uint64_t _sentTotal = 0;
+    uint32_t _lastReceived = 0;
+    uint32_t _lastSent = 0;
+    uint64_t _sampleTime = 0;
+    uint64_t _receivedAtSample = 0;
+    uint64_t _sentAtSample = 0;
+    uint32_t _receiveRate = 0;
+    uint32_t _sendRate = 0;
 };
+
+}  // namespace musicplayer

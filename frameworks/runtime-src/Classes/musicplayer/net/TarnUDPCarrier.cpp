@@ -2,17 +2,19 @@
 
 #include "SocketUtils.h"
 
+namespace musicplayer {
+
 bool TarnUDPCarrier::handleEvents(uint32_t readyBits)
 {
-    CAutoLock guard(m_lock);
+    AutoLock guard(_lock);
     if (readyBits & EV_EXCEPT)
         return false;
     if (readyBits & EV_READ) {
-        m_receiveBuffer.consume(-1);
-        if (m_receiveBuffer.reserve(kDatagramSize)) {
-            int32_t got = socketRecvFrom(m_socket, m_receiveBuffer.writePtr(), kDatagramSize, &m_sender);
+        _receiveBuffer.consume(-1);
+        if (_receiveBuffer.reserve(kDatagramSize)) {
+            int32_t got = socketRecvFrom(_socket, _receiveBuffer.writePtr(), kDatagramSize, &_sender);
             if (got > 0) {
-                m_receiveBuffer.commit(static_cast<uint32_t>(got));
+                _receiveBuffer.commit(static_cast<uint32_t>(got));
                 onDatagram();
             }
         }
@@ -22,6 +24,8 @@ bool TarnUDPCarrier::handleEvents(uint32_t readyBits)
 
 int32_t TarnUDPCarrier::sendTo(const void* bytes, uint32_t length, const sockaddr_in& address)
 {
-    CAutoLock guard(m_lock);
-    return socketSendTo(m_socket, bytes, length, &address);
+    AutoLock guard(_lock);
+    return socketSendTo(_socket, bytes, length, &address);
 }
+
+}  // namespace musicplayer

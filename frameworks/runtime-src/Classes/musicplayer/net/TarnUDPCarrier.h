@@ -5,6 +5,8 @@
 
 #include <netinet/in.h>
 
+namespace musicplayer {
+
 // A datagram socket; received datagrams go to onDatagram.
 class TarnUDPCarrier : public IOHandler {
 public:
@@ -21,6 +23,8 @@ public:
     int32_t sendTo(const void* bytes, uint32_t length, const sockaddr_in& address);
 
 protected:
-    IOBuffer m_receiveBuffer;
-    sockaddr_in m_sender{};
+    IOBuffer _receiveBuffer;
+    sockaddr_in _sender{};
 };
+
+}  // namespace musicplayer

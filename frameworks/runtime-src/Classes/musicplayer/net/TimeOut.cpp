@@ -5,50 +5,54 @@
 
 #include <algorithm>
 
-std::atomic<uint64_t> CTimeOut::s_loopTime{monotonicTimeMs()};
-std::atomic<void (*)()> CTimeOut::s_wakeHook{nullptr};
+namespace musicplayer {
 
-void CTimeOut::wakeLoop()
+std::atomic<uint64_t> TimeOut::s_loopTime{monotonicTimeMs()};
+std::atomic<void (*)()> TimeOut::s_wakeHook{nullptr};
+
+void TimeOut::wakeLoop()
 {
     if (void (*hook)() = s_wakeHook.load())
         hook();
 }
 
-void CTimeOut::setTimer(int32_t durationMs, int32_t id)
+void TimeOut::setTimer(int32_t durationMs, int32_t id)
 {
     UTILS_ASSERT(durationMs >= 0, "dur >= 0", "timeout");
     // The loop's time may lag by up to one pass when another thread arms
     // the timer; the fresher clock keeps the period from being cut short.
-    m_startTime = std::max(loopTime(), monotonicTimeMs());
-    m_duration = durationMs;
-    m_timerId = id;
+    _startTime = std::max(loopTime(), monotonicTimeMs());
+    _duration = durationMs;
+    _timerId = id;
     wakeLoop();
 }
 
-void CTimeOut::postNotify()
+void TimeOut::postNotify()
 {
-    m_notifyPending = true;
+    _notifyPending = true;
     wakeLoop();
 }
 
-void CTimeOut::check()
+void TimeOut::check()
 {
     // Cleared before the call so that a notification posted meanwhile is
     // served by the next pass instead of being lost.
-    if (m_notifyPending.exchange(false))
+    if (_notifyPending.exchange(false))
         onNotify();
-    if (m_enabled && m_duration >= 0 && loopTime() >= m_startTime + static_cast<uint64_t>(m_duration)) {
-        m_startTime = loopTime();
-        onTimeOut(m_timerId);
+    if (_enabled && _duration >= 0 && loopTime() >= _startTime + static_cast<uint64_t>(_duration)) {
+        _startTime = loopTime();
+        onTimeOut(_timerId);
     }
 }
 
-int64_t CTimeOut::msUntilDue(uint64_t now) const
+int64_t TimeOut::msUntilDue(uint64_t now) const
 {
-    if (m_notifyPending.load())
+    if (_notifyPending.load())
         return 0;
-    if (!m_enabled || m_duration < 0)
+    if (!_enabled || _duration < 0)
         return -1;
-    uint64_t due = m_startTime + static_cast<uint64_t>(m_duration);
+    uint64_t due = _startTime + static_cast<uint64_t>(_duration);
     return due > now ? static_cast<int64_t>(due - now) : 0;
 }
+
+}  // namespace musicplayer

@@ -12,6 +12,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace musicplayer {
+
 void reportUtilsAssert(const char* text, const char* source, int line)
 {
     std::printf("Assertion failed: %s, file %s, line %d\n", text, source, line);
@@ -399,3 +401,5 @@ size_t decodeBase64(const std::string& text, std::string& output)
     output.resize(output.size() - padding);
     return output.size();
 }
+
+}  // namespace musicplayer

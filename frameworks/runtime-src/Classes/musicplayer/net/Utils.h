@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace musicplayer {
+
 // The pieces of an "http://" URL the downloader needs.
 struct UrlParts {
     std::string url;   // trimmed, with "/" appended when it had no path
@@ -88,3 +90,5 @@ std::string encodeBase64(const std::string& bytes);
 // Decodes into output; returns the decoded length, 0 when the text length is
 // not a multiple of 4 or the text holds a byte outside the alphabet.
 size_t decodeBase64(const std::string& text, std::string& output);
+
+}  // namespace musicplayer
