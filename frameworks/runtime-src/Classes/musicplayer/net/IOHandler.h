@@ -10,7 +10,8 @@
 namespace musicplayer {
 
 // A socket handler served by the network loop (see Network.h). Construction
-// queues it for the loop; the loop deletes it once it is closed and its may-delete mark is
+// queues it for the loop and wakes the loop, which makes the network on first
+// use; the loop deletes it once it is closed and its may-delete mark is
 // set. An owner that closes a handler must not touch it afterwards.
 class IOHandler : public TimeOut {
 public:

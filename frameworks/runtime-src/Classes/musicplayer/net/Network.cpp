@@ -22,6 +22,11 @@ std::atomic<Network*> s_network{nullptr};
 constexpr uint64_t kShutdownPatienceMs = 2000;
 
 void touchNetworkStatics();
+
+// Handlers and timers wake the loop through TimeOut's hook; the first wake
+// (a handler's construction) makes the network.
+[[maybe_unused]] const bool s_wakeHookInstalled =
+    (TimeOut::setWakeHook([] { Network::instance()->wake(); }), true);
 } // namespace
 
 Network* Network::instance()
@@ -34,10 +39,7 @@ Network* Network::instance()
     return network;
 }
 
-Network::Network() : _wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
-{
-    TimeOut::setWakeHook([] { Network::instance()->wake(); });
-}
+Network::Network() : _wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 Network::~Network()
 {
