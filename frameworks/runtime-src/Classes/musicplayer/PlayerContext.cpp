@@ -350,6 +350,12 @@ bool PlayerContext::playRound(bool& beginNotified)
     if (playState() == kPaused || test(kBuffering)) {
         if (test(kDecodeFinished) && queue.bytes() == 0) {
             endBuffering(beginNotified);
+            // The last buffers wait in the paused output: the track ends
+            // only once they have played, after the next play command.
+            if (playState() == kPaused && outputHoldsBuffers()) {
+                _playerSignal.wait();
+                return true;
+            }
             clear(kUnfinished);
             playerDebug("decode over,play over,exit.");
             return false;
@@ -380,11 +386,7 @@ bool PlayerContext::playRound(bool& beginNotified)
             PcmPacket::destroy(packet);
             acknowledge(accepted, true);
         } else if (test(kDecodeFinished)) {
-            int64_t unacknowledged;
-            {
-                AutoLock guard(_lock);
-                unacknowledged = _unacknowledgedBytes;
-            }
+            const int64_t unacknowledged = unacknowledgedBytes();
             if (unacknowledged > 0) {
                 playerTrace("last need ack:%lld", static_cast<long long>(unacknowledged));
                 sleepMs(50);
@@ -407,6 +409,17 @@ bool PlayerContext::playRound(bool& beginNotified)
     }
     endBuffering(beginNotified);
     return true;
+}
+
+int64_t PlayerContext::unacknowledgedBytes() const
+{
+    AutoLock guard(_lock);
+    return _unacknowledgedBytes;
+}
+
+bool PlayerContext::outputHoldsBuffers() const
+{
+    return test(kDeviceOpen) && (unacknowledgedBytes() > 0 || device->queuedBuffers() > 0);
 }
 
 void PlayerContext::endBuffering(bool& beginNotified)

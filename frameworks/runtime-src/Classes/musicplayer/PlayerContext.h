@@ -113,6 +113,10 @@ private:
     void carryOutStop();
     void beginBuffering(bool& beginNotified, bool wakeDecoder);
     void endBuffering(bool& beginNotified);
+    int64_t unacknowledgedBytes() const;
+    // Written buffers not yet played (or, in acknowledge mode, not yet
+    // acknowledged): closing the device now would drop them.
+    bool outputHoldsBuffers() const;
     void setPlayState(uint32_t state);
     void addReference(int delta);
 
