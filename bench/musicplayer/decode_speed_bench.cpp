@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace musicplayer;
+
 namespace {
 
 constexpr double kSeconds = 20.0;

@@ -26,6 +26,8 @@
 #include <string>
 #include <thread>
 
+using namespace musicplayer;
+
 namespace {
 
 namespace fs = std::filesystem;

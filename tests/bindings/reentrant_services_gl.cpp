@@ -163,7 +163,7 @@ protected:
             ASSERT_TRUE(std::filesystem::create_directory(folder.path() + "storage" + std::to_string(update)));
         searchPaths = brim::FileUtils::getInstance()->getSearchPaths();
         brim::FileUtils::getInstance()->setSearchPaths({folder.path()});
-        registerZemraModule(state());
+        musicplayer::registerZemraModule(state());
         ASSERT_EQ(run("folder = '" + folder.path() + "'\n"
                       "storage = '" + folder.path() + "storage'\n"
                       "httpUrl = '" + http.url("") + "'\n"

@@ -2,9 +2,9 @@
 
 #include "../support/TestHttpServer.h"
 
-#include "extensions/platform/utils/Network.h"
-#include "extensions/platform/utils/SocketUtils.h"
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/Network.h"
+#include "musicplayer/net/SocketUtils.h"
+#include "musicplayer/net/Utils.h"
 #include "musicplayer/MediaCacheFiles.h"
 #include "musicplayer/MediaDownloader.h"
 
@@ -17,6 +17,8 @@
 #include <set>
 #include <sstream>
 #include <unistd.h>
+
+using namespace musicplayer;
 
 // Runs downloads against a loopback server with short retry delays and
 // shuts each downloader down the way its media provider does.
@@ -42,9 +44,9 @@ protected:
 
     void SetUp() override
     {
-        CNetwork* net = CNetwork::instance();
-        net->configure(false, CNetwork::kTypePlain);
-        net->setNetworkType(CNetwork::kTypePlain);
+        Network* net = Network::instance();
+        net->configure(false, Network::kTypePlain);
+        net->setNetworkType(Network::kTypePlain);
         net->disableProxy();
         net->setProxy("", 0, "", "");
         if (net->isIdle())

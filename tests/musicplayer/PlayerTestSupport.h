@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+using namespace musicplayer;
+
 namespace playertest {
 
 namespace fs = std::filesystem;

@@ -200,7 +200,7 @@ TEST_F(DownloaderTest, ChangedContentRestartsButNotForever)
 {
     // Capped requests: every transfer learns the size from its first answer
     // and sees it change with the second.
-    CNetwork::instance()->setNetworkType(CNetwork::kTypeCapped);
+    Network::instance()->setNetworkType(Network::kTypeCapped);
     TestHttpServer server([&](const TestRequest& r, int index) {
         std::string changed = makeContent(600000 + 4096 * size_t(index + 1), 17);
         return TestHttpServer::serveContent(changed, r);
@@ -228,7 +228,7 @@ TEST_F(DownloaderTest, ChangedContentOnceIsFetchedAfresh)
 
 TEST_F(DownloaderTest, ConnectionCloseOfOneResponseDoesNotStickToTheNext)
 {
-    CNetwork::instance()->setNetworkType(CNetwork::kTypeCapped);
+    Network::instance()->setNetworkType(Network::kTypeCapped);
     const std::string content = makeContent(1500000, 29);
     TestHttpServer server([&](const TestRequest& r, int index) {
         TestReply reply = TestHttpServer::serveContent(content, r);

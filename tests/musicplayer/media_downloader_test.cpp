@@ -47,7 +47,7 @@ TEST_F(DownloaderTest, FreshTransferSendsTheExactRequestAndStoresTheFile)
 
 TEST_F(DownloaderTest, GatewayNetworkCapsEveryRequestAndNamesTheOnlineHost)
 {
-    CNetwork::instance()->setNetworkType(CNetwork::kTypeGateway);
+    Network::instance()->setNetworkType(Network::kTypeGateway);
     const std::string content = makeContent(1100000);
     TestHttpServer server([&](const TestRequest& r, int) { return TestHttpServer::serveContent(content, r); });
     start(server.url("/g.mp3"));
@@ -68,7 +68,7 @@ TEST_F(DownloaderTest, ProxyGetsTheWholeUrlAndTheCredentials)
 {
     const std::string content = makeContent(5000);
     TestHttpServer proxy([&](const TestRequest& r, int) { return TestHttpServer::serveContent(content, r); });
-    CNetwork* net = CNetwork::instance();
+    Network* net = Network::instance();
     net->setProxy("127.0.0.1", proxy.port(), "user", "pa ss");
     net->enableProxy();
     start("http://media.invalid:8080/p.mp3");
@@ -84,8 +84,8 @@ TEST_F(DownloaderTest, ProxyGetsTheWholeUrlAndTheCredentials)
 TEST_F(DownloaderTest, ProxyAuthenticationFailureEndsTheTransfer)
 {
     TestHttpServer proxy([&](const TestRequest&, int) { return TestHttpServer::status("HTTP/1.1 407 Auth"); });
-    CNetwork::instance()->setProxy("127.0.0.1", proxy.port(), "", "");
-    CNetwork::instance()->enableProxy();
+    Network::instance()->setProxy("127.0.0.1", proxy.port(), "", "");
+    Network::instance()->enableProxy();
     start("http://media.invalid/p.mp3");
     ASSERT_TRUE(waitDone());
     EXPECT_EQ(doneStatus().error, MediaDownloader::kProxyAuth);
@@ -265,11 +265,11 @@ TEST_F(DownloaderTest, RefusedConnectionEndsWithItsCode)
 
 TEST_F(DownloaderTest, OfflineNetworkEndsAtOnce)
 {
-    CNetwork::instance()->setOffline(true);
+    Network::instance()->setOffline(true);
     start("http://127.0.0.1:9/x.mp3");
     ASSERT_TRUE(waitDone());
     EXPECT_EQ(doneStatus().error, MediaDownloader::kNoNetwork);
-    CNetwork::instance()->setOffline(false);
+    Network::instance()->setOffline(false);
 }
 
 TEST_F(DownloaderTest, UnsafeUrlsAndCachePathsAreRefused)

@@ -5,7 +5,9 @@
 #include "musicplayer/DownloadFileProvider.h"
 #include "musicplayer/MediaFormatSniffer.h"
 
-#include "extensions/platform/utils/File.h"
+#include "musicplayer/net/File.h"
+
+using namespace musicplayer;
 
 using namespace playertest;
 
@@ -50,8 +52,8 @@ TEST(MediaFormat, FirstBytesDecideAndTheFilePositionStays)
     for (const auto& c : cases) {
         fs::path file = dir / "f.bin";
         writeFile(file, c.bytes);
-        CFile f;
-        ASSERT_TRUE(f.open(file.string(), CFile::READ, CFile::MUST_EXIST));
+        File f;
+        ASSERT_TRUE(f.open(file.string(), File::READ, File::MUST_EXIST));
         EXPECT_EQ(sniffMediaFormat(f), c.format) << c.label;
         EXPECT_EQ(f.tell(), 0u) << c.label;
     }

@@ -5,6 +5,8 @@
 
 #include <mad.h>
 
+using namespace musicplayer;
+
 using namespace playertest;
 
 namespace {

@@ -1,8 +1,12 @@
 #include "PlayerTestSupport.h"
 
+#include "musicplayer/DecoderFactory.h"
 #include "musicplayer/PlayerContext.h"
 
+#include <algorithm>
 #include <thread>
+
+using namespace musicplayer;
 
 using namespace playertest;
 
@@ -150,6 +154,77 @@ TEST_F(PlayerEngineTest, PauseHoldsThePositionAndPlayResumesTheSameOutput)
     // One output file holds the whole tone: nothing lost or doubled.
     WavData wav = readWav(wavPath());
     EXPECT_NEAR(double(wav.samples.size()) / 2 / 44100, 4.0, 0.06);
+}
+
+namespace {
+
+// An output whose written buffers play only while it is playing: the test
+// says when, by playing it. What it held when closed was dropped.
+struct HeldOutput {
+    std::atomic<int> held{0};
+    std::atomic<bool> closed{false};
+    std::atomic<int> droppedAtClose{-1};
+};
+
+class HoldingDevice : public BaseOutputDevice {
+public:
+    explicit HoldingDevice(std::shared_ptr<HeldOutput> output) : _output(std::move(output)) {}
+    bool open(int, int, int) override { return true; }
+    // Playing plays out whatever the output holds.
+    void reopen() override { _output->held = 0; }
+    void pause() override {}
+    void stop() override {}
+    int write(const void*, int length) override
+    {
+        ++_output->held;
+        return length;
+    }
+    void close() override
+    {
+        _output->droppedAtClose = _output->held.load();
+        _output->closed = true;
+    }
+    void setVolume(int) override {}
+    int getVolume() override { return 100; }
+    int queuedBuffers() const override { return _output->held.load(); }
+
+private:
+    std::shared_ptr<HeldOutput> _output;
+};
+
+}  // namespace
+
+TEST_F(PlayerEngineTest, APauseWhileTheLastBuffersAreInTheOutputKeepsThemForPlay)
+{
+    EventLog log = std::make_shared<RecordingObserver::Log>();
+    auto output = std::make_shared<HeldOutput>();
+    auto* context = new PlayerContext(new RecordingObserver(log), 0, &createDecoderForProvider);
+    auto* provider = new LocalFileProvider(song->string());
+    ASSERT_TRUE(provider->open());
+    context->open(provider, new HoldingDevice(output), false);
+    ASSERT_TRUE(waitFor(log, kEventBufferingEnd));
+    context->play();
+    // The decoder is done and every buffer is in the output, none played.
+    for (int i = 0; i < 5000 && !(context->test(PlayerContext::kDecodeFinished) && context->queue.bytes() == 0 &&
+                                  output->held > 0);
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(output->held, 0);
+    context->pause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(output->closed) << "a paused output keeps its buffers";
+    const std::vector<int> whilePaused = codes(log);
+    EXPECT_EQ(std::count(whilePaused.begin(), whilePaused.end(), int(kEventPlaybackOver)), 0)
+        << "no playback over while paused";
+
+    context->play();
+    ASSERT_TRUE(waitFor(log, kEventPlaybackOver));
+    EXPECT_EQ(events(log).back(), std::make_pair(int(kEventPlaybackOver), 0));
+    EXPECT_EQ(output->droppedAtClose, 0) << "every buffer played before the output closed";
+    EXPECT_EQ(context->getError(), 0) << "a complete playback";
+    context->stop(true);
+    context->release();
+    ASSERT_TRUE(waitDestroyed(log));
 }
 
 TEST_F(PlayerEngineTest, DestroyingTheHandleEndsBothThreadsCleanly)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace musicplayer;
+
 namespace {
 
 // Writes what fits of a big-endian field of up to 8 bytes: a field cut by

@@ -5,7 +5,7 @@
 #include "SimulatorShell.h"
 #include "audio/SimpleAudioEngine.h"
 #include "director/Director.h"
-#include "extensions/platform/utils/Network.h"
+#include "musicplayer/net/Network.h"
 #include "foundation/Log.h"
 #include "foundation/Version.h"
 #include "physics/PhysicsWorld.h"
@@ -29,7 +29,7 @@ AppDelegate::~AppDelegate() {
     BrimAudio::SimpleAudioEngine::destroyInstance();
     // Downloads may still run: their thread must be gone before the
     // program's statics are.
-    CNetwork::shutdown();
+    musicplayer::Network::shutdown();
 }
 
 bool AppDelegate::onLaunchFinished() {

@@ -91,5 +91,5 @@ void registerPreloadModules(lua_State* L) {
     lua_pop(L, 2);
 
     // The game's native classes ("zemra.MusicPlayer", based on "cc.Ref").
-    registerZemraModule(L);
+    musicplayer::registerZemraModule(L);
 }

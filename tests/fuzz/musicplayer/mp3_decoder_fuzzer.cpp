@@ -18,6 +18,8 @@
 #include <mutex>
 #include <string>
 
+using namespace musicplayer;
+
 namespace {
 
 // The medium's bytes from memory, as a local file would give them.

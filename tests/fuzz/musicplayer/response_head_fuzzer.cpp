@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+using namespace musicplayer;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char* text = reinterpret_cast<const char*>(data);

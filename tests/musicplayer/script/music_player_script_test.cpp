@@ -24,6 +24,8 @@
 
 #include "../../support/LogCapture.h"
 
+using namespace musicplayer;
+
 using namespace playertest;
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace musicplayer {
+
 int32_t BaseMediaProvider::seekTarget(int offset, int whence, int32_t current) const
 {
     int64_t target;
@@ -88,3 +90,5 @@ int BaseMediaDecoder::getPlayableDuration()
     double part = (usable == 0 || total == 0) ? 0.0 : double(whole) * usable / total;
     return std::min(whole, int(part));
 }
+
+}  // namespace musicplayer

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+namespace musicplayer {
+
 namespace {
 
 // A failure is one line of the engine's log, not text run into the next line.
@@ -28,49 +30,49 @@ bool BaseOutputDeviceImp::open(int bitsPerSample, int channels, int sampleRate)
     format.bitsPerSample = bitsPerSample;
     format.channels = channels;
     format.sampleRate = sampleRate;
-    m_blockAlign = int16_t(bitsPerSample * channels / 8);
-    m_averageBytesPerSecond = sampleRate * m_blockAlign;
-    m_sink = brim::openPcmSink(format);
-    if (!m_sink) {
+    _blockAlign = int16_t(bitsPerSample * channels / 8);
+    _averageBytesPerSecond = sampleRate * _blockAlign;
+    _sink = brim::openPcmSink(format);
+    if (!_sink) {
         printMessage("waveOutOpen1 failed.");
         return false;
     }
-    m_opened = true;
+    _opened = true;
     return true;
 }
 
 void BaseOutputDeviceImp::reopen()
 {
-    if (!m_opened)
+    if (!_opened)
         return;
-    if (m_started) {
+    if (_started) {
         // A paused output is resumed: opening a second one would leave the
         // first with its buffers counted.
-        m_sink->resume();
-        m_paused = false;
+        _sink->resume();
+        _paused = false;
         return;
     }
-    if (!m_sink->start([this](brim::PcmBuffer* buffer) { onBufferDone(buffer); })) {
+    if (!_sink->start([this](brim::PcmBuffer* buffer) { onBufferDone(buffer); })) {
         printMessage("waveOutOpen2 failed.");
         return;
     }
-    m_started = true;
-    m_paused = false;
+    _started = true;
+    _paused = false;
 }
 
 void BaseOutputDeviceImp::pause()
 {
-    if (!m_started) {
+    if (!_started) {
         printMessage("pause failed.");
         return;
     }
-    m_sink->pause();
-    m_paused = true;
+    _sink->pause();
+    _paused = true;
 }
 
 int BaseOutputDeviceImp::write(const void* data, int length)
 {
-    if (!m_opened || length < 0)
+    if (!_opened || length < 0)
         return 0;
     auto* buffer = new (std::nothrow) brim::PcmBuffer();
     if (!buffer) {
@@ -86,13 +88,13 @@ int BaseOutputDeviceImp::write(const void* data, int length)
     }
     {
         // Counted before the sink can complete it, so pending never dips.
-        CAutoLock guard(m_countLock);
-        ++m_pending;
+        AutoLock guard(_countLock);
+        ++_pending;
     }
-    if (!m_started || !m_sink->enqueue(buffer)) {
+    if (!_started || !_sink->enqueue(buffer)) {
         {
-            CAutoLock guard(m_countLock);
-            --m_pending;
+            AutoLock guard(_countLock);
+            --_pending;
         }
         delete buffer;
         printMessage("waveOutWrite failed.");
@@ -100,11 +102,11 @@ int BaseOutputDeviceImp::write(const void* data, int length)
     }
     for (;;) {
         {
-            CAutoLock guard(m_countLock);
-            if (m_pending <= kMaxPendingAfterWrite || !m_opened)
+            AutoLock guard(_countLock);
+            if (_pending <= kMaxPendingAfterWrite || !_opened)
                 break;
         }
-        m_doneSignal.wait();
+        _doneSignal.wait();
     }
     return length;
 }
@@ -112,33 +114,35 @@ int BaseOutputDeviceImp::write(const void* data, int length)
 void BaseOutputDeviceImp::onBufferDone(brim::PcmBuffer* buffer)
 {
     {
-        CAutoLock guard(m_countLock);
-        --m_pending;
+        AutoLock guard(_countLock);
+        --_pending;
     }
-    m_doneSignal.signal();
+    _doneSignal.signal();
     delete buffer;
 }
 
 void BaseOutputDeviceImp::close()
 {
-    m_doneSignal.signal();
-    if (!m_opened && !m_sink)
+    _doneSignal.signal();
+    if (!_opened && !_sink)
         return;
     {
-        CAutoLock guard(m_countLock);
-        m_opened = false;
+        AutoLock guard(_countLock);
+        _opened = false;
     }
-    if (m_sink) {
+    if (_sink) {
         // Returns every queued buffer, then joins the completion thread.
-        m_sink->close();
-        m_sink.reset();
+        _sink->close();
+        _sink.reset();
     }
-    m_started = false;
-    m_paused = false;
+    _started = false;
+    _paused = false;
 }
 
 int BaseOutputDeviceImp::pending() const
 {
-    CAutoLock guard(m_countLock);
-    return m_pending;
+    AutoLock guard(_countLock);
+    return _pending;
 }
+
+}  // namespace musicplayer

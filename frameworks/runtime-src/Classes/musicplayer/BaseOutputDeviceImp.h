@@ -2,8 +2,8 @@
 
 #include "PlayerInterfaces.h"
 
-#include "extensions/platform/utils/Condition.h"
-#include "extensions/platform/utils/CriticalSection.h"
+#include "musicplayer/net/Condition.h"
+#include "musicplayer/net/CriticalSection.h"
 
 #include <memory>
 
@@ -11,6 +11,8 @@ namespace brim {
 class PcmSink;
 struct PcmBuffer;
 }
+
+namespace musicplayer {
 
 // The player's PCM output over the platform's PCM sink. At most three
 // buffers are in flight when write returns to wait, so the player thread's
@@ -34,19 +36,21 @@ public:
     int queuedBuffers() const override { return pending(); }
 
     int pending() const;
-    int blockAlign() const { return m_blockAlign; }
-    int averageBytesPerSecond() const { return m_averageBytesPerSecond; }
+    int blockAlign() const { return _blockAlign; }
+    int averageBytesPerSecond() const { return _averageBytesPerSecond; }
 
 private:
     void onBufferDone(brim::PcmBuffer* buffer);
 
-    bool m_opened = false;
-    bool m_started = false;
-    bool m_paused = false;
-    int m_blockAlign = 0;
-    int m_averageBytesPerSecond = 0;
-    std::unique_ptr<brim::PcmSink> m_sink;
-    mutable CCriticalSection m_countLock;
-    int32_t m_pending = 0;
-    CSignal m_doneSignal;
+    bool _opened = false;
+    bool _started = false;
+    bool _paused = false;
+    int _blockAlign = 0;
+    int _averageBytesPerSecond = 0;
+    std::unique_ptr<brim::PcmSink> _sink;
+    mutable CriticalSection _countLock;
+    int32_t _pending = 0;
+    Signal _doneSignal;
 };
+
+}  // namespace musicplayer

@@ -6,13 +6,15 @@
 #include "PlayerContext.h"
 #include "PlayerLog.h"
 
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/Utils.h"
 
 #include <cstring>
 #include <new>
 
+namespace musicplayer {
+
 DownloadFileProvider::DownloadFileProvider(const std::string& url, const std::string& cachePath)
-    : m_cachePath(cachePath)
+    : _cachePath(cachePath)
 {
     path = url;
     if (!cachePath.empty())
@@ -25,8 +27,8 @@ DownloadFileProvider::~DownloadFileProvider()
 {
     close();
     if (deleteOnClose) {
-        deleteMediaCacheFiles(m_cachePath);
-        deleteFile(m_cachePath);
+        deleteMediaCacheFiles(_cachePath);
+        deleteFile(_cachePath);
     }
 }
 
@@ -37,18 +39,18 @@ bool DownloadFileProvider::open()
         playerLog("unknown media fmt.");
         return false;
     }
-    m_downloader = new (std::nothrow) MediaDownloader();
-    if (!m_downloader) {
+    _downloader = new (std::nothrow) MediaDownloader();
+    if (!_downloader) {
         playerLog("out of memory!");
         return false;
     }
     MediaRequest request;
     request.url = path;
-    request.cachePath = m_cachePath;
+    request.cachePath = _cachePath;
     request.tag = 0;
     request.callback = &DownloadFileProvider::reportComplete;
     request.callbackArgument = this;
-    if (!m_downloader->open(request)) {
+    if (!_downloader->open(request)) {
         playerLog("open mediadownloader failed.");
         close();
         return false;
@@ -58,31 +60,31 @@ bool DownloadFileProvider::open()
 
 void DownloadFileProvider::close()
 {
-    if (!m_downloader)
+    if (!_downloader)
         return;
     // After clearCallback returns no completion runs on this provider.
-    m_downloader->clearCallback();
-    m_downloader->closeCache();
-    m_downloader->requestClose();
-    m_downloader->markClosed();
-    m_downloader = nullptr;
+    _downloader->clearCallback();
+    _downloader->closeCache();
+    _downloader->requestClose();
+    _downloader->markClosed();
+    _downloader = nullptr;
 }
 
 int DownloadFileProvider::readRange(int offset, void* buffer, int count)
 {
-    if (!m_downloader || offset < 0)
+    if (!_downloader || offset < 0)
         return -1;
-    return m_downloader->read(uint32_t(offset), static_cast<uint8_t*>(buffer), count);
+    return _downloader->read(uint32_t(offset), static_cast<uint8_t*>(buffer), count);
 }
 
 int DownloadFileProvider::getStatus(MediaDownloadStatus* status)
 {
     std::memset(status, 0, sizeof *status);
-    if (!m_downloader) {
+    if (!_downloader) {
         status->state = MediaDownloader::kFailed;
         return status->state;
     }
-    return m_downloader->getStatus(*status);
+    return _downloader->getStatus(*status);
 }
 
 void DownloadFileProvider::reportComplete(MediaDownloader* downloader, void* argument)
@@ -93,6 +95,8 @@ void DownloadFileProvider::reportComplete(MediaDownloader* downloader, void* arg
     if (status.state != MediaDownloader::kFinished || status.error != 0 || status.total == 0 ||
         status.total != status.downloaded || !self->player)
         return;
-    std::string dataPath = mediaDataPath(self->m_cachePath);
+    std::string dataPath = mediaDataPath(self->_cachePath);
     self->player->raise(kEventDownloadComplete, 0, const_cast<char*>(dataPath.c_str()));
 }
+
+}  // namespace musicplayer

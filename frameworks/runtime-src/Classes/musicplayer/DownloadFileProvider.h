@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+namespace musicplayer {
+
 class MediaDownloader;
 
 // A medium that a MediaDownloader fetches into its cache pair.
@@ -17,11 +19,13 @@ public:
     int readRange(int offset, void* buffer, int count) override;
     int getStatus(MediaDownloadStatus* status) override;
 
-    const std::string& cachePath() const { return m_cachePath; }
+    const std::string& cachePath() const { return _cachePath; }
 
 private:
     static void reportComplete(MediaDownloader* downloader, void* argument);
 
-    MediaDownloader* m_downloader = nullptr;
-    std::string m_cachePath;
+    MediaDownloader* _downloader = nullptr;
+    std::string _cachePath;
 };
+
+}  // namespace musicplayer

@@ -1,14 +1,11 @@
 #include "HttpResponseHead.h"
 
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/Utils.h"
 
 #include <strings.h>
 #include <vector>
 
-bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const
-{
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
-}
+namespace musicplayer {
 
 bool parseDecimal(const std::string& text, uint64_t& value)
 {
@@ -29,68 +26,59 @@ bool parseDecimal(const std::string& text, uint64_t& value)
 
 void HttpResponseHead::clear()
 {
-    m_version.clear();
-    m_statusCode = 0;
-    m_headers.clear();
+    _version.clear();
+    _statusCode = 0;
+    _headers.clear();
 }
 
 int32_t HttpResponseHead::parse(const char* text, size_t length)
 {
     clear();
-    std::string head(text, length);
-    size_t statusEnd = head.find("\r\n");
-    std::string statusLine = head.substr(0, statusEnd);
-    std::vector<std::string> words;
-    split(statusLine, " ", words);
-    // A trailing blank leaves an empty reason phrase, still a third word.
-    if (!statusLine.empty() && statusLine.back() == ' ')
-        words.emplace_back();
-    if (words.size() < 3)
+    std::vector<brim::HttpHeadLine> lines = brim::splitHttpHeadLines(std::string_view(text, length));
+    brim::HttpStatusLine status;
+    if (lines.empty() || !brim::readHttpStatusLine(lines.front().text, status) || !status.hasReason)
         return kBadStatusLine;
-    m_version = words[0];
+    _version = status.version;
     uint64_t code = 0;
-    m_statusCode = parseDecimal(words[1], code) && code < 1000 ? static_cast<int32_t>(code) : 0;
+    _statusCode = parseDecimal(status.code, code) && code < 1000 ? static_cast<int32_t>(code) : 0;
 
-    std::string block = statusEnd == std::string::npos ? std::string() : head.substr(statusEnd + 2);
-    if (block.empty())
+    if (lines.size() == 1)
         return kNoHeaderLines;
-    std::vector<std::string> lines;
-    split(block, "\r\n", lines);
-    for (const std::string& line : lines) {
-        if (line.empty())
-            continue;
-        size_t colon = line.find(':');
-        std::string key = line.substr(0, colon);
-        std::string value = colon == std::string::npos ? std::string() : line.substr(colon + 1);
-        trim(key);
-        trim(value);
-        m_headers[key] = value;
+    for (auto line = lines.begin() + 1; line != lines.end(); ++line) {
+        if (line->isHeader) {
+            _headers[line->name] = line->value;
+        } else if (!line->text.empty()) {
+            // A line without ":" is a name with no value.
+            std::string name = line->text;
+            trim(name);
+            _headers[name] = std::string();
+        }
     }
     return kOk;
 }
 
 std::string HttpResponseHead::get(const std::string& name) const
 {
-    auto it = m_headers.find(name);
-    return it == m_headers.end() ? std::string() : it->second;
+    auto it = _headers.find(name);
+    return it == _headers.end() ? std::string() : it->second;
 }
 
 bool HttpResponseHead::valueIs(const std::string& name, const char* value) const
 {
-    auto it = m_headers.find(name);
-    return it != m_headers.end() && strcasecmp(it->second.c_str(), value) == 0;
+    auto it = _headers.find(name);
+    return it != _headers.end() && strcasecmp(it->second.c_str(), value) == 0;
 }
 
 bool HttpResponseHead::contentLength(uint64_t& length) const
 {
-    auto it = m_headers.find("Content-Length");
-    return it != m_headers.end() && parseDecimal(it->second, length);
+    auto it = _headers.find("Content-Length");
+    return it != _headers.end() && parseDecimal(it->second, length);
 }
 
 bool HttpResponseHead::isChunked() const
 {
-    auto it = m_headers.find("Transfer-Encoding");
-    return it != m_headers.end() && toLower(it->second.c_str()).find("chunked") != std::string::npos;
+    auto it = _headers.find("Transfer-Encoding");
+    return it != _headers.end() && toLower(it->second.c_str()).find("chunked") != std::string::npos;
 }
 
 ContentRange parseContentRange(const std::string& value)
@@ -115,3 +103,5 @@ ContentRange parseContentRange(const std::string& value)
     }
     return range;
 }
+
+}  // namespace musicplayer

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "foundation/HttpHeadLines.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 
-struct CaseInsensitiveLess {
-    bool operator()(const std::string& a, const std::string& b) const;
-};
+namespace musicplayer {
 
-// The status line and header table of one HTTP response head.
+// The status line and header table of one HTTP response head, read with the
+// engine's head-line reader; a later line of a name replaces the earlier.
 class HttpResponseHead {
 public:
     enum Result : int32_t { kOk = 0, kNoHeaderLines = 8, kBadStatusLine = 30 };
@@ -19,21 +20,21 @@ public:
     int32_t parse(const char* text, size_t length);
     void clear();
 
-    const std::string& version() const { return m_version; }
-    int32_t statusCode() const { return m_statusCode; }
-    bool has(const std::string& name) const { return m_headers.count(name) != 0; }
+    const std::string& version() const { return _version; }
+    int32_t statusCode() const { return _statusCode; }
+    bool has(const std::string& name) const { return _headers.count(name) != 0; }
     std::string get(const std::string& name) const;
     bool valueIs(const std::string& name, const char* value) const;
-    const std::map<std::string, std::string, CaseInsensitiveLess>& headers() const { return m_headers; }
+    const std::map<std::string, std::string, brim::HeaderNameLess>& headers() const { return _headers; }
 
     // "Content-Length" when it is a plain decimal number.
     bool contentLength(uint64_t& length) const;
     bool isChunked() const;
 
 private:
-    std::string m_version;
-    int32_t m_statusCode = 0;
-    std::map<std::string, std::string, CaseInsensitiveLess> m_headers;
+    std::string _version;
+    int32_t _statusCode = 0;
+    std::map<std::string, std::string, brim::HeaderNameLess> _headers;
 };
 
 // "bytes S-E/T" of a Content-Range value. Each part is reported only when
@@ -50,3 +51,5 @@ ContentRange parseContentRange(const std::string& value);
 
 // Strict decimal parse: digits only, no sign, no overflow.
 bool parseDecimal(const std::string& text, uint64_t& value);
+
+}  // namespace musicplayer

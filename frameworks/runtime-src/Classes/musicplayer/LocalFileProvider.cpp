@@ -3,9 +3,11 @@
 #include "MediaFormatSniffer.h"
 #include "PlayerLog.h"
 
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/Utils.h"
 
 #include <limits>
+
+namespace musicplayer {
 
 LocalFileProvider::LocalFileProvider(const std::string& filePath)
 {
@@ -15,27 +17,27 @@ LocalFileProvider::LocalFileProvider(const std::string& filePath)
 
 LocalFileProvider::~LocalFileProvider()
 {
-    m_file.close();
+    _file.close();
     if (deleteOnClose)
         deleteFile(path);
 }
 
 bool LocalFileProvider::open()
 {
-    if (!m_file.open(path, CFile::READ, CFile::MUST_EXIST)) {
+    if (!_file.open(path, File::READ, File::MUST_EXIST)) {
         playerLog("%s: missing or unreadable; not opened", path.c_str());
         return false;
     }
-    uint64_t size = m_file.size();
+    uint64_t size = _file.size();
     // Positions are 32-bit in the player: longer files are refused rather
     // than read with a wrapped length.
-    if (size == CFile::kUnknownSize || size > uint64_t(std::numeric_limits<int32_t>::max())) {
+    if (size == File::kUnknownSize || size > uint64_t(std::numeric_limits<int32_t>::max())) {
         playerLog("%s: of unknown size or over 2 GB; not opened", path.c_str());
-        m_file.close();
+        _file.close();
         return false;
     }
     length = int32_t(size);
-    format = sniffMediaFormat(m_file);
+    format = sniffMediaFormat(_file);
     if (format == kFormatUnknown)
         format = mediaFormatFromExtension(getExtension(path));
     playerDebug("fmt:%d", format);
@@ -48,17 +50,19 @@ int LocalFileProvider::read(void* buffer, int count)
 {
     if (count <= 0)
         return -1;
-    int32_t got = m_file.read(buffer, uint32_t(count));
+    int32_t got = _file.read(buffer, uint32_t(count));
     return got > 0 ? got : -1;
 }
 
 int LocalFileProvider::seek(int offset, int whence)
 {
-    int32_t current = int32_t(m_file.tell());
+    int32_t current = int32_t(_file.tell());
     int32_t target = seekTarget(offset, whence, current);
     if (target != current)
-        m_file.seek(uint64_t(target));
+        _file.seek(uint64_t(target));
     return current;
 }
 
-void LocalFileProvider::close() { m_file.close(); }
+void LocalFileProvider::close() { _file.close(); }
+
+}  // namespace musicplayer

@@ -2,7 +2,9 @@
 
 #include "PlayerInterfaces.h"
 
-#include "extensions/platform/utils/File.h"
+#include "musicplayer/net/File.h"
+
+namespace musicplayer {
 
 // Reads a medium from a local file.
 class LocalFileProvider : public BaseMediaProvider {
@@ -16,5 +18,7 @@ public:
     void close() override;
 
 private:
-    CFile m_file;
+    File _file;
 };
+
+}  // namespace musicplayer

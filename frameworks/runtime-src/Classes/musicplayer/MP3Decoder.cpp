@@ -11,6 +11,8 @@
 #include <cctype>
 #include <cstring>
 
+namespace musicplayer {
+
 namespace {
 
 constexpr int kMaxFrameSamples = 1152;
@@ -40,16 +42,6 @@ struct MadCallbacks {
     // libmad resynchronises after a corrupt frame by itself.
     static mad_flow error(void*, mad_stream*, mad_frame*) { return MAD_FLOW_CONTINUE; }
 };
-
-BaseMediaDecoder* createDecoderForFormat(int format)
-{
-    return format == kFormatMp3 ? new MP3Decoder() : nullptr;
-}
-
-BaseMediaDecoder* createDecoderForProvider(BaseMediaProvider* provider)
-{
-    return provider ? createDecoderForFormat(provider->format) : nullptr;
-}
 
 bool MP3Decoder::stopped() const { return player->playState() == PlayerContext::kStopped; }
 
@@ -89,15 +81,15 @@ bool MP3Decoder::skipTag()
 
 bool MP3Decoder::begOfDecode()
 {
-    m_formatKnown = false;
-    m_firstFrame = true;
-    m_vbr = VbrHeader();
-    m_dropTagFrame = false;
-    m_skipSamples = 0;
-    m_keepSamples = -1;
-    m_trimKnown = false;
-    m_endGuardAdded = false;
-    m_handedStart = nullptr;
+    _formatKnown = false;
+    _firstFrame = true;
+    _vbr = VbrHeader();
+    _dropTagFrame = false;
+    _skipSamples = 0;
+    _keepSamples = -1;
+    _trimKnown = false;
+    _endGuardAdded = false;
+    _handedStart = nullptr;
     input.reserve(kInputBlock);
     return true;
 }
@@ -114,12 +106,12 @@ int MP3Decoder::decode()
 
 void MP3Decoder::consumeUsedInput(const mad_stream* stream)
 {
-    if (!m_handedStart || !stream->next_frame)
+    if (!_handedStart || !stream->next_frame)
         return;
     const uint8_t* next = stream->next_frame;
-    if (next < m_handedStart || next > input.writePtr())
+    if (next < _handedStart || next > input.writePtr())
         return;
-    input.consume(next - m_handedStart);
+    input.consume(next - _handedStart);
 }
 
 int MP3Decoder::onInput(mad_stream* stream)
@@ -136,11 +128,11 @@ int MP3Decoder::onInput(mad_stream* stream)
                 consumeUsedInput(stream);
             } else {
                 // Where the new position lies in samples is not known: no trimming from here on.
-                m_dropTagFrame = false;
-                m_skipSamples = 0;
-                m_keepSamples = -1;
-                m_trimKnown = true;
-                m_endGuardAdded = false;
+                _dropTagFrame = false;
+                _skipSamples = 0;
+                _keepSamples = -1;
+                _trimKnown = true;
+                _endGuardAdded = false;
                 seekFinished(target);
                 if (flow == MAD_FLOW_STOP)
                     return MAD_FLOW_STOP;
@@ -148,17 +140,17 @@ int MP3Decoder::onInput(mad_stream* stream)
         } else {
             consumeUsedInput(stream);
         }
-        m_handedStart = nullptr;
+        _handedStart = nullptr;
         got = readInput(kInputBlock);
     } while (player->test(PlayerContext::kSeekRequest) && duration > 0 && !stopped());
     if (got <= 0 && !addEndGuard())
         return MAD_FLOW_STOP;
-    if (m_firstFrame) {
-        m_firstFrame = false;
-        parseVbrHeader(input.readPtr(), input.unread(), m_vbr);
-        m_dropTagFrame = m_vbr.tagFrame;
+    if (_firstFrame) {
+        _firstFrame = false;
+        parseVbrHeader(input.readPtr(), input.unread(), _vbr);
+        _dropTagFrame = _vbr.tagFrame;
     }
-    m_handedStart = input.readPtr();
+    _handedStart = input.readPtr();
     mad_stream_buffer(stream, input.readPtr(), input.unread());
     return MAD_FLOW_CONTINUE;
 }
@@ -167,9 +159,9 @@ bool MP3Decoder::addEndGuard()
 {
     // libmad decodes a frame only once it sees where the next one starts:
     // without these zeros behind it the stream's last frame is never heard.
-    if (m_endGuardAdded || input.unread() == 0 || !input.reserve(MAD_BUFFER_GUARD))
+    if (_endGuardAdded || input.unread() == 0 || !input.reserve(MAD_BUFFER_GUARD))
         return false;
-    m_endGuardAdded = true;
+    _endGuardAdded = true;
     std::memset(input.writePtr(), 0, MAD_BUFFER_GUARD);
     input.commit(MAD_BUFFER_GUARD);
     return true;
@@ -183,9 +175,9 @@ int64_t MP3Decoder::audioBytes() const
 
 void MP3Decoder::learnFormat(const mad_header* header, const mad_pcm* pcm)
 {
-    m_formatKnown = true;
-    if (m_vbr.totalFrames >= 1) {
-        uint64_t product = uint64_t(uint32_t(m_vbr.totalFrames)) * pcm->length * 1000u;
+    _formatKnown = true;
+    if (_vbr.totalFrames >= 1) {
+        uint64_t product = uint64_t(uint32_t(_vbr.totalFrames)) * pcm->length * 1000u;
         duration = brim::truncateToInt(double(product) / double(sampleRate));
     } else if (header->bitrate > 0) {
         // A free-format stream has no bit rate: its duration stays unknown.
@@ -197,7 +189,7 @@ void MP3Decoder::learnFormat(const mad_header* header, const mad_pcm* pcm)
     // A frame count that no stream of this rate can hold (or a rate of 0)
     // leaves the duration unknown rather than negative.
     if (duration < 0) {
-        playerLog("duration out of range: frames %d, rate %d", m_vbr.totalFrames, sampleRate);
+        playerLog("duration out of range: frames %d, rate %d", _vbr.totalFrames, sampleRate);
         duration = 0;
     }
     byteRate = sampleRate * channels * 16 / 8;
@@ -211,23 +203,23 @@ int MP3Decoder::onOutput(const mad_header* header, const mad_pcm* pcm)
     sampleRate = int32_t(pcm->samplerate);
     channels = pcm->channels;
     bitsPerSample = 16;
-    if (!m_formatKnown)
+    if (!_formatKnown)
         learnFormat(header, pcm);
-    if (m_dropTagFrame) {
-        m_dropTagFrame = false;
+    if (_dropTagFrame) {
+        _dropTagFrame = false;
         return MAD_FLOW_CONTINUE;
     }
     const int frameChannels = pcm->channels > 2 ? 2 : pcm->channels;
     const int samples = pcm->length > kMaxFrameSamples ? kMaxFrameSamples : pcm->length;
-    if (!m_trimKnown) {
-        m_trimKnown = true;
+    if (!_trimKnown) {
+        _trimKnown = true;
         startTrim(pcm->length);
     }
-    const int first = int(std::min<int64_t>(m_skipSamples, samples));
-    m_skipSamples -= first;
-    const int end = m_keepSamples < 0 ? samples : int(std::min<int64_t>(samples, first + m_keepSamples));
-    if (m_keepSamples >= 0)
-        m_keepSamples -= end - first;
+    const int first = int(std::min<int64_t>(_skipSamples, samples));
+    _skipSamples -= first;
+    const int end = _keepSamples < 0 ? samples : int(std::min<int64_t>(samples, first + _keepSamples));
+    if (_keepSamples >= 0)
+        _keepSamples -= end - first;
     uint8_t converted[kMaxFrameSamples * 2 * 2];
     uint8_t* out = converted;
     for (int i = first; i < end; ++i) {
@@ -246,18 +238,18 @@ void MP3Decoder::startTrim(int samplesPerFrame)
 {
     // The synthesis filter bank delays every MPEG decoder's output by this much.
     constexpr int64_t kDecoderDelay = 529;
-    if (m_vbr.encoderDelay < 0)
+    if (_vbr.encoderDelay < 0)
         return;
-    m_skipSamples = m_vbr.encoderDelay + kDecoderDelay;
-    if (m_vbr.totalFrames > 0) {
-        const int64_t encoded = int64_t(m_vbr.totalFrames) * samplesPerFrame - m_vbr.encoderDelay - m_vbr.encoderPadding;
-        m_keepSamples = std::max<int64_t>(encoded, 0);
+    _skipSamples = _vbr.encoderDelay + kDecoderDelay;
+    if (_vbr.totalFrames > 0) {
+        const int64_t encoded = int64_t(_vbr.totalFrames) * samplesPerFrame - _vbr.encoderDelay - _vbr.encoderPadding;
+        _keepSamples = std::max<int64_t>(encoded, 0);
     }
 }
 
 int MP3Decoder::seekTo(int ms)
 {
-    int64_t offset = vbrSeekOffset(m_vbr, ms, player->getDuration(), audioBytes());
+    int64_t offset = vbrSeekOffset(_vbr, ms, player->getDuration(), audioBytes());
     if (offset == kSeekPastTable) {
         player->stop(false);
         return MAD_FLOW_STOP;
@@ -269,3 +261,5 @@ int MP3Decoder::seekTo(int ms)
     provider()->seek(int(id3Size + offset), 0);
     return MAD_FLOW_CONTINUE;
 }
+
+}  // namespace musicplayer

@@ -10,6 +10,8 @@ struct mad_pcm;
 struct mad_stream;
 struct mad_frame;
 
+namespace musicplayer {
+
 // libmad's fixed-point sample (28 fraction bits) rounded, clipped and
 // quantised to 16 bits.
 inline int16_t madSampleTo16(int32_t sample)
@@ -41,7 +43,7 @@ public:
     // neither a duration nor a usable table allows the seek.
     int seekTo(int ms);
 
-    const VbrHeader& vbrHeader() const { return m_vbr; }
+    const VbrHeader& vbrHeader() const { return _vbr; }
 
 private:
     friend struct MadCallbacks;
@@ -57,22 +59,20 @@ private:
     void startTrim(int samplesPerFrame);
     bool addEndGuard();
 
-    bool m_formatKnown = false;
-    bool m_firstFrame = true;
-    VbrHeader m_vbr;
+    bool _formatKnown = false;
+    bool _firstFrame = true;
+    VbrHeader _vbr;
     // Gapless playback as lame's own decoder does it: the header's frame is
     // dropped, then the encoder's delay and the synthesis delay, and the
     // output ends where the encoder's padding begins. A seek ends trimming.
-    bool m_dropTagFrame = false;
-    int64_t m_skipSamples = 0;
-    int64_t m_keepSamples = -1;  // -1: no end known
-    bool m_trimKnown = false;
-    bool m_endGuardAdded = false;
+    bool _dropTagFrame = false;
+    int64_t _skipSamples = 0;
+    int64_t _keepSamples = -1;  // -1: no end known
+    bool _trimKnown = false;
+    bool _endGuardAdded = false;
     // Start of the bytes last handed to libmad; null after the input was
     // emptied, so stale stream pointers are never used.
-    const uint8_t* m_handedStart = nullptr;
+    const uint8_t* _handedStart = nullptr;
 };
 
-// The decoder for a provider's format: an MP3Decoder for format 1, else null.
-BaseMediaDecoder* createDecoderForProvider(BaseMediaProvider* provider);
-BaseMediaDecoder* createDecoderForFormat(int format);
+}  // namespace musicplayer

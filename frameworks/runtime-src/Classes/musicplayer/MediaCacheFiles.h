@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace musicplayer {
+
 // A cached medium is a pair of files beside one base path: the data file
 // holds the content bytes at their own offsets, the map file one bit per
 // 4096-byte block that has arrived.
@@ -14,3 +16,5 @@ void deleteMediaCacheFiles(const std::string& cachePath);
 // A cache path is used as given (absolute or relative) but never climbs out
 // of its folder nor carries control characters.
 bool isSafeCachePath(const std::string& cachePath);
+
+}  // namespace musicplayer

@@ -1,23 +1,26 @@
+// The transfer, retry and relay half of the downloader: settings, the
+// connect step, requests, timers, network events and the reader. Replies
+// and the body's storage are MediaResponse.cpp.
 #include "MediaDownloader.h"
 
 #include "MediaCacheFiles.h"
 #include "PlayerLog.h"
 
-#include "extensions/platform/utils/Bitmap.h"
-#include "extensions/platform/utils/Network.h"
-#include "extensions/platform/utils/SocketUtils.h"
+#include "musicplayer/net/Bitmap.h"
+#include "musicplayer/net/Network.h"
+#include "musicplayer/net/SocketUtils.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <strings.h>
 
+namespace musicplayer {
+
 namespace {
 constexpr uint64_t kFourGiB = uint64_t(1) << 32;
 constexpr uint64_t kCappedRequestBytes = 512000;
 constexpr uint8_t kMaxAttempts = 6;
-constexpr uint8_t kMaxContentChanges = 6;
-constexpr uint8_t kMaxRedirects = 5;
 constexpr uint8_t kRelayAttempts = 5;
 constexpr int32_t kConnectBusyRetryMs = 20;
 constexpr int32_t kReceiveBufferBytes = 16384;
@@ -122,12 +125,12 @@ MediaDownloader::~MediaDownloader()
 {
     // The connect thread may still be on its way out of this object.
     waitUntilIdle();
-    CAutoLock guard(lock());
+    AutoLock guard(lock());
     resetTransfer();
-    closeSocket(m_socket);
-    MediaDownloadCallback callback = m_callback;
-    void* argument = m_callbackArgument;
-    m_callback = nullptr;
+    closeSocket(_socket);
+    MediaDownloadCallback callback = _callback;
+    void* argument = _callbackArgument;
+    _callback = nullptr;
     if (callback)
         callback(this, argument);
 }
@@ -142,22 +145,22 @@ bool MediaDownloader::open(const MediaRequest& request)
         playerLog("media url refused.");
         return false;
     }
-    CAutoLock guard(lock());
-    m_contentChanges = 0;
+    AutoLock guard(lock());
+    _contentChanges = 0;
     return openTransfer(request);
 }
 
 bool MediaDownloader::openTransfer(const MediaRequest& request)
 {
     resetTransfer();
-    m_tag = request.tag;
-    m_cachePath = request.cachePath;
-    m_callback = request.callback;
-    m_callbackArgument = request.callbackArgument;
-    m_requestedUrl = request.url;
-    m_startTime = monotonicTimeMs();
-    m_finishedOnce = false;
-    m_noNetwork = false;
+    _tag = request.tag;
+    _cachePath = request.cachePath;
+    _callback = request.callback;
+    _callbackArgument = request.callbackArgument;
+    _requestedUrl = request.url;
+    _startTime = monotonicTimeMs();
+    _finishedOnce = false;
+    _noNetwork = false;
     enable();
     setTimer(1, kTimerStart);
     return true;
@@ -169,36 +172,36 @@ bool MediaDownloader::reopen()
 {
     MediaRequest request;
     {
-        CAutoLock guard(m_urlLock);
-        request.url = m_url.url.empty() ? m_requestedUrl : m_url.url;
+        AutoLock guard(_urlLock);
+        request.url = _url.url.empty() ? _requestedUrl : _url.url;
     }
-    request.cachePath = m_cachePath;
-    request.tag = m_tag;
-    request.callback = m_callback;
-    request.callbackArgument = m_callbackArgument;
+    request.cachePath = _cachePath;
+    request.tag = _tag;
+    request.callback = _callback;
+    request.callbackArgument = _callbackArgument;
     return openTransfer(request);
 }
 
 void MediaDownloader::resetTransfer()
 {
-    m_restartWanted = m_relaySwitch = false;
-    m_redirects = m_attempts = 0;
-    m_rangesHonoured = true;
-    m_headersParsed = false;
-    m_head.clear();
-    m_tag = 0;
-    m_rangeStart = m_rangeEnd = 0;
-    m_currentBlock = m_partialBytes = 0;
-    m_mostBlocksDone = 0;
-    m_pendingReaderPos = m_readerPos = 0;
-    m_downloaded = m_available = 0;
-    m_total = 0;
-    m_blockCount = 0;
-    m_contentLength = m_bodyBytes = 0;
+    _restartWanted = _relaySwitch = false;
+    _redirects = _attempts = 0;
+    _rangesHonoured = true;
+    _headersParsed = false;
+    _head.clear();
+    _tag = 0;
+    _rangeStart = _rangeEnd = 0;
+    _currentBlock = _partialBytes = 0;
+    _mostBlocksDone = 0;
+    _pendingReaderPos = _readerPos = 0;
+    _downloaded = _available = 0;
+    _total = 0;
+    _blockCount = 0;
+    _contentLength = _bodyBytes = 0;
     disconnect();
     closeFiles();
-    m_error = 0;
-    m_state = kRunning;
+    _error = 0;
+    _state = kRunning;
 }
 
 void MediaDownloader::disconnect()
@@ -210,7 +213,7 @@ void MediaDownloader::disconnect()
 
 void MediaDownloader::requestClose()
 {
-    m_closeRequested = true;
+    _closeRequested = true;
     postNotify();
 }
 
@@ -223,39 +226,39 @@ void MediaDownloader::closeNow()
 void MediaDownloader::shutDown()
 {
     clearCallback();
-    CAutoLock guard(lock());
+    AutoLock guard(lock());
     disable();
     TarnTCPCarrier::close();
 }
 
 void MediaDownloader::clearCallback()
 {
-    CAutoLock guard(lock());
-    m_callback = nullptr;
-    m_callbackArgument = nullptr;
+    AutoLock guard(lock());
+    _callback = nullptr;
+    _callbackArgument = nullptr;
 }
 
 // ---- start and connect ----------------------------------------------------
 
 void MediaDownloader::startTransfer()
 {
-    if (!createParentDirs(m_cachePath))
+    if (!createParentDirs(_cachePath))
         return finish(kCacheOpenFailed);
-    if (!CNetwork::instance()->isNetworkUsable())
+    if (!Network::instance()->isNetworkUsable())
         return finish(kNoNetwork);
     if (!openCache(false))
         return finish(kCacheOpenFailed);
     if (!resumeFromCache())
         return;
-    parseUrlAndConnect(m_requestedUrl);
+    parseUrlAndConnect(_requestedUrl);
 }
 
 // False when the transfer ended or cannot go on.
 bool MediaDownloader::resumeFromCache()
 {
-    uint64_t mapSize = m_mapFile.size();
-    uint64_t dataSize = m_dataFile.size();
-    if (mapSize == CFile::kUnknownSize || dataSize == CFile::kUnknownSize) {
+    uint64_t mapSize = _mapFile.size();
+    uint64_t dataSize = _dataFile.size();
+    if (mapSize == File::kUnknownSize || dataSize == File::kUnknownSize) {
         finish(kCacheReadFailed);
         return false;
     }
@@ -273,20 +276,20 @@ bool MediaDownloader::resumeFromCache()
         return true;
     }
     auto* bytes = new uint8_t[mapSize];
-    if (m_mapFile.readAt(0, bytes, static_cast<uint32_t>(mapSize)) != static_cast<int32_t>(mapSize)) {
+    if (_mapFile.readAt(0, bytes, static_cast<uint32_t>(mapSize)) != static_cast<int32_t>(mapSize)) {
         delete[] bytes;
         finish(kCacheReadFailed);
         return false;
     }
-    m_map.reset(new CBitmap(bytes, static_cast<uint32_t>(mapSize)));
-    for (uint32_t b = static_cast<uint32_t>(blocks); b < m_map->bitCount(); ++b)
-        m_map->clear(b);
-    m_map->recount();
-    m_mostBlocksDone = m_map->count();
-    m_total = dataSize;
-    m_blockCount = static_cast<uint32_t>(blocks);
-    m_downloaded = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(m_map->count()) * kMediaBlockSize, m_total));
-    m_available = availableAt(m_readerPos);
+    _map.reset(new Bitmap(bytes, static_cast<uint32_t>(mapSize)));
+    for (uint32_t b = static_cast<uint32_t>(blocks); b < _map->bitCount(); ++b)
+        _map->clear(b);
+    _map->recount();
+    _mostBlocksDone = _map->count();
+    _total = dataSize;
+    _blockCount = static_cast<uint32_t>(blocks);
+    _downloaded = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(_map->count()) * kMediaBlockSize, _total));
+    _available = availableAt(_readerPos);
     return computeNextRange();
 }
 
@@ -294,11 +297,11 @@ bool MediaDownloader::parseUrlAndConnect(const std::string& url)
 {
     bool ok;
     {
-        CAutoLock guard(m_urlLock);
+        AutoLock guard(_urlLock);
         UrlParts parts;
         ok = splitUrl(parts, url) && isSafeRequestText(parts.url);
         if (ok)
-            m_url = parts;
+            _url = parts;
     }
     if (!ok) {
         setTimer(timings().badUrlMs, kTimerBadUrl);
@@ -312,14 +315,14 @@ bool MediaDownloader::parseUrlAndConnect(const std::string& url)
 
 bool MediaDownloader::startConnect()
 {
-    CAutoLock guard(lock());
-    m_state = kRunning;
+    AutoLock guard(lock());
+    _state = kRunning;
     // Only one connect thread at a time; its end re-sets the mark itself.
     if (!isIdle())
         return false;
     addEvents(EV_CONNECTING);
     setMayDelete(false);
-    if (!CRunnable::start()) {
+    if (!Runnable::start()) {
         setMayDelete(true);
         return false;
     }
@@ -346,7 +349,7 @@ void MediaDownloader::connectThreadMain()
 
 void MediaDownloader::connectToPeer()
 {
-    CNetwork* net = CNetwork::instance();
+    Network* net = Network::instance();
     std::string host;
     uint16_t port = 0;
     if (net->isProxyOn()) {
@@ -357,11 +360,11 @@ void MediaDownloader::connectToPeer()
         std::string relayHost;
         uint16_t relayPort;
         {
-            CAutoLock guard(lock());
+            AutoLock guard(lock());
             relay = relayActive();
-            m_relayForm = relay;
-            relayHost = m_relay.host;
-            relayPort = m_relay.port;
+            _relayForm = relay;
+            relayHost = _relay.host;
+            relayPort = _relay.port;
         }
         if (relay) {
             host = relayHost;
@@ -369,9 +372,9 @@ void MediaDownloader::connectToPeer()
         } else {
             std::string urlHost;
             {
-                CAutoLock guard(m_urlLock);
-                urlHost = m_url.host;
-                port = static_cast<uint16_t>(m_url.port & 0xFFFF);
+                AutoLock guard(_urlLock);
+                urlHost = _url.host;
+                port = static_cast<uint16_t>(_url.port & 0xFFFF);
             }
             host = resolveHost(urlHost);
         }
@@ -379,12 +382,12 @@ void MediaDownloader::connectToPeer()
     TarnTCPCarrier::connect(host, port);
 }
 
-void MediaDownloader::onSocketCreated() { setReceiveBufferSize(m_socket, kReceiveBufferBytes); }
+void MediaDownloader::onSocketCreated() { setReceiveBufferSize(_socket, kReceiveBufferBytes); }
 
 bool MediaDownloader::onConnected()
 {
-    CAutoLock guard(lock());
-    m_connected = true;
+    AutoLock guard(lock());
+    _connected = true;
     MediaDownloaderTimings t = timings();
     setTimer(relayActive() ? t.relayResponseTimeoutMs : t.responseTimeoutMs, kTimerResponse);
     return sendRequest();
@@ -394,15 +397,15 @@ bool MediaDownloader::onConnected()
 
 bool MediaDownloader::isComplete() const
 {
-    return m_map && m_blockCount != 0 && m_map->countSet(0) >= m_blockCount;
+    return _map && _blockCount != 0 && _map->countSet(0) >= _blockCount;
 }
 
 bool MediaDownloader::computeNextRange()
 {
-    if (!m_map) {
-        if (CNetwork::instance()->isCappedNetwork()) {
-            m_rangeStart = 0;
-            m_rangeEnd = kCappedRequestBytes - 1;
+    if (!_map) {
+        if (Network::instance()->isCappedNetwork()) {
+            _rangeStart = 0;
+            _rangeEnd = kCappedRequestBytes - 1;
         }
         return true;
     }
@@ -410,19 +413,19 @@ bool MediaDownloader::computeNextRange()
         finish(kOk);
         return false;
     }
-    uint32_t first = m_map->firstClear();
-    if (first >= m_blockCount) {
+    uint32_t first = _map->firstClear();
+    if (first >= _blockCount) {
         // Nothing is missing behind the reader: fetch what is missing before it.
-        m_map->setBase(0);
-        first = m_map->firstClear();
+        _map->setBase(0);
+        first = _map->firstClear();
     }
-    m_rangeStart = uint64_t(first) * kMediaBlockSize;
-    m_rangeEnd = m_rangeStart + uint64_t(m_map->countClear(first)) * kMediaBlockSize - 1;
-    if (m_rangeEnd >= m_total)
-        m_rangeEnd = m_total - 1;
-    m_currentBlock = first;
+    _rangeStart = uint64_t(first) * kMediaBlockSize;
+    _rangeEnd = _rangeStart + uint64_t(_map->countClear(first)) * kMediaBlockSize - 1;
+    if (_rangeEnd >= _total)
+        _rangeEnd = _total - 1;
+    _currentBlock = first;
     capRange();
-    if (!m_dataFile.seek(m_rangeStart)) {
+    if (!_dataFile.seek(_rangeStart)) {
         finish(kCacheSeekFailed);
         return false;
     }
@@ -431,30 +434,30 @@ bool MediaDownloader::computeNextRange()
 
 void MediaDownloader::capRange()
 {
-    if (CNetwork::instance()->isCappedNetwork() && m_rangesHonoured && m_rangeEnd - m_rangeStart >= kCappedRequestBytes)
-        m_rangeEnd = m_rangeStart + kCappedRequestBytes - 1;
+    if (Network::instance()->isCappedNetwork() && _rangesHonoured && _rangeEnd - _rangeStart >= kCappedRequestBytes)
+        _rangeEnd = _rangeStart + kCappedRequestBytes - 1;
 }
 
 bool MediaDownloader::sendRequest()
 {
-    CAutoLock guard(lock());
-    if (m_state != kRunning) {
+    AutoLock guard(lock());
+    if (_state != kRunning) {
         disconnect();
         return false;
     }
-    m_headersParsed = false;
-    m_rangeSent = false;
-    m_partialBytes = 0;
-    m_bodyBytes = 0;
+    _headersParsed = false;
+    _rangeSent = false;
+    _partialBytes = 0;
+    _bodyBytes = 0;
     if (!computeNextRange())
         return false;
     std::string target;
     {
-        CAutoLock urlGuard(m_urlLock);
-        if (m_relayForm)
-            target = "qv_media_path=" + m_relay.target;
+        AutoLock urlGuard(_urlLock);
+        if (_relayForm)
+            target = "qv_media_path=" + _relay.target;
         else
-            target = CNetwork::instance()->isProxyOn() ? m_url.url : m_url.path;
+            target = Network::instance()->isProxyOn() ? _url.url : _url.path;
     }
     if (!isSafeRequestText(target)) {
         finish(kBadUrl);
@@ -466,27 +469,27 @@ bool MediaDownloader::sendRequest()
 
 std::string MediaDownloader::buildRequest(const std::string& target)
 {
-    CNetwork* net = CNetwork::instance();
+    Network* net = Network::instance();
     std::string hostPort;
     {
-        CAutoLock guard(m_urlLock);
-        hostPort = m_url.host + ":" + formatPort(static_cast<uint32_t>(m_url.port));
+        AutoLock guard(_urlLock);
+        hostPort = _url.host + ":" + formatPort(static_cast<uint32_t>(_url.port));
     }
     std::string r = "GET " + target + " HTTP/1.1\r\n";
     r += "User-Agent: ";
     r += kUserAgent;
     r += "\r\nAccept: */*\r\n";
     r += "Referer: http://" + refererHost() + "\r\n";
-    if (net->networkType() == CNetwork::kTypeGateway)
+    if (net->networkType() == Network::kTypeGateway)
         r += "X-Online-Host:" + hostPort + "\r\n";
     r += "Host: " + hostPort + "\r\n";
     // A fresh transfer asks for the whole file without a Range line; so does
     // a request that covers the whole known content.
-    bool whole = m_map && m_rangeStart == 0 && m_rangeEnd + 1 == m_total;
-    bool fresh = !m_map && m_rangeStart == 0 && m_rangeEnd == 0;
-    if (!whole && !fresh && m_rangeStart <= m_rangeEnd) {
-        r += "Range: bytes=" + formatUInt64(m_rangeStart) + "-" + formatUInt64(m_rangeEnd) + "\r\n";
-        m_rangeSent = true;
+    bool whole = _map && _rangeStart == 0 && _rangeEnd + 1 == _total;
+    bool fresh = !_map && _rangeStart == 0 && _rangeEnd == 0;
+    if (!whole && !fresh && _rangeStart <= _rangeEnd) {
+        r += "Range: bytes=" + formatUInt64(_rangeStart) + "-" + formatUInt64(_rangeEnd) + "\r\n";
+        _rangeSent = true;
     }
     if (net->hasProxyCredentials())
         r += "Proxy-Authorization: " + net->proxyAuthorization() + "\r\n";
@@ -494,280 +497,22 @@ std::string MediaDownloader::buildRequest(const std::string& target)
     return r;
 }
 
-// ---- responses ------------------------------------------------------------
-
-bool MediaDownloader::onData()
-{
-    restart();
-    if (!m_headersParsed)
-        return parseResponse();
-    return storeBody();
-}
-
-bool MediaDownloader::parseResponse()
-{
-    m_receiveBuffer.terminate();
-    const char* begin = reinterpret_cast<const char*>(m_receiveBuffer.readPtr());
-    uint32_t unread = m_receiveBuffer.unread();
-    const void* blank = memmem(begin, unread, "\r\n\r\n", 4);
-    size_t headBytes = blank ? static_cast<size_t>(static_cast<const char*>(blank) - begin) + 4 : unread;
-    if (headBytes > kMaxHeadBytes) {
-        playerLog("media response head too long.");
-        finish(kBadStatusLine);
-        return false;
-    }
-    if (!blank)
-        return true;
-    m_headersParsed = true;
-    int32_t parsed = m_head.parse(begin, headBytes - 4);
-    if (parsed != HttpResponseHead::kOk) {
-        finish(parsed);
-        return false;
-    }
-    uint64_t length = 0;
-    m_head.contentLength(length);
-    if (length == 0 && m_rangeEnd != 0)
-        length = m_rangeEnd - m_rangeStart + 1;
-    m_contentLength = length;
-    m_rangesHonoured = m_head.has("Accept-Ranges");
-    m_receiveBuffer.consume(static_cast<int64_t>(headBytes));
-
-    const int32_t status = m_head.statusCode();
-    if (status == 407 && CNetwork::instance()->isProxyOn()) {
-        finish(kProxyAuth);
-        return false;
-    }
-    switch (status) {
-    case 206:
-        m_rangesHonoured = true;
-        return acceptBody(status);
-    case 200:
-        if (m_rangeSent)
-            m_rangesHonoured = false;
-        return acceptBody(status);
-    case 301:
-    case 302: {
-        disconnect();
-        if (m_redirects >= kMaxRedirects) {
-            finish(kTooManyRedirects);
-            return false;
-        }
-        ++m_redirects;
-        std::string location = m_head.get("Location");
-        if (location.empty()) {
-            finish(kBadStatus);
-            return false;
-        }
-        if (location.size() < 4 || strncasecmp(location.c_str(), "http", 4) != 0) {
-            CAutoLock guard(m_urlLock);
-            std::string path = location[0] == '/' ? location : "/" + location;
-            location = "http://" + m_url.host + ":" + formatPort(static_cast<uint32_t>(m_url.port)) + path;
-        }
-        parseUrlAndConnect(location);
-        return false;
-    }
-    case 403:
-    case 466:
-        finish(kForbidden);
-        return false;
-    case 404:
-        disconnect();
-        if (relayActive()) {
-            m_relayAttemptsLeft = 0;
-            onError(kNotFound);
-        } else {
-            finish(kNotFound);
-        }
-        return false;
-    case 408:
-    case 416:
-        onError(kNoNetwork);
-        return false;
-    default:
-        finish(kBadStatus);
-        return false;
-    }
-}
-
-// The common part of 200 and 206.
-bool MediaDownloader::acceptBody(int32_t status)
-{
-    if (m_head.isChunked()) {
-        // The body goes straight to its file offsets; chunk framing would
-        // corrupt the cache.
-        playerLog("chunked media response refused.");
-        onError(kBadStatus);
-        return false;
-    }
-    uint64_t total;
-    if (m_head.has("Content-Range")) {
-        ContentRange range = parseContentRange(m_head.get("Content-Range"));
-        total = range.hasSlash && range.hasTotal ? range.total : m_total;
-        uint64_t expectedStart = m_rangeSent ? m_rangeStart : 0;
-        if (status == 206 && range.hasRange && range.start != expectedStart) {
-            playerLog("media range answered at another start.");
-            onError(kBadStatus);
-            return false;
-        }
-    } else {
-        total = m_total != 0 ? m_total : m_contentLength;
-    }
-    if (!setupCache(total))
-        return false;
-    if (m_socket == kInvalidSocket)
-        return true;  // the transfer was started afresh
-    return m_receiveBuffer.unread() ? storeBody() : true;
-}
-
-bool MediaDownloader::setupCache(uint64_t total)
-{
-    if (total > maxMediaSize()) {
-        playerLog("media size refused.");
-        finish(kCacheWriteFailed);
-        return false;
-    }
-    if (m_total == 0) {
-        if (total == 0) {
-            finish(kNotFound);
-            return false;
-        }
-        uint32_t blocks = static_cast<uint32_t>(ceilDiv(total, kMediaBlockSize));
-        uint32_t mapBytes = static_cast<uint32_t>(ceilDiv(blocks, 8));
-        auto map = std::make_unique<CBitmap>(mapBytes);
-        if (!m_dataFile.setSize(total) || !m_dataFile.seek(0) ||
-            m_mapFile.writeAt(0, map->bytes(), mapBytes) != mapBytes) {
-            discardCache();
-            finish(kCacheWriteFailed);
-            return false;
-        }
-        m_total = total;
-        m_blockCount = blocks;
-        m_rangeStart = 0;
-        m_rangeEnd = total - 1;
-        m_currentBlock = 0;
-        m_map = std::move(map);
-    } else if (m_total != total) {
-        discardCache();
-        if (m_contentChanges >= kMaxContentChanges) {
-            finish(kNoNetwork);
-            return false;
-        }
-        ++m_contentChanges;
-        ++m_attempts;
-        reopen();
-        return true;
-    }
-    if (m_rangeSent && !m_rangesHonoured) {
-        // The server sends the whole file from its start: store it again.
-        m_map->clearAll();
-        if (!m_dataFile.seek(0)) {
-            finish(kCacheSeekFailed);
-            return false;
-        }
-        m_currentBlock = 0;
-        m_rangeStart = 0;
-        m_rangeEnd = total - 1;
-    }
-    capRange();
-    return true;
-}
-
-bool MediaDownloader::storeBody()
-{
-    if (!m_map) {
-        finish(kCacheOpenFailed);
-        return false;
-    }
-    if (m_rangesHonoured) {
-        if (m_pendingReaderPos != 0) {
-            uint32_t position = m_pendingReaderPos;
-            m_pendingReaderPos = 0;
-            read(position, nullptr, 0);
-        }
-        if (m_restartWanted) {
-            m_restartWanted = false;
-            reconnect();
-            return true;
-        }
-    }
-    // Only the announced body is stored, and never past the content.
-    uint64_t position = m_dataFile.tell();
-    uint64_t room = m_contentLength > m_bodyBytes ? m_contentLength - m_bodyBytes : 0;
-    room = std::min(room, m_total > position ? m_total - position : 0);
-    uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(m_receiveBuffer.unread(), room));
-    if (n && m_dataFile.write(m_receiveBuffer.readPtr(), n) != n) {
-        finish(kCacheWriteFailed);
-        return false;
-    }
-    m_receiveBuffer.consume(-1);
-    m_transferBytes += n;
-    m_available += n;
-    m_partialBytes += n;
-    m_bodyBytes += n;
-    while (m_partialBytes >= kMediaBlockSize) {
-        markBlockDone();
-        m_partialBytes -= kMediaBlockSize;
-    }
-    // Only blocks that were missing are progress: a server that ignores the
-    // range and cuts its whole-file reply short refills the same blocks on
-    // every attempt, and must run out of attempts like any failing one.
-    if (m_map->count() > m_mostBlocksDone) {
-        m_mostBlocksDone = m_map->count();
-        m_attempts = 0;
-    }
-    m_downloaded = static_cast<uint32_t>(
-        std::min<uint64_t>(uint64_t(m_map->count()) * kMediaBlockSize + m_partialBytes, m_total));
-    if (m_bodyBytes < m_contentLength)
-        return true;
-
-    // A short block is done only when it is the end of the content.
-    if (m_partialBytes > 0 && m_dataFile.tell() == m_total) {
-        markBlockDone();
-        m_partialBytes = 0;
-    }
-    if (isComplete()) {
-        checkComplete();
-        return true;
-    }
-    if (m_head.valueIs("Connection", "close")) {
-        if (!reconnect())
-            startConnectSoon();
-        return true;
-    }
-    return sendRequest();
-}
-
-void MediaDownloader::markBlockDone()
-{
-    if (m_currentBlock >= m_blockCount)
-        return;
-    m_map->set(m_currentBlock);
-    uint32_t byte = m_currentBlock / 8;
-    // A lost map write costs only a second download of the block.
-    m_mapFile.writeAt(byte, m_map->bytes() + byte, 1);
-    ++m_currentBlock;
-}
-
-void MediaDownloader::checkComplete()
-{
-    if (m_state != kFinished)
-        finish(kOk);
-}
+// ---- the transfer's end ---------------------------------------------------
 
 void MediaDownloader::finish(int32_t error)
 {
-    CAutoLock guard(lock());
+    AutoLock guard(lock());
     disable();
     disconnect();
-    m_error = error;
-    m_state = error == kOk ? kFinished : kFailed;
-    if (m_finishedOnce)
+    _error = error;
+    _state = error == kOk ? kFinished : kFailed;
+    if (_finishedOnce)
         return;
-    m_finishedOnce = true;
-    m_averageSpeed = averageSpeedSinceStart();
-    MediaDownloadCallback callback = m_callback;
-    void* argument = m_callbackArgument;
-    m_callback = nullptr;
+    _finishedOnce = true;
+    _averageSpeed = averageSpeedSinceStart();
+    MediaDownloadCallback callback = _callback;
+    void* argument = _callbackArgument;
+    _callback = nullptr;
     if (callback)
         callback(this, argument);
 }
@@ -775,20 +520,20 @@ void MediaDownloader::finish(int32_t error)
 // Bytes per second over the whole transfer so far.
 uint32_t MediaDownloader::averageSpeedSinceStart() const
 {
-    uint64_t elapsed = monotonicTimeMs() - m_startTime;
-    return elapsed ? static_cast<uint32_t>(m_transferBytes * 1000 / elapsed) : 0;
+    uint64_t elapsed = monotonicTimeMs() - _startTime;
+    return elapsed ? static_cast<uint32_t>(_transferBytes * 1000 / elapsed) : 0;
 }
 
 // ---- errors, timers, network events --------------------------------------
 
 bool MediaDownloader::onError(int32_t code)
 {
-    CAutoLock guard(lock());
-    m_lastSocketError = code;
+    AutoLock guard(lock());
+    _lastSocketError = code;
     disconnect();
-    if (m_relayAttemptsLeft > 0)
-        --m_relayAttemptsLeft;
-    if (m_state != kFinished && m_state != kFailed) {
+    if (_relayAttemptsLeft > 0)
+        --_relayAttemptsLeft;
+    if (_state != kFinished && _state != kFailed) {
         MediaDownloaderTimings t = timings();
         setTimer(relayActive() ? t.relayRetryMs : t.retryMs, kTimerRetry);
         return true;
@@ -805,17 +550,17 @@ void MediaDownloader::onTimeOut(int32_t id)
         startTransfer();
         break;
     case kTimerRetry:
-        if (m_attempts++ < kMaxAttempts) {
+        if (_attempts++ < kMaxAttempts) {
             if (!startConnect()) {
-                --m_attempts;
+                --_attempts;
                 startConnectSoon();
             }
         } else {
-            finish(m_lastSocketError);
+            finish(_lastSocketError);
         }
         break;
     case kTimerResponse:
-        m_lastSocketError = kResponseTimeout;
+        _lastSocketError = kResponseTimeout;
         onError(kResponseTimeout);
         break;
     case kTimerBadUrl:
@@ -841,22 +586,22 @@ void MediaDownloader::onTimeOut(int32_t id)
 
 void MediaDownloader::onNotify()
 {
-    if (m_closeRequested.exchange(false))
+    if (_closeRequested.exchange(false))
         closeNow();
 }
 
 void MediaDownloader::onProxyChanged()
 {
-    if (m_state != kIdle)
+    if (_state != kIdle)
         onError(kNoNetwork);
 }
 
 void MediaDownloader::onNetworkTypeChanged()
 {
-    if (!CNetwork::instance()->isNetworkUsable())
+    if (!Network::instance()->isNetworkUsable())
         return;
-    m_noNetwork = false;
-    if (m_state != kIdle)
+    _noNetwork = false;
+    if (_state != kIdle)
         onError(kNoNetwork);
 }
 
@@ -864,13 +609,13 @@ void MediaDownloader::onNetMessage(int32_t channel, const void* message)
 {
     if (channel != kRelayChannel || !message)
         return;
-    CAutoLock guard(lock());
+    AutoLock guard(lock());
     const auto* target = static_cast<const RelayTarget*>(message);
-    if ((m_state != 1 && m_state != kRunning) || target->tag != m_tag)
+    if ((_state != 1 && _state != kRunning) || target->tag != _tag)
         return;
-    m_relay = *target;
-    if (m_relayAttemptsLeft == 0) {
-        m_relaySwitch = true;
+    _relay = *target;
+    if (_relayAttemptsLeft == 0) {
+        _relaySwitch = true;
         disconnect();
         if (isIdle())
             useRelay();
@@ -881,11 +626,11 @@ void MediaDownloader::onNetMessage(int32_t channel, const void* message)
 
 void MediaDownloader::useRelay()
 {
-    CAutoLock guard(lock());
-    if (!m_relaySwitch)
+    AutoLock guard(lock());
+    if (!_relaySwitch)
         return;
-    m_relaySwitch = false;
-    m_relayAttemptsLeft = kRelayAttempts;
+    _relaySwitch = false;
+    _relayAttemptsLeft = kRelayAttempts;
     if (!startConnect())
         startConnectSoon();
 }
@@ -910,50 +655,50 @@ bool MediaDownloader::flushSend()
 
 uint32_t MediaDownloader::availableAt(uint32_t position) const
 {
-    if (!m_map)
+    if (!_map)
         return 0;
     uint32_t block = position / kMediaBlockSize;
-    uint32_t run = m_map->countSet(block);
+    uint32_t run = _map->countSet(block);
     uint64_t bytes = uint64_t(run) * kMediaBlockSize;
-    if (block + run == m_currentBlock)
-        bytes += m_partialBytes;
+    if (block + run == _currentBlock)
+        bytes += _partialBytes;
     uint32_t offset = position % kMediaBlockSize;
     bytes = bytes > offset ? bytes - offset : 0;
-    if (m_total < uint64_t(position) + bytes)
-        bytes = m_total > position ? m_total - position : 0;
+    if (_total < uint64_t(position) + bytes)
+        bytes = _total > position ? _total - position : 0;
     return static_cast<uint32_t>(bytes);
 }
 
 int32_t MediaDownloader::read(uint32_t position, uint8_t* buffer, int32_t length)
 {
-    CAutoLock guard(lock());
-    m_readerPos = position;
-    if (!m_map) {
-        m_pendingReaderPos = position;
+    AutoLock guard(lock());
+    _readerPos = position;
+    if (!_map) {
+        _pendingReaderPos = position;
         return 0;
     }
-    uint32_t firstClearBefore = m_map->firstClear();
-    m_map->setBase(position / kMediaBlockSize);
+    uint32_t firstClearBefore = _map->firstClear();
+    _map->setBase(position / kMediaBlockSize);
     uint32_t available = availableAt(position);
     int32_t got = 0;
     if (buffer && length > 0) {
         uint32_t n = std::min(static_cast<uint32_t>(length), available);
-        if (n == 0 && !m_noNetwork && !CNetwork::instance()->isNetworkUsable()) {
+        if (n == 0 && !_noNetwork && !Network::instance()->isNetworkUsable()) {
             disconnect();
             setTimer(timings().noNetworkMs, kTimerNoNetwork);
-            m_noNetwork = true;
+            _noNetwork = true;
         }
         if (n > 0)
-            got = std::max(m_dataFile.readAt(position, buffer, n), 0);
+            got = std::max(_dataFile.readAt(position, buffer, n), 0);
     }
-    m_readerPos += static_cast<uint32_t>(got);
-    m_available = available - static_cast<uint32_t>(got);
+    _readerPos += static_cast<uint32_t>(got);
+    _available = available - static_cast<uint32_t>(got);
     if (isComplete()) {
         checkComplete();
-    } else if (m_rangesHonoured && m_map->firstClear() != firstClearBefore && position < m_total && m_error == 0) {
+    } else if (_rangesHonoured && _map->firstClear() != firstClearBefore && position < _total && _error == 0) {
         // The reader moved: fetch the first missing block after it.
         enable();
-        m_restartWanted = !reconnect();
+        _restartWanted = !reconnect();
     }
     return got;
 }
@@ -962,60 +707,34 @@ int32_t MediaDownloader::getStatus(MediaDownloadStatus& status)
 {
     std::memset(&status, 0, sizeof(status));
     {
-        CAutoLock guard(lock());
-        status.state = m_state;
-        status.error = m_error;
-        if (m_state == kRunning) {
+        AutoLock guard(lock());
+        status.state = _state;
+        status.error = _error;
+        if (_state == kRunning) {
             getSpeed(&status.currentSpeed, nullptr);
             status.averageSpeed = averageSpeedSinceStart();
         } else {
-            status.currentSpeed = status.averageSpeed = m_averageSpeed;
+            status.currentSpeed = status.averageSpeed = _averageSpeed;
         }
-        status.downloaded = m_downloaded;
-        status.available = m_available;
-        status.total = static_cast<uint32_t>(m_total);
-        copyText(status.cachePath, m_cachePath);
+        status.downloaded = _downloaded;
+        status.available = _available;
+        status.total = static_cast<uint32_t>(_total);
+        copyText(status.cachePath, _cachePath);
     }
-    CAutoLock guard(m_urlLock);
-    copyText(status.host, m_url.host);
+    AutoLock guard(_urlLock);
+    copyText(status.host, _url.host);
     return status.state;
 }
 
 // ---- cache pair -----------------------------------------------------------
 
-bool MediaDownloader::openCache(bool discard)
-{
-    const std::string dataPath = mediaDataPath(m_cachePath);
-    const std::string mapPath = mediaMapPath(m_cachePath);
-    // A lone data or map file says nothing about the other half.
-    if (discard || !fileExists(dataPath) || !fileExists(mapPath))
-        discardCache();
-    if (!m_dataFile.open(dataPath, CFile::READ | CFile::WRITE, CFile::SHARE_WRITE) ||
-        !m_mapFile.open(mapPath, CFile::READ | CFile::WRITE, CFile::SHARE_WRITE))
-        return false;
-    uint64_t size = m_dataFile.size();
-    m_total = size == CFile::kUnknownSize ? 0 : size;
-    return true;
-}
-
-void MediaDownloader::discardCache()
-{
-    closeFiles();
-    deleteMediaCacheFiles(m_cachePath);
-}
-
-void MediaDownloader::closeFiles()
-{
-    m_dataFile.close();
-    m_mapFile.close();
-    m_map.reset();
-}
-
 bool MediaDownloader::closeCache()
 {
-    CAutoLock guard(lock());
-    if (m_total == 0 || m_total >= kFourGiB || m_downloaded != m_total || m_state != kFinished)
+    AutoLock guard(lock());
+    if (_total == 0 || _total >= kFourGiB || _downloaded != _total || _state != kFinished)
         return false;
     discardCache();
     return true;
 }
+
+}  // namespace musicplayer

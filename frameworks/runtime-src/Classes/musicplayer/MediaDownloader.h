@@ -2,18 +2,20 @@
 
 #include "HttpResponseHead.h"
 
-#include "extensions/platform/utils/CriticalSection.h"
-#include "extensions/platform/utils/File.h"
-#include "extensions/platform/utils/Runnable.h"
-#include "extensions/platform/utils/TarnTCPCarrier.h"
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/CriticalSection.h"
+#include "musicplayer/net/File.h"
+#include "musicplayer/net/Runnable.h"
+#include "musicplayer/net/TarnTCPCarrier.h"
+#include "musicplayer/net/Utils.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class CBitmap;
+namespace musicplayer {
+
+class Bitmap;
 class MediaDownloader;
 
 typedef void (*MediaDownloadCallback)(MediaDownloader* downloader, void* argument);
@@ -61,7 +63,7 @@ struct MediaDownloaderTimings {
 // the part that has arrived. Socket work runs on the network thread, the
 // resolve-and-connect step on a short-lived thread of its own. Created with
 // new; the network loop deletes it once the owner has marked it closed.
-class MediaDownloader : public TarnTCPCarrier, public CRunnable {
+class MediaDownloader : public TarnTCPCarrier, public Runnable {
 public:
     enum TransferState : int32_t { kIdle = 0, kRunning = 2, kFinished = 3, kFailed = 4 };
     enum Error : int32_t {
@@ -131,7 +133,7 @@ protected:
     // only updates the state.
     virtual void finish(int32_t error);
 
-    // CRunnable: start is the connect step, run its thread.
+    // Runnable: start is the connect step, run its thread.
     bool start() override { return startConnect(); }
     void run() override { connectThreadMain(); }
 
@@ -175,57 +177,59 @@ private:
     void closeFiles();
     void closeNow();
     void useRelay();
-    bool relayActive() const { return m_relayAttemptsLeft > 0; }
+    bool relayActive() const { return _relayAttemptsLeft > 0; }
 
     // request
-    bool m_finishedOnce = false;
-    bool m_noNetwork = false;
-    uint8_t m_redirects = 0;
-    uint8_t m_attempts = 0;
-    uint8_t m_contentChanges = 0;
-    uint8_t m_relayAttemptsLeft = 0;
-    bool m_headersParsed = false;
-    bool m_rangesHonoured = true;
-    bool m_rangeSent = false;
-    bool m_restartWanted = false;
-    bool m_relaySwitch = false;
-    bool m_relayForm = false;
-    int32_t m_tag = 0;
+    bool _finishedOnce = false;
+    bool _noNetwork = false;
+    uint8_t _redirects = 0;
+    uint8_t _attempts = 0;
+    uint8_t _contentChanges = 0;
+    uint8_t _relayAttemptsLeft = 0;
+    bool _headersParsed = false;
+    bool _rangesHonoured = true;
+    bool _rangeSent = false;
+    bool _restartWanted = false;
+    bool _relaySwitch = false;
+    bool _relayForm = false;
+    int32_t _tag = 0;
     // position
-    uint32_t m_pendingReaderPos = 0;
-    uint64_t m_bodyBytes = 0;
-    uint32_t m_readerPos = 0;
-    uint32_t m_currentBlock = 0;
-    uint32_t m_partialBytes = 0;
-    uint32_t m_mostBlocksDone = 0;  // the most blocks the map has held in this transfer
-    uint32_t m_downloaded = 0;
-    uint32_t m_available = 0;
+    uint32_t _pendingReaderPos = 0;
+    uint64_t _bodyBytes = 0;
+    uint32_t _readerPos = 0;
+    uint32_t _currentBlock = 0;
+    uint32_t _partialBytes = 0;
+    uint32_t _mostBlocksDone = 0;  // the most blocks the map has held in this transfer
+    uint32_t _downloaded = 0;
+    uint32_t _available = 0;
     // state and size
-    std::atomic<int32_t> m_state{kIdle};
-    uint64_t m_total = 0;
-    uint32_t m_blockCount = 0;
-    uint64_t m_contentLength = 0;
+    std::atomic<int32_t> _state{kIdle};
+    uint64_t _total = 0;
+    uint32_t _blockCount = 0;
+    uint64_t _contentLength = 0;
     // url
-    UrlParts m_url;
-    std::string m_cachePath;
-    std::string m_requestedUrl;
-    uint64_t m_rangeStart = 0;
-    uint64_t m_rangeEnd = 0;
-    HttpResponseHead m_head;
+    UrlParts _url;
+    std::string _cachePath;
+    std::string _requestedUrl;
+    uint64_t _rangeStart = 0;
+    uint64_t _rangeEnd = 0;
+    HttpResponseHead _head;
     // cache
-    std::unique_ptr<CBitmap> m_map;
-    CFile m_mapFile;
-    CFile m_dataFile;
+    std::unique_ptr<Bitmap> _map;
+    File _mapFile;
+    File _dataFile;
     // result
-    int32_t m_error = 0;
-    int32_t m_lastSocketError = 0;
-    MediaDownloadCallback m_callback = nullptr;
-    void* m_callbackArgument = nullptr;
-    RelayTarget m_relay;
+    int32_t _error = 0;
+    int32_t _lastSocketError = 0;
+    MediaDownloadCallback _callback = nullptr;
+    void* _callbackArgument = nullptr;
+    RelayTarget _relay;
     // speed
-    uint64_t m_transferBytes = 0;
-    uint64_t m_startTime = 0;
-    uint32_t m_averageSpeed = 0;
-    std::atomic<bool> m_closeRequested{false};
-    CCriticalSection m_urlLock;
+    uint64_t _transferBytes = 0;
+    uint64_t _startTime = 0;
+    uint32_t _averageSpeed = 0;
+    std::atomic<bool> _closeRequested{false};
+    CriticalSection _urlLock;
 };
+
+}  // namespace musicplayer

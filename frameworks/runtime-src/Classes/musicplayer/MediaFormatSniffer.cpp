@@ -2,12 +2,14 @@
 
 #include "PlayerInterfaces.h"
 
-#include "extensions/platform/utils/File.h"
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/File.h"
+#include "musicplayer/net/Utils.h"
 
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+
+namespace musicplayer {
 
 namespace {
 
@@ -37,7 +39,7 @@ int formatOfHead(const uint8_t* h)
     return kFormatUnknown;
 }
 
-int sniffAt(CFile& file, uint64_t start)
+int sniffAt(File& file, uint64_t start)
 {
     uint8_t h[12];
     if (file.readAt(start, h, sizeof h) != int32_t(sizeof h))
@@ -53,7 +55,7 @@ int sniffAt(CFile& file, uint64_t start)
 
 }  // namespace
 
-int sniffMediaFormat(CFile& file)
+int sniffMediaFormat(File& file)
 {
     // Positioned reads leave the file position alone.
     return sniffAt(file, file.tell());
@@ -75,3 +77,5 @@ int mediaFormatFromExtension(const std::string& extension)
     }
     return kFormatUnknown;
 }
+
+}  // namespace musicplayer

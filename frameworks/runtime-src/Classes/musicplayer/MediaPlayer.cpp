@@ -1,35 +1,38 @@
 #include "MediaPlayer.h"
 
+#include "DecoderFactory.h"
 #include "PlayerContext.h"
 #include "PlayerInterfaces.h"
 
-#include "extensions/platform/utils/CriticalSection.h"
+#include "musicplayer/net/CriticalSection.h"
+
+namespace musicplayer {
 
 MediaPlayer::MediaPlayer(PlayObserver* observer)
-    : m_context(new PlayerContext(observer, 0)), m_lock(new CCriticalSection())
+    : _context(new PlayerContext(observer, 0, &createDecoderForProvider)), _lock(new CriticalSection())
 {
 }
 
 MediaPlayer::~MediaPlayer()
 {
     {
-        CAutoLock guard(*m_lock);
-        if (m_context) {
-            m_context->stop(true);
-            m_context->release();
-            m_context = nullptr;
+        AutoLock guard(*_lock);
+        if (_context) {
+            _context->stop(true);
+            _context->release();
+            _context = nullptr;
         }
     }
-    delete m_lock;
+    delete _lock;
 }
 
-bool MediaPlayer::deviceOpen() const { return m_context && m_context->test(PlayerContext::kDeviceOpen); }
+bool MediaPlayer::deviceOpen() const { return _context && _context->test(PlayerContext::kDeviceOpen); }
 
 void MediaPlayer::open(BaseMediaProvider* provider, BaseOutputDevice* device, bool acknowledgeMode)
 {
-    CAutoLock guard(*m_lock);
-    if (m_context) {
-        m_context->open(provider, device, acknowledgeMode);
+    AutoLock guard(*_lock);
+    if (_context) {
+        _context->open(provider, device, acknowledgeMode);
     } else {
         delete provider;
         delete device;
@@ -38,130 +41,132 @@ void MediaPlayer::open(BaseMediaProvider* provider, BaseOutputDevice* device, bo
 
 void MediaPlayer::play()
 {
-    CAutoLock guard(*m_lock);
-    if (m_context)
-        m_context->play();
+    AutoLock guard(*_lock);
+    if (_context)
+        _context->play();
 }
 
 void MediaPlayer::pause()
 {
-    CAutoLock guard(*m_lock);
-    if (m_context)
-        m_context->pause();
+    AutoLock guard(*_lock);
+    if (_context)
+        _context->pause();
 }
 
 void MediaPlayer::stop()
 {
-    CAutoLock guard(*m_lock);
-    if (m_context)
-        m_context->stop(true);
+    AutoLock guard(*_lock);
+    if (_context)
+        _context->stop(true);
 }
 
 void MediaPlayer::seek(int ms)
 {
-    CAutoLock guard(*m_lock);
-    if (m_context)
-        m_context->seek(ms);
+    AutoLock guard(*_lock);
+    if (_context)
+        _context->seek(ms);
 }
 
 void MediaPlayer::setPacketSize(int bytes)
 {
-    CAutoLock guard(*m_lock);
-    if (m_context && bytes > 0)
-        m_context->packetSize = bytes;
+    AutoLock guard(*_lock);
+    if (_context && bytes > 0)
+        _context->packetSize = bytes;
 }
 
 void MediaPlayer::setVolume(int volume)
 {
-    CAutoLock guard(*m_lock);
+    AutoLock guard(*_lock);
     if (deviceOpen())
-        m_context->device->setVolume(volume);
+        _context->device->setVolume(volume);
 }
 
 void MediaPlayer::acknowledge(int bytes)
 {
-    CAutoLock guard(*m_lock);
-    if (m_context)
-        m_context->acknowledge(bytes, false);
+    AutoLock guard(*_lock);
+    if (_context)
+        _context->acknowledge(bytes, false);
 }
 
 void MediaPlayer::setOutputEnabled(bool on)
 {
-    CAutoLock guard(*m_lock);
-    if (m_context)
-        m_context->setOutputEnabled(on);
+    AutoLock guard(*_lock);
+    if (_context)
+        _context->setOutputEnabled(on);
 }
 
 int MediaPlayer::getBufferPercent()
 {
-    CAutoLock guard(*m_lock);
-    return deviceOpen() ? m_context->getBufferPercent() : 0;
+    AutoLock guard(*_lock);
+    return deviceOpen() ? _context->getBufferPercent() : 0;
 }
 
 int MediaPlayer::getPosition()
 {
-    CAutoLock guard(*m_lock);
-    return deviceOpen() ? int(m_context->getPosition()) : 0;
+    AutoLock guard(*_lock);
+    return deviceOpen() ? int(_context->getPosition()) : 0;
 }
 
 int MediaPlayer::getDuration()
 {
-    CAutoLock guard(*m_lock);
-    return deviceOpen() ? m_context->getDuration() : 0;
+    AutoLock guard(*_lock);
+    return deviceOpen() ? _context->getDuration() : 0;
 }
 
 int MediaPlayer::getPlayableDuration()
 {
-    CAutoLock guard(*m_lock);
-    if (!deviceOpen() || !m_context->decoder)
+    AutoLock guard(*_lock);
+    if (!deviceOpen() || !_context->decoder)
         return 0;
-    return m_context->decoder->getPlayableDuration();
+    return _context->decoder->getPlayableDuration();
 }
 
 int MediaPlayer::getDownloadSpeed()
 {
-    CAutoLock guard(*m_lock);
-    return deviceOpen() ? m_context->provider->getDownloadSpeed() : 0;
+    AutoLock guard(*_lock);
+    return deviceOpen() ? _context->provider->getDownloadSpeed() : 0;
 }
 
 std::string MediaPlayer::getHost()
 {
-    CAutoLock guard(*m_lock);
-    return deviceOpen() ? m_context->provider->getHost() : std::string();
+    AutoLock guard(*_lock);
+    return deviceOpen() ? _context->provider->getHost() : std::string();
 }
 
 int MediaPlayer::getVolume()
 {
-    CAutoLock guard(*m_lock);
-    return deviceOpen() ? m_context->device->getVolume() : 0;
+    AutoLock guard(*_lock);
+    return deviceOpen() ? _context->device->getVolume() : 0;
 }
 
 int MediaPlayer::getError()
 {
-    CAutoLock guard(*m_lock);
-    return m_context ? m_context->getError() : -1;
+    AutoLock guard(*_lock);
+    return _context ? _context->getError() : -1;
 }
 
 bool MediaPlayer::isBuffering()
 {
-    CAutoLock guard(*m_lock);
-    return m_context && m_context->test(PlayerContext::kBuffering);
+    AutoLock guard(*_lock);
+    return _context && _context->test(PlayerContext::kBuffering);
 }
 
 bool MediaPlayer::isPlaying()
 {
-    CAutoLock guard(*m_lock);
-    return m_context && m_context->playState() == PlayerContext::kPlaying;
+    AutoLock guard(*_lock);
+    return _context && _context->playState() == PlayerContext::kPlaying;
 }
 
 bool MediaPlayer::isPaused()
 {
-    CAutoLock guard(*m_lock);
-    return m_context && m_context->playState() == PlayerContext::kPaused;
+    AutoLock guard(*_lock);
+    return _context && _context->playState() == PlayerContext::kPaused;
 }
 
 bool MediaPlayer::isStopped()
 {
-    CAutoLock guard(*m_lock);
-    return !m_context || m_context->playState() == PlayerContext::kStopped;
+    AutoLock guard(*_lock);
+    return !_context || _context->playState() == PlayerContext::kStopped;
 }
+
+}  // namespace musicplayer

@@ -2,9 +2,11 @@
 
 #include <string>
 
+namespace musicplayer {
+
 class BaseMediaProvider;
 class BaseOutputDevice;
-class CCriticalSection;
+class CriticalSection;
 class PlayObserver;
 class PlayerContext;
 
@@ -45,6 +47,8 @@ public:
 private:
     bool deviceOpen() const;
 
-    PlayerContext* m_context;
-    CCriticalSection* m_lock;
+    PlayerContext* _context;
+    CriticalSection* _lock;
 };
+
+}  // namespace musicplayer

@@ -3,15 +3,16 @@
 #include "MediaDownloader.h"
 #include "PlayerLog.h"
 
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/Utils.h"
 
+namespace musicplayer {
 
 bool NetFileProvider::pollStatus(int wanted)
 {
     MediaDownloadStatus status;
     getStatus(&status);
-    if (m_host.empty())
-        m_host = status.host;
+    if (_host.empty())
+        _host = status.host;
     length = int32_t(status.total);
     if (status.state != 1 && status.state != MediaDownloader::kRunning) {
         // A download that ended cleanly is a step of the track; one that failed is news.
@@ -19,11 +20,11 @@ bool NetFileProvider::pollStatus(int wanted)
             playerLog("download status:%d,error:%d", status.state, status.error);
         else
             playerDebug("download status:%d,error:%d", status.state, status.error);
-        m_downloadSpeed = int32_t(status.averageSpeed);
+        _downloadSpeed = int32_t(status.averageSpeed);
         error = status.error;
-        m_endOffset = status.downloaded == status.total ? int32_t(status.total)
-                                                        : m_position + int32_t(status.available);
-        m_finished = true;
+        _endOffset = status.downloaded == status.total ? int32_t(status.total)
+                                                        : _position + int32_t(status.available);
+        _finished = true;
         return true;
     }
     return int64_t(status.available) >= wanted;
@@ -37,17 +38,17 @@ int NetFileProvider::read(void* buffer, int count)
     while (done < count) {
         if (abort.exchange(false))
             break;
-        if (!local && !m_finished && !pollStatus(count - done)) {
+        if (!local && !_finished && !pollStatus(count - done)) {
             sleepMs(kPollMs);
             continue;
         }
-        int n = readRange(m_position, bytes + done, count - done);
+        int n = readRange(_position, bytes + done, count - done);
         if (n > 0) {
-            m_position += n;
+            _position += n;
             done += n;
         } else if (n < 0) {
             break;
-        } else if (length == m_position || m_finished) {
+        } else if (length == _position || _finished) {
             break;
         } else {
             sleepMs(kPollMs);
@@ -60,11 +61,11 @@ int NetFileProvider::read(void* buffer, int count)
 
 int NetFileProvider::seek(int offset, int whence)
 {
-    int32_t old = m_position;
-    int32_t target = seekTarget(offset, whence, m_position);
-    if (target != m_position) {
-        m_position = target;
-        m_finished = false;
+    int32_t old = _position;
+    int32_t target = seekTarget(offset, whence, _position);
+    if (target != _position) {
+        _position = target;
+        _finished = false;
         readRange(target, nullptr, 0);
     }
     return old;
@@ -72,13 +73,15 @@ int NetFileProvider::seek(int offset, int whence)
 
 int NetFileProvider::getLength()
 {
-    playerDebug("complete:%d,lcal:%d,lastoff:%d,pos:%d,len:%d", m_finished ? 1 : 0, local ? 1 : 0, m_endOffset,
-                m_position, length);
+    playerDebug("complete:%d,lcal:%d,lastoff:%d,pos:%d,len:%d", _finished ? 1 : 0, local ? 1 : 0, _endOffset,
+                _position, length);
     if (local)
         return length;
-    if (m_finished)
-        return m_endOffset;
+    if (_finished)
+        return _endOffset;
     MediaDownloadStatus status;
     getStatus(&status);
-    return m_position + int32_t(status.available);
+    return _position + int32_t(status.available);
 }
+
+}  // namespace musicplayer

@@ -2,6 +2,8 @@
 
 #include "PlayerInterfaces.h"
 
+namespace musicplayer {
+
 struct MediaDownloadStatus;
 
 // A medium that arrives while it is read: reads wait, polling the transfer,
@@ -13,8 +15,8 @@ public:
     int read(void* buffer, int count) override;
     int seek(int offset, int whence) override;
     int getLength() override;
-    std::string getHost() override { return m_host; }
-    int getDownloadSpeed() override { return m_downloadSpeed; }
+    std::string getHost() override { return _host; }
+    int getDownloadSpeed() override { return _downloadSpeed; }
 
     // The bytes on disk contiguously from offset; a null buffer or a count of
     // 0 only moves the transfer's reader position.
@@ -26,9 +28,11 @@ protected:
     // more than `wanted` bytes can be had yet and the transfer is running.
     bool pollStatus(int wanted);
 
-    bool m_finished = false;
-    int32_t m_downloadSpeed = 0;
-    int32_t m_position = 0;
-    int32_t m_endOffset = 0;
-    std::string m_host;
+    bool _finished = false;
+    int32_t _downloadSpeed = 0;
+    int32_t _position = 0;
+    int32_t _endOffset = 0;
+    std::string _host;
 };
+
+}  // namespace musicplayer

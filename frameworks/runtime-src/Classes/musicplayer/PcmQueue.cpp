@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+namespace musicplayer {
+
 PcmPacket* PcmPacket::create(const void* data, int32_t length)
 {
     if (length < 0)
@@ -21,57 +23,59 @@ void PcmPacket::destroy(PcmPacket* packet) { std::free(packet); }
 
 void PcmQueue::setSize(int32_t target, int32_t margin)
 {
-    CAutoLock guard(m_lock);
-    m_target = target;
-    m_margin = margin;
+    AutoLock guard(_lock);
+    _target = target;
+    _margin = margin;
     updateMarks();
 }
 
 void PcmQueue::updateMarks()
 {
-    m_full = m_bytes >= m_target + m_margin;
-    m_low = m_bytes <= m_target - m_margin;
+    _full = _bytes >= _target + _margin;
+    _low = _bytes <= _target - _margin;
 }
 
 void PcmQueue::push(PcmPacket* packet)
 {
-    CAutoLock guard(m_lock);
-    m_packets.push_back(packet);
-    m_bytes += packet->length - packet->consumed;
+    AutoLock guard(_lock);
+    _packets.push_back(packet);
+    _bytes += packet->length - packet->consumed;
     updateMarks();
-    if (m_full)
-        m_canWrite = false;
+    if (_full)
+        _canWrite = false;
 }
 
 PcmPacket* PcmQueue::pop()
 {
-    CAutoLock guard(m_lock);
-    if (m_packets.empty())
+    AutoLock guard(_lock);
+    if (_packets.empty())
         return nullptr;
-    PcmPacket* packet = m_packets.front();
-    m_packets.pop_front();
-    m_bytes -= packet->length - packet->consumed;
+    PcmPacket* packet = _packets.front();
+    _packets.pop_front();
+    _bytes -= packet->length - packet->consumed;
     updateMarks();
-    if (m_low)
-        m_canWrite = true;
+    if (_low)
+        _canWrite = true;
     return packet;
 }
 
 void PcmQueue::clear()
 {
-    CAutoLock guard(m_lock);
-    for (PcmPacket* packet : m_packets)
+    AutoLock guard(_lock);
+    for (PcmPacket* packet : _packets)
         PcmPacket::destroy(packet);
-    m_packets.clear();
-    m_bytes = 0;
-    m_canWrite = true;
-    m_full = false;
-    m_low = true;
+    _packets.clear();
+    _bytes = 0;
+    _canWrite = true;
+    _full = false;
+    _low = true;
 }
 
-int32_t PcmQueue::bytes() const { CAutoLock guard(m_lock); return m_bytes; }
-int32_t PcmQueue::target() const { CAutoLock guard(m_lock); return m_target; }
-int32_t PcmQueue::margin() const { CAutoLock guard(m_lock); return m_margin; }
-bool PcmQueue::canWrite() const { CAutoLock guard(m_lock); return m_canWrite; }
-bool PcmQueue::full() const { CAutoLock guard(m_lock); return m_full; }
-bool PcmQueue::low() const { CAutoLock guard(m_lock); return m_low; }
+int32_t PcmQueue::bytes() const { AutoLock guard(_lock); return _bytes; }
+int32_t PcmQueue::target() const { AutoLock guard(_lock); return _target; }
+int32_t PcmQueue::margin() const { AutoLock guard(_lock); return _margin; }
+bool PcmQueue::canWrite() const { AutoLock guard(_lock); return _canWrite; }
+bool PcmQueue::full() const { AutoLock guard(_lock); return _full; }
+bool PcmQueue::low() const { AutoLock guard(_lock); return _low; }
+
+}  // namespace musicplayer

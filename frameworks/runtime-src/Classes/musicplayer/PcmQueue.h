@@ -1,9 +1,11 @@
 #pragma once
 
-#include "extensions/platform/utils/CriticalSection.h"
+#include "musicplayer/net/CriticalSection.h"
 
 #include <cstdint>
 #include <list>
+
+namespace musicplayer {
 
 // One block of PCM handed from the decoder thread to the player thread.
 struct PcmPacket {
@@ -41,12 +43,14 @@ public:
 private:
     void updateMarks();
 
-    int32_t m_margin = 0;
-    int32_t m_bytes = 0;
-    int32_t m_target = 0;
-    bool m_canWrite = true;
-    bool m_full = false;
-    bool m_low = true;
-    mutable CCriticalSection m_lock;
-    std::list<PcmPacket*> m_packets;
+    int32_t _margin = 0;
+    int32_t _bytes = 0;
+    int32_t _target = 0;
+    bool _canWrite = true;
+    bool _full = false;
+    bool _low = true;
+    mutable CriticalSection _lock;
+    std::list<PcmPacket*> _packets;
 };
+
+}  // namespace musicplayer

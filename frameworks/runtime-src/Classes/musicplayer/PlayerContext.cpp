@@ -1,13 +1,14 @@
 #include "PlayerContext.h"
 
-#include "MP3Decoder.h"
 #include "PlayerInterfaces.h"
 #include "PlayerLog.h"
 
-#include "extensions/platform/utils/Runnable.h"
-#include "extensions/platform/utils/Utils.h"
+#include "musicplayer/net/Runnable.h"
+#include "musicplayer/net/Utils.h"
 
 #include <algorithm>
+
+namespace musicplayer {
 
 namespace {
 
@@ -16,10 +17,11 @@ constexpr int kDrainPollMs = 5;
 
 }  // namespace
 
-PlayerContext::PlayerContext(PlayObserver* playObserver, int32_t durationOverride)
+PlayerContext::PlayerContext(PlayObserver* playObserver, int32_t durationOverride, DecoderMaker makeDecoder)
     : observer(playObserver),
-      m_state(kUnfinished | (uint32_t(kStopped) << kPlayStateShift) | (1u << kReferencesShift)),
-      m_durationOverride(durationOverride)
+      _state(kUnfinished | (uint32_t(kStopped) << kPlayStateShift) | (1u << kReferencesShift)),
+      _durationOverride(durationOverride),
+      _makeDecoder(makeDecoder)
 {
 }
 
@@ -40,27 +42,27 @@ void PlayerContext::raise(int code, int param, void* source)
 
 void PlayerContext::setPlayState(uint32_t state)
 {
-    uint32_t old = m_state.load();
+    uint32_t old = _state.load();
     uint32_t mask = 0xFFu << kPlayStateShift;
-    while (!m_state.compare_exchange_weak(old, (old & ~mask) | (state << kPlayStateShift))) {
+    while (!_state.compare_exchange_weak(old, (old & ~mask) | (state << kPlayStateShift))) {
     }
 }
 
 void PlayerContext::addReference(int delta)
 {
-    CAutoLock guard(m_lock);
+    AutoLock guard(_lock);
     if (delta > 0)
-        m_state.fetch_add(uint32_t(delta) << kReferencesShift);
+        _state.fetch_add(uint32_t(delta) << kReferencesShift);
     else
-        m_state.fetch_sub(uint32_t(-delta) << kReferencesShift);
+        _state.fetch_sub(uint32_t(-delta) << kReferencesShift);
 }
 
 void PlayerContext::release()
 {
     bool last;
     {
-        CAutoLock guard(m_lock);
-        m_state.fetch_sub(1u << kReferencesShift);
+        AutoLock guard(_lock);
+        _state.fetch_sub(1u << kReferencesShift);
         last = references() == 0;
     }
     if (last)
@@ -84,7 +86,7 @@ void PlayerContext::open(BaseMediaProvider* mediaProvider, BaseOutputDevice* out
         clear(kAcknowledgeMode);
         set(kOutputEnabled);
     }
-    decoder = createDecoderForProvider(provider);
+    decoder = _makeDecoder(provider);
     if (!decoder) {
         playerLog("can not find decoder for media:%s,fmt:%d", provider->path.c_str(), provider->format);
         raise(kEventNoDecoder, 0, provider);
@@ -102,7 +104,7 @@ void PlayerContext::open(BaseMediaProvider* mediaProvider, BaseOutputDevice* out
     }
     if (!startThread(&PlayerContext::playerThreadEntry, this)) {
         setPlayState(kStopped);
-        m_decoderSignal.signal();
+        _decoderSignal.signal();
         release();
     }
 }
@@ -113,7 +115,7 @@ void PlayerContext::play()
         return;
     clear(kPauseCommand | kStopCommand);
     set(kPlayCommand);
-    m_playerSignal.signal();
+    _playerSignal.signal();
 }
 
 void PlayerContext::pause()
@@ -122,7 +124,7 @@ void PlayerContext::pause()
         return;
     clear(kPlayCommand);
     set(kPauseCommand);
-    m_playerSignal.signal();
+    _playerSignal.signal();
 }
 
 void PlayerContext::stop(bool byOwner)
@@ -135,7 +137,7 @@ void PlayerContext::stop(bool byOwner)
         provider->abort = true;
     clear(kPlayCommand | kPauseCommand | kSeekRequest);
     set(kStopCommand);
-    m_playerSignal.signal();
+    _playerSignal.signal();
 }
 
 void PlayerContext::seek(int ms)
@@ -144,7 +146,7 @@ void PlayerContext::seek(int ms)
     set(kSeekRequest);
     if (decoder && decoder->duration != 0) {
         provider->abort = true;
-        m_decoderSignal.signal();
+        _decoderSignal.signal();
     }
 }
 
@@ -153,17 +155,17 @@ void PlayerContext::seekDone(int ms)
     playerDebug("seek over:%d", ms);
     queue.clear();
     {
-        CAutoLock guard(m_lock);
-        m_unacknowledgedBytes = 0;
-        m_position = ms;
+        AutoLock guard(_lock);
+        _unacknowledgedBytes = 0;
+        _position = ms;
     }
     raise(kEventSeekDone, ms, nullptr);
 }
 
 int PlayerContext::getDuration() const
 {
-    if (m_durationOverride != 0)
-        return m_durationOverride;
+    if (_durationOverride != 0)
+        return _durationOverride;
     return decoder ? decoder->duration : 0;
 }
 
@@ -180,27 +182,27 @@ int PlayerContext::getError() const
 
 double PlayerContext::getPosition() const
 {
-    CAutoLock guard(m_lock);
-    return m_position;
+    AutoLock guard(_lock);
+    return _position;
 }
 
 void PlayerContext::acknowledge(int bytes, bool written)
 {
-    CAutoLock guard(m_lock);
+    AutoLock guard(_lock);
     bool ackMode = test(kAcknowledgeMode);
     if (ackMode && written) {
-        m_unacknowledgedBytes += bytes;
+        _unacknowledgedBytes += bytes;
         return;
     }
     if (!ackMode && !written)
         return;
     if (ackMode)
-        m_unacknowledgedBytes -= bytes;
+        _unacknowledgedBytes -= bytes;
     if (decoder && decoder->byteRate > 0) {
-        m_position += bytes * 1000.0 / decoder->byteRate;
+        _position += bytes * 1000.0 / decoder->byteRate;
         double duration = getDuration();
-        if (m_position > duration)
-            m_position = duration;
+        if (_position > duration)
+            _position = duration;
     }
 }
 
@@ -212,7 +214,7 @@ void PlayerContext::setOutputEnabled(bool on)
         set(kOutputEnabled);
     else
         clear(kOutputEnabled);
-    m_playerSignal.signal();
+    _playerSignal.signal();
 }
 
 int PlayerContext::pushPcm(const void* data, int length)
@@ -224,7 +226,7 @@ int PlayerContext::pushPcm(const void* data, int length)
     if (test(kBuffering)) {
         int64_t high = int64_t(queue.target()) + queue.margin();
         int64_t percent = high > 0 ? int64_t(queue.bytes()) * 100 / high : 100;
-        m_bufferPercent.store(int32_t(std::min<int64_t>(100, percent)));
+        _bufferPercent.store(int32_t(std::min<int64_t>(100, percent)));
     }
     playerTrace("len:%d", length);
     if (!queue.full())
@@ -233,7 +235,7 @@ int PlayerContext::pushPcm(const void* data, int length)
         clear(kBuffering);
         set(kBufferReady);
         playerDebug("notify player wait.");
-        m_playerSignal.signal();
+        _playerSignal.signal();
     }
     // Once the player thread has ended nobody would wake us; a pending seek
     // is taken in the input step, so the decoder must get back there while
@@ -241,7 +243,7 @@ int PlayerContext::pushPcm(const void* data, int length)
     if (playState() == kStopped || test(kSeekRequest))
         return length;
     playerTrace("decode wait begin.");
-    m_decoderSignal.wait();
+    _decoderSignal.wait();
     playerTrace("decode wait end.");
     return length;
 }
@@ -249,8 +251,8 @@ int PlayerContext::pushPcm(const void* data, int length)
 bool PlayerContext::waitDeviceOpen()
 {
     set(kMediaOpened | kOpenCommand);
-    m_playerSignal.signal();
-    m_decoderSignal.wait();
+    _playerSignal.signal();
+    _decoderSignal.wait();
     return true;
 }
 
@@ -288,7 +290,7 @@ void PlayerContext::decoderThread()
     clear(kBuffering);
     set(kBufferReady);
     playerDebug("notify player wait.");
-    m_playerSignal.signal();
+    _playerSignal.signal();
     playerDebug("decoder thread exit.");
 }
 
@@ -303,10 +305,10 @@ void PlayerContext::beginBuffering(bool& beginNotified, bool wakeDecoder)
         clear(kBuffering);
         set(kBufferReady);
     }
-    m_bufferPercent.store(0);
+    _bufferPercent.store(0);
     playerDebug("notify begin buffering.");
     if (wakeDecoder)
-        m_decoderSignal.signal();
+        _decoderSignal.signal();
     raise(kEventBufferingBegin, 0, nullptr);
     beginNotified = true;
 }
@@ -324,7 +326,7 @@ void PlayerContext::playerThread()
     if (test(kDeviceOpen))
         device->close();
     setPlayState(kStopped);
-    m_decoderSignal.signal();
+    _decoderSignal.signal();
     int unfinished = test(kUnfinished) ? 1 : 0;
     int byOwner = test(kStoppedByOwner) ? 1 : 0;
     // Every track ends with this; only one cut short by something other than
@@ -348,23 +350,29 @@ bool PlayerContext::playRound(bool& beginNotified)
     if (playState() == kPaused || test(kBuffering)) {
         if (test(kDecodeFinished) && queue.bytes() == 0) {
             endBuffering(beginNotified);
+            // The last buffers wait in the paused output: the track ends
+            // only once they have played, after the next play command.
+            if (playState() == kPaused && outputHoldsBuffers()) {
+                _playerSignal.wait();
+                return true;
+            }
             clear(kUnfinished);
             playerDebug("decode over,play over,exit.");
             return false;
         }
         playerTrace("player wait begin.");
-        m_playerSignal.wait();
+        _playerSignal.wait();
         playerTrace("player wait end.");
     } else {
         if (!test(kOutputEnabled)) {
-            m_playerSignal.wait();
+            _playerSignal.wait();
             if (!test(kOutputEnabled))
                 return true;
         }
         PcmPacket* packet = queue.pop();
         if (queue.canWrite() && !test(kDecodeFinished)) {
             playerTrace("notify decode wait,len:%d", queue.bytes());
-            m_decoderSignal.signal();
+            _decoderSignal.signal();
         }
         if (packet) {
             playerTrace("get a packet.");
@@ -378,11 +386,7 @@ bool PlayerContext::playRound(bool& beginNotified)
             PcmPacket::destroy(packet);
             acknowledge(accepted, true);
         } else if (test(kDecodeFinished)) {
-            int64_t unacknowledged;
-            {
-                CAutoLock guard(m_lock);
-                unacknowledged = m_unacknowledgedBytes;
-            }
+            const int64_t unacknowledged = unacknowledgedBytes();
             if (unacknowledged > 0) {
                 playerTrace("last need ack:%lld", static_cast<long long>(unacknowledged));
                 sleepMs(50);
@@ -407,13 +411,24 @@ bool PlayerContext::playRound(bool& beginNotified)
     return true;
 }
 
+int64_t PlayerContext::unacknowledgedBytes() const
+{
+    AutoLock guard(_lock);
+    return _unacknowledgedBytes;
+}
+
+bool PlayerContext::outputHoldsBuffers() const
+{
+    return test(kDeviceOpen) && (unacknowledgedBytes() > 0 || device->queuedBuffers() > 0);
+}
+
 void PlayerContext::endBuffering(bool& beginNotified)
 {
     if (!test(kBufferReady) || !beginNotified)
         return;
     playerDebug("notify end buffering.");
     clear(kBufferReady);
-    m_bufferPercent.store(100);
+    _bufferPercent.store(100);
     beginNotified = false;
     raise(kEventBufferingEnd, 0, nullptr);
 }
@@ -447,7 +462,7 @@ void PlayerContext::processCommand()
             playerLog("open device failed!");
             stop(false);
         }
-        m_decoderSignal.signal();
+        _decoderSignal.signal();
         if (!test(kDeviceOpen))
             return;
     }
@@ -465,3 +480,5 @@ void PlayerContext::processCommand()
         carryOutStop();
     }
 }
+
+}  // namespace musicplayer

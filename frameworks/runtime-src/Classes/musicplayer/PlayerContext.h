@@ -1,21 +1,39 @@
 #pragma once
 
 #include "PcmQueue.h"
+#include "PlayerInterfaces.h"
 
-#include "extensions/platform/utils/Condition.h"
-#include "extensions/platform/utils/CriticalSection.h"
+#include "musicplayer/net/Condition.h"
+#include "musicplayer/net/CriticalSection.h"
 
 #include <atomic>
 #include <cstdint>
 
-class BaseMediaDecoder;
-class BaseMediaProvider;
-class BaseOutputDevice;
-class PlayObserver;
+namespace musicplayer {
 
 // The state one playback's owner, decoder thread and player thread share.
 // Reference counted: the owner's handle and each running thread hold one
 // reference, and the last release destroys it with its plug-ins.
+//
+// Which thread may call what:
+// - owner (the MediaPlayer's holder, the game's main thread for a script's
+//   player): open (which raises events 0 and 1 itself), play, pause,
+//   stop(true), seek, acknowledge(bytes, false), setOutputEnabled, release
+//   and the getters. Commands only set state bits and wake the player
+//   thread; they never block on the other threads.
+// - decoder thread (started by open): decoder->open, decode and the
+//   provider's reads; pushPcm (blocks while the queue is full), waitDeviceOpen,
+//   seekDone (event 7), stop(false) and raise (event 5).
+// - player thread (started by open): processCommand and playRound, the only
+//   caller of every device operation; acknowledge(bytes, true) and raise
+//   (events 8, 9, 10).
+// - sink thread (the PCM sink's completion thread): only retires buffers
+//   inside the output device; it never calls the context.
+// - network thread: the download provider's completion callback raises
+//   event 11; nothing else of the context runs there.
+// The state bits are atomic and may be read on any thread; _lock guards the
+// position and the unacknowledged bytes; the queue has its own lock. The
+// observer's onPlayEvent runs on whichever thread raises.
 class PlayerContext {
 public:
     enum StateBit : uint32_t {
@@ -40,7 +58,7 @@ public:
     enum PlayState : uint32_t { kPlaying = 1, kPaused = 2, kStopped = 3 };
     static constexpr int32_t kDefaultPacketSize = 4096;
 
-    PlayerContext(PlayObserver* observer, int32_t durationOverride);
+    PlayerContext(PlayObserver* observer, int32_t durationOverride, DecoderMaker makeDecoder);
     PlayerContext(const PlayerContext&) = delete;
     PlayerContext& operator=(const PlayerContext&) = delete;
 
@@ -62,14 +80,14 @@ public:
     int getDuration() const;
     int getError() const;
     double getPosition() const;
-    int getBufferPercent() const { return m_bufferPercent.load(); }
+    int getBufferPercent() const { return _bufferPercent.load(); }
     void raise(int code, int param, void* source);
 
-    bool test(uint32_t bits) const { return (m_state.load() & bits) != 0; }
-    void set(uint32_t bits) { m_state.fetch_or(bits); }
-    void clear(uint32_t bits) { m_state.fetch_and(~bits); }
-    uint32_t playState() const { return (m_state.load() >> kPlayStateShift) & 0xFF; }
-    int references() const { return int((m_state.load() >> kReferencesShift) & 0xFF); }
+    bool test(uint32_t bits) const { return (_state.load() & bits) != 0; }
+    void set(uint32_t bits) { _state.fetch_or(bits); }
+    void clear(uint32_t bits) { _state.fetch_and(~bits); }
+    uint32_t playState() const { return (_state.load() >> kPlayStateShift) & 0xFF; }
+    int references() const { return int((_state.load() >> kReferencesShift) & 0xFF); }
 
     int32_t seekTarget = 0;
     std::atomic<int32_t> packetSize{kDefaultPacketSize};
@@ -95,15 +113,22 @@ private:
     void carryOutStop();
     void beginBuffering(bool& beginNotified, bool wakeDecoder);
     void endBuffering(bool& beginNotified);
+    int64_t unacknowledgedBytes() const;
+    // Written buffers not yet played (or, in acknowledge mode, not yet
+    // acknowledged): closing the device now would drop them.
+    bool outputHoldsBuffers() const;
     void setPlayState(uint32_t state);
     void addReference(int delta);
 
-    std::atomic<uint32_t> m_state;
-    int32_t m_durationOverride;
-    std::atomic<int32_t> m_bufferPercent{100};
-    int64_t m_unacknowledgedBytes = 0;
-    double m_position = 0.0;
-    mutable CCriticalSection m_lock;
-    CSignal m_decoderSignal;
-    CSignal m_playerSignal;
+    std::atomic<uint32_t> _state;
+    int32_t _durationOverride;
+    DecoderMaker _makeDecoder;
+    std::atomic<int32_t> _bufferPercent{100};
+    int64_t _unacknowledgedBytes = 0;
+    double _position = 0.0;
+    mutable CriticalSection _lock;
+    Signal _decoderSignal;
+    Signal _playerSignal;
 };
+
+}  // namespace musicplayer

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "extensions/platform/utils/IOBuffer.h"
+#include "musicplayer/net/IOBuffer.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+
+namespace musicplayer {
 
 class PlayerContext;
 
@@ -30,6 +32,11 @@ enum PlayEvent : int32_t {
     kEventPlaybackOver = 10,
     kEventDownloadComplete = 11,
 };
+
+class BaseMediaDecoder;
+class BaseMediaProvider;
+// Makes the decoder for a provider's medium; null when none can read it.
+using DecoderMaker = BaseMediaDecoder* (*)(BaseMediaProvider* provider);
 
 // Receives a player's events on whichever thread raises them. `source` is
 // valid only during the call.
@@ -126,3 +133,5 @@ public:
     // of a track waits for these first.
     virtual int queuedBuffers() const { return 0; }
 };
+
+}  // namespace musicplayer

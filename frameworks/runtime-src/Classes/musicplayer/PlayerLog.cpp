@@ -7,6 +7,8 @@
 
 #include "foundation/Log.h"
 
+namespace musicplayer {
+
 namespace {
 
 std::atomic<int> s_trace{-1};
@@ -57,3 +59,5 @@ void playerTrace(const char* format, ...)
 }
 
 void setPlayerTrace(bool on) { s_trace.store(on ? 1 : 0); }
+
+}  // namespace musicplayer

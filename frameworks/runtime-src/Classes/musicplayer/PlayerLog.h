@@ -1,5 +1,7 @@
 #pragma once
 
+namespace musicplayer {
+
 // The player's diagnostics go to the engine's log, one line each: failures
 // at the default level, the steps of each track at debug level only, so a
 // track that plays cleanly prints nothing.
@@ -9,3 +11,5 @@ void playerDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // (TUNEBRIM_PLAYER_TRACE set in the environment, or setPlayerTrace).
 void playerTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void setPlayerTrace(bool on);
+
+}  // namespace musicplayer

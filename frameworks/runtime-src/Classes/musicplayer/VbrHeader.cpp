@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace musicplayer {
+
 namespace {
 
 uint32_t readBigEndian(const uint8_t* p, int bytes)
@@ -165,3 +167,5 @@ int64_t vbrSeekOffset(const VbrHeader& header, int ms, int durationMs, int64_t a
         return int64_t(double(audioBytes) / durationMs * ms);
     }
 }
+
+}  // namespace musicplayer

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace musicplayer {
+
 // What a Xing, Info or VBRI header at the stream's first frame tells.
 struct VbrHeader {
     enum Type : int32_t { kNone = 0, kXing = 1, kVbri = 2 };
@@ -35,3 +37,5 @@ constexpr int64_t kSeekRefused = -2;    // no usable duration or table: the posi
 // Byte offset into the audio for `ms` from the header's table (or the
 // constant bit rate without one), or one of the codes above.
 int64_t vbrSeekOffset(const VbrHeader& header, int ms, int durationMs, int64_t audioBytes);
+
+}  // namespace musicplayer

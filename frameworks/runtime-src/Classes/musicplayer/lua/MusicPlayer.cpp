@@ -8,11 +8,15 @@
 #include "musicplayer/MediaPlayer.h"
 #include "musicplayer/PlayerLog.h"
 
-#include "extensions/platform/utils/Network.h"
+#include "musicplayer/net/Network.h"
 #include "foundation/Log.h"
+#include "foundation/ScriptSupport.h"
 #include "platform/FileUtils.h"
+#include "scripting/lua/ScriptHandlerMgr.h"
 
 #include <unordered_map>
+
+namespace musicplayer {
 
 namespace {
 
@@ -25,6 +29,25 @@ std::unordered_map<uint64_t, MusicPlayer*>& livePlayers()
 
 uint64_t s_lastGeneration = 0;
 bool s_networkStarted = false;
+
+// Delivers the event to the handler that the player holds now, unless the
+// generation is no longer the player's.
+void sendPlayEventToLua(int code, int param, uint64_t generation)
+{
+    MusicPlayer* player = MusicPlayer::findByGeneration(generation);
+    if (!player)
+        return;
+    int handler = brim::ScriptHandlerMgr::getInstance()->getObjectHandler(
+        player, brim::ScriptHandlerMgr::HandlerType::MUSIC_PLAYER_EVENT);
+    if (handler == 0)
+        return;
+    brim::ScriptEngineProtocol* engine = brim::ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!engine)
+        return;
+    brim::CommonScriptEventData data(handler, formatPlayEvent(code, param).c_str());
+    brim::ScriptEvent event(brim::kCommonEvent, &data);
+    engine->sendEvent(&event);
+}
 
 }  // namespace
 
@@ -39,7 +62,7 @@ MusicPlayer::~MusicPlayer()
 {
     // A script that did not retain its player loses it at the end of the
     // frame, and the music stops with it: say so rather than go quiet.
-    if (m_player && m_player->isPlaying())
+    if (_player && _player->isPlaying())
         brim::log("MusicPlayer: released while playing, so the music stops; retain the player "
                   "(player:retain()) for as long as it plays");
     dropPlayer();
@@ -53,40 +76,40 @@ MusicPlayer* MusicPlayer::findByGeneration(uint64_t generation)
 
 void MusicPlayer::dropPlayer()
 {
-    if (m_generation)
-        livePlayers().erase(m_generation);
+    if (_generation)
+        livePlayers().erase(_generation);
     // Deleting the handle stops the player as its owner; the threads end on
     // their own and the last of them frees the context.
-    delete m_player;
-    m_player = nullptr;
+    delete _player;
+    _player = nullptr;
 }
 
 void MusicPlayer::open(BaseMediaProvider* provider, bool deleteOnClose)
 {
     dropPlayer();
-    m_generation = ++s_lastGeneration;
-    livePlayers()[m_generation] = this;
+    _generation = ++s_lastGeneration;
+    livePlayers()[_generation] = this;
     provider->deleteOnClose = deleteOnClose;
-    m_player = new MediaPlayer(new PlayObserverImp(this, m_generation));
-    m_player->open(provider, new BaseOutputDeviceImp(), false);
+    _player = new MediaPlayer(new PlayObserverImp(&sendPlayEventToLua, _generation));
+    _player->open(provider, new BaseOutputDeviceImp(), false);
 }
 
 void MusicPlayer::play()
 {
-    if (m_player)
-        m_player->play();
+    if (_player)
+        _player->play();
 }
 
 void MusicPlayer::pause()
 {
-    if (m_player)
-        m_player->pause();
+    if (_player)
+        _player->pause();
 }
 
 void MusicPlayer::stop()
 {
-    if (m_player)
-        m_player->stop();
+    if (_player)
+        _player->stop();
 }
 
 BaseMediaProvider* openDownloadProvider(const std::string& url, const std::string& cachePath)
@@ -94,8 +117,8 @@ BaseMediaProvider* openDownloadProvider(const std::string& url, const std::strin
     if (!s_networkStarted) {
         s_networkStarted = true;
         playerDebug("init network...");
-        CNetwork* network = CNetwork::instance();
-        network->configure(false, CNetwork::kTypePlain);
+        Network* network = Network::instance();
+        network->configure(false, Network::kTypePlain);
         if (network->isIdle())
             network->start();
     }
@@ -123,3 +146,5 @@ BaseMediaProvider* createMediaProvider(const std::string& url, const std::string
         return openDownloadProvider(url, cachePath);
     return openLocalProvider(brim::FileUtils::getInstance()->fullPathForFilename(url));
 }
+
+}  // namespace musicplayer

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace musicplayer {
+
 class BaseMediaProvider;
 class MediaPlayer;
 class PlayObserver;
@@ -23,9 +25,9 @@ public:
     void pause();
     void stop();
 
-    bool hasPlayer() const { return m_player != nullptr; }
+    bool hasPlayer() const { return _player != nullptr; }
     // Names the current player's events; 0 before the first open.
-    uint64_t generation() const { return m_generation; }
+    uint64_t generation() const { return _generation; }
 
     // The live player whose current generation this is, else null: events
     // of a superseded or destroyed player find none.
@@ -35,8 +37,8 @@ private:
     MusicPlayer() = default;
     void dropPlayer();
 
-    MediaPlayer* m_player = nullptr;
-    uint64_t m_generation = 0;
+    MediaPlayer* _player = nullptr;
+    uint64_t _generation = 0;
 };
 
 // The provider for a url: a download for "http://" urls (cachePath names its
@@ -45,3 +47,5 @@ private:
 BaseMediaProvider* createMediaProvider(const std::string& url, const std::string& cachePath);
 BaseMediaProvider* openDownloadProvider(const std::string& url, const std::string& cachePath);
 BaseMediaProvider* openLocalProvider(const std::string& path);
+
+}  // namespace musicplayer

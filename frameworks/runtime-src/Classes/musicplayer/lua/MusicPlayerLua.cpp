@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace musicplayer {
+
 namespace {
 
 constexpr const char* kLuaClass = "zemra.MusicPlayer";
@@ -135,3 +137,5 @@ int registerZemraModule(lua_State* L)
     tolua_endmodule(L);
     return 1;
 }
+
+}  // namespace musicplayer

@@ -5,22 +5,24 @@
 #include <cstdint>
 #include <string>
 
-class MusicPlayer;
+namespace musicplayer {
+
+// Main thread: delivers one event of the player with this generation.
+using PlayEventDelivery = void (*)(int code, int param, uint64_t generation);
 
 // Hands each event of a script's player to the main thread, tagged with the
 // player's generation.
 class PlayObserverImp : public PlayObserver {
 public:
-    PlayObserverImp(MusicPlayer* player, uint64_t generation) : m_player(player), m_generation(generation) {}
+    PlayObserverImp(PlayEventDelivery deliver, uint64_t generation) : _deliver(deliver), _generation(generation) {}
     void onPlayEvent(int code, int param, void* source) override;
 
 private:
-    MusicPlayer* m_player;
-    uint64_t m_generation;
+    PlayEventDelivery _deliver;
+    uint64_t _generation;
 };
 
 // The event text the script's handler receives.
 std::string formatPlayEvent(int code, int param);
-// Main thread: delivers the event to the handler that the player holds now,
-// unless the generation is no longer the player's.
-void sendPlayEventToLua(int code, int param, uint64_t generation);
+
+}  // namespace musicplayer

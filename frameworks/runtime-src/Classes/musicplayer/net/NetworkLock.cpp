@@ -1,0 +1,11 @@
+#include "NetworkLock.h"
+
+namespace musicplayer {
+
+CriticalSection& globalNetworkLock()
+{
+    static CriticalSection lock;
+    return lock;
+}
+
+}  // namespace musicplayer
