@@ -219,7 +219,10 @@ void Bone::updateColor()
     if (!display) {
         return;
     }
-    const auto tinted = [](int displayed, int keyed) { return static_cast<uint8_t>(displayed * keyed / 255); };
+    // In 64 bits: a key frame's channel is whatever int the file or the tween held.
+    const auto tinted = [](int displayed, int keyed) {
+        return static_cast<uint8_t>(int64_t(displayed) * keyed / 255);
+    };
     display->setColor(Color3B(tinted(_displayedColor.r, _tweenData->_r), tinted(_displayedColor.g, _tweenData->_g),
                               tinted(_displayedColor.b, _tweenData->_b)));
     display->setOpacity(tinted(_displayedOpacity, _tweenData->_a));
