@@ -1,7 +1,8 @@
-// Every fuzz target of an area, run once over a few fixed inputs and each
-// file of its seed corpus, as the libFuzzer build would start it. A target
-// that no longer builds fails the build; one that crashes, over-reads (in
-// the sanitizer build) or hangs on its seeds fails here.
+// Every fuzz target of an area, run once over a few fixed inputs, the
+// inputs fuzzing found to stop it and each file of its seed corpus, as the
+// libFuzzer build would start it. A target that no longer builds fails the
+// build; one that crashes, over-reads (in the sanitizer build) or hangs on
+// its seeds fails here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +85,9 @@ TEST_P(SeedCorpus, RunsEachFixedInputAndSeedOnce)
     const FuzzEntry& entry = GetParam();
     const std::vector<std::string> inputs = fixedInputs();
     for (size_t i = 0; i < inputs.size(); ++i) runOnce(entry, inputs[i], "fixed input " + std::to_string(i));
+    if (*entry.found) {
+        for (const fs::path& input : seedFiles(entry.found)) runOnce(entry, readFile(input), input.string());
+    }
     if (!*entry.corpus) return;
     ASSERT_TRUE(fs::is_directory(entry.corpus)) << "no seed folder " << entry.corpus;
     const std::vector<fs::path> seeds = seedFiles(entry.corpus);

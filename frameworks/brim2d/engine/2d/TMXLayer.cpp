@@ -8,6 +8,7 @@
 #include "2d/TMXLayerRules.h"
 #include "director/Director.h"
 #include "foundation/Log.h"
+#include "foundation/NumberConversion.h"
 #include "foundation/math/Mat4.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
@@ -136,7 +137,7 @@ Vec2 TMXLayer::getPositionAt(const Vec2& pos)
             break;
         case kTMXOrientationHex: {
             // Odd columns sit half a tile lower.
-            const int column = int(pos.x);
+            const int column = truncateToInt(pos.x);
             const float shift = column > 0 && column % 2 == 1 ? tileHeight * -0.5f : 0.0f;
             position = Vec2(tileWidth * pos.x * 3 * 0.25f, (height - pos.y - 1) * tileHeight + shift);
             break;

@@ -6,6 +6,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/TMXXMLParser.h"
+#include "foundation/NumberConversion.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 
@@ -51,11 +52,12 @@ int TMXVertexZ::forTile(int orientation, const Size& layerSize, const Vec2& pos)
     }
     switch (orientation) {
         case kTMXOrientationIso: {
-            const int farthest = int(layerSize.width + layerSize.height);
-            return int(-(float(farthest) - (pos.x + pos.y)));
+            // A script's position can be far outside the map.
+            const int farthest = truncateToInt(layerSize.width + layerSize.height);
+            return truncateToInt(-(float(farthest) - (pos.x + pos.y)));
         }
         case kTMXOrientationOrtho:
-            return int(-(layerSize.height - pos.y));
+            return truncateToInt(-(layerSize.height - pos.y));
         default:
             return 0;
     }
