@@ -441,6 +441,55 @@ TEST_F(PhysicsScripts, JointPlacesAndLimitsTooFarAwayAreRefused) {
     EXPECT_EQ(eval("groove:getAnchr2().x"), "1000");
 }
 
+// A separate handler that puts back the node of a body as it leaves the
+// world: the world lists the body again, and its library side is simulated.
+TEST_F(PhysicsScripts, ABodyPutBackWhileItLeavesStaysInTheWorldAndTheSpace) {
+    ASSERT_EQ(run("floor = placed(cc.PhysicsBody:createBox({width = 400, height = 20}), 0, -10)\n"
+                  "floor:setDynamic(false); floor:setContactTestBitmask(-1)\n"
+                  "function putBack(body)\n"
+                  "  local node = body:getNode(); node:removeFromParent(); scene:addChild(node)\n"
+                  "end\n"
+                  "listener = cc.EventListenerPhysicsContact:create()\n"
+                  "listener:registerScriptHandler(function() if back then local b = back; back = nil; putBack(b) end end,"
+                  " 56)"),
+              "");
+    listen("listener");
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* body;
+    };
+    const Case cases[] = {
+        // The handler runs inside removeBody, before it has let the body go.
+        {"removed outside a step",
+         "box = placed(cc.PhysicsBody:createBox({width = 10, height = 10}), 0, 6); box:setContactTestBitmask(-1)\n"
+         "steps(30); back = box; world:removeBody(box)",
+         "box"},
+        // Both removals wait for the next update; the first one's separation puts the second back.
+        {"two removed inside a query",
+         "first = placed(cc.PhysicsBody:createBox({width = 10, height = 10}), 0, 6); first:setContactTestBitmask(-1)\n"
+         "second = placed(cc.PhysicsBody:createBox({width = 10, height = 10}), 100, 100)\n"
+         "steps(30); back = second\n"
+         "world:queryPoint(function() world:removeBody(first); world:removeBody(second); return false end, {x = 0, y = 5})",
+         "second"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        ASSERT_EQ(run(each.script), "");
+        // Lifted clear of the floor, a simulated body falls and its node follows.
+        ASSERT_EQ(run(std::string("local node = ") + each.body + ":getNode(); node:setPosition(200, 100); steps(10)"),
+                  "");
+        EXPECT_EQ(eval("back"), "nil") << "the handler ran";
+        const std::string body = each.body;
+        EXPECT_EQ(eval(body + ":getWorld() == world"), "true");
+        EXPECT_EQ(eval("(function() for _, b in ipairs(world:getAllBodies()) do if b == " + body +
+                       " then return true end end end)()"),
+                  "true");
+        EXPECT_EQ(eval(body + ":getNode():getPositionY() < 99"), "true") << "the body falls";
+        run("world:removeAllBodies(); back = nil; placed(floor, 0, -10)");
+    }
+}
+
 // Joints are not reference counted: one the world or a body deleted must
 // not be reached through the userdata a script kept.
 TEST_F(PhysicsScripts, AJointKeptPastItsDeathAnswersNothing) {
