@@ -392,6 +392,11 @@ for _, owner in ipairs(owners) do
     -- frames (the Director's and the application's) come back to the usual
     -- rate.
     director:setAnimationInterval(1 / 60)
+    -- So is a world the calls stopped or slowed: its bodies and joints are
+    -- stepped in the frames all the same.
+    local world = physicsScene:getPhysicsWorld()
+    world:setSpeed(1)
+    world:setUpdateRate(1)
     shared.stepUntilDrawn()
     pcall(function()
       stage:stopAllActions()
