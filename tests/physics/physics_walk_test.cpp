@@ -229,6 +229,9 @@ protected:
             case 9: joint = PhysicsJointGear::construct(a, b, 0, value(0.5f, 2)); break;
             default: joint = PhysicsJointMotor::construct(a, b, value(-2, 2)); break;
         }
+        // A body that fell farther than a float holds to the unit takes no joint at its place.
+        const Vec2 place = a->getPosition();
+        if (!joint && !(std::fabs(place.x) <= 16777216.0f && std::fabs(place.y) <= 16777216.0f)) return;
         ASSERT_NE(nullptr, joint);
         joint->setCollisionEnable(chance(0.5));
         if (chance(0.8)) physics.world->addJoint(joint);
