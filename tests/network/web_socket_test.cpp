@@ -56,9 +56,23 @@ TEST(WebSocketUrlTest, HostAndPortComeFromTheAuthorityOnly)
         EXPECT_EQ(url.path, c.path);
         EXPECT_EQ(url.useTls, c.tls);
     }
-    WebSocketUrl v6;
-    ASSERT_TRUE(parseWebSocketUrl("ws://[::1]:9001", v6));
-    EXPECT_EQ(v6.hostHeader(), "[::1]");
+}
+
+TEST(WebSocketUrlTest, TheHostHeaderCarriesAPortThatIsNotTheSchemesDefault)
+{
+    struct Case {
+        const char* url;
+        const char* host;
+    } cases[] = {
+        {"ws://127.0.0.1:9001/", "127.0.0.1:9001"}, {"ws://h:80/", "h"},    {"ws://h:443/", "h:443"},
+        {"wss://h:443/", "h"},                      {"wss://h:80/", "h:80"}, {"ws://[::1]:9001", "[::1]:9001"},
+        {"wss://[::1]/", "[::1]"},
+    };
+    for (const Case& c : cases) {
+        WebSocketUrl url;
+        ASSERT_TRUE(parseWebSocketUrl(c.url, url)) << c.url;
+        EXPECT_EQ(url.hostHeader(), c.host) << c.url;
+    }
 }
 
 TEST(WebSocketUrlTest, UnreadableAuthoritiesAreRefused)
