@@ -39,7 +39,7 @@ protected:
     {
         // The handlers read the global: one that captured its connection would
         // keep it from the collector through the handler registry.
-        run("events = {}\n"
+        run("events = {}; closedWith = nil\n"
             "function watch(ws)\n"
             "  for kind, name in pairs({[0] = 'open', 'message', 'close', 'error'}) do\n"
             "    ws:registerScriptHandler(function(value)\n"
