@@ -76,6 +76,12 @@ protected:
         ASSERT_TRUE(pumpUntil([] { return eventCount() > 0; }));
     }
 
+    /** The server's own callback for the open may run after the client heard the answer. */
+    bool serverChose(const std::string& protocol) const
+    {
+        return WsTestServer::waitFor([&] { return server.protocol() == protocol; });
+    }
+
     WsTestServer server;
 };
 
@@ -86,7 +92,7 @@ TEST_F(LuaWebSocketTest, TheStateIsConnectingAtCreationAndOpenWhenTheOpenHandler
     run("watch(ws)");
     ASSERT_TRUE(pumpUntil([] { return eventCount() > 0; }));
     EXPECT_EQ(event(1), "open::1");
-    EXPECT_EQ(server.protocol(), "default-protocol");
+    EXPECT_TRUE(serverChose("default-protocol")) << server.protocol();
 }
 
 TEST_F(LuaWebSocketTest, ProtocolsComeFromOneNameOrFromTheStringsOfACCArray)
@@ -104,7 +110,7 @@ TEST_F(LuaWebSocketTest, ProtocolsComeFromOneNameOrFromTheStringsOfACCArray)
         run("events = {}");
         connect(c.creation);
         EXPECT_EQ(event(1), "open::1");
-        EXPECT_EQ(server.protocol(), c.chosen);
+        EXPECT_TRUE(serverChose(c.chosen)) << server.protocol();
     }
 }
 

@@ -188,6 +188,12 @@ protected:
         return WsTestServer::waitFor([&] { return server.messages().size() >= n; });
     }
 
+    /** The server's own callback for the open may run after the client heard the answer. */
+    bool serverChose(const std::string& protocol) const
+    {
+        return WsTestServer::waitFor([&] { return server.protocol() == protocol; });
+    }
+
     WsTestServer server;
     RecordingDelegate delegate;
     WebSocket ws;
@@ -201,14 +207,14 @@ TEST_F(WebSocketTest, OpensInTheStateOpenAfterStartingInConnecting)
     EXPECT_EQ(ws.getReadyState(), WebSocket::State::CONNECTING);
     ASSERT_TRUE(frameUntil([&] { return delegate.count("open") > 0; }));
     EXPECT_EQ(delegate.stateAtOpen, int(WebSocket::State::OPEN));
-    EXPECT_EQ(server.protocol(), "default-protocol");
+    EXPECT_TRUE(serverChose("default-protocol")) << server.protocol();
 }
 
 TEST_F(WebSocketTest, TheProtocolListIsOfferedAndTheServerPicksFromIt)
 {
     const std::vector<std::string> protocols = {"chat", "other"};
     openTo(server.url(), &protocols);
-    EXPECT_EQ(server.protocol(), "chat");
+    EXPECT_TRUE(serverChose("chat")) << server.protocol();
 }
 
 TEST_F(WebSocketTest, LongMessagesGoOutIn2048ByteFragmentsAndShortOnesWhole)
