@@ -157,18 +157,9 @@ void LuaMinXmlHttpRequest::storeResponse(HttpResponse* response) {
 }
 
 void LuaMinXmlHttpRequest::storeResponseHead(const std::string& text) {
-    // Line by line, so that every line of a repeated name is kept.
     XmlHttpResponseHead head{{}, std::move(_statusText)};
-    _responseHeaders.clear();
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        parseResponseHeadLine(text.substr(start, end - start), head);
-        for (auto& header : head.headers) _responseHeaders.emplace(header.first, std::move(header.second));
-        head.headers.clear();
-        start = end + 1;
-    }
+    parseResponseHead(text.data(), text.size(), head);
+    _responseHeaders = std::move(head.headers);
     _statusText = std::move(head.statusText);
 }
 

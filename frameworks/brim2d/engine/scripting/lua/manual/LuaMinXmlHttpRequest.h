@@ -85,7 +85,7 @@ private:
     const network::HttpRequest* _awaited = nullptr;
     bool _withCredentials = true;
     // Every line, names in any case, a repeated name's in arrival order.
-    std::multimap<std::string, std::string, HeaderNameLess> _responseHeaders;
+    XmlHttpHeaderMap _responseHeaders;
     std::map<std::string, std::string> _requestHeaders;
 };
 
