@@ -11,6 +11,22 @@
 # window: all run under one display (tools/with-display.sh).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+
+# --one <name> <program> [seed folders...]: one target's run, as the table
+# below starts them. The run's own corpus comes first, where libFuzzer
+# writes what it finds; the seed folders are only read.
+if [ "${1:-}" = "--one" ]; then
+  name="$2" program="$3"
+  shift 3
+  out="$FUZZ_RUNS/$name"
+  rm -rf "$out"
+  mkdir -p "$out/corpus"
+  cd "$out"
+  "$program" -max_total_time="$FUZZ_SECONDS" -timeout=10 -print_final_stats=1 -artifact_prefix="$out/" \
+    corpus "$@" >log.txt 2>&1 || true
+  exit 0
+fi
+
 SECONDS_EACH="${1:-60}"
 PARALLEL="${FUZZ_PARALLEL:-3}"
 BUILD_DIR="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
@@ -46,31 +62,22 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/tools/lsan.supp:print_suppressions=0}"
 
-# fuzz_one <name> <program> [seed folders...]: the run's own corpus comes
-# first, where libFuzzer writes what it finds; the seed folders are read.
-fuzz_one() {
-  local name="$1" program="$2"
-  shift 2
-  local out="$RUNS/$name"
-  rm -rf "$out"
-  mkdir -p "$out/corpus"
-  (cd "$out" && "$program" -max_total_time="$SECONDS_EACH" -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$out/" corpus "$@" >log.txt 2>&1) || true
-}
-export -f fuzz_one
-export RUNS SECONDS_EACH
-
 echo "fuzz.sh: ${#TARGETS[@]} targets, ${SECONDS_EACH} s each, ${PARALLEL} at a time"
-bash "$ROOT/tools/with-display.sh" bash -c \
-  'xargs -P "$1" -L 1 bash -c '"'"'fuzz_one "$@"'"'"' _ < "$2"' _ "$PARALLEL" "$BUILD_DIR/fuzz_targets.txt"
+export FUZZ_RUNS="$RUNS" FUZZ_SECONDS="$SECONDS_EACH"
+mkdir -p "$RUNS"
+# A line ending in a blank would run on into the next one for xargs.
+sed 's/ *$//' "$BUILD_DIR/fuzz_targets.txt" >"$RUNS/targets.txt"
+bash "$ROOT/tools/with-display.sh" \
+  xargs -P "$PARALLEL" -L 1 -a "$RUNS/targets.txt" bash "$ROOT/tools/fuzz.sh" --one
 
-# The last status line holds the executions and the coverage.
+# The final statistics hold the executions, the last status line the coverage.
 printf '%-32s %12s %9s %8s\n' target executions coverage crashes
 for name in "${TARGETS[@]}"; do
   log="$RUNS/$name/log.txt"
-  runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"
-  cov="$(grep -o 'cov: [0-9]*' "$log" | tail -n1 | grep -o '[0-9]*' || true)"
+  runs="$(grep -so 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"
+  [ -n "$runs" ] || runs="$(grep -so '^#[0-9]*' "$log" | tail -n1 | tr -d '#' || true)"
+  cov="$(grep -so 'cov: [0-9]*' "$log" | tail -n1 | grep -o '[0-9]*' || true)"
   crashes="$(find "$RUNS/$name" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
-    -o -name 'oom-*' \) | wc -l)"
+    -o -name 'oom-*' \) 2>/dev/null | wc -l || true)"
   printf '%-32s %12s %9s %8s\n' "$name" "${runs:--}" "${cov:--}" "$crashes"
 done
