@@ -200,19 +200,42 @@ function(brim_add_gtests_per_file prefix)
   endforeach()
 endfunction()
 
+# The absolute path of <source> as <target> lists it: a relative name is
+# the target's folder's, or its build folder's for a generated source.
+function(brim_source_path target source out)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  if(IS_ABSOLUTE ${source})
+    set(path ${source})
+  elseif(EXISTS ${dir}/${source})
+    set(path ${dir}/${source})
+  else()
+    set(path ${binary_dir}/${source})
+  endif()
+  cmake_path(NORMAL_PATH path)
+  set(${out} ${path} PARENT_SCOPE)
+endfunction()
+
 # Whether <source> of <target> may be compiled inside a batch: a C++ file
 # that sets no compile flags of its own and has not opted out with
-# SKIP_UNITY_BUILD_INCLUSION.
+# SKIP_UNITY_BUILD_INCLUSION. The properties are read under the absolute
+# path: a relative name would be read as one in the caller's folder, where
+# no property is set, and a file with options of its own would lose them in
+# a batch.
 function(brim_batchable_source target source out)
   set(${out} FALSE PARENT_SCOPE)
   if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
     return()
   endif()
   get_target_property(dir ${target} SOURCE_DIR)
+  brim_source_path(${target} ${source} path)
+  # A source that another target's batch made a header (the seed tests share
+  # one) is still compiled here, in a batch of this target's.
+  get_property(batched GLOBAL PROPERTY BRIM_BATCHED_SOURCES)
   foreach(property SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY COMPILE_OPTIONS COMPILE_DEFINITIONS
                    COMPILE_FLAGS INCLUDE_DIRECTORIES)
-    get_source_file_property(value ${source} DIRECTORY ${dir} ${property})
-    if(value)
+    get_source_file_property(value ${path} DIRECTORY ${dir} ${property})
+    if(value AND NOT (property STREQUAL "HEADER_FILE_ONLY" AND path IN_LIST batched))
       return()
     endif()
   endforeach()
@@ -247,6 +270,7 @@ function(brim_add_batch target file)
     string(APPEND content "#include \"${relative}\"\n")
     get_target_property(dir ${owner} SOURCE_DIR)
     set_source_files_properties(${path} DIRECTORY ${dir} PROPERTIES HEADER_FILE_ONLY ON)
+    set_property(GLOBAL APPEND PROPERTY BRIM_BATCHED_SOURCES ${path})
   endforeach()
   brim_write_if_changed(${file} "${content}")
   target_sources(${target} PRIVATE ${file})
@@ -258,19 +282,12 @@ endfunction()
 
 # The batchable sources of <target> as entries "<target>|<absolute path>".
 function(brim_batch_entries_of target out)
-  get_target_property(dir ${target} SOURCE_DIR)
-  get_target_property(binary_dir ${target} BINARY_DIR)
   get_target_property(sources ${target} SOURCES)
   set(entries "")
   foreach(source IN LISTS sources)
     brim_batchable_source(${target} ${source} batchable)
     if(batchable)
-      get_source_file_property(generated ${source} DIRECTORY ${dir} GENERATED)
-      if(generated)
-        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${binary_dir})
-      else()
-        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
-      endif()
+      brim_source_path(${target} ${source} path)
       list(APPEND entries "${target}|${path}")
     endif()
   endforeach()
@@ -279,16 +296,22 @@ endfunction()
 
 # brim_add_batches(<name> <size> <entries...>)
 # Splits the entries into batches of at most <size> sources, each going to
-# the owner of its first source; a lone source is left as it is.
+# the owner of its first source; a lone source is left as it is, unless
+# another target's batch made it a header.
 function(brim_add_batches name size)
   set(entries ${ARGN})
   list(LENGTH entries count)
   set(first 0)
   set(index 0)
+  get_property(batched GLOBAL PROPERTY BRIM_BATCHED_SOURCES)
   while(first LESS count)
     math(EXPR remaining "${count} - ${first}")
     if(remaining LESS 2)
-      break()
+      list(GET entries ${first} lone)
+      string(REGEX REPLACE "^[^|]*[|]" "" lone_path "${lone}")
+      if(NOT lone_path IN_LIST batched)
+        break()
+      endif()
     endif()
     list(SUBLIST entries ${first} ${size} batch)
     math(EXPR first "${first} + ${size}")

@@ -13,13 +13,17 @@
 // therefore run twice, alternately: the second round compares them in the
 // same allocator state, the one a game is in once it has freed a block of a
 // few megabytes (a decoded 1,024 x 1,024 image, say: measured, that alone
-// brings the first round to the second's figures). Run with
-// tools/with-display.sh.
+// brings the first round to the second's figures). A third round runs with
+// the thresholds the game host sets at start-up (platform/linux/HeapTuning.h)
+// and ends the output with its frame and faults against the second round's.
+// Run with tools/with-display.sh.
 #include "../support/BenchGLWindow.h"
 #include "../support/FrameTimer.h"
+#include "../support/HeapFaults.h"
 #include "2d/Node.h"
 #include "2d/ParticleSystemQuad.h"
 #include "foundation/AutoreleasePool.h"
+#include "platform/linux/HeapTuning.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
@@ -30,7 +34,6 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cmath>
 #include <cstddef>
@@ -51,26 +54,29 @@ constexpr int kWarmUpFrames = 30;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kTextureSide = 16;
 
-// Each side runs twice, alternately; index 1 is the second round.
-constexpr int kRounds = 2;
+// Each side runs twice, alternately, then once more with the host's heap
+// thresholds; index 1 is the second round, kTunedRound the last.
+constexpr int kRounds = 3;
+constexpr int kTunedRound = 2;
 bench::FrameTimes gEngine[kRounds]{};
 bench::FrameTimes gBaseline[kRounds]{};
-
-// Minor page faults of the process so far: memory mapped and freed each
-// frame shows here whatever the machine's load.
-long minorFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
+double gEngineFaults[kRounds]{};
+long gEngineResidentKiB[kRounds]{};
 
 template <typename Frame>
-bench::FrameTimes timedFrames(benchmark::State& state, Frame&& frame)
+bench::FrameTimes timedFrames(benchmark::State& state, Frame&& frame, double* faultsPerFrame = nullptr)
 {
-    const long faultsBefore = minorFaults();
+    if (state.range(0) == kTunedRound && !platform::keepFrameBuffersInHeap()) {
+        state.SkipWithError("the environment tunes the heap itself (GLIBC_TUNABLES or MALLOC_*)");
+    }
+    const long faultsBefore = bench::minorFaults();
     const bench::FrameTimes times = bench::timeFrames(state, kWarmUpFrames, frame);
-    state.counters["faults_per_frame"] = double(minorFaults() - faultsBefore) / (kFrames + kWarmUpFrames);
+    const double faults = double(bench::minorFaults() - faultsBefore) / (kFrames + kWarmUpFrames);
+    state.counters["faults_per_frame"] = faults;
+    state.counters["resident_mib"] = double(bench::residentKiB()) / 1024.0;
+    if (faultsPerFrame) {
+        *faultsPerFrame = faults;
+    }
     return times;
 }
 
@@ -154,7 +160,8 @@ void BM_Emitters(benchmark::State& state)
         renderer->render();
         glFinish();
     };
-    gEngine[state.range(0)] = timedFrames(state, frame);
+    gEngine[state.range(0)] = timedFrames(state, frame, &gEngineFaults[state.range(0)]);
+    gEngineResidentKiB[state.range(0)] = bench::residentKiB();
     state.counters["particles"] = double(systems.front()->getParticleCount() * kEmitters);
     root->release();
     PoolManager::getInstance()->getCurrentPool()->clear();
@@ -233,7 +240,7 @@ void BM_PlainGL(benchmark::State& state)
 void registerRounds()
 {
     for (int round = 0; round < kRounds; ++round) {
-        const std::string suffix = "/round:" + std::to_string(round + 1);
+        const std::string suffix = round == kTunedRound ? "/tuned_heap" : "/round:" + std::to_string(round + 1);
         benchmark::RegisterBenchmark(("BM_Emitters" + suffix).c_str(), BM_Emitters)
             ->Arg(round)
             ->Iterations(kFrames)
@@ -257,6 +264,16 @@ void printRatios(const char* what, const bench::FrameTimes& engine, const bench:
     }
 }
 
+void printHeapEffect(int before, int after)
+{
+    if (gEngine[before].medianMs > 0 && gEngine[after].medianMs > 0) {
+        std::printf("host heap thresholds: engine frame %.2f ms against %.2f ms: %.2f times; %.0f page faults a frame "
+                    "against %.0f; resident %ld KiB against %ld KiB\n",
+                    gEngine[after].medianMs, gEngine[before].medianMs, gEngine[after].medianMs / gEngine[before].medianMs,
+                    gEngineFaults[after], gEngineFaults[before], gEngineResidentKiB[after], gEngineResidentKiB[before]);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -270,6 +287,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     printRatios("first round", gEngine[0], gBaseline[0]);
     printRatios("second round", gEngine[1], gBaseline[1]);
+    printRatios("host heap thresholds", gEngine[kTunedRound], gBaseline[kTunedRound]);
+    printHeapEffect(0, kTunedRound);
+    printHeapEffect(1, kTunedRound);
     benchmark::Shutdown();
     brim::testing::closeHiddenGLWindow(window);
     return 0;

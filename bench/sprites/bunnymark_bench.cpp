@@ -1,18 +1,25 @@
 // The bunnymark: N textured 32 x 32 sprites of one texture moving and
 // bouncing in an 800 x 600 window, drawn through the Director's frame. A
 // fixed seed and a fixed number of frames per N make runs comparable; each
-// run reports the median and 95th-percentile frame time and the draw calls
-// of a frame. Run with tools/with-display.sh.
+// run reports the median and 95th-percentile frame time, the draw calls and
+// the minor page faults of a frame, and the resident size. Each N runs first
+// with the allocator as a process starts and then with the thresholds the
+// game host sets (platform/linux/HeapTuning.h), and the output ends with the
+// second's frame and faults against the first's. Run with
+// tools/with-display.sh.
 #include "BunnymarkScene.h"
 #include "../support/FrameTimer.h"
+#include "../support/HeapFaults.h"
 
 #include "2d/Sprite.h"
 #include "foundation/AutoreleasePool.h"
+#include "platform/linux/HeapTuning.h"
 #include "renderer/Renderer.h"
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <random>
 
 namespace {
@@ -24,6 +31,15 @@ using bunnymark::kWidth;
 constexpr int kFrames = 120;
 constexpr int kWarmUpFrames = 5;
 constexpr float kGravity = -0.5f;
+
+struct HeapRun {
+    double medianMs = 0;
+    double faultsPerFrame = 0;
+    long residentKiB = 0;
+};
+// By sprite count: index 0 with the allocator as the process started it,
+// index 1 with the host's thresholds.
+std::map<std::size_t, HeapRun[2]> gRuns;
 
 struct Bunny {
     Sprite* sprite;
@@ -52,6 +68,11 @@ void step(Bunny& bunny)
 void BM_Bunnymark(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
+    const bool tunedHeap = state.range(1) != 0;
+    if (tunedHeap && !platform::keepFrameBuffersInHeap()) {
+        state.SkipWithError("the environment tunes the heap itself (GLIBC_TUNABLES or MALLOC_*)");
+        return;
+    }
     Director* director = Director::getInstance();
     Texture2D* texture = bunnymark::bunnyTexture();
 
@@ -77,12 +98,19 @@ void BM_Bunnymark(benchmark::State& state)
         glFinish();
         PoolManager::getInstance()->getCurrentPool()->clear();
     };
+    const long faultsBefore = bench::minorFaults();
     const bench::FrameTimes times = bench::timeFrames(state, kWarmUpFrames, frame);
     const double median = times.medianMs;
     const double p95 = times.p95Ms;
     const std::ptrdiff_t maxDrawCalls = times.maxDrawCalls;
-    std::printf("bunnymark N=%zu: median %.2f ms, p95 %.2f ms, %td draw calls per frame\n", count, median, p95,
-                maxDrawCalls);
+    const double faults = double(bench::minorFaults() - faultsBefore) / (kFrames + kWarmUpFrames);
+    const long resident = bench::residentKiB();
+    state.counters["faults_per_frame"] = faults;
+    state.counters["resident_mib"] = double(resident) / 1024.0;
+    gRuns[count][tunedHeap ? 1 : 0] = {median, faults, resident};
+    std::printf("bunnymark N=%zu%s: median %.2f ms, p95 %.2f ms, %td draw calls, %.0f page faults per frame, "
+                "resident %ld KiB\n",
+                count, tunedHeap ? " (host heap thresholds)" : "", median, p95, maxDrawCalls, faults, resident);
 
     const auto allowed = std::ptrdiff_t((count + Renderer::VBO_SIZE - 1) / Renderer::VBO_SIZE);
     if (maxDrawCalls > allowed) {
@@ -90,12 +118,28 @@ void BM_Bunnymark(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Bunnymark)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
+    ->ArgNames({"sprites", "tuned_heap"})
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({50000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({50000, 1})
     ->Iterations(kFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+void printHeapEffect()
+{
+    for (const auto& [count, runs] : gRuns) {
+        if (runs[0].medianMs > 0 && runs[1].medianMs > 0) {
+            std::printf("host heap thresholds at N=%zu: %.2f ms a frame against %.2f ms: %.2f times; %.0f page "
+                        "faults a frame against %.0f; resident %ld KiB against %ld KiB\n",
+                        count, runs[1].medianMs, runs[0].medianMs, runs[1].medianMs / runs[0].medianMs,
+                        runs[1].faultsPerFrame, runs[0].faultsPerFrame, runs[1].residentKiB, runs[0].residentKiB);
+        }
+    }
+}
 
 }  // namespace
 
@@ -106,6 +150,7 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    printHeapEffect();
     benchmark::Shutdown();
     return 0;
 }

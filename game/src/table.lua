@@ -82,7 +82,10 @@ function tableScene:addLabels()
   for _, node in ipairs(self.seatLabels) do self.layer:addChild(node, 5) end
 end
 
--- The past rounds, one line each under a heading, newest at the bottom.
+-- The past rounds, one line each under a heading, newest at the bottom;
+-- only the last ones stay, so a long session's list does not grow forever.
+local KEPT_ROUNDS = 20
+
 function tableScene:addHistory()
   self.history = ccui.ListView:create()
   self.history:setContentSize(kit.size(226, 150))
@@ -92,6 +95,13 @@ function tableScene:addHistory()
   self.history:setItemsMargin(2)
   self.layer:addChild(self.history, 5)
   self.history:pushBackCustomItem(ccui.Text:create("Past rounds", "sans", 16))
+end
+
+function tableScene:addHistoryLine(text)
+  self.history:pushBackCustomItem(ccui.Text:create(text, "sans", 13))
+  -- Item 0 is the heading; item 1 the oldest round shown.
+  while #self.history:getItems() > KEPT_ROUNDS + 1 do self.history:removeItem(1) end
+  self.history:jumpToBottom()
 end
 
 -- Three buttons in a row whose titles and actions change with the phase.
@@ -472,9 +482,8 @@ function tableScene:endRound()
   local side = winner == round.landlord and "landlord" or "farmers"
   self:setStatus("%s %s: the %s take %d", NAMES[winner], winner == 1 and "win" or "wins", side, stake)
   self:celebrate(winner)
-  self.history:pushBackCustomItem(ccui.Text:create(string.format("%d. %s %d: %+d %+d %+d", self.roundNumber,
-    NAMES[round.landlord], stake, gains[1], gains[2], gains[3]), "sans", 13))
-  self.history:jumpToBottom()
+  self:addHistoryLine(string.format("%d. %s %d: %+d %+d %+d", self.roundNumber, NAMES[round.landlord], stake,
+    gains[1], gains[2], gains[3]))
   if self.options.autoplay then
     self:autoplayRoundEnd(winner, gains)
   else

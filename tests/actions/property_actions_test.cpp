@@ -279,6 +279,37 @@ TEST_F(PropertyActionTest, TintsInterpolateEachChannelAndTintByWrapsToEightBits)
     EXPECT_EQ(node->getColor(), Color3B(10, 50, 150)) << "half-way";
 }
 
+// A Bezier ease with large control values hands its action times like 1e17:
+// a colour or opacity no int holds gives the byte 0, as a value past the
+// byte's range does, rather than an undefined conversion.
+TEST_F(PropertyActionTest, EasedTimesFarOutsideZeroToOneGiveTheByteZero) {
+    struct Case {
+        const char* name;
+        std::function<ActionInterval*()> make;
+        Color3B color;
+        uint8_t opacity;
+    };
+    const Case cases[] = {
+        {"TintTo", [] { return TintTo::create(1, 255, 255, 255); }, Color3B(0, 0, 0), 255},
+        {"TintBy", [] { return TintBy::create(1, 255, 255, 255); }, Color3B(0, 0, 0), 255},
+        {"FadeTo", [] { return FadeTo::create(1, 0); }, Color3B(0, 0, 0), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const float bend : {1e17f, -1e17f}) {
+            node->setColor(Color3B(0, 0, 0));
+            node->setOpacity(255);
+            EaseBezierAction* ease = EaseBezierAction::create(c.make());
+            ease->setBezierParamer(0, bend, bend, 1);
+            run(ease);
+            frames(2);
+            EXPECT_EQ(node->getColor(), c.color) << bend;
+            EXPECT_EQ(node->getOpacity(), c.opacity) << bend;
+            manager->removeAllActions();
+        }
+    }
+}
+
 TEST_F(PropertyActionTest, NegativeCountsAreRefusedWithALogLine) {
     testing::LogCapture log;
     EXPECT_EQ(JumpBy::create(1, Vec2(1, 1), 10, -1), nullptr);

@@ -2,9 +2,10 @@
 
 // The walk of handlers that pull the ground from under the engine: for each
 // kind of script handler, two subjects each get one, and the first handler
-// to run does one of six things while the engine is still inside the call
-// that ran it: removes its own subject, removes the other subject (which has
-// not run yet), replaces the running scene at once or through a
+// to run does one of seven things while the engine is still inside the call
+// that ran it: removes its own subject, removes it and puts it back where it
+// was (a node subject; others are only removed), removes the other subject
+// (which has not run yet), replaces the running scene at once or through a
 // transition, unregisters itself, or raises an error. Garbage collection
 // and a few frames follow; the game must go on, and under the sanitizer
 // build nothing may read freed memory.
@@ -37,7 +38,8 @@ struct WalkKind {
     int waitMs = 0;     // how long the handlers may take to run, for work done on other threads
 };
 
-inline const char* const kWalkVariants[] = {"own", "sibling", "scene", "transition", "unregister", "error"};
+inline const char* const kWalkVariants[] = {"own", "back", "sibling", "scene", "transition", "unregister",
+                                               "error"};
 
 inline const char* const kWalkHarness = R"(
 walk = {}
@@ -55,12 +57,25 @@ function walk.hit(i)
   walk.acted = true
   local kind, variant = walk.kind, walk.variant
   if variant == "own" then walk.remove(walk.subjects[i], i)
+  elseif variant == "back" then walk.putBack(walk.subjects[i], i)
   elseif variant == "sibling" then walk.remove(walk.subjects[3 - i], 3 - i)
   elseif variant == "scene" then cc.Director:getInstance():replaceScene(cc.Scene:create())
   elseif variant == "transition" then
     cc.Director:getInstance():replaceScene(cc.TransitionFade:create(0.1, cc.Scene:create()))
   elseif variant == "error" then error("walk error")
   else kind.drop(walk.subjects[i], i) end
+end
+-- Removed, then added again to the parent it had, while the removal's own
+-- handlers (exit, physics separation) may still be running.
+function walk.putBack(subject, i)
+  local isNode = type(subject) == "userdata" and subject.getParent and subject.addChild
+  local parent = isNode and subject:getParent()
+  if parent then subject:retain() end
+  walk.remove(subject, i)
+  if parent then
+    if subject:getParent() == nil then parent:addChild(subject) end
+    subject:release()
+  end
 end
 function walk.fire()
   if walk.kind.fire then walk.kind.fire() end

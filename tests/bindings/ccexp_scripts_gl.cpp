@@ -1,11 +1,13 @@
 // The module "ccexp" from Lua: the experimental map and layer taking over
-// the short names, the two-result "getTileGIDAt", and the property queries.
+// the short names, the two-result "getTileGIDAt", the property queries, and
+// bare layers of both kinds.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "../platform/TempFolder.h"
+#include "../support/LogCapture.h"
 #include "EngineScriptFixture.h"
 #include "platform/Image.h"
 #include "renderer/TextureCache.h"
@@ -105,6 +107,43 @@ TEST_F(ExperimentalTileScripts, AbsentPropertiesAreNilAndTheOwnTilesetSurvivesBe
         assert(layer:getTileSet() == tileset and tileset:getReferenceCount() == references)
         layer:setTileGID(1, {x = 1, y = 1})
         assert(layer:getTileGIDAt({x = 1, y = 1}) == 1)
+    )"));
+}
+
+// A layer made with new() has no cells, tileset, texture or atlas: each
+// call that needs one of them is refused with one line, even after a
+// tileset is given to it.
+TEST_F(ExperimentalTileScripts, BareLayersRefuseWhatNeedsTheirTiles) {
+    const struct {
+        const char* layer;
+        const char* call;
+        const char* line;
+    } cases[] = {
+        {"cc.TMXLayer:new()", "setupTiles()", "has no tiles to set up"},
+        {"withTileset(cc.TMXLayer:new())", "setupTiles()", "has no tiles to set up"},
+        {"cc.TMXLayer:new()", "getTileAt({x = 0, y = 0})", "holds no cells"},
+        {"cc.TMXLayer:new()", "setTileGID(1, {x = 0, y = 0})", "holds no cells"},
+        {"cc.TMXLayer:new()", "removeTileAt({x = 0, y = 0})", "holds no cells"},
+        {"ccexp.TMXLayer:new()", "getTileAt({x = 0, y = 0})", "outside the layer"},
+        {"ccexp.TMXLayer:new()", "setTileGID(1, {x = 0, y = 0})", "outside the layer"},
+        {"ccexp.TMXLayer:new()", "removeTileAt({x = 0, y = 0})", "outside the layer"},
+        {"withTileset(ccexp.TMXLayer:new())", "visit()", "no tileset texture"},
+    };
+    ASSERT_EQ("", run("function withTileset(bare) bare:setTileSet(layer:getTileSet()) return bare end"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layer) + ":" + c.call);
+        const std::string made = std::string("local bare = ") + c.layer + "\n";
+        brim::testing::LogCapture log;
+        EXPECT_EQ("", run(made + "bare:" + c.call));
+        const std::vector<std::string> lines = log.take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+    }
+    EXPECT_EQ("", run(R"(
+        local bare = cc.TMXLayer:new()
+        bare:setupTiles()
+        assert(bare:getTileAt({x = 0, y = 0}) == nil and bare:getTileGIDAt({x = 0, y = 0}) == 0)
+        bare:visit()
     )"));
 }
 

@@ -320,6 +320,64 @@ TEST_F(ArmatureScripts, NilWhereTheEngineNeedsAnObjectGivesNoResultsAndChangesNo
     )"));
 }
 
+// "arm" is the child of "body": every way a script re-parents a bone refuses
+// one that would put a bone under itself, which would recurse in every
+// update and hold the armature's bones in a cycle of references.
+TEST_F(ArmatureScripts, NoPathMakesABoneItsOwnAncestor) {
+    ASSERT_EQ("", run(R"(
+        limb = arm:getBone("arm")
+        counts = {body:getReferenceCount(), limb:getReferenceCount()}
+        loops = {
+            function() body:addChildBone(body) end,
+            function() limb:addChildBone(body) end,
+            function() arm:changeBoneParent(body, "arm") end,
+            function() arm:changeBoneParent(body, "body") end,
+            function() arm:addBone(body, "arm") end,
+        }
+    )"));
+    for (int index = 1; index <= 5; ++index) {
+        brim::testing::LogCapture log;
+        ASSERT_EQ("", run("loops[" + std::to_string(index) + "]()")) << index;
+        const std::vector<std::string> lines = log.take();
+        ASSERT_EQ(1u, lines.size()) << index;
+        EXPECT_NE(std::string::npos, lines[0].find("\"body\"")) << lines[0];
+        EXPECT_EQ("", run(R"(
+            assert(body:getParentBone() == nil and limb:getParentBone() == body)
+            assert(body:getReferenceCount() == counts[1] and limb:getReferenceCount() == counts[2])
+            arm:update(0.1)
+        )")) << index;
+    }
+}
+
+// An armature shown in one of its own bones, or in a bone of an armature
+// shown in it, would update itself without end and hold itself alive.
+TEST_F(ArmatureScripts, NoArmatureIsShownInsideItself) {
+    ASSERT_EQ("", run(R"(
+        other = ccs.Armature:create("hero")
+        other:retain()
+        other:getBone("body"):addDisplay(arm, 1)
+        counts = {arm:getReferenceCount(), other:getReferenceCount()}
+        loops = {
+            function() body:addDisplay(arm, 1) end,
+            function() body:setChildArmature(arm) end,
+            function() body:addDisplay(other, 1) end,
+        }
+    )"));
+    for (int index = 1; index <= 3; ++index) {
+        brim::testing::LogCapture log;
+        ASSERT_EQ("", run("loops[" + std::to_string(index) + "]()")) << index;
+        EXPECT_EQ(1u, log.take().size()) << index;
+        EXPECT_EQ("", run(R"(
+            assert(body:getChildArmature() == nil)
+            assert(arm:getReferenceCount() == counts[1] and other:getReferenceCount() == counts[2])
+            body:changeDisplayWithIndex(0, true)
+            assert(tolua.type(body:getDisplayRenderNode()) == "ccs.Skin")
+            arm:update(0.1)
+        )")) << index;
+    }
+    EXPECT_EQ("", run("other:release() other = nil"));
+}
+
 TEST_F(ArmatureScripts, PartsMadeByNewWithoutInitGoAwayQuietly) {
     // "new" runs no init: such a bone has no display manager or tween, and
     // such a display manager no bone. Neither may take the frame's end down.
@@ -529,6 +587,23 @@ TEST_F(ArmatureScripts, CyclesOfBonesAndNestedArmaturesAreRefusedWithOneLine) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
     }
+}
+
+// A bone without a name has no key to be built under: with a movement to
+// pose from, the armature still builds, without it, and says so once.
+TEST_F(ArmatureScripts, ABoneWithoutANameIsLeftOutWithOneLine) {
+    folder.write("nameless.json", R"({"armature_data": [{"name": "nameless", "bone_data": [{"name": ""}]}],
+      "animation_data": [{"name": "nameless", "mov_data": [{"name": "run"}]}]})");
+    ASSERT_EQ("", run(R"(manager:addArmatureFileInfo("nameless.json"))"));
+    brim::testing::LogCapture log;
+    ASSERT_EQ("", run(R"(
+        local made = ccs.Armature:create("nameless")
+        assert(made and made:getBone("") == nil and next(made:getBoneDic()) == nil)
+        made:update(0.1)
+    )"));
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"nameless\": a bone without a name is left out"), std::string::npos) << lines[0];
 }
 
 // A chain of nested armatures, each showing the next, stops at the limit.

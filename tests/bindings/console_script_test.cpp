@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "director/Director.h"
 
 #include "BindingTestSupport.h"
+#include "scripting/lua/generated/BindingSupport.h"
 
 namespace {
 
@@ -71,6 +73,26 @@ TEST(ConsoleScript, GetConsoleListensOnTheLoopbackAndStops)
     )"),
               "");
     EXPECT_FALSE(brim::Director::getInstance()->getConsole()->isRunning());
+}
+
+// A wait longer than a minute stops the frames for what the player takes
+// for a hang: refused with a line, at once.
+TEST(ConsoleScript, AWaitOfMoreThanAMinuteIsRefused)
+{
+    bindtest::ScopedCoreState core;
+    brim::testing::LogCapture capture;
+    // Each refused call a second after the last: repeats are otherwise folded into a count.
+    static double now = 0;
+    brim::bind::setRefusalClock([] { return now += 2.0; });
+    // Whole seconds are taken after the check: -2^31 - 1 would wrap to the largest int.
+    const std::pair<const char*, size_t> cases[] = {
+        {"2 ^ 31", 1}, {"0 / 0", 1}, {"1 / 0", 1}, {"-2 ^ 31 - 1", 0}, {"0", 0}};
+    for (const auto& [seconds, lines] : cases) {
+        SCOPED_TRACE(seconds);
+        ASSERT_EQ(core.run(std::string("cc.Director:getInstance():getConsole():wait(") + seconds + ")"), "");
+        EXPECT_EQ(capture.take().size(), lines);
+    }
+    brim::bind::setRefusalClock(nullptr);
 }
 
 }  // namespace

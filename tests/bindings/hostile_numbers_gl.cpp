@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../3d/BundleWriter.h"
 #include "../support/GameProcess.h"
 
 namespace {
@@ -50,6 +51,43 @@ int waitWhileProgressing(pid_t pid, const fs::path& progress) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A white 16 x 16 picture.
+const char kPicture[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x10\x00\x00\x00\x10\x08\x06"
+    "\x00\x00\x00\x1f\xf3\xff\x61\x00\x00\x00\x16\x49\x44\x41\x54\x78\xda\x63\xf8\x4f\x21\x60\x18\x35\x60\xd4"
+    "\x80\x51\x03\x86\x8b\x01\x00\x5d\x78\xfc\x2e\xad\x21\xa9\x5e\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60"
+    "\x82";
+
+// A one-bone model whose triangle hangs on the hip, with a two-second animation.
+std::string animatedBundle() {
+    bundletest::Model model;
+    model.attribs = {{0, 3}, {2, 2}, {4, 4}, {5, 4}};
+    const float corners[3][2] = {{0, 0}, {1, 0}, {1, 1}};
+    for (const auto& corner : corners) {
+        model.vertices.insert(model.vertices.end(), {corner[0], corner[1], 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+    }
+    model.indices = {0, 1, 2};
+    model.hasSkin = true;
+    model.skinBones = {{"hip", bundletest::Matrix()}};
+    model.boneTree = {"hip", bundletest::Matrix(), {}};
+    model.hasAnimation = true;
+    model.animationLength = 2.0f;
+    model.animatedBones = {{"hip", {{0, {0, 0, 0, 1}, {1, 1, 1}, {0, 0, 0}}, {1, {0, 0, 0, 1}, {1, 1, 1}, {5, 0, 0}}}}};
+    return bundletest::toC3b(model);
+}
+
+// The files the walk's makers read (see the script's HOSTILE_FILES).
+void writeMakersFiles(const GameFolder& game) {
+    game.write("walk.png", std::string(kPicture, sizeof kPicture - 1));
+    game.write("tri.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nf 1/1 2/1 3/1\n");
+    game.write("man.c3b", animatedBundle());
+    game.write("skeleton.atlas", "\nwalk.png\nsize: 16,16\nred\n  xy: 0, 0\n  size: 16, 16\n");
+    game.write("skeleton.json", R"({"bones": [{"name": "root"}],
+        "slots": [{"name": "body", "bone": "root", "attachment": "red"}],
+        "skins": {"default": {"body": {"red": {"width": 16, "height": 16}}}},
+        "animations": {"turn": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 90}]}}}}})");
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> all;
     std::istringstream in(text);
@@ -69,6 +107,7 @@ std::string tail(const std::string& text, size_t count) {
 TEST(HostileNumbers, NoEdgeNumberCrashesOrHangsTheProcess) {
     GameFolder game;
     game.write("src/main.lua", "dofile(os.getenv('HOSTILE_SCRIPT'))\n");
+    writeMakersFiles(game);
     const fs::path progress = game.root() / "progress.txt";
     const fs::path output = game.root() / "output.txt";
     std::vector<std::string> crashed;
@@ -81,6 +120,7 @@ TEST(HostileNumbers, NoEdgeNumberCrashesOrHangsTheProcess) {
                                       {"HOSTILE_METHODS", BRIM_BINDINGS_METHODS},
                                       {"HOSTILE_PROGRESS", progress.string()},
                                       {"HOSTILE_SKIP", skip},
+                                      {"HOSTILE_FILES", game.folder().string()},
                                       {"BRIM_PCM_SINK", "clock"}});
         const int status = waitWhileProgressing(pid, progress);
         const std::vector<std::string> walked = lines(readFile(progress));

@@ -9,11 +9,13 @@
 #include <tolua++.h>
 
 #include "2d/labels/Label.h"
+#include "platform/Image.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/TextureCache.h"
 
 #include "../sprites/sprite_test_context.h"
+#include "../support/LogCapture.h"
 #include "BindingTestSupport.h"
 
 namespace {
@@ -40,6 +42,7 @@ protected:
         bindtest::ScopedCoreState core;
         lua_register(core.state(), "shadow", &LabelTileScripts::shadow);
         lua_register(core.state(), "uniform4", &LabelTileScripts::uniform4);
+        lua_register(core.state(), "ink", &LabelTileScripts::ink);
         return core.run("imagePath = '" + imagePath + "'\nfolder = '" + folder.path() + "'\ndofile('"
                         BRIM_BINDINGS_SCRIPTS "/" + name + "')");
     }
@@ -73,6 +76,25 @@ protected:
         return 4;
     }
 
+    /** ink(image): r, g, b of its brightest pixel and how many pixels are not black. */
+    static int ink(lua_State* L) {
+        auto* image = engineObject<brim::Image>(L, 1);
+        if (!image || !image->getData()) return 0;
+        const unsigned char* rgba = image->getData();
+        const size_t count = size_t(image->getWidth()) * size_t(image->getHeight());
+        size_t brightest = 0;
+        int inked = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const unsigned char* pixel = rgba + i * 4;
+            const unsigned char* best = rgba + brightest * 4;
+            if (pixel[0] + pixel[1] + pixel[2] > best[0] + best[1] + best[2]) brightest = i;
+            if (pixel[0] + pixel[1] + pixel[2] > 0) ++inked;
+        }
+        for (int channel = 0; channel < 3; ++channel) lua_pushinteger(L, rgba[brightest * 4 + channel]);
+        lua_pushinteger(L, inked);
+        return 4;
+    }
+
     std::string imagePath;
 };
 
@@ -85,5 +107,48 @@ TEST_F(LabelTileScripts, ParticleSystemsAndTileMapsConvertTheirTables) {
 }
 
 TEST_F(LabelTileScripts, UniformsAndTextTexturesReachGL) { EXPECT_EQ(runScript("uniforms_textures.lua"), ""); }
+
+// A system-font label drawn into a render target: its pixels take the text
+// colour; an outline, which system fonts do not draw, changes no pixel and
+// logs nothing frame after frame.
+TEST_F(LabelTileScripts, SystemFontLabelsDrawInTheirTextColour) {
+    bindtest::ScopedCoreState core;
+    lua_register(core.state(), "ink", &LabelTileScripts::ink);
+    const char* draw = R"(
+        local label = cc.Label:createWithSystemFont("Hi", "sans", 32)
+        label:setTextColor({r = 255, g = 220, b = 80, a = 255})
+        if outline then label:enableOutline({r = 0, g = 0, b = 255, a = 255}, 2) end
+        label:setPosition(8, 8)
+        target = cc.RenderTexture:create(96, 64)
+        target:retain()
+        for _ = 1, 3 do
+          target:beginWithClear(0, 0, 0, 1)
+          label:visit()
+          target:endToLua()
+        end
+    )";
+    const char* read = R"(
+        local image = target:newImage()
+        r, g, b, inked = ink(image)
+        image:release()
+        target:release()
+    )";
+    int inkedPlain = -1;
+    for (bool outline : {false, true}) {
+        SCOPED_TRACE(outline ? "outline" : "plain");
+        brim::testing::LogCapture log;
+        ASSERT_EQ(core.run(std::string("outline = ") + (outline ? "true" : "false") + "\n" + draw), "");
+        renderer()->render();
+        ASSERT_EQ(core.run(read), "");
+        EXPECT_EQ(core.run("assert(r == 255 and g == 220 and b == 80, ('%d %d %d'):format(r, g, b))"), "");
+        lua_getglobal(core.state(), "inked");
+        const int inked = int(lua_tointeger(core.state(), -1));
+        lua_pop(core.state(), 1);
+        EXPECT_GT(inked, 50);
+        if (outline) EXPECT_EQ(inked, inkedPlain);
+        inkedPlain = inked;
+        EXPECT_TRUE(log.take().empty());
+    }
+}
 
 }  // namespace

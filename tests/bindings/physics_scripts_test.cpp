@@ -396,6 +396,107 @@ TEST_F(PhysicsScripts, JointsFollowTheirBodiesOutOfAndBackIntoTheSpace) {
     }
 }
 
+// Joint values a float holds but the library's solver cannot: each is
+// refused with a line, the joint keeps what it had, and the world steps on.
+TEST_F(PhysicsScripts, JointPlacesAndLimitsTooFarAwayAreRefused) {
+    ASSERT_EQ(run("a = placed(cc.PhysicsBody:createBox({width = 10, height = 10}), 0, 0)\n"
+                  "b = placed(cc.PhysicsBody:createBox({width = 10, height = 10}), 0, 20)\n"
+                  "far, o = {x = 2 ^ 31, y = 2 ^ 31}, {x = 0, y = 0}\n"
+                  "groove = cc.PhysicsJointGroove:construct(a, b, {x = -10, y = 0}, {x = 10, y = 0}, o)\n"
+                  "limit = cc.PhysicsJointLimit:construct(a, b, o, o, 0, 30)\n"
+                  "spring = cc.PhysicsJointSpring:construct(a, b, o, o, 10, 1)\n"
+                  "distance = cc.PhysicsJointDistance:construct(a, b, o, o)\n"
+                  "rotary = cc.PhysicsJointRotaryLimit:construct(a, b, -1, 1)\n"
+                  "for _, joint in ipairs({groove, limit, spring, distance, rotary}) do world:addJoint(joint) end"),
+              "");
+    struct Case {
+        const char* call;
+        const char* kept;  // true afterwards
+    };
+    const Case cases[] = {
+        {"groove:setAnchr2(far)", "groove:getAnchr2().x == 0"},
+        {"groove:setGrooveA(far)", "groove:getGrooveA().x == -10"},
+        {"groove:setGrooveB({x = 0, y = -2 ^ 31})", "groove:getGrooveB().x == 10"},
+        {"limit:setAnchr1(far)", "limit:getAnchr1().x == 0"},
+        {"limit:setAnchr2(far)", "limit:getAnchr2().x == 0"},
+        {"limit:setMax(2 ^ 32 - 1)", "limit:getMax() == 30"},
+        {"limit:setMin(-2 ^ 31 - 1)", "limit:getMin() == 0"},
+        {"spring:setAnchr1(far)", "spring:getAnchr1().x == 0"},
+        {"spring:setAnchr2(far)", "spring:getAnchr2().x == 0"},
+        {"spring:setRestLength(2 ^ 31)", "math.abs(spring:getRestLength() - 20) < 1"},
+        {"distance:setDistance(2 ^ 31)", "math.abs(distance:getDistance() - 20) < 1"},
+        {"rotary:setMin(-2 ^ 31)", "rotary:getMin() == -1"},
+        {"rotary:setMax(2 ^ 31)", "rotary:getMax() == 1"},
+        {"made = cc.PhysicsJointGroove:construct(a, b, o, o, far)", "made == nil"},
+        {"made = cc.PhysicsJointPin:construct(a, b, far)", "made == nil"},
+        {"made = cc.PhysicsJointFixed:construct(a, b, far)", "made == nil"},
+        {"made = cc.PhysicsJointLimit:construct(a, b, far, o)", "made == nil"},
+        {"made = cc.PhysicsJointLimit:construct(a, b, o, o, 0, 2 ^ 31)", "made == nil"},
+        {"made = cc.PhysicsJointSpring:construct(a, b, o, far, 10, 1)", "made == nil"},
+        {"made = cc.PhysicsJointDistance:construct(a, b, far, o)", "made == nil"},
+        {"made = cc.PhysicsJointRotaryLimit:construct(a, b, 0, 2 ^ 31)", "made == nil"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.call);
+        brim::testing::LogCapture log;
+        ASSERT_EQ(run(std::string(each.call) + "; steps(1)"), "");
+        EXPECT_EQ(eval(each.kept), "true");
+        EXPECT_EQ(log.take().size(), 1u);
+    }
+    // An anchor well off its body is still taken.
+    EXPECT_EQ(run("groove:setAnchr2({x = 1000, y = 0}); steps(1)"), "");
+    EXPECT_EQ(eval("groove:getAnchr2().x"), "1000");
+}
+
+// A separate handler that puts back the node of a body as it leaves the
+// world: the world lists the body again, and its library side is simulated.
+TEST_F(PhysicsScripts, ABodyPutBackWhileItLeavesStaysInTheWorldAndTheSpace) {
+    ASSERT_EQ(run("floor = placed(cc.PhysicsBody:createBox({width = 400, height = 20}), 0, -10)\n"
+                  "floor:setDynamic(false); floor:setContactTestBitmask(-1)\n"
+                  "function putBack(body)\n"
+                  "  local node = body:getNode(); node:removeFromParent(); scene:addChild(node)\n"
+                  "end\n"
+                  "listener = cc.EventListenerPhysicsContact:create()\n"
+                  "listener:registerScriptHandler(function() if back then local b = back; back = nil; putBack(b) end end,"
+                  " 56)"),
+              "");
+    listen("listener");
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* body;
+    };
+    const Case cases[] = {
+        // The handler runs inside removeBody, before it has let the body go.
+        {"removed outside a step",
+         "box = placed(cc.PhysicsBody:createBox({width = 10, height = 10}), 0, 6); box:setContactTestBitmask(-1)\n"
+         "steps(30); back = box; world:removeBody(box)",
+         "box"},
+        // Both removals wait for the next update; the first one's separation puts the second back.
+        {"two removed inside a query",
+         "first = placed(cc.PhysicsBody:createBox({width = 10, height = 10}), 0, 6); first:setContactTestBitmask(-1)\n"
+         "second = placed(cc.PhysicsBody:createBox({width = 10, height = 10}), 100, 100)\n"
+         "steps(30); back = second\n"
+         "world:queryPoint(function() world:removeBody(first); world:removeBody(second); return false end, {x = 0, y = 5})",
+         "second"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        ASSERT_EQ(run(each.script), "");
+        // Lifted clear of the floor, a simulated body falls and its node follows.
+        ASSERT_EQ(run(std::string("local node = ") + each.body + ":getNode(); node:setPosition(200, 100); steps(10)"),
+                  "");
+        EXPECT_EQ(eval("back"), "nil") << "the handler ran";
+        const std::string body = each.body;
+        EXPECT_EQ(eval(body + ":getWorld() == world"), "true");
+        EXPECT_EQ(eval("(function() for _, b in ipairs(world:getAllBodies()) do if b == " + body +
+                       " then return true end end end)()"),
+                  "true");
+        EXPECT_EQ(eval(body + ":getNode():getPositionY() < 99"), "true") << "the body falls";
+        run("world:removeAllBodies(); back = nil; placed(floor, 0, -10)");
+    }
+}
+
 // Joints are not reference counted: one the world or a body deleted must
 // not be reached through the userdata a script kept.
 TEST_F(PhysicsScripts, AJointKeptPastItsDeathAnswersNothing) {

@@ -236,6 +236,35 @@ TEST(SampleGame, YourPlaysAreJudgedThroughTheAiModule) {
     EXPECT_EQ(game.markerLines(), std::vector<std::string>{"checked 14 plays, 0 wrong"}) << game.output();
 }
 
+// The past-rounds list keeps its heading and the last 20 rounds: a long
+// session's list does not grow forever. The table's own code fills it, in
+// a scene of the entry script's.
+const char kHistoryScript[] = R"(
+local tableScene = require "src.table"
+local marker = io.open(os.getenv("HOST_TEST_MARKER"), "a")
+local scene = cc.Scene:create()
+cc.Director:getInstance():runWithScene(scene)
+local table = setmetatable({layer = cc.Layer:create()}, {__index = tableScene})
+scene:addChild(table.layer)
+table:addHistory()
+for round = 1, 25 do table:addHistoryLine("round " .. round) end
+local items = table.history:getItems()
+marker:write(#items, " items: ", items[1]:getString(), ", ", items[2]:getString(), " .. ",
+             items[#items]:getString(), "\n")
+marker:close()
+cc.Director:getInstance():endToLua()
+)";
+
+TEST(SampleGame, ThePastRoundsListKeepsTheLastTwentyRounds) {
+    GameFolder game;
+    fs::copy(BRIM_SAMPLE_GAME, game.folder(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    game.write("src/main.lua", kHistoryScript);
+    const int status = waitForExit(game.start(), std::chrono::seconds(60));
+    EXPECT_EQ(status, 0) << game.output();
+    EXPECT_EQ(game.markerLines(), std::vector<std::string>{"21 items: Past rounds, round 6 .. round 25"})
+        << game.output();
+}
+
 TEST(SampleGame, F5InARoundStartsTheGameAgainFromItsTitle) {
     Desktop desktop;
     ASSERT_TRUE(desktop.ready()) << "no display";

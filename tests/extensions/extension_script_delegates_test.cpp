@@ -89,6 +89,34 @@ TEST_F(ExtensionScriptDelegatesTest, ATableMadeByCreateIsEmptyUntilItsHandlersAr
     EXPECT_EQ(value("tableView:cellAtIndex(1):getPositionX()"), "40");
 }
 
+// A data source that keeps one cell per index hands back, after an insert,
+// cells the table shows at the next index: each is listed once, and every
+// row shows a cell at its place.
+TEST_F(ExtensionScriptDelegatesTest, CellsKeptPerIndexAreListedOnceAndFillEveryRowAfterAnInsert) {
+    makeTable();
+    run(R"(
+        count, kept = 3, {}
+        tableView:registerScriptHandler(function(t, idx) return 50, 200 end, 6)
+        tableView:registerScriptHandler(function(t, idx)
+          if not kept[idx] then kept[idx] = cc.TableViewCell:create(); kept[idx]:retain() end
+          return kept[idx]
+        end, 7)
+        tableView:registerScriptHandler(function(t) return count end, 8)
+        tableView:reloadData()
+        count = 4
+        tableView:insertCellAtIndex(1)
+        for idx = 0, 3 do
+          local cell = tableView:cellAtIndex(idx)
+          assert(cell and cell:getIdx() == idx and cell:getPositionY() == 50 * idx, "row " .. idx)
+        end
+    )");
+    auto* table = global<TableView>("tableView");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->getUsedCells().size(), 4u);
+    EXPECT_TRUE(table->getFreedCells().empty());
+    run("for _, cell in pairs(kept) do cell:release() end");
+}
+
 TEST_F(ExtensionScriptDelegatesTest, ACellHandlerAnsweringSomethingElseGivesNoCell) {
     makeTable();
     run(R"(

@@ -74,9 +74,10 @@ public:
 
 protected:
     static Rendered render(const char* text, const std::string& font, int size, float width = 0,
-                           float height = 0, int align = kTopLeft)
+                           float height = 0, int align = kTopLeft, Color3B fill = Color3B(255, 255, 255))
     {
         FontDefinition definition;
+        definition.fontFillColor = fill;
         definition.fontName = font;
         definition.fontSize = size;
         definition.dimensions = Size(width, height);
@@ -91,7 +92,7 @@ protected:
     TempFolder _folder;
 };
 
-TEST_F(SystemTextTest, WhiteTextWithStraightCoverageRowsFromTheTop)
+TEST_F(SystemTextTest, FillColouredTextWithStraightCoverageRowsFromTheTop)
 {
     const Rendered quote = render("'", "Helvetica", 20);
     ASSERT_TRUE(quote.ok);
@@ -102,6 +103,16 @@ TEST_F(SystemTextTest, WhiteTextWithStraightCoverageRowsFromTheTop)
     }
     const Ink ink = inkOf(quote);
     EXPECT_LT(ink.bottom, quote.height / 2) << "an apostrophe sits at the top of its line";
+
+    // Another fill colour is in every pixel, the coverage unchanged.
+    const Rendered yellow = render("'", "Helvetica", 20, 0, 0, kTopLeft, Color3B(255, 220, 80));
+    ASSERT_EQ(yellow.rgba.size(), quote.rgba.size());
+    for (size_t i = 0; i < yellow.rgba.size(); i += 4) {
+        ASSERT_EQ(yellow.rgba[i], 255);
+        ASSERT_EQ(yellow.rgba[i + 1], 220);
+        ASSERT_EQ(yellow.rgba[i + 2], 80);
+        ASSERT_EQ(yellow.rgba[i + 3], quote.rgba[i + 3]);
+    }
 
     // The line is ascender to descender high; size 0 stands for 11 pixels.
     const int line = render("x", "DejaVu Sans", 24).height;

@@ -1,5 +1,5 @@
-// Every fuzz target of an area, run once over a few fixed inputs and each
-// file of its seed corpus, as the libFuzzer build would start it. A target
+// Every fuzz target of an area, run once over a few fixed inputs, each
+// file of its seed corpus and each input kept from fuzzing, as the libFuzzer build would start it. A target
 // that no longer builds fails the build; one that crashes, over-reads (in
 // the sanitizer build) or hangs on its seeds fails here.
 #include <gtest/gtest.h>
@@ -84,11 +84,13 @@ TEST_P(SeedCorpus, RunsEachFixedInputAndSeedOnce)
     const FuzzEntry& entry = GetParam();
     const std::vector<std::string> inputs = fixedInputs();
     for (size_t i = 0; i < inputs.size(); ++i) runOnce(entry, inputs[i], "fixed input " + std::to_string(i));
-    if (!*entry.corpus) return;
-    ASSERT_TRUE(fs::is_directory(entry.corpus)) << "no seed folder " << entry.corpus;
-    const std::vector<fs::path> seeds = seedFiles(entry.corpus);
-    EXPECT_FALSE(seeds.empty()) << "the seed writer wrote nothing into " << entry.corpus;
-    for (const fs::path& seed : seeds) runOnce(entry, readFile(seed), seed.string());
+    for (const char* folder : {entry.corpus, entry.kept}) {
+        if (!*folder) continue;
+        ASSERT_TRUE(fs::is_directory(folder)) << "no seed folder " << folder;
+        const std::vector<fs::path> seeds = seedFiles(folder);
+        EXPECT_FALSE(seeds.empty()) << "no seeds in " << folder;
+        for (const fs::path& seed : seeds) runOnce(entry, readFile(seed), seed.string());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, SeedCorpus, ::testing::ValuesIn(brimfuzz::fuzzEntries()),

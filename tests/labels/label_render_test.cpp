@@ -234,8 +234,9 @@ TEST_F(LabelRenderTest, TheOutlineSurroundsTheGlyphs)
 TEST_F(LabelRenderTest, SystemFontInkLiesInItsContentTintedByTheNode)
 {
     Label* label = placed(Label::createWithSystemFont("Hi", "DejaVu Sans", 20), 6, 8);
-    label->setTextColor(Color4B(255, 0, 0, 255));
-    label->setColor(Color3B(0, 255, 0));
+    // Cyan text under a yellow node is green: each colour takes its part.
+    label->setTextColor(Color4B(0, 255, 255, 255));
+    label->setColor(Color3B(255, 255, 0));
     drawFrame(label);
     const Size size = label->getContentSize();
     ASSERT_GT(size.width, 10.0f);
@@ -252,7 +253,7 @@ TEST_F(LabelRenderTest, SystemFontInkLiesInItsContentTintedByTheNode)
         EXPECT_LE(frame[i + 2], 2) << "no blue";
         brightest = std::max(brightest, int(frame[i + 1]));
     }
-    EXPECT_GT(brightest, 250) << "white coverage times green";
+    EXPECT_GT(brightest, 250) << "the text colour times the node's";
 }
 
 // An atlas that needs a second page: the ASCII set at size 48 overflows one.

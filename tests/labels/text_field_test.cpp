@@ -2,6 +2,7 @@
 #include "LabelFixtures.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "2d/labels/TextFieldTTF.h"
@@ -213,14 +214,15 @@ TEST_F(TextFieldTest, EveryDelegateVetoHolds)
     EXPECT_EQ(view->keyboard, std::vector<bool>{true}) << "only the attach that happened opened the keyboard";
 }
 
-// Both display states draw white coverage, tinted by the node, inside the content.
+// Both display states draw inside the content in their own colour (the
+// placeholder's grey, the input's white), tinted by the node.
 TEST_F(TextFieldTest, PlaceholderAndInputDrawInsideTheContent)
 {
     field->setAnchorPoint(Vec2::ZERO);
     field->setPosition(4, 10);
     field->setColor(Color3B(0, 255, 0));
     std::vector<int> widths;
-    for (const char* input : {"", "iii"}) {
+    for (const auto& [input, green] : {std::pair<const char*, int>{"", 127}, {"iii", 255}}) {
         field->setString(input);
         drawFrame(field);
         const Size size = field->getContentSize();
@@ -237,7 +239,7 @@ TEST_F(TextFieldTest, PlaceholderAndInputDrawInsideTheContent)
             EXPECT_LE(frame[i + 2], 2) << "no blue";
             brightest = std::max(brightest, int(frame[i + 1]));
         }
-        EXPECT_GT(brightest, 250) << "white coverage times green";
+        EXPECT_NEAR(brightest, green, 2) << "the text's colour times green";
         widths.push_back(ink.right - ink.left);
     }
     EXPECT_NE(widths[0], widths[1]) << "the input replaced the placeholder";

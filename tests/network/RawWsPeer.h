@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -81,6 +82,12 @@ public:
     int closeStatus() const { return _closeStatus; }
     /** Pong frames the client sent. */
     int pongs() const { return _pongs; }
+    /** The client's opening handshake as it came, "" before it did. */
+    std::string handshake() const
+    {
+        std::lock_guard<std::mutex> lock(_handshakeMutex);
+        return _handshake;
+    }
 
 private:
     void serve()
@@ -164,6 +171,10 @@ private:
             if (request.size() > 16384 || !readSome(fd, request))
                 return false;
         }
+        {
+            std::lock_guard<std::mutex> lock(_handshakeMutex);
+            _handshake = request;
+        }
         const std::string accept = acceptKey(header(request, "Sec-WebSocket-Key"));
         std::string protocol = header(request, "Sec-WebSocket-Protocol");
         protocol = protocol.substr(0, protocol.find(','));
@@ -244,6 +255,8 @@ private:
     std::atomic<bool> _stop{false};
     std::atomic<int> _closeStatus{0};
     std::atomic<int> _pongs{0};
+    mutable std::mutex _handshakeMutex;
+    std::string _handshake;
     std::thread _thread;
 };
 

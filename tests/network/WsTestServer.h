@@ -134,13 +134,6 @@ public:
         std::lock_guard<std::mutex> lock(_mutex);
         return _protocol;
     }
-    /** Waits until the connection's protocol is the given one: the server
-     *  hears of a connection on its own thread, possibly after the client's
-     *  open event. */
-    bool waitForProtocol(const std::string& name) const
-    {
-        return waitFor([&] { return protocol() == name; });
-    }
     int connections() const { return _connections; }
     int openConnections() const { return _open; }
     /** The status of the last close frame a client sent, 0 before one. */

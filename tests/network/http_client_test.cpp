@@ -214,6 +214,11 @@ TEST_F(HttpClientTest, EachMethodSendsItsBodyOrNone)
         {Type::PUT, "put", "PUT", "3", "put"},
         {Type::GET, "", "GET", "", ""},
         {Type::DELETE, "", "DELETE", "", ""},
+        {Type::DELETE, "gone", "DELETE", "4", "gone"},
+        {Type::PATCH, "", "PATCH", "0", ""},
+        {Type::PATCH, "part", "PATCH", "4", "part"},
+        {Type::OPTIONS, "", "OPTIONS", "", ""},
+        {Type::HEAD, "", "HEAD", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method + (" with " + std::to_string(c.body.size()) + " bytes"));

@@ -5,6 +5,7 @@
 
 #include "LuaScript.h"
 #include "MainThreadPump.h"
+#include "RawWsPeer.h"
 #include "WsTestServer.h"
 #include "../support/LoopbackListener.h"
 
@@ -38,7 +39,7 @@ protected:
     {
         // The handlers read the global: one that captured its connection would
         // keep it from the collector through the handler registry.
-        run("events = {}\n"
+        run("events = {}; closedWith = nil\n"
             "function watch(ws)\n"
             "  for kind, name in pairs({[0] = 'open', 'message', 'close', 'error'}) do\n"
             "    ws:registerScriptHandler(function(value)\n"
@@ -75,6 +76,12 @@ protected:
         ASSERT_TRUE(pumpUntil([] { return eventCount() > 0; }));
     }
 
+    /** The server's own callback for the open may run after the client heard the answer. */
+    bool serverChose(const std::string& protocol) const
+    {
+        return WsTestServer::waitFor([&] { return server.protocol() == protocol; });
+    }
+
     WsTestServer server;
 };
 
@@ -85,7 +92,7 @@ TEST_F(LuaWebSocketTest, TheStateIsConnectingAtCreationAndOpenWhenTheOpenHandler
     run("watch(ws)");
     ASSERT_TRUE(pumpUntil([] { return eventCount() > 0; }));
     EXPECT_EQ(event(1), "open::1");
-    EXPECT_TRUE(server.waitForProtocol("default-protocol")) << server.protocol();
+    EXPECT_TRUE(serverChose("default-protocol")) << server.protocol();
 }
 
 TEST_F(LuaWebSocketTest, ProtocolsComeFromOneNameOrFromTheStringsOfACCArray)
@@ -103,22 +110,38 @@ TEST_F(LuaWebSocketTest, ProtocolsComeFromOneNameOrFromTheStringsOfACCArray)
         run("events = {}");
         connect(c.creation);
         EXPECT_EQ(event(1), "open::1");
-        EXPECT_TRUE(server.waitForProtocol(c.chosen)) << server.protocol();
+        EXPECT_TRUE(serverChose(c.chosen)) << server.protocol();
     }
 }
 
-TEST_F(LuaWebSocketTest, SendStringSendsTextOrAllTheBytesOfAStringWithAZeroAsBinary)
+TEST_F(LuaWebSocketTest, SendStringSendsValidTextAsTextAndAnyOtherBytesWholeAsBinary)
 {
+    struct Case {
+        const char* lua;  // the string as Lua writes it
+        std::string bytes;
+        WsTestServer::FrameType type;
+    } cases[] = {
+        {"'plain'", "plain", WsTestServer::FrameType::TEXT},
+        {"'caf\\195\\169'", "caf\xC3\xA9", WsTestServer::FrameType::TEXT},
+        {"'a\\0b'", std::string("a\0b", 3), WsTestServer::FrameType::BINARY},
+        // Not UTF-8: a peer must fail a text message of it with 1007.
+        {"'\\254\\255\\1'", "\xFE\xFF\x01", WsTestServer::FrameType::BINARY},
+        {"'ok \\226\\130'", "ok \xE2\x82", WsTestServer::FrameType::BINARY},
+    };
     connect("cc.WebSocket:create('" + server.url() + "')");
-    run("ws:sendString('plain'); ws:sendString('a\\0b')");
-    ASSERT_TRUE(WsTestServer::waitFor([&] { return server.messages().size() >= 2; }));
+    for (const Case& c : cases)
+        run(std::string("ws:sendString(") + c.lua + ")");
+    const size_t count = sizeof(cases) / sizeof(cases[0]);
+    ASSERT_TRUE(WsTestServer::waitFor([&] { return server.messages().size() >= count; }));
     const auto frames = server.frames();
-    ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0].type, WsTestServer::FrameType::TEXT);
-    EXPECT_EQ(frames[1].type, WsTestServer::FrameType::BINARY);
-    EXPECT_EQ(frames[1].size, 3u);
-    EXPECT_TRUE(frames[1].final);
-    EXPECT_EQ(server.messages()[1], std::string("a\0b", 3));
+    ASSERT_EQ(frames.size(), count);
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(cases[i].lua);
+        EXPECT_EQ(frames[i].type, cases[i].type);
+        EXPECT_TRUE(frames[i].final);
+        EXPECT_EQ(server.messages()[i], cases[i].bytes);
+    }
+    EXPECT_EQ(eval("ws:getReadyState()"), "1");
 }
 
 TEST_F(LuaWebSocketTest, TheMessageHandlerGetsTextAsAStringAndBinaryAsAByteArray)
@@ -161,6 +184,42 @@ TEST_F(LuaWebSocketTest, TheCloseHandlerGetsThePeersCodeAndReason)
     server.closeClient(4002, "server restarts");
     ASSERT_TRUE(pumpUntil([] { return eval("closedWith") != "nil"; }));
     EXPECT_EQ(eval("closedWith"), "4002 server restarts");
+}
+
+TEST_F(LuaWebSocketTest, ACloseReasonThatIsNotTextIsAnsweredWith1007)
+{
+    struct Case {
+        const char* name;
+        std::string reason;
+        int answered;
+        const char* heard;  // what the close handler gets
+    } cases[] = {
+        {"text", "bye \xC3\xA9", 1000, "1000 bye \xC3\xA9"},
+        {"not text", "bye \xFF", 1007, "1007 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::RawWsPeer peer(testing::RawWsPeer::frame(0x8, std::string("\x03\xE8", 2) + c.reason));
+        run("closedWith = nil; ws = cc.WebSocket:create('" + peer.url() + "')\n"
+            "ws:registerScriptHandler(function(code, reason) closedWith = code .. ' ' .. reason end, 2)");
+        ASSERT_TRUE(pumpUntil([] { return eval("closedWith") != "nil"; }));
+        EXPECT_EQ(eval("closedWith"), c.heard);
+        EXPECT_TRUE(WsTestServer::waitFor([&] { return peer.closeStatus() != 0; }));
+        EXPECT_EQ(peer.closeStatus(), c.answered);
+        run("ws = nil; collectgarbage()");
+    }
+}
+
+TEST_F(LuaWebSocketTest, TheHandshakeNamesTheHostAndOriginWithAPortThatIsNotTheDefault)
+{
+    testing::RawWsPeer peer("");
+    connect("cc.WebSocket:create('" + peer.url() + "')");
+    EXPECT_EQ(event(1), "open::1");
+    const std::string authority = peer.url().substr(std::string("ws://").size(), peer.url().size() - 6);
+    const std::string handshake = peer.handshake();
+    EXPECT_NE(handshake.find("\r\nHost: " + authority + "\r\n"), std::string::npos) << handshake;
+    EXPECT_NE(handshake.find("\r\nOrigin: http://" + authority + "\r\n"), std::string::npos) << handshake;
+    run("ws:close()");
 }
 
 TEST_F(LuaWebSocketTest, CollectingAnOpenConnectionEndsItWithoutCallingAnyHandler)

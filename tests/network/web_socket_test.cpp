@@ -56,9 +56,23 @@ TEST(WebSocketUrlTest, HostAndPortComeFromTheAuthorityOnly)
         EXPECT_EQ(url.path, c.path);
         EXPECT_EQ(url.useTls, c.tls);
     }
-    WebSocketUrl v6;
-    ASSERT_TRUE(parseWebSocketUrl("ws://[::1]:9001", v6));
-    EXPECT_EQ(v6.hostHeader(), "[::1]");
+}
+
+TEST(WebSocketUrlTest, TheHostHeaderCarriesAPortThatIsNotTheSchemesDefault)
+{
+    struct Case {
+        const char* url;
+        const char* host;
+    } cases[] = {
+        {"ws://127.0.0.1:9001/", "127.0.0.1:9001"}, {"ws://h:80/", "h"},    {"ws://h:443/", "h:443"},
+        {"wss://h:443/", "h"},                      {"wss://h:80/", "h:80"}, {"ws://[::1]:9001", "[::1]:9001"},
+        {"wss://[::1]/", "[::1]"},
+    };
+    for (const Case& c : cases) {
+        WebSocketUrl url;
+        ASSERT_TRUE(parseWebSocketUrl(c.url, url)) << c.url;
+        EXPECT_EQ(url.hostHeader(), c.host) << c.url;
+    }
 }
 
 TEST(WebSocketUrlTest, UnreadableAuthoritiesAreRefused)
@@ -174,6 +188,12 @@ protected:
         return WsTestServer::waitFor([&] { return server.messages().size() >= n; });
     }
 
+    /** The server's own callback for the open may run after the client heard the answer. */
+    bool serverChose(const std::string& protocol) const
+    {
+        return WsTestServer::waitFor([&] { return server.protocol() == protocol; });
+    }
+
     WsTestServer server;
     RecordingDelegate delegate;
     WebSocket ws;
@@ -187,14 +207,14 @@ TEST_F(WebSocketTest, OpensInTheStateOpenAfterStartingInConnecting)
     EXPECT_EQ(ws.getReadyState(), WebSocket::State::CONNECTING);
     ASSERT_TRUE(frameUntil([&] { return delegate.count("open") > 0; }));
     EXPECT_EQ(delegate.stateAtOpen, int(WebSocket::State::OPEN));
-    EXPECT_TRUE(server.waitForProtocol("default-protocol")) << server.protocol();
+    EXPECT_TRUE(serverChose("default-protocol")) << server.protocol();
 }
 
 TEST_F(WebSocketTest, TheProtocolListIsOfferedAndTheServerPicksFromIt)
 {
     const std::vector<std::string> protocols = {"chat", "other"};
     openTo(server.url(), &protocols);
-    EXPECT_TRUE(server.waitForProtocol("chat")) << server.protocol();
+    EXPECT_TRUE(serverChose("chat")) << server.protocol();
 }
 
 TEST_F(WebSocketTest, LongMessagesGoOutIn2048ByteFragmentsAndShortOnesWhole)

@@ -92,7 +92,7 @@ TestReply headedReply(const std::string& head, const std::string& body)
     return reply;
 }
 
-TEST_F(XmlHttpRequestTest, MethodsMapToTheirRequestsAndOnlyPostAndPutCarryTheBody)
+TEST_F(XmlHttpRequestTest, EachMethodIsSentAsNamedWithTheBodyUnlessGetOrHead)
 {
     TestHttpServer server([](const TestRequest&, int) { return TestHttpServer::status("HTTP/1.1 200 OK"); });
     struct Case {
@@ -100,7 +100,9 @@ TEST_F(XmlHttpRequestTest, MethodsMapToTheirRequestsAndOnlyPostAndPutCarryTheBod
         const char* sent;
         const char* body;
     } cases[] = {
-        {"get", "GET", ""}, {"Post", "POST", "x"}, {"put", "PUT", "x"}, {"DELETE", "DELETE", ""}, {"PATCH", "GET", ""},
+        {"get", "GET", ""},          {"HEAD", "HEAD", ""},         {"Post", "POST", "x"},
+        {"put", "PUT", "x"},         {"PATCH", "PATCH", "x"},      {"DELETE", "DELETE", "x"},
+        {"options", "OPTIONS", "x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
@@ -108,7 +110,88 @@ TEST_F(XmlHttpRequestTest, MethodsMapToTheirRequestsAndOnlyPostAndPutCarryTheBod
         sendAndWait("'x'");
         EXPECT_EQ(server.requests().back().method, c.sent);
         EXPECT_EQ(server.requests().back().body, c.body);
+        EXPECT_EQ(eval("xhr.readyState .. ' ' .. xhr.status"), "4 200");
     }
+
+    // A method the client cannot send fails rather than reading as a GET.
+    const int sent = server.requestCount();
+    testing::LogCapture log;
+    openRequest("PROPFIND", server.url("/m"));
+    sendAndWait("'x'");
+    EXPECT_EQ(server.requestCount(), sent);
+    EXPECT_EQ(eval("xhr.readyState .. ' ' .. xhr.status"), "1 -1");
+    EXPECT_EQ(log.take().size(), 1u);
+}
+
+TEST_F(XmlHttpRequestTest, AStringBodyGoesOutAsAFormUnlessTheScriptNamesItsType)
+{
+    TestHttpServer server([](const TestRequest&, int) { return TestHttpServer::status("HTTP/1.1 200 OK"); });
+    openRequest("POST", server.url("/form"));
+    sendAndWait("'a=1'");
+    EXPECT_EQ(server.requests().back().header("Content-Type"), "application/x-www-form-urlencoded");
+    openRequest("POST", server.url("/json"));
+    run("xhr:setRequestHeader('Content-Type', 'application/json')");
+    sendAndWait("'{}'");
+    EXPECT_EQ(server.requests().back().header("Content-Type"), "application/json");
+}
+
+TEST_F(XmlHttpRequestTest, RedirectsOfEveryMethodAreFollowedAsABrowserDoes)
+{
+    // "/from/<code>" redirects to "/to" with that code; "/to" answers.
+    TestHttpServer server([](const TestRequest& request, int) {
+        if (request.target.rfind("/from/", 0) == 0)
+            return TestHttpServer::status("HTTP/1.1 " + request.target.substr(6) + " Moved", "Location: /to");
+        return request.method == "HEAD" ? TestHttpServer::status("HTTP/1.1 200 OK")
+                                        : headedReply("HTTP/1.1 200 OK", "arrived");
+    });
+    struct Case {
+        const char* method;
+        int code;
+        const char* then;  // the method that reached "/to"
+        const char* body;  // and its body
+    } cases[] = {
+        {"POST", 301, "GET", ""},     {"POST", 302, "GET", ""},     {"POST", 303, "GET", ""},
+        {"POST", 307, "POST", "b"},   {"POST", 308, "POST", "b"},   {"PUT", 302, "PUT", "b"},
+        {"PUT", 303, "GET", ""},      {"PUT", 307, "PUT", "b"},     {"PATCH", 308, "PATCH", "b"},
+        {"DELETE", 303, "GET", ""},   {"HEAD", 303, "HEAD", ""},    {"GET", 307, "GET", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.code));
+        openRequest(c.method, server.url("/from/" + std::to_string(c.code)));
+        sendAndWait("'b'");
+        const TestRequest reached = server.requests().back();
+        EXPECT_EQ(reached.target, "/to");
+        EXPECT_EQ(reached.method, c.then);
+        EXPECT_EQ(reached.body, c.body);
+        EXPECT_EQ(eval("xhr.status"), "200");
+    }
+}
+
+TEST_F(XmlHttpRequestTest, CredentialsStayWithTheOriginTheyWereSetFor)
+{
+    TestHttpServer elsewhere([](const TestRequest&, int) { return TestHttpServer::status("HTTP/1.1 200 OK"); });
+    TestHttpServer server([&](const TestRequest& request, int) {
+        if (request.target == "/away")
+            return TestHttpServer::status("HTTP/1.1 307 Moved", "Location: " + elsewhere.url("/there"));
+        if (request.target == "/near")
+            return TestHttpServer::status("HTTP/1.1 307 Moved", "Location: /here");
+        return TestHttpServer::status("HTTP/1.1 200 OK");
+    });
+    for (const char* path : {"/near", "/away"}) {
+        openRequest("POST", server.url(path));
+        run("xhr:setRequestHeader('Authorization', 'Bearer secret'); xhr:setRequestHeader('X-Kept', '1')");
+        sendAndWait("'b'");
+    }
+    const std::vector<TestRequest> seen = server.requests();
+    ASSERT_EQ(seen.size(), 3u);
+    const TestRequest near = seen[1];
+    EXPECT_EQ(near.target, "/here");
+    EXPECT_EQ(near.header("Authorization"), "Bearer secret");
+    ASSERT_EQ(elsewhere.requestCount(), 1);
+    const TestRequest away = elsewhere.requests().back();
+    EXPECT_EQ(away.header("Authorization"), "") << "another port is another origin";
+    EXPECT_EQ(away.header("X-Kept"), "1");
+    EXPECT_EQ(away.body, "b");
 }
 
 TEST_F(XmlHttpRequestTest, OpenOfAJsonUrlAsksForJson)
@@ -161,6 +244,30 @@ TEST_F(XmlHttpRequestTest, TheHandlerReadsHeadersTextAndEveryByte)
         EXPECT_EQ(eval("table.concat(xhr.response, ' ')"), "97 98 0 99 100") << "read " << read;
     run("xhr.responseType = 4");
     EXPECT_EQ(eval("xhr.response"), "ab");
+}
+
+TEST_F(XmlHttpRequestTest, HeadersAreTheFinalResponsesWithRepeatedNamesJoined)
+{
+    TestHttpServer server([](const TestRequest& request, int) {
+        if (request.target == "/old")
+            return TestHttpServer::status("HTTP/1.1 302 Found", "Location: /new\r\nX-Hop: first");
+        return headedReply("HTTP/1.1 200 OK\r\nX-Many: a\r\nx-many: b\r\nSet-Cookie: a=1; Expires=Wed, 21 Oct 2037"
+                           " 07:28:00 GMT\r\nSet-Cookie: b=2\r\nX-Hop: last",
+                           "new");
+    });
+    openRequest("GET", server.url("/old"));
+    sendAndWait();
+    EXPECT_EQ(eval("xhr.statusText"), "200 OK");
+    EXPECT_EQ(eval("select('#', xhr:getResponseHeader('Location'))"), "0") << "the first hop's header";
+    EXPECT_EQ(eval("xhr:getResponseHeader('X-Hop')"), "last");
+    EXPECT_EQ(eval("xhr:getResponseHeader('X-MANY')"), "a, b");
+    EXPECT_EQ(eval("xhr:getResponseHeader('Set-Cookie')"), "b=2") << "a cookie's own commas keep it apart";
+    const std::string all = eval("xhr:getAllResponseHeaders()");
+    EXPECT_EQ(all.find("Location"), std::string::npos) << all;
+    EXPECT_NE(all.find("X-Many: a\nx-many: b\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("Set-Cookie: a=1; Expires=Wed, 21 Oct 2037 07:28:00 GMT\nSet-Cookie: b=2\n"),
+              std::string::npos)
+        << all;
 }
 
 TEST_F(XmlHttpRequestTest, StatusAndStateFollowWhatCameBack)

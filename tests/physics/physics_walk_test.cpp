@@ -1,7 +1,8 @@
 // A random walk through everything a game may do to a physics world, with
 // fixed seeds. It passes when the library never ends the program and, after
 // every step, each constraint in the library's space ties two bodies that
-// are in the space and that the solver can move.
+// are in the space and that the solver can move, and the world's list of
+// bodies and the library's space hold the same bodies and shapes.
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,9 @@ protected:
             case 9: joint = PhysicsJointGear::construct(a, b, 0, value(0.5f, 2)); break;
             default: joint = PhysicsJointMotor::construct(a, b, value(-2, 2)); break;
         }
+        // A body that fell farther than a float holds to the unit takes no joint at its place.
+        const Vec2 place = a->getPosition();
+        if (!joint && !(std::fabs(place.x) <= 16777216.0f && std::fabs(place.y) <= 16777216.0f)) return;
         ASSERT_NE(nullptr, joint);
         joint->setCollisionEnable(chance(0.5));
         if (chance(0.8)) physics.world->addJoint(joint);
@@ -343,10 +347,45 @@ protected:
         checkSpace("after the step");
     }
 
+    /**
+     * A body is in the world's list exactly while it is linked to the world
+     * and, with nothing queued, its library side and shapes are in the space
+     * exactly while it is in the world and enabled.
+     */
+    void checkLists(SpaceCheck& check) {
+        PhysicsWorld* world = check.world;
+        cpSpace* space = world->getSpaceHandle()->getSpace();
+        for (PhysicsBody* body : bodies) {
+            const bool linked = body->getWorld() == world;
+            if (linked != world->getAllBodies().contains(body)) {
+                check.faults.push_back(linked ? "a body linked to the world is not in its list"
+                                              : "a body in the world's list is not linked to it");
+            }
+            if (!check.settled) continue;
+            const bool wanted = linked && body->isEnabled();
+            if (wanted != world->holdsInSpace(body)) {
+                check.faults.push_back(wanted ? "a body of the world is out of the space"
+                                              : "a body out of the world is in the space");
+            }
+            cpBody* library = body->getLibraryBody();
+            if (cpBodyGetType(library) != CP_BODY_TYPE_STATIC && wanted != bool(cpSpaceContainsBody(space, library))) {
+                check.faults.push_back("the library's space disagrees with the world on a body");
+            }
+            for (PhysicsShape* shape : body->getShapes()) {
+                for (cpShape* part : shape->getShapeHandle()->getShapes()) {
+                    if (wanted != bool(cpSpaceContainsShape(space, part))) {
+                        check.faults.push_back("the library's space disagrees with the world on a shape");
+                    }
+                }
+            }
+        }
+    }
+
     void checkSpace(const char* when) {
         SpaceCheck check{physics.world, !physics.world->hasPendingChanges(), {}};
         cpSpaceEachConstraint(physics.world->getSpaceHandle()->getSpace(), &checkConstraint, &check);
         cpSpaceEachShape(physics.world->getSpaceHandle()->getSpace(), &checkShape, &check);
+        checkLists(check);
         for (PhysicsBody* body : bodies) {
             Vec2 v = body->getVelocity();
             if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(body->getAngularVelocity())) {
@@ -409,7 +448,8 @@ TEST_P(PhysicsWalk, ConstraintsOnlyEverTieMovableBodiesInTheSpace) {
     EXPECT_EQ(0, shapesLeft) << "the world let every body go" << recent();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PhysicsWalk, ::testing::Values(1u, 2u, 3u, 4u));
+// 393, 785, 1409 and 1776 once ended with a body the world and the space disagreed on.
+INSTANTIATE_TEST_SUITE_P(Seeds, PhysicsWalk, ::testing::Values(1u, 2u, 3u, 4u, 393u, 785u, 1409u, 1776u));
 
 }  // namespace
 }  // namespace brim

@@ -2,10 +2,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "../support/LogCapture.h"
 #include "TempFolder.h"
 #include "foundation/Data.h"
 #include "platform/FileUtils.h"
@@ -238,31 +242,97 @@ TEST(WritableFolder, EachGameFolderHasItsOwnAndTheSampleGameKeepsTheExecutables)
 
     const std::string mine = FileUtilsLinux::gameFolderPart(tree.path() + "my game", exe);
     const std::string other = FileUtilsLinux::gameFolderPart(tree.path() + "other/game", exe);
-    EXPECT_EQ(mine.rfind("games/my_game-", 0), 0u) << mine;
-    EXPECT_EQ(other.rfind("games/game-", 0), 0u) << other;
+    EXPECT_EQ(mine.rfind("my_game-", 0), 0u) << mine;
+    EXPECT_EQ(other.rfind("game-", 0), 0u) << other;
     EXPECT_EQ(mine.back(), '/');
     EXPECT_NE(other, FileUtilsLinux::gameFolderPart(tree.path() + "third/game", exe)) << "same name, other place";
     EXPECT_EQ(other, FileUtilsLinux::gameFolderPart(tree.path() + "other/game/", exe)) << "the same folder";
+    // Names in other scripts keep their letters.
+    const std::string cyrillic = FileUtilsLinux::gameFolderPart(tree.path() + "\u0438\u0433\u0440\u0430", exe);
+    EXPECT_EQ(cyrillic.rfind("\u0438\u0433\u0440\u0430-", 0), 0u) << cyrillic;
 }
 
-TEST(WritableFolder, IsCreatedOnRequestOrFallsBackToTheExecutableFolder) {
-    TempFolder dataHome;
-    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string exeName = std::filesystem::path(exe).filename().string();
-    const std::string exeFolder = std::filesystem::path(exe).parent_path().string() + "/";
+TEST(WritableFolder, OtherGamesFoldersLieBesideTheSampleGamesNotBelowIt) {
+    const std::string sample = FileUtilsLinux::gameWritableFolder("/data/tunebrim/", "");
+    const std::string other = FileUtilsLinux::gameWritableFolder("/data/tunebrim/", "cards-0123abcd/");
+    EXPECT_EQ(sample, "/data/tunebrim/");
+    EXPECT_EQ(other, "/data/tunebrim-games/cards-0123abcd/");
+    EXPECT_NE(other.rfind(sample, 0), 0u);
+    EXPECT_EQ(FileUtilsLinux::gameWritableFolder("", "cards-0123abcd/"), "") << "no base, no folder";
+}
 
+// This process's game folder is its working folder: not the sample game.
+class WritableFolderOfThisGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exe = std::filesystem::read_symlink("/proc/self/exe").string();
+        exeName = std::filesystem::path(exe).filename().string();
+        part = FileUtilsLinux::gameFolderPart(FileUtils::getInstance()->getDefaultResourceRootPath(), exe);
+        ASSERT_FALSE(part.empty());
+        for (const char* name : {"XDG_DATA_HOME", "HOME", "TMPDIR"}) {
+            const char* value = std::getenv(name);
+            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        setenv("TMPDIR", temporary.path().c_str(), 1);
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+    }
+
+    std::string exe, exeName, part;
+    TempFolder dataHome, temporary;
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+};
+
+TEST_F(WritableFolderOfThisGame, IsCreatedOnRequestBesideTheExecutablesFolder) {
     setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
     const std::string writable = FileUtils::getInstance()->getWritablePath();
-    const std::string game = FileUtils::getInstance()->getDefaultResourceRootPath();
-    EXPECT_EQ(writable, dataHome.path() + exeName + "/" + FileUtilsLinux::gameFolderPart(game, exe));
+    EXPECT_EQ(writable, dataHome.path() + exeName + "-games/" + part);
     EXPECT_TRUE(std::filesystem::is_directory(writable));
     EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), writable);  // an existing folder is fine
+}
 
-    // A data home that cannot hold folders: a plain file sits where the folder would go.
+TEST_F(WritableFolderOfThisGame, SettingsWhereEarlierVersionsKeptThemMoveToTheGamesFolder) {
+    setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
+    dataHome.write(exeName + "/games/" + part + "UserDefault.xml", "<userDefaultRoot/>");
+    const std::string writable = FileUtils::getInstance()->getWritablePath();
+    EXPECT_TRUE(std::filesystem::is_regular_file(writable + "UserDefault.xml"));
+    EXPECT_FALSE(std::filesystem::exists(dataHome.path() + exeName + "/games/" + part));
+}
+
+// Without a home for the folder, each game falls back to its own folder
+// under the temporary folder, named in one log line.
+TEST_F(WritableFolderOfThisGame, FallsBackToItsOwnFolderUnderTheTemporaryFolderLoggedOnce) {
     const std::string blocker = dataHome.write("file", "x");
-    setenv("XDG_DATA_HOME", blocker.c_str(), 1);
-    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), exeFolder);
-    unsetenv("XDG_DATA_HOME");
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+    } cases[] = {
+        {"a data home that is a file", [&] { setenv("XDG_DATA_HOME", blocker.c_str(), 1); }},
+        {"no home at all", [] { unsetenv("XDG_DATA_HOME"); unsetenv("HOME"); }},
+    };
+    const std::string fallback = temporary.path() + exeName + "-games/" + part;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        brim::testing::LogCapture log;
+        EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), fallback);
+        EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), fallback);
+        EXPECT_TRUE(std::filesystem::is_directory(fallback));
+        const Strings lines = log.take();
+        if (&c == &cases[0]) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(fallback), std::string::npos) << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty()) << "the same folder is named once";
+        }
+    }
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ TEST_F(TMXLayerCells, PositionsFollowTheOrientation)
         {"isometric", 4, 4, Size(64, 32), Vec2(3, 3), Vec2(96, 0)},
         {"hexagonal", 4, 4, Size(64, 64), Vec2(1, 0), Vec2(48, 160)},
         {"hexagonal", 4, 4, Size(64, 64), Vec2(2, 0), Vec2(96, 192)},
+        // A script's column past what an int holds: no half-tile shift, no undefined conversion.
+        {"hexagonal", 4, 4, Size(64, 64), Vec2(3e9f, 0), Vec2(64.0f * 3e9f * 3 * 0.25f, 192)},
     };
     for (const auto& c : cases) {
         TMXLayer* layer = makeLayer(c.orientation, c.width, c.height, Cells(std::size_t(c.width * c.height), 1),

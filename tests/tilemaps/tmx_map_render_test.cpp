@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "2d/RenderTexture.h"
+#include "platform/Image.h"
 #include "tile_map_atlas_fixture.h"
 #include "tmx_map_fixture.h"
 
@@ -70,6 +72,38 @@ TEST_F(TMXMapRender, ClassicAndFastMapsDrawTheSamePixels)
         }
         EXPECT_GT(compared, kWidth * kHeight / 4) << c.orientation;
         EXPECT_GT(lit, kWidth * kHeight / 8) << c.orientation << ": the maps drew something";
+    }
+}
+
+// Both maps cull to the view of what they are drawn into: a render texture
+// twice the window's size shows a tile in every cell, not only in the
+// window-sized corner.
+TEST_F(TMXMapRender, MapsDrawnIntoALargerRenderTextureShowEveryCell)
+{
+    constexpr int kSide = 2 * kWidth / kTile;  // cells along a side of the texture
+    const std::string xml = mapXml("orthogonal", kSide, kSide,
+                                   tilesetXml(1, writeTileset()) + layerXml("ground", kSide, kSide, Cells(kSide * kSide, 1)));
+    for (Node* map : {static_cast<Node*>(makeMap<TMXTiledMap>(xml)),
+                      static_cast<Node*>(makeMap<experimental::TMXTiledMap>(xml))}) {
+        ASSERT_NE(map, nullptr);
+        RenderTexture* target = RenderTexture::create(2 * kWidth, 2 * kHeight);
+        renderer()->clean();
+        target->beginWithClear(0, 0, 0, 1);
+        map->visit(renderer(), Mat4::IDENTITY, 0);
+        target->end();
+        renderer()->render();
+        Image* image = target->newImage(false);
+        ASSERT_NE(image, nullptr);
+        int blank = 0;
+        for (int row = 0; row < kSide; ++row) {
+            for (int column = 0; column < kSide; ++column) {
+                const unsigned char* p =
+                    image->getData() + (std::size_t(row * kTile + kTile / 4) * image->getWidth() + column * kTile + kTile / 4) * 4;
+                blank += p[0] == 0 && p[1] == 0 && p[2] == 0;
+            }
+        }
+        image->release();
+        EXPECT_EQ(blank, 0) << map->getDescription() << ": cells without their tile";
     }
 }
 

@@ -8,11 +8,15 @@
 #include "ProcessRestart.h"
 #include "RuntimeRoot.h"
 #include "SingleInstanceGuard.h"
+#include "platform/linux/HeapTuning.h"
 #ifdef TUNEBRIM_HAS_DEV_RUNTIME
 #include "RuntimeLaunch.h"
 #endif
 
 int main(int argc, char** argv) {
+    // Before the window and its rasteriser allocate anything: per-frame
+    // scratch buffers then stay in the heap (see HeapTuning.h).
+    brim::platform::keepFrameBuffersInHeap();
     // Held until the process ends; a lock that cannot be taken for another
     // reason than a running instance leaves the game unguarded.
     static SingleInstanceGuard guard;

@@ -14,6 +14,10 @@
 --                     calls and "done" at the end: a crash names its function
 -- HOSTILE_SKIP        "owner.name" names (comma-separated) not to call again,
 --                     and owners whose frame crashed, not to walk again
+-- HOSTILE_FILES       a folder of small files the makers below read: a
+--                     picture "walk.png", a model "tri.obj", a skinned and
+--                     animated bundle "man.c3b", a skeleton "skeleton.json"
+--                     with its atlas "skeleton.atlas"
 
 local shared = dofile(os.getenv("HOSTILE_SCRIPT"):match("^(.*/)") .. "hostile_walk.lua")
 local note, ending, skipped = shared.note, shared.ending, shared.skipped
@@ -75,10 +79,108 @@ local specimens
 local wellFormed
 -- The scene the walk runs in (made below, once the Director is at hand).
 local physicsScene
--- Objects only another object hands out.
+local files = os.getenv("HOSTILE_FILES") .. "/"
+-- The stage of the owner walked (made below, per owner).
+local stage
+
+-- A box body in a node on the stage, so that it is in the running physics world.
+local function placedBody(x, y, dynamic)
+  local body = cc.PhysicsBody:createBox({width = 10, height = 10})
+  body:setDynamic(dynamic ~= false)
+  body:setContactTestBitmask(-1)
+  local node = cc.Node:create()
+  node:setPosition(x, y)
+  node:setPhysicsBody(body)
+  stage:addChild(node)
+  return body
+end
+
+-- A joint of the kind between two bodies of the world, in the world.
+local function jointOf(kind, ...)
+  local arguments = {...}
+  return function()
+    local joint = cc[kind]:construct(placedBody(200, 200), placedBody(220, 200), unpack(arguments))
+    if joint then physicsScene:getPhysicsWorld():addJoint(joint) end
+    return joint
+  end
+end
+local origin, side = {x = 0, y = 0}, {x = 10, y = 0}
+
+local tileMap = [[<map version="1.0" orientation="orthogonal" width="2" height="2" tilewidth="8" tileheight="8">
+ <tileset firstgid="1" name="cells" tilewidth="8" tileheight="8"><image source="walk.png" width="16" height="16"/></tileset>
+ <layer name="ground" width="2" height="2"><data><tile gid="1"/><tile gid="2"/><tile gid="3"/><tile gid="4"/></data></layer>
+ <objectgroup name="things"><object name="spot" x="4" y="4" width="2" height="2"/></objectgroup>
+</map>]]
+
+-- Objects only another object hands out, or made from files.
 local handedOut = {
   -- The running scene's own, so that what the calls set is stepped too.
   ["cc.PhysicsWorld"] = function() return physicsScene:getPhysicsWorld() end,
+  ["cc.PhysicsJointFixed"] = jointOf("PhysicsJointFixed", {x = 210, y = 200}),
+  ["cc.PhysicsJointLimit"] = jointOf("PhysicsJointLimit", origin, side, 0, 30),
+  ["cc.PhysicsJointPin"] = jointOf("PhysicsJointPin", {x = 210, y = 200}),
+  ["cc.PhysicsJointDistance"] = jointOf("PhysicsJointDistance", origin, side),
+  ["cc.PhysicsJointSpring"] = jointOf("PhysicsJointSpring", origin, side, 10, 1),
+  ["cc.PhysicsJointGroove"] = jointOf("PhysicsJointGroove", {x = -10, y = 0}, side, origin),
+  ["cc.PhysicsJointRotarySpring"] = jointOf("PhysicsJointRotarySpring", 10, 1),
+  ["cc.PhysicsJointRotaryLimit"] = jointOf("PhysicsJointRotaryLimit", -1, 1),
+  ["cc.PhysicsJointRatchet"] = jointOf("PhysicsJointRatchet", 0, 0.5),
+  ["cc.PhysicsJointGear"] = jointOf("PhysicsJointGear", 0, 2),
+  ["cc.PhysicsJointMotor"] = jointOf("PhysicsJointMotor", 1),
+  ["cc.Console"] = function() return cc.Director:getInstance():getConsole() end,
+  ["cc.TMXTiledMap"] = function() return cc.TMXTiledMap:createWithXML(tileMap, files) end,
+  ["ccexp.TMXTiledMap"] = function() return ccexp.TMXTiledMap:createWithXML(tileMap, files) end,
+  ["cc.LayerMultiplex"] = function() return cc.LayerMultiplex:create(cc.Layer:create(), cc.Layer:create()) end,
+  ["cc.MenuItemToggle"] = function()
+    return cc.MenuItemToggle:create(cc.MenuItemFont:create("on"), cc.MenuItemFont:create("off"))
+  end,
+  ["cc.Sprite3D"] = function() return cc.Sprite3D:create(files .. "tri.obj") end,
+  ["cc.Mesh"] = function() return cc.Sprite3D:create(files .. "tri.obj"):getMesh() end,
+  ["cc.Animate3D"] = function() return cc.Animate3D:create(cc.Animation3D:create(files .. "man.c3b")) end,
+  ["sp.SkeletonAnimation"] = function()
+    return sp.SkeletonAnimation:create(files .. "skeleton.json", files .. "skeleton.atlas")
+  end,
+}
+
+-- Records that live only inside a handler: the maker calls walkOn with the
+-- record from within it, and the owner's calls run there.
+local withinHandler = {
+  -- A box on a floor of a scene of its own (the walk's world may be stopped
+  -- by the calls before): the first pre-solve hands its record over.
+  ["cc.PhysicsContactPreSolve"] = function(walkOn)
+    local own = cc.Scene:createWithPhysics()
+    own:retain()
+    local floor = cc.Node:create()
+    own:addChild(floor)
+    local function box(y, dynamic)
+      local body = cc.PhysicsBody:createBox({width = 10, height = 10})
+      body:setDynamic(dynamic)
+      body:setContactTestBitmask(-1)
+      local node = cc.Node:create()
+      node:setPosition(300, y)
+      node:setPhysicsBody(body)
+      floor:addChild(node)
+    end
+    box(100, false)
+    box(109, true)
+    local listener = cc.EventListenerPhysicsContact:create()
+    local ran = false
+    listener:registerScriptHandler(function(_, solve)
+      if not ran then
+        ran = true
+        walkOn(solve)
+      end
+      return true
+    end, 54)  -- the pre-solve handler
+    local dispatcher = cc.Director:getInstance():getEventDispatcher()
+    dispatcher:addEventListenerWithFixedPriority(listener, 1)
+    for _ = 1, 30 do
+      if ran then break end
+      own:update(1 / 60)
+    end
+    dispatcher:removeEventListener(listener)
+    own:release()
+  end,
 }
 local function madeOf(name)
   if handedOut[name] then
@@ -175,7 +277,6 @@ director:runWithScene(physicsScene)
 shared.countFrames(physicsScene)
 
 -- What a call made is shown (a node) or run (an action) until the frame.
-local stage
 local function keep(made) shared.keep(made, stage) end
 
 local calls = 0
@@ -256,23 +357,31 @@ for _, owner in ipairs(owners) do
       end
     end
     keep(receiverOfInstances)
-    for _, signature in ipairs(ordered) do
-      local full = owner .. "." .. signature.name
-      local fn = type(class) == "table" and class[signature.name]
-      if signature.kind == "field" then fn = fieldSetter(signature.name) end
-      local numbered = false
-      for _, form in ipairs(signature.forms) do numbered = numbered or carriesNumbers(form) end
-      if numbered and type(fn) == "function" and not ending[full] and not skipped[full] then
-        local receiver = class
-        if signature.kind == "instance" or signature.kind == "field" then receiver = receiverOfInstances end
-        if signature.kind == "function" then receiver = nil end
-        if (signature.kind ~= "instance" and signature.kind ~= "field") or receiver then
-          note(full)
-          local forms = signature.forms
-          if handsOverReference[full] then forms = {unpack(forms, 1, #forms - 1)} end
-          walk(fn, receiver, forms)
+    local function walkCalls(instance)
+      for _, signature in ipairs(ordered) do
+        local full = owner .. "." .. signature.name
+        local fn = type(class) == "table" and class[signature.name]
+        if signature.kind == "field" then fn = fieldSetter(signature.name) end
+        local numbered = false
+        for _, form in ipairs(signature.forms) do numbered = numbered or carriesNumbers(form) end
+        if numbered and type(fn) == "function" and not ending[full] and not skipped[full] then
+          local receiver = class
+          if signature.kind == "instance" or signature.kind == "field" then receiver = instance end
+          if signature.kind == "function" then receiver = nil end
+          if (signature.kind ~= "instance" and signature.kind ~= "field") or receiver then
+            note(full)
+            local forms = signature.forms
+            if handsOverReference[full] then forms = {unpack(forms, 1, #forms - 1)} end
+            walk(fn, receiver, forms)
+          end
         end
       end
+    end
+    if withinHandler[owner] then
+      local ok, problem = pcall(withinHandler[owner], walkCalls)
+      if not ok then print("hostile walk: " .. owner .. "'s handler: " .. tostring(problem)) end
+    else
+      walkCalls(receiverOfInstances)
     end
     note(owner .. " (frame)")
     if not director:getOpenGLView() then
@@ -283,6 +392,11 @@ for _, owner in ipairs(owners) do
     -- frames (the Director's and the application's) come back to the usual
     -- rate.
     director:setAnimationInterval(1 / 60)
+    -- So is a world the calls stopped or slowed: its bodies and joints are
+    -- stepped in the frames all the same.
+    local world = physicsScene:getPhysicsWorld()
+    world:setSpeed(1)
+    world:setUpdateRate(1)
     shared.stepUntilDrawn()
     pcall(function()
       stage:stopAllActions()

@@ -84,6 +84,25 @@ TEST_F(NodeLoaderTest, SizesAgainstTheContainer)
     EXPECT_TRUE(logged(logs.take(), "Unknown CCB type."));
 }
 
+// A percent of the container past what an int holds is already a whole
+// number: it is kept as it is, in positions and sizes alike.
+TEST_F(NodeLoaderTest, PercentsPastAnIntKeepTheirWholeValue)
+{
+    CcbiNode placed;
+    placed.properties = {position("position", 4e9f, -1e12f, 4)};
+    Node* node = readWithParent(placed, Size(100, 100));
+    ASSERT_NE(nullptr, node);
+    EXPECT_FLOAT_EQ(4e9f, node->getPosition().x);
+    EXPECT_FLOAT_EQ(-1e12f, node->getPosition().y);
+
+    CcbiNode sized;
+    sized.properties = {ccbiProperty(kType(CCBPropertyType::Size), "contentSize", ccbiFloats({1e12f, 5e9f}, {1}))};
+    node = readWithParent(sized, Size(100, 100));
+    ASSERT_NE(nullptr, node);
+    EXPECT_FLOAT_EQ(1e12f, node->getContentSize().width);
+    EXPECT_FLOAT_EQ(5e9f, node->getContentSize().height);
+}
+
 TEST_F(NodeLoaderTest, BaseHandlersSetTheNodeOrKeepCustomProperties)
 {
     CcbiNode root;

@@ -2,6 +2,7 @@
 
 #include "editors/spine/runtime/Animation.h"
 #include "editors/spine/runtime/AnimationState.h"
+#include "editors/spine/runtime/RuntimeHooks.h"
 #include "editors/spine/runtime/Skeleton.h"
 
 namespace spine_test {
@@ -151,6 +152,30 @@ TEST_F(SpineAnimationTest, ALongFrameReportsEveryKeyAndEveryCompleteOfTheLoopsIt
     EXPECT_EQ(recorder.count("3:0:quiet@1.5/0/-"), 2);
     const std::vector<std::string> completes(recorder.lines.end() - 2, recorder.lines.end());
     EXPECT_EQ(completes, (std::vector<std::string>{"2:0:1", "2:0:2"}));
+}
+
+// Frames that each pass more loops than are reported say so once for the
+// animation, through the host's log, not once per frame.
+TEST_F(SpineAnimationTest, LoopsCutFromAHugeStepAreSaidOnceThroughTheLogHook)
+{
+    const RuntimeHooks previous = runtimeHooks();
+    std::vector<std::string> logged;
+    RuntimeHooks hooks = previous;
+    hooks.log = [&logged](const std::string& line) { logged.push_back(line); };
+    setRuntimeHooks(hooks);
+    AnimationStateData stateData(*_data);
+    AnimationState state(stateData);
+    Recorder recorder(state);
+    state.setAnimation(0, &animation("walk"), true);
+    for (int frame = 0; frame < 3; ++frame) {
+        state.update(1e4f);
+    }
+    setRuntimeHooks(previous);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], "spine: animation \"walk\" passed 5000 loops in one update; only the last 1000 are reported");
+    EXPECT_EQ(recorder.count("2:0:5000"), 1);
+    EXPECT_EQ(recorder.count("2:0:4001"), 1);
+    EXPECT_EQ(recorder.count("2:0:4000"), 0);
 }
 
 TEST_F(SpineAnimationTest, AnAnimationThatDoesNotLoopCompletesOnceThenEndsHoldingItsLastPose)

@@ -193,6 +193,23 @@ TEST_F(SpineNodeTest, AnUnknownAnimationLogsAndKeepsTheCurrentOne)
     EXPECT_EQ(node->getCurrent(0), nullptr);
 }
 
+TEST_F(SpineNodeTest, LoopsCutFromHugeStepsAreOneLineOfTheEngineLog)
+{
+    writeSkeleton({{"a", "red", 0, false}});
+    auto* node = spine::SkeletonAnimation::createWithFile("hero.json", "hero.atlas", 1);
+    ASSERT_TRUE(node);
+    ASSERT_TRUE(node->setAnimation(0, "turn", true));
+    node->onEnter();
+    brim::testing::LogCapture log;
+    for (int frame = 0; frame < 3; ++frame) {
+        Director::getInstance()->getScheduler()->update(5000.0f);
+    }
+    node->onExit();
+    const auto lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "spine: animation \"turn\" passed 5000 loops in one update; only the last 1000 are reported\n");
+}
+
 TEST_F(SpineNodeTest, ListenersHearTheStatesEventsWithTheNode)
 {
     struct Listener : Ref {

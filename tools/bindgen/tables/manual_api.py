@@ -223,7 +223,7 @@ FUNCTIONS = [
     ("cc.Application", [("isIOS64bit", "instance", [""], "false", NIL)]),
     ("cc.Console", [("addCommand", "instance", ["table {name=, help=}, " + FN + " (client descriptor, text after the command name)"], NOTHING, NOTHING),
                     ("send", "instance", ["integer (client descriptor), string"], NOTHING, NOTHING),
-                    ("wait", "instance", ["integer (seconds: the frames wait that long)"], NOTHING, NOTHING)]),
+                    ("wait", "instance", ["integer (seconds, at most 60: the frames wait that long)"], NOTHING, NOTHING)]),
     ("cc.GLNode", [("create", "static", [""], "the node", RAISES),
                    ("registerScriptDrawHandler", "instance", [FN + " (transform, flags)"], NOTHING, RAISES),
                    ("unregisterScriptDrawHandler", "instance", [""], NOTHING, RAISES),

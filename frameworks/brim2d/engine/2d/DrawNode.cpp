@@ -25,11 +25,8 @@ namespace {
 constexpr int kInitialCapacity = 512;
 constexpr GLsizei kStride = sizeof(V2F_C4B_T2F);
 
-Color4B toColor4B(const Color4F& color)
-{
-    return Color4B(static_cast<uint8_t>(color.r * 255), static_cast<uint8_t>(color.g * 255),
-                   static_cast<uint8_t>(color.b * 255), static_cast<uint8_t>(color.a * 255));
-}
+// A script's channels can lie outside 0..1: the colour's own conversion clamps them.
+Color4B toColor4B(const Color4F& color) { return Color4B(color); }
 
 Tex2F toTex2F(const Vec2& v)
 {

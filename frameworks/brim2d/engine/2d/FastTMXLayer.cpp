@@ -555,11 +555,19 @@ void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
         return;
     }
     rebuildQuads();
-    if (flags != 0 || _visibleDirty) {
-        const Size& window = Director::getInstance()->getWinSize();
-        cullVisibleTiles(RectApplyTransform(Rect(0, 0, window.width, window.height), transform.getInversed()));
+    // The view moves with the transform and with the target drawn into
+    // (a render texture brings its own projection).
+    const Mat4 projection = tmxCurrentProjection();
+    if (flags != 0 || _visibleDirty || projection != _culledProjection) {
+        Rect viewed;
+        if (!tmxViewedRect(projection, transform, &viewed)) {
+            // No rectangle of the layer bounds what the view shows: every tile is drawn.
+            viewed = Rect(Vec2::ZERO, getContentSize());
+        }
+        cullVisibleTiles(viewed);
         uploadIndices();
         _visibleDirty = false;
+        _culledProjection = projection;
     }
     if (_drawCommands.size() < _zGroupCounts.size()) {
         _drawCommands.resize(_zGroupCounts.size());

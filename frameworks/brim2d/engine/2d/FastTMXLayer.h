@@ -27,8 +27,8 @@ namespace experimental {
  * (orthogonal and isometric), with the same gid and flip rules as the
  * sprite-batch TMXLayer, but keeps all tile quads in one static vertex
  * buffer that is rebuilt only when a cell changes, and each frame indexes
- * only the cells inside the window (plus a margin for tiles larger than the
- * grid). Each vertex Z group is one draw command; without automatic vertex
+ * only the cells in view of its target, the window or the render texture
+ * drawn into (plus a margin for tiles larger than the grid). Each vertex Z group is one draw command; without automatic vertex
  * Z the layer draws with one.
  *
  * A cell becomes a Sprite child only on request (getTileAt); while it is a
@@ -145,6 +145,7 @@ protected:
     std::unordered_map<int, int> _zGroupCounts;  // vertex Z -> visible quads
     std::deque<CustomCommand> _drawCommands;     // a deque: queued commands must not move
     bool _visibleDirty = true;
+    Mat4 _culledProjection;  // the projection the visible tiles were last picked under
     bool _reportedNoTexture = false;
     int _quadBuildCount = 0;
 

@@ -10,6 +10,7 @@
 #include "director/EventListenerTouch.h"
 #include "director/TouchHandlerBinding.h"
 #include "foundation/Log.h"
+#include "foundation/NumberConversion.h"
 
 namespace brim {
 
@@ -17,10 +18,11 @@ namespace {
 
 constexpr float kDefaultPadding = 5.0f;
 
-// The widest (or tallest) so far, in whole points. A NaN extent leaves it as it is.
+// The widest (or tallest) so far, in whole points. A NaN extent leaves it as
+// it is; one past the type's range gives its largest value.
 unsigned int widened(unsigned int extent, float candidate)
 {
-    return (float(extent) >= candidate || std::isnan(candidate)) ? extent : static_cast<unsigned int>(candidate);
+    return (float(extent) >= candidate || std::isnan(candidate)) ? extent : truncateToUnsigned(candidate);
 }
 
 // The counts of a zero-terminated argument list that starts with `first`.
@@ -353,7 +355,7 @@ void Menu::alignItemsInRowsWithArray(const ValueVector& columnCounts)
     int inColumn = 0;
     for (Node* child : _children) {
         columnWidth = widened(columnWidth, child->getContentSize().width);
-        columnHeight += int(child->getContentSize().height + 5.0f);
+        columnHeight += truncateToInt(child->getContentSize().height + 5.0f);
         if (++inColumn >= columns[column]) {
             widths.push_back(int(columnWidth));
             heights.push_back(columnHeight);

@@ -8,6 +8,7 @@
 #include "2d/TMXLayerRules.h"
 #include "director/Director.h"
 #include "foundation/Log.h"
+#include "foundation/NumberConversion.h"
 #include "foundation/math/Mat4.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
@@ -136,7 +137,7 @@ Vec2 TMXLayer::getPositionAt(const Vec2& pos)
             break;
         case kTMXOrientationHex: {
             // Odd columns sit half a tile lower.
-            const int column = int(pos.x);
+            const int column = truncateToInt(pos.x);
             const float shift = column > 0 && column % 2 == 1 ? tileHeight * -0.5f : 0.0f;
             position = Vec2(tileWidth * pos.x * 3 * 0.25f, (height - pos.y - 1) * tileHeight + shift);
             break;
@@ -176,6 +177,11 @@ void TMXLayer::setupTiles()
         return;
     }
     Texture2D* texture = getTexture();
+    if (!_tileSet || !texture || !_textureAtlas) {
+        log("TMXLayer %s: a layer without its tileset, texture and atlas (one made bare) has no tiles to set up",
+            _layerName.c_str());
+        return;
+    }
     _tileSet->_imageSize = texture->getContentSizeInPixels();
     texture->setAliasTexParameters();
     readLayerProperties();
@@ -248,7 +254,8 @@ bool TMXLayer::appendTile(uint32_t gid, const Vec2& pos)
 int TMXLayer::cellIndexAt(const Vec2& pos, const char* operation) const
 {
     if (!_tiles) {
-        log("TMXLayer %s: %s after the cells were released is refused", _layerName.c_str(), operation);
+        log("TMXLayer %s: %s is refused: the layer holds no cells (made bare, or released)", _layerName.c_str(),
+            operation);
         return -1;
     }
     const int index = tmxCellIndex(_layerSize, _cellCount, pos);
@@ -528,25 +535,7 @@ bool TMXLayer::drawsCulled(const Mat4& transform) const
 
 bool TMXLayer::visibleRect(const Mat4& transform, Rect* visible) const
 {
-    Mat4 toLayer = transform;
-    if (!toLayer.inverse()) {
-        return false;
-    }
-    const Size& window = Director::getInstance()->getWinSize();
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool first = true;
-    for (const Vec2& corner : {Vec2(0, 0), Vec2(window.width, 0), Vec2(0, window.height),
-                               Vec2(window.width, window.height)}) {
-        Vec3 point(corner.x, corner.y, 0);
-        toLayer.transformPoint(&point);
-        minX = first ? point.x : std::min(minX, point.x);
-        maxX = first ? point.x : std::max(maxX, point.x);
-        minY = first ? point.y : std::min(minY, point.y);
-        maxY = first ? point.y : std::max(maxY, point.y);
-        first = false;
-    }
-    *visible = Rect(minX, minY, maxX - minX, maxY - minY);
-    return true;
+    return tmxViewedRect(tmxCurrentProjection(), transform, visible);
 }
 
 void TMXLayer::submitRun(Renderer* renderer, const Mat4& transform, std::ptrdiff_t first, std::ptrdiff_t end)
@@ -570,8 +559,13 @@ void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     _runProgramState = GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP");
     const auto quads = std::min<std::ptrdiff_t>(_textureAtlas ? _textureAtlas->getTotalQuads() : 0,
                                                 std::ptrdiff_t(_atlasIndexArray.size()));
+    if (quads <= 0) {
+        return;
+    }
     Rect view;
-    if (quads <= 0 || !visibleRect(transform, &view)) {
+    if (!visibleRect(transform, &view)) {
+        // No rectangle of the layer bounds what the view shows: nothing is culled.
+        SpriteBatchNode::draw(renderer, transform, flags);
         return;
     }
     for (Node* child : _children) {

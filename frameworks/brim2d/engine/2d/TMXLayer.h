@@ -29,7 +29,8 @@ class Sprite;
  *
  * A layer holds at most TextureAtlas::kMaxCapacity tiles; larger ones are
  * refused. An orthogonal layer without vertex Z, lying flat in the window's
- * plane and drawn with its own program, submits only the tiles in view, a
+ * plane and drawn with its own program, submits only the tiles in view of
+ * its target (the window or the render texture drawn into), a
  * run of quads for each visible row, plus the tile sprites that were moved
  * into view from cells outside it; other layers submit every tile.
  */
@@ -110,7 +111,10 @@ protected:
     int maxQuads() const override { return TextureAtlas::kMaxCapacity; }
     /** Whether draw can submit the tiles in view alone. */
     bool drawsCulled(const Mat4& transform) const;
-    /** The layer-space rectangle the window shows through the transform; false when nothing shows. */
+    /**
+     * The layer-space rectangle the projection in use (the window's or a render texture's) shows through the
+     * transform; false when no rectangle bounds it.
+     */
     bool visibleRect(const Mat4& transform, Rect* visible) const;
     void submitRun(Renderer* renderer, const Mat4& transform, std::ptrdiff_t first, std::ptrdiff_t end);
     /** Tile sprites whose cells are out of view but whose quads are in it. */

@@ -1,11 +1,15 @@
 #include "2d/TMXLayerRules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "2d/Sprite.h"
 #include "2d/TMXXMLParser.h"
+#include "director/Director.h"
+#include "foundation/NumberConversion.h"
+#include "foundation/math/Mat4.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 
@@ -51,11 +55,12 @@ int TMXVertexZ::forTile(int orientation, const Size& layerSize, const Vec2& pos)
     }
     switch (orientation) {
         case kTMXOrientationIso: {
-            const int farthest = int(layerSize.width + layerSize.height);
-            return int(-(float(farthest) - (pos.x + pos.y)));
+            // A script's position can be far outside the map.
+            const int farthest = truncateToInt(layerSize.width + layerSize.height);
+            return truncateToInt(-(float(farthest) - (pos.x + pos.y)));
         }
         case kTMXOrientationOrtho:
-            return int(-(layerSize.height - pos.y));
+            return truncateToInt(-(layerSize.height - pos.y));
         default:
             return 0;
     }
@@ -111,6 +116,50 @@ void applyTMXTileFlips(Sprite* sprite, const Vec2& corner, uint32_t gid)
         sprite->setRotation(270.0f);
         sprite->setFlippedX(true);
     }
+}
+
+bool tmxViewedRect(const Mat4& projection, const Mat4& transform, Rect* viewed)
+{
+    // A plane point (x, y) reaches clip space as x * c0 + y * c1 + c3 (the
+    // columns of projection * transform); it shows at the view's corner
+    // (u, v) where clip.x = u * clip.w and clip.y = v * clip.w, two linear
+    // equations in x and y.
+    Mat4 toLayer = transform;
+    if (!toLayer.inverse()) {
+        // The layer is collapsed (scaled to nothing): none of it shows.
+        *viewed = Rect();
+        return true;
+    }
+    const Mat4 toClip = projection * transform;
+    const float* m = toClip.m;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool first = true;
+    for (const Vec2& corner : {Vec2(-1, -1), Vec2(1, -1), Vec2(-1, 1), Vec2(1, 1)}) {
+        const float a = m[0] - corner.x * m[3], b = m[4] - corner.x * m[7], e = corner.x * m[15] - m[12];
+        const float c = m[1] - corner.y * m[3], d = m[5] - corner.y * m[7], f = corner.y * m[15] - m[13];
+        const float determinant = a * d - b * c;
+        if (!(std::fabs(determinant) > 0)) {
+            return false;
+        }
+        const float x = (e * d - b * f) / determinant;
+        const float y = (a * f - e * c) / determinant;
+        const float w = x * m[3] + y * m[7] + m[15];
+        if (!(w > 0) || !std::isfinite(x) || !std::isfinite(y)) {
+            return false;
+        }
+        minX = first ? x : std::min(minX, x);
+        maxX = first ? x : std::max(maxX, x);
+        minY = first ? y : std::min(minY, y);
+        maxY = first ? y : std::max(maxY, y);
+        first = false;
+    }
+    *viewed = Rect(minX, minY, maxX - minX, maxY - minY);
+    return true;
+}
+
+Mat4 tmxCurrentProjection()
+{
+    return Director::getInstance()->getMatrix(MatrixStackType::MATRIX_STACK_PROJECTION);
 }
 
 }  // namespace brim

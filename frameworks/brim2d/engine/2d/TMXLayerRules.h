@@ -8,6 +8,7 @@
 
 namespace brim {
 
+class Mat4;
 class Node;
 class Sprite;
 class TMXLayerInfo;
@@ -61,5 +62,19 @@ TMXVertexZ readTMXVertexZ(const ValueMap& properties, Node* layer);
  * two flags ask for one.
  */
 void applyTMXTileFlips(Sprite* sprite, const Vec2& corner, uint32_t gid);
+
+/**
+ * The rectangle of a layer's plane (z = 0 in its own space) that the
+ * projection in use shows through the layer's transform: the bounds of the
+ * plane's points under the view's four corners, whatever the target is (the
+ * window or a render texture of any size). False when no such rectangle
+ * bounds what shows: a corner's line of sight misses the plane or meets it
+ * behind the eye. A collapsed layer (a transform without inverse) shows
+ * nothing: an empty rectangle.
+ */
+bool tmxViewedRect(const Mat4& projection, const Mat4& transform, Rect* viewed);
+
+/** The projection in use: the window's, or that of the render texture being drawn into. */
+Mat4 tmxCurrentProjection();
 
 }  // namespace brim

@@ -48,7 +48,9 @@ RGBA ControlUtils::RGBfromHSV(HSV value) {
     // hue 0: converting it to a sector number would be undefined.
     const double hue = std::isnan(value.h) || value.h >= 360.0 ? 0.0 : value.h;
     const double hh = hue / 60.0;
-    const long i = long(hh);
+    // Below -6 every sector number is one no case takes: -1 stands for them,
+    // as converting a huge negative hue would be undefined.
+    const long i = hh > -6.0 ? long(hh) : -1;
     const double f = hh - double(i);
     const double v = value.v;
     const double p = v * (1.0 - value.s);

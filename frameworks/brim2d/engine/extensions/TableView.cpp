@@ -158,7 +158,10 @@ void TableView::addCellIfNecessary(TableViewCell* cell)
     if (cell->getParent() != _container) {
         _container->addChild(cell);
     }
-    _cellsUsed.pushBack(cell);
+    // A cell handed back while shown is listed once.
+    if (!_cellsUsed.contains(cell)) {
+        _cellsUsed.pushBack(cell);
+    }
     _indices.insert(cell->getIdx());
     _isUsedCellsDirty = true;
 }
@@ -190,13 +193,26 @@ void TableView::moveCellOutOfSight(TableViewCell* cell)
 
 bool TableView::showCellAtIndex(ssize_t idx)
 {
-    TableViewCell* cell = _dataSource->tableCellAtIndex(this, idx);
-    if (!cell) {
-        log("TableView: the data source gave no cell for index %zd; nothing is shown there", idx);
-        return false;
+    // A data source may hand back a cell the view shows at another index (one
+    // that keeps a cell per index does so after an insert renumbered its
+    // cells): the cell moves here, and the row it leaves is asked for again.
+    // Each row is asked once, so a source handing one cell out for every
+    // index ends the chain.
+    std::set<ssize_t> asked;
+    for (ssize_t next = idx; next >= 0 && _dataSource && asked.insert(next).second;) {
+        TableViewCell* cell = _dataSource->tableCellAtIndex(this, next);
+        if (!cell) {
+            log("TableView: the data source gave no cell for index %zd; nothing is shown there", next);
+            return next != idx;
+        }
+        const ssize_t left = _cellsUsed.contains(cell) && cell->getIdx() != next ? cell->getIdx() : -1;
+        if (left >= 0) {
+            _indices.erase(left);
+        }
+        placeCell(next, cell);
+        addCellIfNecessary(cell);
+        next = left;
     }
-    placeCell(idx, cell);
-    addCellIfNecessary(cell);
     return true;
 }
 

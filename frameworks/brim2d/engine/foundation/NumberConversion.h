@@ -21,4 +21,11 @@ inline int64_t truncateToInt64(double value) {
     return static_cast<int64_t>(value);
 }
 
+// For sizes and counts: truncation toward zero, where a negative value or NaN
+// gives 0 and a value past the range the largest unsigned int.
+inline unsigned int truncateToUnsigned(double value) {
+    if (!(value > 0.0)) return 0u;
+    return value < 4294967296.0 ? static_cast<unsigned int>(value) : std::numeric_limits<unsigned int>::max();
+}
+
 }  // namespace brim

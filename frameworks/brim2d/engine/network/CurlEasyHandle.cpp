@@ -1,5 +1,10 @@
 #include "network/CurlEasyHandle.h"
 
+#include <strings.h>
+
+#include <cctype>
+#include <cstdio>
+
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
 
@@ -13,7 +18,89 @@ namespace {
 constexpr const char* kAllowedProtocols = "http,https";
 constexpr const char* kTypeNotSet = "request type not set";
 // A server that redirects to itself must end in an error, not in a loop.
-constexpr long kMaxRedirects = 20;
+constexpr int kMaxRedirects = 20;
+constexpr const char* kTooManyRedirects = "Maximum (20) redirects followed";
+
+using Type = HttpRequest::Type;
+
+struct MethodName {
+    Type type;
+    const char* name;
+};
+constexpr MethodName kMethodNames[] = {
+    {Type::GET, "GET"},     {Type::POST, "POST"}, {Type::PUT, "PUT"},         {Type::DELETE, "DELETE"},
+    {Type::PATCH, "PATCH"}, {Type::HEAD, "HEAD"}, {Type::OPTIONS, "OPTIONS"},
+};
+
+/** The method as it goes on the wire; null for a type that names none. */
+const char* methodName(Type type) {
+    for (const MethodName& known : kMethodNames) {
+        if (known.type == type) return known.name;
+    }
+    return nullptr;
+}
+
+/** One request of a redirect chain: the method, whether the body goes with it, and where. */
+struct Hop {
+    Type type;
+    bool withBody;
+    std::string url;
+};
+
+/** POST, PUT and PATCH always carry their body; DELETE and OPTIONS one that is not empty. */
+bool carriesBody(const HttpRequest& request) {
+    switch (request.getRequestType()) {
+    case Type::POST:
+    case Type::PUT:
+    case Type::PATCH:
+        return true;
+    case Type::DELETE:
+    case Type::OPTIONS:
+        return request.getRequestDataSize() > 0;
+    default:
+        return false;
+    }
+}
+
+bool isRedirect(long code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
+
+bool followsRedirect(const HttpRequest& request, Type type) {
+    return request.followsRedirectsAsBrowser() || (type != Type::POST && type != Type::PUT && type != Type::PATCH);
+}
+
+/** What the next hop sends after a redirect with the code, as a browser has it. */
+void takeRedirect(Hop& hop, long code, std::string url) {
+    const bool postBecomesGet = (code == 301 || code == 302) && hop.type == Type::POST;
+    const bool seeOther = code == 303 && hop.type != Type::GET && hop.type != Type::HEAD;
+    if (postBecomesGet || seeOther) {
+        hop.type = Type::GET;
+        hop.withBody = false;
+    }
+    hop.url = std::move(url);
+}
+
+/** Scheme, host and port: a redirect elsewhere must not take the request's credentials along. */
+std::string originOf(const std::string& url) {
+    std::string origin;
+    CURLU* parsed = curl_url();
+    if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+            char* text = nullptr;
+            if (curl_url_get(parsed, part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK) origin += text;
+            curl_free(text);
+            origin += '/';
+        }
+    }
+    curl_url_cleanup(parsed);
+    for (char& c : origin) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return origin;
+}
+
+/** Header lines a request sends only to the origin it was made for. */
+bool isCredentialHeader(const std::string& line) {
+    const std::string name = line.substr(0, line.find(':'));
+    return strcasecmp(name.c_str(), "Authorization") == 0 || strcasecmp(name.c_str(), "Cookie") == 0;
+}
 
 size_t appendBytes(char* data, size_t size, size_t count, void* sink) {
     const size_t bytes = size * count;
@@ -30,32 +117,58 @@ size_t appendHeaderBytes(char* data, size_t size, size_t count, void* header) {
     return appendBytes(data, size, count, header);
 }
 
-/** POST and PUT carry the body; a null pointer with size 0 for an empty one. */
+/** The body as a POST's; a null pointer with size 0 for an empty one. */
 bool setBody(CurlEasyHandle& handle, const HttpRequest& request) {
-    return handle.setData(CURLOPT_POSTFIELDS, const_cast<char*>(request.getRequestData())) &&
+    return handle.setLong(CURLOPT_POST, 1) &&
+           handle.setData(CURLOPT_POSTFIELDS, const_cast<char*>(request.getRequestData())) &&
            handle.setLong(CURLOPT_POSTFIELDSIZE, long(request.getRequestDataSize()));
 }
 
-/** The method's own options; POST and PUT do not follow redirects. */
-bool applyMethod(CurlEasyHandle& handle, const HttpRequest& request) {
-    switch (request.getRequestType()) {
-    case HttpRequest::Type::GET:
-        return handle.setLong(CURLOPT_FOLLOWLOCATION, 1);
-    case HttpRequest::Type::POST:
-        return handle.setLong(CURLOPT_POST, 1) && setBody(handle, request);
-    case HttpRequest::Type::PUT:
-        return handle.setText(CURLOPT_CUSTOMREQUEST, "PUT") && setBody(handle, request);
-    case HttpRequest::Type::DELETE:
-        return handle.setText(CURLOPT_CUSTOMREQUEST, "DELETE") && handle.setLong(CURLOPT_FOLLOWLOCATION, 1);
-    case HttpRequest::Type::UNKNOWN:
-        break;
+/** The hop's method and body; one handle serves the whole chain, so each hop starts from a GET. */
+bool applyMethod(CurlEasyHandle& handle, const Hop& hop, const HttpRequest& request) {
+    if (!handle.setText(CURLOPT_CUSTOMREQUEST, nullptr) || !handle.setLong(CURLOPT_HTTPGET, 1)) return false;
+    switch (hop.type) {
+    case Type::GET:
+        return true;
+    case Type::HEAD:
+        return handle.setLong(CURLOPT_NOBODY, 1);
+    case Type::POST:
+        return setBody(handle, request);
+    default:
+        return handle.setText(CURLOPT_CUSTOMREQUEST, methodName(hop.type)) &&
+               (!hop.withBody || setBody(handle, request));
     }
-    return false;
 }
 
-bool isKnownType(HttpRequest::Type type) {
-    return type == HttpRequest::Type::GET || type == HttpRequest::Type::POST || type == HttpRequest::Type::PUT ||
-           type == HttpRequest::Type::DELETE;
+/**
+ * Sends the request and follows its redirects by hand: libcurl keeps a
+ * custom method such as PUT on a 303, where a browser turns to GET. A
+ * redirect's own body is not the answer and goes.
+ */
+bool performChain(CurlEasyHandle& handle, const HttpRequest& request, HttpResponse& response, long* code,
+                  char* errorBuffer) {
+    Hop hop{request.getRequestType(), carriesBody(request), request.getUrl()};
+    const std::string origin = originOf(hop.url);
+    bool credentialsKept = true;
+    for (int redirects = 0;; ++redirects) {
+        if (!handle.setText(CURLOPT_URL, hop.url.c_str()) || !applyMethod(handle, hop, request) ||
+            !handle.perform(code)) {
+            return false;
+        }
+        const char* next = isRedirect(*code) && followsRedirect(request, hop.type) ? handle.redirectUrl() : nullptr;
+        if (!next) return *code >= 200 && *code < 300;
+        if (redirects == kMaxRedirects) {
+            std::snprintf(errorBuffer, CURL_ERROR_SIZE, "%s", kTooManyRedirects);
+            *code = -1;
+            return false;
+        }
+        takeRedirect(hop, *code, next);
+        response.getResponseData()->clear();
+        if (credentialsKept && originOf(hop.url) != origin) {
+            credentialsKept = false;
+            if (!handle.setHeaders(request.getHeaders(), false)) return false;
+        }
+    }
 }
 
 }  // namespace
@@ -94,24 +207,38 @@ bool CurlEasyHandle::applyCommonOptions(const TransferSettings& settings, char* 
     // The empty encoding offers every encoding libcurl can decode and has it
     // decode them: a body arrives as the server meant it, gzipped or not.
     return setLong(CURLOPT_NOSIGNAL, 1) && setText(CURLOPT_PROTOCOLS_STR, kAllowedProtocols) &&
-           setText(CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols) && setLong(CURLOPT_MAXREDIRS, kMaxRedirects) &&
            setText(CURLOPT_ACCEPT_ENCODING, "") &&
            (settings.caFile.empty() || setText(CURLOPT_CAINFO, settings.caFile.c_str()));
 }
 
-bool CurlEasyHandle::applyHeaders(const HttpRequest& request) {
-    if (request.getHeaders().empty()) return true;
-    for (const std::string& line : request.getHeaders()) {
-        curl_slist* appended = curl_slist_append(_headers, line.c_str());
-        if (!appended) return false;
-        _headers = appended;
+bool CurlEasyHandle::setHeaders(const std::vector<std::string>& lines, bool withCredentials) {
+    curl_slist* list = nullptr;
+    for (const std::string& line : lines) {
+        if (!withCredentials && isCredentialHeader(line)) continue;
+        curl_slist* appended = curl_slist_append(list, line.c_str());
+        if (!appended) {
+            curl_slist_free_all(list);
+            return false;
+        }
+        list = appended;
     }
-    return setData(CURLOPT_HTTPHEADER, _headers);
+    // The handle lets go of the old list before it is freed.
+    const bool set = setData(CURLOPT_HTTPHEADER, list);
+    curl_slist_free_all(set ? _headers : list);
+    if (set) _headers = list;
+    return set;
+}
+
+const char* CurlEasyHandle::redirectUrl() {
+    char* url = nullptr;
+    return curl_easy_getinfo(_handle, CURLINFO_REDIRECT_URL, &url) == CURLE_OK ? url : nullptr;
 }
 
 bool CurlEasyHandle::prepare(const HttpRequest& request, HttpResponse& response, const TransferSettings& settings,
                              char* errorBuffer) {
-    if (!_handle || !applyCommonOptions(settings, errorBuffer) || !applyHeaders(request)) return false;
+    if (!_handle || !applyCommonOptions(settings, errorBuffer) || !setHeaders(request.getHeaders(), true)) {
+        return false;
+    }
     // One file both ways: cookies are read from it and written back.
     if (!settings.cookieFile.empty() && (!setText(CURLOPT_COOKIEFILE, settings.cookieFile.c_str()) ||
                                          !setText(CURLOPT_COOKIEJAR, settings.cookieFile.c_str()))) {
@@ -124,12 +251,13 @@ bool CurlEasyHandle::prepare(const HttpRequest& request, HttpResponse& response,
 }
 
 bool CurlEasyHandle::perform(long* code) {
+    *code = -1;
     if (curl_easy_perform(_handle) != CURLE_OK) return false;
     long status = -1;
     if (curl_easy_getinfo(_handle, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return false;
     // libcurl answers 0 when no status line came.
     *code = status > 0 ? status : -1;
-    return status >= 200 && status < 300;
+    return true;
 }
 
 void performRequest(HttpResponse& response, const TransferSettings& settings, char* errorBuffer) {
@@ -137,7 +265,7 @@ void performRequest(HttpResponse& response, const TransferSettings& settings, ch
     long code = -1;
     bool succeeded = false;
     const HttpRequest& request = *response.getHttpRequest();
-    if (!isKnownType(request.getRequestType())) {
+    if (!methodName(request.getRequestType())) {
         // Nothing to send: a failure the caller can see, not an empty success.
         response.setResponseCode(-1);
         response.setSucceed(false);
@@ -146,8 +274,8 @@ void performRequest(HttpResponse& response, const TransferSettings& settings, ch
     }
     {
         CurlEasyHandle handle;
-        succeeded = handle.prepare(request, response, settings, errorBuffer) && applyMethod(handle, request) &&
-                    handle.perform(&code);
+        succeeded = handle.prepare(request, response, settings, errorBuffer) &&
+                    performChain(handle, request, response, &code, errorBuffer);
     }
     response.setResponseCode(code);
     response.setSucceed(succeeded);

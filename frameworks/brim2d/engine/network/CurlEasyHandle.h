@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <string>
+#include <vector>
 
 namespace brim {
 namespace network {
@@ -35,8 +36,12 @@ public:
      *  the sinks of the response; false as soon as one step fails. */
     bool prepare(const HttpRequest& request, HttpResponse& response, const TransferSettings& settings,
                  char* errorBuffer);
-    /** The transfer; true for a status from 200 to 299. Whatever status came is stored in code. */
+    /** One transfer; true when it completed, whatever its status, which is stored in code. */
     bool perform(long* code);
+    /** Where the last response redirects to, absolute; null when it does not. */
+    const char* redirectUrl();
+    /** Replaces the header lines; without credentials, Authorization and Cookie lines stay out. */
+    bool setHeaders(const std::vector<std::string>& lines, bool withCredentials);
 
     bool setLong(CURLoption option, long value);
     bool setText(CURLoption option, const char* value);
@@ -45,7 +50,6 @@ public:
 
 private:
     bool applyCommonOptions(const TransferSettings& settings, char* errorBuffer);
-    bool applyHeaders(const HttpRequest& request);
 
     CURL* _handle;
     curl_slist* _headers = nullptr;

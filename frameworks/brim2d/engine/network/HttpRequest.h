@@ -23,7 +23,8 @@ using SEL_HttpResponse = void (Ref::*)(HttpClient*, HttpResponse*);
  */
 class HttpRequest : public Ref {
 public:
-    enum class Type : int { GET = 0, POST = 1, PUT = 2, DELETE = 3, UNKNOWN = 4 };
+    /** The first five keep the numbers stored requests and callers know. */
+    enum class Type : int { GET = 0, POST = 1, PUT = 2, DELETE = 3, UNKNOWN = 4, PATCH = 5, HEAD = 6, OPTIONS = 7 };
     using Callback = std::function<void(HttpClient*, HttpResponse*)>;
 
     HttpRequest() = default;
@@ -35,7 +36,8 @@ public:
     void setUrl(const std::string& url) { _url = url; }
     const std::string& getUrl() const { return _url; }
 
-    /** Replaces the body with a copy of the bytes (sent by POST and PUT). */
+    /** Replaces the body with a copy of the bytes (sent by POST, PUT and
+     *  PATCH, and by DELETE and OPTIONS when not empty). */
     void setRequestData(const char* data, size_t size);
     /** The first body byte, or null when the body is empty. */
     const char* getRequestData() const { return _requestData.empty() ? nullptr : _requestData.data(); }
@@ -55,6 +57,16 @@ public:
     void setUserData(void* userData) { _userData = userData; }
     void* getUserData() const { return _userData; }
 
+    /**
+     * Off, POST, PUT and PATCH stop at a redirect and fail with its status,
+     * and the other methods follow it as they are. On, every method follows
+     * redirects as a browser does: 301 and 302 turn a POST, and 303 any
+     * method but GET and HEAD, into a GET without a body; 307 and 308
+     * repeat the method and the body.
+     */
+    void setFollowsRedirectsAsBrowser(bool follows) { _followsRedirectsAsBrowser = follows; }
+    bool followsRedirectsAsBrowser() const { return _followsRedirectsAsBrowser; }
+
     /** Complete header lines ("Name: value"), without line ends. */
     void setHeaders(std::vector<std::string> headers) { _headers = std::move(headers); }
     const std::vector<std::string>& getHeaders() const { return _headers; }
@@ -69,6 +81,7 @@ private:
     Callback _callback;
     void* _userData = nullptr;
     std::vector<std::string> _headers;
+    bool _followsRedirectsAsBrowser = false;
 };
 
 }  // namespace network

@@ -160,6 +160,12 @@ void WebSocket::send(const std::string& text)
     if (getReadyState() != State::OPEN)
         return;
     const size_t length = std::strlen(text.c_str());
+    // A text message must be valid UTF-8, or the peer fails the connection
+    // (1007): other bytes can only travel as a binary message.
+    if (!WsMessageAssembler::isValidUtf8(text.c_str(), length)) {
+        send(reinterpret_cast<const unsigned char*>(text.c_str()), unsigned(length));
+        return;
+    }
     auto data = std::make_unique<Data>();
     data->bytes.reset(new char[length + 1]);
     std::memcpy(data->bytes.get(), text.c_str(), length + 1);
@@ -449,15 +455,8 @@ int WebSocket::onLibraryEvent(lws* wsi, int reason, void* in, size_t len)
     case LWS_CALLBACK_CLIENT_CLOSED:
         onClosedByLibrary();
         break;
-    case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE: {
-        // The status in network order, then the reason; the library answers it.
-        const auto* bytes = static_cast<const unsigned char*>(in);
-        std::lock_guard<std::mutex> lock(_closeMutex);
-        _peerClosed = true;
-        _closeCode = bytes && len >= 2 ? (bytes[0] << 8 | bytes[1]) : 1005;
-        _closeReason = bytes && len > 2 ? std::string(reinterpret_cast<const char*>(bytes) + 2, len - 2) : "";
-        break;
-    }
+    case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
+        return onPeerClose(wsi, static_cast<const unsigned char*>(in), len);
     case LWS_CALLBACK_CLIENT_RECEIVE:
         receive(wsi, in, len);
         break;
@@ -486,6 +485,28 @@ int WebSocket::onLibraryEvent(lws* wsi, int reason, void* in, size_t len)
         break;
     }
     return 0;
+}
+
+int WebSocket::onPeerClose(lws* wsi, const unsigned char* payload, size_t len)
+{
+    // The status in network order, then the reason, which is text.
+    const char* reason = payload && len > 2 ? reinterpret_cast<const char*>(payload) + 2 : "";
+    const size_t reasonLength = payload && len > 2 ? len - 2 : 0;
+    const bool reasonIsText = WsMessageAssembler::isValidUtf8(reason, reasonLength);
+    {
+        std::lock_guard<std::mutex> lock(_closeMutex);
+        _peerClosed = true;
+        // Refused like a text message that is not text: the code is ours.
+        _closeCode = !reasonIsText ? LWS_CLOSE_STATUS_INVALID_PAYLOAD
+                                   : payload && len >= 2 ? (payload[0] << 8 | payload[1]) : 1005;
+        _closeReason.assign(reasonIsText ? reason : "", reasonIsText ? reasonLength : 0);
+    }
+    if (reasonIsText)
+        return 0;  // the library echoes the close
+    // Nonzero closes without the echo, with this status in the close frame.
+    log("WebSocket: the close reason from %s is not valid UTF-8; closing with 1007", _url.host.c_str());
+    lws_close_reason(wsi, LWS_CLOSE_STATUS_INVALID_PAYLOAD, nullptr, 0);
+    return -1;
 }
 
 void WebSocket::failConnection(lws* wsi, int status)

@@ -75,7 +75,11 @@ public:
      */
     bool init(Delegate* delegate, const std::string& url, const std::vector<std::string>* protocols = nullptr);
 
-    /** A text message of the text up to its first zero byte; only while OPEN. */
+    /**
+     * A text message of the text up to its first zero byte; only while OPEN.
+     * Bytes that are not valid UTF-8 cannot be a text message: they go out
+     * as a binary one.
+     */
     void send(const std::string& text);
     /** A binary message; only while OPEN. */
     void send(const unsigned char* bytes, unsigned int length);
@@ -91,7 +95,7 @@ public:
 
     /**
      * How the connection ended, for onClose: the status and reason of the
-     * peer's close frame, 1000 after a close of ours the peer answered, 1005
+     * peer's close frame (1007 and no reason when that reason is not text), 1000 after a close of ours the peer answered, 1005
      * for a close frame without a status, 1006 when no close handshake took
      * place (a lost or failed connection).
      */
@@ -128,6 +132,8 @@ private:
     void postErrorOnce();
     void postClosedOnce();
     void receive(lws* wsi, const void* in, size_t len);
+    /** Keeps the peer's status and reason; nonzero refuses a reason that is not text (1007). */
+    int onPeerClose(lws* wsi, const unsigned char* payload, size_t len);
     /**
      * Drops the message being gathered and closes with the status at the next
      * writable callback: the library cannot be left from inside a receive

@@ -63,7 +63,9 @@ bool readAuthority(const std::string& authority, WebSocketUrl& out)
 
 std::string WebSocketUrl::hostHeader() const
 {
-    return host.find(':') == std::string::npos ? host : "[" + host + "]";
+    const std::string name = host.find(':') == std::string::npos ? host : "[" + host + "]";
+    const int defaultPort = useTls ? 443 : 80;
+    return port == defaultPort ? name : name + ":" + std::to_string(port);
 }
 
 bool parseWebSocketUrl(const std::string& url, WebSocketUrl& out)

@@ -14,7 +14,11 @@ struct WebSocketUrl {
     std::string path = "/";
     bool useTls = false;
 
-    /** The host as the Host and Origin headers carry it: an IPv6 literal in brackets. */
+    /**
+     * The authority as the Host and Origin headers carry it: an IPv6 literal
+     * in brackets, and ":port" unless the port is the scheme's default, as
+     * servers that route by Host or check Origin compare it whole.
+     */
     std::string hostHeader() const;
 };
 

@@ -283,7 +283,8 @@ PhysicsShape* PhysicsBody::addShape(PhysicsShape* shape, bool addMassAndMoment) 
         addMass(shape->getMass());
         addMoment(shape->getMoment());
     }
-    if (_world && _enabled) _world->addShape(shape);
+    // A body still waiting to enter the space brings its shapes along then.
+    if (_world && _world->holdsInSpace(this)) _world->addShape(shape);
     _shapes.pushBack(shape);
     if (_group != 0 && shape->getGroup() == 0) shape->setGroup(_group);
     return shape;

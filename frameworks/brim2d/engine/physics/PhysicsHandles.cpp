@@ -1,7 +1,12 @@
 #include "physics/PhysicsHandles.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 #include <unordered_map>
 
+#include "foundation/Log.h"
 #include "physics/PhysicsHelper.h"
 
 namespace brim {
@@ -17,12 +22,53 @@ std::unordered_map<const cpShape*, PhysicsShapeHandle*>& shapeMap() {
     return map;
 }
 
+// The banner a Chipmunk built without NDEBUG (Debian's is) prints to the
+// standard output on its first space.
+bool isChipmunkBanner(const std::string& line) {
+    return line.rfind("Initializing cpSpace", 0) == 0 || line.rfind("Compile with -DNDEBUG", 0) == 0;
+}
+
+// The first space is made with the standard output caught in a file: the
+// banner goes to the log at debug level, anything else caught (another
+// thread's line) back to the standard output as it was.
+cpSpace* newSpaceWithBannerInLog() {
+    static bool bannerCaught = false;
+    if (bannerCaught) return cpSpaceNew();
+    bannerCaught = true;
+    std::fflush(stdout);
+    std::FILE* caught = std::tmpfile();
+    const int savedOutput = caught ? dup(STDOUT_FILENO) : -1;
+    if (savedOutput < 0 || dup2(fileno(caught), STDOUT_FILENO) < 0) {
+        if (savedOutput >= 0) close(savedOutput);
+        if (caught) std::fclose(caught);
+        return cpSpaceNew();
+    }
+    cpSpace* space = cpSpaceNew();
+    std::fflush(stdout);
+    dup2(savedOutput, STDOUT_FILENO);
+    close(savedOutput);
+    std::rewind(caught);
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, caught)) {
+        std::string line(buffer);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        if (isChipmunkBanner(line)) {
+            logAt(LogLevel::kDebug, "Chipmunk: %s", line.c_str());
+        } else {
+            std::fputs(buffer, stdout);
+        }
+    }
+    std::fflush(stdout);
+    std::fclose(caught);
+    return space;
+}
+
 }  // namespace
 
 // --- space --------------------------------------------------------------------
 
 PhysicsSpaceHandle* PhysicsSpaceHandle::create() {
-    cpSpace* space = cpSpaceNew();
+    cpSpace* space = newSpaceWithBannerInLog();
     if (!space) return nullptr;
     cpSpaceSetSleepTimeThreshold(space, kSleepTimeThreshold);
     return new PhysicsSpaceHandle(space);

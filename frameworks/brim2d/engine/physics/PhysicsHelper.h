@@ -30,6 +30,20 @@ inline bool allFinite(const Vec2* points, int count) {
     return true;
 }
 
+/**
+ * The largest size a joint's anchor, groove end, length or limit may have:
+ * past 2^24 a float no longer holds every whole unit, and the solver's sums
+ * of squared anchor arms lose the precision the library needs (its
+ * "Unsolvable constraint" check ends the program).
+ */
+constexpr float kLargestJointValue = 16777216.0f;
+inline bool allWithin(std::initializer_list<float> values, float largest) {
+    for (float value : values) {
+        if (!(std::fabs(value) <= largest)) return false;
+    }
+    return true;
+}
+
 inline cpVect toCp(const Vec2& v) { return cpv(v.x, v.y); }
 inline Vec2 toVec2(const cpVect& v) { return Vec2(static_cast<float>(v.x), static_cast<float>(v.y)); }
 inline cpFloat toCp(float f) { return static_cast<cpFloat>(f); }

@@ -20,7 +20,18 @@ bool refused(const char* what, std::initializer_list<float> values) {
     return true;
 }
 
-bool refused(const char* what, const Vec2& point) { return refused(what, {point.x, point.y}); }
+/**
+ * Anchors, groove ends, lengths and limits: finite, and no larger than a
+ * float holds to the unit, or the library's solver ends the program.
+ */
+bool refusedPlace(const char* what, std::initializer_list<float> values) {
+    if (refused(what, values)) return true;
+    if (physics::allWithin(values, physics::kLargestJointValue)) return false;
+    log("PhysicsJoint: %s is farther than %g from its origin; ignored", what, physics::kLargestJointValue);
+    return true;
+}
+
+bool refusedPlace(const char* what, const Vec2& point) { return refusedPlace(what, {point.x, point.y}); }
 
 cpBody* libraryBodyA(const PhysicsJoint* joint) { return joint->getBodyA()->getLibraryBody(); }
 cpBody* libraryBodyB(const PhysicsJoint* joint) { return joint->getBodyB()->getLibraryBody(); }
@@ -118,7 +129,7 @@ PhysicsJointFixed* PhysicsJointFixed::construct(PhysicsBody* a, PhysicsBody* b, 
 }
 
 bool PhysicsJointFixed::init(PhysicsBody* a, PhysicsBody* b, const Vec2& anchor) {
-    if (!PhysicsJoint::init(a, b) || refused("an anchor", anchor)) return false;
+    if (!PhysicsJoint::init(a, b) || refusedPlace("an anchor", anchor)) return false;
     // The pivot takes the bodies' current places: both stand on the anchor
     // first. Bodies without nodes have nothing to move and keep theirs.
     if (Node* node = a->getNode()) node->setPosition(anchor);
@@ -134,7 +145,7 @@ PhysicsJointPin* PhysicsJointPin::construct(PhysicsBody* a, PhysicsBody* b, cons
 }
 
 bool PhysicsJointPin::init(PhysicsBody* a, PhysicsBody* b, const Vec2& anchor) {
-    if (!PhysicsJoint::init(a, b) || refused("an anchor", anchor)) return false;
+    if (!PhysicsJoint::init(a, b) || refusedPlace("an anchor", anchor)) return false;
     return addConstraint(cpPivotJointNew(libraryBodyA(this), libraryBodyB(this), physics::toCp(anchor)));
 }
 
@@ -154,26 +165,26 @@ PhysicsJointLimit* PhysicsJointLimit::construct(PhysicsBody* a, PhysicsBody* b, 
 bool PhysicsJointLimit::init(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1, const Vec2& anchr2, float min,
                              float max) {
     if (!PhysicsJoint::init(a, b)) return false;
-    if (refused("a limit", {anchr1.x, anchr1.y, anchr2.x, anchr2.y, min, max})) return false;
+    if (refusedPlace("a limit", {anchr1.x, anchr1.y, anchr2.x, anchr2.y, min, max})) return false;
     return addConstraint(cpSlideJointNew(libraryBodyA(this), libraryBodyB(this), physics::toCp(anchr1),
                                          physics::toCp(anchr2), min, max));
 }
 
 Vec2 PhysicsJointLimit::getAnchr1() const { return physics::toVec2(cpSlideJointGetAnchorA(constraint())); }
 void PhysicsJointLimit::setAnchr1(const Vec2& anchor) {
-    if (!refused("an anchor", anchor)) cpSlideJointSetAnchorA(constraint(), physics::toCp(anchor));
+    if (!refusedPlace("an anchor", anchor)) cpSlideJointSetAnchorA(constraint(), physics::toCp(anchor));
 }
 Vec2 PhysicsJointLimit::getAnchr2() const { return physics::toVec2(cpSlideJointGetAnchorB(constraint())); }
 void PhysicsJointLimit::setAnchr2(const Vec2& anchor) {
-    if (!refused("an anchor", anchor)) cpSlideJointSetAnchorB(constraint(), physics::toCp(anchor));
+    if (!refusedPlace("an anchor", anchor)) cpSlideJointSetAnchorB(constraint(), physics::toCp(anchor));
 }
 float PhysicsJointLimit::getMin() const { return physics::toFloat(cpSlideJointGetMin(constraint())); }
 void PhysicsJointLimit::setMin(float min) {
-    if (!refused("a minimum", {min})) cpSlideJointSetMin(constraint(), min);
+    if (!refusedPlace("a minimum", {min})) cpSlideJointSetMin(constraint(), min);
 }
 float PhysicsJointLimit::getMax() const { return physics::toFloat(cpSlideJointGetMax(constraint())); }
 void PhysicsJointLimit::setMax(float max) {
-    if (!refused("a maximum", {max})) cpSlideJointSetMax(constraint(), max);
+    if (!refusedPlace("a maximum", {max})) cpSlideJointSetMax(constraint(), max);
 }
 
 // --- distance -------------------------------------------------------------------------
@@ -184,14 +195,14 @@ PhysicsJointDistance* PhysicsJointDistance::construct(PhysicsBody* a, PhysicsBod
 }
 
 bool PhysicsJointDistance::init(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1, const Vec2& anchr2) {
-    if (!PhysicsJoint::init(a, b) || refused("an anchor", {anchr1.x, anchr1.y, anchr2.x, anchr2.y})) return false;
+    if (!PhysicsJoint::init(a, b) || refusedPlace("an anchor", {anchr1.x, anchr1.y, anchr2.x, anchr2.y})) return false;
     return addConstraint(
         cpPinJointNew(libraryBodyA(this), libraryBodyB(this), physics::toCp(anchr1), physics::toCp(anchr2)));
 }
 
 float PhysicsJointDistance::getDistance() const { return physics::toFloat(cpPinJointGetDist(constraint())); }
 void PhysicsJointDistance::setDistance(float distance) {
-    if (!refused("a distance", {distance})) cpPinJointSetDist(constraint(), distance);
+    if (!refusedPlace("a distance", {distance})) cpPinJointSetDist(constraint(), distance);
 }
 
 // --- spring ---------------------------------------------------------------------------
@@ -204,7 +215,10 @@ PhysicsJointSpring* PhysicsJointSpring::construct(PhysicsBody* a, PhysicsBody* b
 bool PhysicsJointSpring::init(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1, const Vec2& anchr2,
                               float stiffness, float damping) {
     if (!PhysicsJoint::init(a, b)) return false;
-    if (refused("a spring", {anchr1.x, anchr1.y, anchr2.x, anchr2.y, stiffness, damping})) return false;
+    if (refusedPlace("an anchor", {anchr1.x, anchr1.y, anchr2.x, anchr2.y}) ||
+        refused("a spring", {stiffness, damping})) {
+        return false;
+    }
     float restLength = distanceOfAnchors(a, b, anchr1, anchr2);
     return addConstraint(cpDampedSpringNew(libraryBodyA(this), libraryBodyB(this), physics::toCp(anchr1),
                                            physics::toCp(anchr2), restLength, stiffness, damping));
@@ -212,17 +226,17 @@ bool PhysicsJointSpring::init(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1
 
 Vec2 PhysicsJointSpring::getAnchr1() const { return physics::toVec2(cpDampedSpringGetAnchorA(constraint())); }
 void PhysicsJointSpring::setAnchr1(const Vec2& anchor) {
-    if (!refused("an anchor", anchor)) cpDampedSpringSetAnchorA(constraint(), physics::toCp(anchor));
+    if (!refusedPlace("an anchor", anchor)) cpDampedSpringSetAnchorA(constraint(), physics::toCp(anchor));
 }
 Vec2 PhysicsJointSpring::getAnchr2() const { return physics::toVec2(cpDampedSpringGetAnchorB(constraint())); }
 void PhysicsJointSpring::setAnchr2(const Vec2& anchor) {
-    if (!refused("an anchor", anchor)) cpDampedSpringSetAnchorB(constraint(), physics::toCp(anchor));
+    if (!refusedPlace("an anchor", anchor)) cpDampedSpringSetAnchorB(constraint(), physics::toCp(anchor));
 }
 float PhysicsJointSpring::getRestLength() const {
     return physics::toFloat(cpDampedSpringGetRestLength(constraint()));
 }
 void PhysicsJointSpring::setRestLength(float length) {
-    if (!refused("a rest length", {length})) cpDampedSpringSetRestLength(constraint(), length);
+    if (!refusedPlace("a rest length", {length})) cpDampedSpringSetRestLength(constraint(), length);
 }
 float PhysicsJointSpring::getStiffness() const { return physics::toFloat(cpDampedSpringGetStiffness(constraint())); }
 void PhysicsJointSpring::setStiffness(float stiffness) {
@@ -243,22 +257,22 @@ PhysicsJointGroove* PhysicsJointGroove::construct(PhysicsBody* a, PhysicsBody* b
 bool PhysicsJointGroove::init(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA, const Vec2& grooveB,
                               const Vec2& anchr2) {
     if (!PhysicsJoint::init(a, b)) return false;
-    if (refused("a groove", {grooveA.x, grooveA.y, grooveB.x, grooveB.y, anchr2.x, anchr2.y})) return false;
+    if (refusedPlace("a groove", {grooveA.x, grooveA.y, grooveB.x, grooveB.y, anchr2.x, anchr2.y})) return false;
     return addConstraint(cpGrooveJointNew(libraryBodyA(this), libraryBodyB(this), physics::toCp(grooveA),
                                           physics::toCp(grooveB), physics::toCp(anchr2)));
 }
 
 Vec2 PhysicsJointGroove::getGrooveA() const { return physics::toVec2(cpGrooveJointGetGrooveA(constraint())); }
 void PhysicsJointGroove::setGrooveA(const Vec2& groove) {
-    if (!refused("a groove", groove)) cpGrooveJointSetGrooveA(constraint(), physics::toCp(groove));
+    if (!refusedPlace("a groove", groove)) cpGrooveJointSetGrooveA(constraint(), physics::toCp(groove));
 }
 Vec2 PhysicsJointGroove::getGrooveB() const { return physics::toVec2(cpGrooveJointGetGrooveB(constraint())); }
 void PhysicsJointGroove::setGrooveB(const Vec2& groove) {
-    if (!refused("a groove", groove)) cpGrooveJointSetGrooveB(constraint(), physics::toCp(groove));
+    if (!refusedPlace("a groove", groove)) cpGrooveJointSetGrooveB(constraint(), physics::toCp(groove));
 }
 Vec2 PhysicsJointGroove::getAnchr2() const { return physics::toVec2(cpGrooveJointGetAnchorB(constraint())); }
 void PhysicsJointGroove::setAnchr2(const Vec2& anchor) {
-    if (!refused("an anchor", anchor)) cpGrooveJointSetAnchorB(constraint(), physics::toCp(anchor));
+    if (!refusedPlace("an anchor", anchor)) cpGrooveJointSetAnchorB(constraint(), physics::toCp(anchor));
 }
 
 // --- rotary spring --------------------------------------------------------------------
@@ -307,17 +321,17 @@ PhysicsJointRotaryLimit* PhysicsJointRotaryLimit::construct(PhysicsBody* a, Phys
 }
 
 bool PhysicsJointRotaryLimit::init(PhysicsBody* a, PhysicsBody* b, float min, float max) {
-    if (!PhysicsJoint::init(a, b) || refused("a rotary limit", {min, max})) return false;
+    if (!PhysicsJoint::init(a, b) || refusedPlace("a rotary limit", {min, max})) return false;
     return addConstraint(cpRotaryLimitJointNew(libraryBodyA(this), libraryBodyB(this), min, max));
 }
 
 float PhysicsJointRotaryLimit::getMin() const { return physics::toFloat(cpRotaryLimitJointGetMin(constraint())); }
 void PhysicsJointRotaryLimit::setMin(float min) {
-    if (!refused("a minimum", {min})) cpRotaryLimitJointSetMin(constraint(), min);
+    if (!refusedPlace("a minimum", {min})) cpRotaryLimitJointSetMin(constraint(), min);
 }
 float PhysicsJointRotaryLimit::getMax() const { return physics::toFloat(cpRotaryLimitJointGetMax(constraint())); }
 void PhysicsJointRotaryLimit::setMax(float max) {
-    if (!refused("a maximum", {max})) cpRotaryLimitJointSetMax(constraint(), max);
+    if (!refusedPlace("a maximum", {max})) cpRotaryLimitJointSetMax(constraint(), max);
 }
 
 // --- ratchet, gear, motor ---------------------------------------------------------------

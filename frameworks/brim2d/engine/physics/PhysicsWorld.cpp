@@ -26,6 +26,15 @@ bool eraseFrom(std::vector<T*>& list, T* item) {
     return true;
 }
 
+/** The first body of the queue, off it and retained for the caller; null for none. */
+PhysicsBody* takeFirst(Vector<PhysicsBody*>& queue) {
+    if (queue.empty()) return nullptr;
+    PhysicsBody* body = queue.front();
+    body->retain();
+    queue.erase(0);
+    return body;
+}
+
 template <typename T>
 void appendOnce(std::vector<T*>& list, T* item) {
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
@@ -193,10 +202,14 @@ void PhysicsWorld::removeBody(PhysicsBody* body) {
         body->forgetJoint(joint);
         finishDestroyedJoint(joint);
     }
-    requestRemoveBody(body);
-    // The release below may destroy the body: its link goes first.
+    // Unlinked before its shapes leave the space: a separate handler that
+    // puts the body's node back then links it anew, and the re-add it queues
+    // follows this removal instead of being undone by it.
+    body->retain();  // the world's list may hold the last reference
     body->setWorld(nullptr);
     _bodyLists->bodies.eraseObject(body);
+    requestRemoveBody(body);
+    body->release();
 }
 
 void PhysicsWorld::removeBody(int tag) {
@@ -251,12 +264,16 @@ void PhysicsWorld::removeBodyNow(PhysicsBody* body) {
 
 void PhysicsWorld::flushPendingBodies() {
     if (isLocked()) return;
-    Vector<PhysicsBody*> adding;
-    std::swap(adding, _bodyLists->delayAdd);
-    for (PhysicsBody* body : adding) addBodyNow(body);
-    Vector<PhysicsBody*> removing;
-    std::swap(removing, _bodyLists->delayRemove);
-    for (PhysicsBody* body : removing) removeBodyNow(body);
+    // Taken one at a time from the live queues: a removal's separate handler
+    // may put a body still queued back, which takes it off the queue.
+    while (PhysicsBody* body = takeFirst(_bodyLists->delayAdd)) {
+        addBodyNow(body);
+        body->release();
+    }
+    while (PhysicsBody* body = takeFirst(_bodyLists->delayRemove)) {
+        removeBodyNow(body);
+        body->release();
+    }
 }
 
 // --- shapes ---------------------------------------------------------------------

@@ -27,9 +27,10 @@ public:
     static void setAccelerometerInterval(float interval);
 
     /**
-     * Renders the text as white with its coverage in alpha (straight, rows
-     * from the top: RGBA8888). `align`: low nibble horizontal (1 left,
-     * 2 right, 3 centre), high nibble vertical (1 top, 2 bottom, 3 middle).
+     * Renders the text in the definition's fill colour with its coverage in
+     * alpha (straight, rows from the top: RGBA8888); no stroke or shadow.
+     * `align`: low nibble horizontal (1 left, 2 right, 3 centre), high
+     * nibble vertical (1 top, 2 bottom, 3 middle).
      * A dimension of 0 fits the text; a smaller height cuts it. On success
      * width, height and hasPremultipliedAlpha (false) are set; on failure
      * the result is empty and they are left alone.

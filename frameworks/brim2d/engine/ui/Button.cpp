@@ -4,6 +4,7 @@
 #include "2d/actions/TransformActions.h"
 #include "extensions/Scale9Sprite.h"
 #include "2d/labels/Label.h"
+#include "foundation/NumberConversion.h"
 #include "2d/actions/ActionSupport.h"
 #include "ui/RendererFit.h"
 
@@ -289,7 +290,7 @@ void Button::setTitleFontName(const std::string& fontName) {
 
 void Button::setTitleFontSize(float size) {
     setLabelFontSize(_titleRenderer, _titleFontIsTTF, size);
-    _titleFontSize = int(size);
+    _titleFontSize = truncateToInt(size);
 }
 
 // --- cloning ---------------------------------------------------------------------------------------------

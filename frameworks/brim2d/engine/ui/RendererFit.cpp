@@ -6,6 +6,7 @@
 #include "2d/Sprite.h"
 #include "2d/labels/Label.h"
 #include "extensions/Scale9Sprite.h"
+#include "foundation/NumberConversion.h"
 #include "platform/FileUtils.h"
 
 namespace brim {
@@ -97,7 +98,7 @@ bool setLabelFontName(Label* label, const std::string& name, int size) {
 
 void setLabelFontSize(Label* label, bool trueType, float size) {
     if (trueType) {
-        setLabelTTF(label, label->getTTFConfig().fontFilePath, int(size));
+        setLabelTTF(label, label->getTTFConfig().fontFilePath, truncateToInt(size));
     } else {
         label->setSystemFontSize(size);
     }

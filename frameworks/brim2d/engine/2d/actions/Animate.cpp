@@ -106,7 +106,8 @@ void Animate::update(float time) {
     // remaining frames are all shown instead of a new loop beginning.
     if (time < 1.0f) {
         time *= static_cast<float>(_animation->getLoops());
-        const auto loopNumber = static_cast<unsigned int>(time);
+        // An eased time can lie far below 0, where no loop has begun.
+        const auto loopNumber = time > 0.0f ? static_cast<unsigned int>(time) : 0u;
         if (loopNumber > _loopsDone) {
             _nextFrameIndex = 0;
             ++_loopsDone;

@@ -5,14 +5,17 @@
 #include "2d/Node.h"
 #include "2d/actions/ActionSupport.h"
 #include "foundation/Log.h"
+#include "foundation/NumberConversion.h"
 
 namespace brim {
 
 namespace {
 
-// from + (to - from) * time in float, truncated toward zero and kept to its low 8 bits.
+// from + (to - from) * time in float, truncated toward zero and kept to its
+// low 8 bits. An eased time can be far outside 0..1 (a Bezier ease with large
+// control values): a value no int holds gives 0 rather than an undefined cast.
 uint8_t interpolatedByte(float from, float delta, float time) {
-    return static_cast<uint8_t>(static_cast<int>(delta * time + from));
+    return static_cast<uint8_t>(truncateToInt(delta * time + from));
 }
 
 int16_t negated(int16_t value) { return static_cast<int16_t>(-value); }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "foundation/NumberConversion.h"
+
 
 namespace brim {
 
@@ -21,8 +23,9 @@ inline float powOf(float x, float y) {
 }
 inline float sqrtOf(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
 
-/** Truncates towards zero; negative and not-a-number counts give 0. */
-inline unsigned int wholeCount(float value) { return value > 0.0f ? static_cast<unsigned int>(value) : 0u; }
+/** Truncates towards zero; negative and not-a-number counts give 0, counts
+ *  past the type's range its maximum (an eased time can be huge). */
+inline unsigned int wholeCount(float value) { return truncateToUnsigned(value); }
 
 /**
  * The one generator every random grid effect draws from: the C library's,

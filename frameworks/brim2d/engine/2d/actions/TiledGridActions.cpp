@@ -155,8 +155,9 @@ void ShuffleTiles::placeTile(const Vec2& position, const Tile& tile) {
     Quad3 coords = getOriginalTile(position);
     const Vec2 step = tiledGrid()->getStep();
     // Whole points, so that a tile at its target cell sits on it exactly.
-    const float dx = float(int(step.x * tile.position.x));
-    const float dy = float(int(step.y * tile.position.y));
+    // std::trunc, not a cast through int: an eased time can move a tile past what an int holds.
+    const float dx = std::trunc(step.x * tile.position.x);
+    const float dy = std::trunc(step.y * tile.position.y);
     moveTile(coords, Vec3(dx, dy, 0.0f));
     setTile(position, coords);
 }

@@ -95,7 +95,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     auto* label = new Label(nullptr, hAlignment, vAlignment);
     label->setSystemFontName(font);
     label->setSystemFontSize(fontSize);
-    label->setDimensions(unsigned(dimensions.width), unsigned(dimensions.height));
+    label->setDimensions(truncateToUnsigned(dimensions.width), truncateToUnsigned(dimensions.height));
     label->setString(text);
     return finish(label, true);
 }
@@ -132,9 +132,9 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 {
     auto* label = new Label(nullptr, hAlignment, vAlignment);
     const bool made = trueTypeFileExists(fontFile) &&
-                      label->setTTFConfig(TTFConfig(fontFile, int(fontSize), GlyphCollection::DYNAMIC));
+                      label->setTTFConfig(TTFConfig(fontFile, truncateToInt(fontSize), GlyphCollection::DYNAMIC));
     if (made) {
-        label->setDimensions(unsigned(dimensions.width), unsigned(dimensions.height));
+        label->setDimensions(truncateToUnsigned(dimensions.width), truncateToUnsigned(dimensions.height));
         label->setString(text);
     }
     return finish(label, made);
@@ -515,7 +515,7 @@ void Label::removeTextSprites()
 void Label::fillSystemFontDefinition()
 {
     _fontDefinition.fontName = _systemFont;
-    _fontDefinition.fontSize = int(_systemFontSize);
+    _fontDefinition.fontSize = truncateToInt(_systemFontSize);
     _fontDefinition.hAlignment = _hAlignment;
     _fontDefinition.vAlignment = _vAlignment;
     _fontDefinition.dimensions = Size(float(_labelWidth), float(_labelHeight));

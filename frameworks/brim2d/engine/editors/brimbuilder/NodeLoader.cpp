@@ -1,5 +1,7 @@
 #include "editors/brimbuilder/NodeLoader.h"
 
+#include <cmath>
+
 #include <memory>
 #include <vector>
 
@@ -51,7 +53,9 @@ bool declaresExtraProperty(Node* root, const std::string& name)
     return declared && declared->contains(name);
 }
 
-float truncatedPercent(float value, float whole) { return float(int(value * whole / 100.0f)); }
+// std::trunc, not a cast through int: a document's percent can give a value
+// no int holds.
+float truncatedPercent(float value, float whole) { return std::trunc(value * whole / 100.0f); }
 
 Size containerSizeOf(Node* parent, CCBReader* reader) { return reader->getActionManager()->getContainerSize(parent); }
 

@@ -3,6 +3,7 @@
 #include "2d/Sprite.h"
 #include "2d/labels/Label.h"
 #include "editors/brimbuilder/LoaderSupport.h"
+#include "foundation/NumberConversion.h"
 
 namespace brim {
 
@@ -133,7 +134,7 @@ void LabelTTFLoader::onHandleSize(Node* node, Node* parent, const std::string& n
                                   CCBReader* reader)
 {
     if (name == "dimensions") {
-        static_cast<Label*>(node)->setDimensions(unsigned(size.width), unsigned(size.height));
+        static_cast<Label*>(node)->setDimensions(truncateToUnsigned(size.width), truncateToUnsigned(size.height));
     } else {
         NodeLoader::onHandleSize(node, parent, name, size, reader);
     }

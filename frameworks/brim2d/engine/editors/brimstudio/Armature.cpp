@@ -128,6 +128,11 @@ void Armature::buildBones()
                                             : nullptr;
     for (const auto& entry : _armatureData->_bones) {
         Bone* bone = buildBone(entry.first);
+        if (!bone) {
+            // Only a bone without a name is not built: the name is its key.
+            log("Armature: \"%s\": a bone without a name is left out", getName().c_str());
+            continue;
+        }
         const MovementBoneData* track = firstMovement ? firstMovement->getMovementBoneData(bone->getName()) : nullptr;
         if (track && !track->_frames.empty()) {
             const FrameData* first = track->getFrameData(0);
@@ -180,6 +185,9 @@ void Armature::addBone(Bone* bone, const std::string& parentName)
         return;
     }
     Bone* parent = parentName.empty() ? nullptr : _boneDic.at(parentName);
+    if (parent && refusesAsParent(bone, parent)) {
+        return;
+    }
     if (parent) {
         parent->addChildBone(bone);
     } else if (!_topBoneList.contains(bone)) {
@@ -188,6 +196,16 @@ void Armature::addBone(Bone* bone, const std::string& parentName)
     bone->setArmature(this);
     _boneDic.insert(bone->getName(), bone);
     addChild(bone, bone->getLocalZOrder());
+}
+
+bool Armature::refusesAsParent(const Bone* bone, const Bone* parent) const
+{
+    if (!bone->subtreeHolds(parent)) {
+        return false;
+    }
+    log("Armature \"%s\": bone \"%s\" is \"%s\" or one of its descendants and is not made its parent",
+        getName().c_str(), parent->getName().c_str(), bone->getName().c_str());
+    return true;
 }
 
 Bone* Armature::getBone(const std::string& name) const
@@ -200,13 +218,17 @@ void Armature::changeBoneParent(Bone* bone, const std::string& parentName)
     if (!bone) {
         return;
     }
+    Bone* parent = parentName.empty() ? nullptr : _boneDic.at(parentName);
+    if (parent && refusesAsParent(bone, parent)) {
+        return;
+    }
     if (Bone* oldParent = bone->getParentBone()) {
         oldParent->detachChildBone(bone);
     }
     if (parentName.empty()) {
         return;
     }
-    if (Bone* parent = _boneDic.at(parentName)) {
+    if (parent) {
         parent->addChildBone(bone);
         _topBoneList.eraseObject(bone, true);
     } else if (!_topBoneList.contains(bone)) {

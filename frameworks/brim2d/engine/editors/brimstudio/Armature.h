@@ -84,6 +84,8 @@ public:
 private:
     Bone* buildBone(const std::string& name);
     std::string parentBoneName(const std::string& name) const;
+    /** True, with a log line, when parent is the bone or one of its descendants. */
+    bool refusesAsParent(const Bone* bone, const Bone* parent) const;
     void buildBones();
     void setUpEmptyRecords();
     void releaseBones();

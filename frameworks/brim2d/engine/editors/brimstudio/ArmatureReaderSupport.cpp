@@ -1,5 +1,6 @@
 #include "editors/brimstudio/ArmatureReaderSupport.h"
 #include "editors/brimstudio/ArmatureDatas.h"
+#include "foundation/NumberConversion.h"
 
 namespace brim {
 namespace brimstudio {
@@ -20,7 +21,7 @@ void placeFramesByDuration(MovementBoneData& track)
 {
     float total = 0.0f;
     for (FrameData* frame : track._frames) {
-        frame->_frameIndex = int(total);
+        frame->_frameIndex = truncateToInt(total);
         total += float(frame->_duration);
     }
     track._duration = total;

@@ -12,6 +12,7 @@
 #include "editors/brimstudio/BoneTransformMath.h"
 #include "editors/brimstudio/DataReaderHelper.h"
 #include "foundation/Log.h"
+#include "foundation/NumberConversion.h"
 
 namespace brim {
 namespace brimstudio {
@@ -80,7 +81,7 @@ int channelOf(const XMLElement& color, const char* multiplierName, int defaultMu
 {
     const int multiplier = color.IntAttribute(multiplierName, defaultMultiplier);
     const int addition = color.IntAttribute(additionName, defaultAddition);
-    return int(multiplier * 255.0 / 100.0 + addition);
+    return truncateToInt(multiplier * 255.0 / 100.0 + addition);
 }
 
 class XmlExportDecoder {

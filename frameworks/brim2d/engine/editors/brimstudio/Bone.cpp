@@ -1,6 +1,8 @@
 #include "editors/brimstudio/Bone.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 #include "editors/brimstudio/Armature.h"
 #include "editors/brimstudio/ArmatureDatas.h"
@@ -108,6 +110,11 @@ void Bone::setChildArmature(Armature* armature)
     if (_childArmature == armature) {
         return;
     }
+    if (armature && liesWithin(armature)) {
+        log("Bone \"%s\": armature \"%s\" holds the bone and is not made its child armature", getName().c_str(),
+            armature->getName().c_str());
+        return;
+    }
     if (!armature && _childArmature) {
         _childArmature->setParentBone(nullptr);
     }
@@ -212,7 +219,10 @@ void Bone::updateColor()
     if (!display) {
         return;
     }
-    const auto tinted = [](int displayed, int keyed) { return static_cast<uint8_t>(displayed * keyed / 255); };
+    // In 64 bits: a key frame's channel is whatever int the file or the tween held.
+    const auto tinted = [](int displayed, int keyed) {
+        return static_cast<uint8_t>(int64_t(displayed) * keyed / 255);
+    };
     display->setColor(Color3B(tinted(_displayedColor.r, _tweenData->_r), tinted(_displayedColor.g, _tweenData->_g),
                               tinted(_displayedColor.b, _tweenData->_b)));
     display->setOpacity(tinted(_displayedOpacity, _tweenData->_a));
@@ -231,6 +241,11 @@ void Bone::addChildBone(Bone* child)
     if (!child || !child->hasParts()) {
         return;
     }
+    if (child->subtreeHolds(this)) {
+        log("Bone \"%s\": \"%s\" is the bone itself or one of its ancestors and is not made its child",
+            getName().c_str(), child->getName().c_str());
+        return;
+    }
     if (_childBones.empty()) {
         _childBones.reserve(4);
     }
@@ -239,6 +254,42 @@ void Bone::addChildBone(Bone* child)
         _childBones.push_back(child);
         child->setParentBone(this);
     }
+}
+
+bool Bone::subtreeHolds(const Bone* bone) const
+{
+    // Walked with a stack of its own: a script can build a chain as deep as it
+    // likes. A bone listed under two parents is looked at once.
+    std::vector<const Bone*> pending{this};
+    std::unordered_set<const Bone*> seen{this};
+    while (!pending.empty()) {
+        const Bone* current = pending.back();
+        pending.pop_back();
+        if (current == bone) {
+            return true;
+        }
+        for (const Bone* child : current->_childBones) {
+            if (seen.insert(child).second) {
+                pending.push_back(child);
+            }
+        }
+    }
+    return false;
+}
+
+bool Bone::liesWithin(const Armature* armature) const
+{
+    // Bounded like the nesting the displays build, in case a chain was closed before.
+    int depth = 0;
+    for (const Bone* host = this; host && host->_armature; host = host->_armature->getParentBone()) {
+        if (host->_armature == armature) {
+            return true;
+        }
+        if (++depth > BoneDisplayFactory::kMaxArmatureNesting) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Bone::removeChildBone(Bone* child, bool recursion)

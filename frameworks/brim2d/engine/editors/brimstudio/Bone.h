@@ -52,7 +52,14 @@ public:
     void updateColor() override;
     void updateZOrder();
 
+    /** Refuses, with a log line, the bone itself or one of its ancestors: a
+     *  bone tree never closes into a loop. */
     void addChildBone(Bone* child);
+    /** True when bone is this bone or one of its descendants. */
+    bool subtreeHolds(const Bone* bone) const;
+    /** True when the bone belongs to armature, directly or through the armatures
+     *  shown in each other's bones: that armature cannot be shown in it. */
+    bool liesWithin(const Armature* armature) const;
     /** With recursion the child's own children leave it first, down the whole subtree. */
     void removeChildBone(Bone* child, bool recursion);
     void removeFromParent(bool recursion);

@@ -108,6 +108,12 @@ void DisplayManager::addDisplay(Node* display, int index)
     if (!display || !_bone) {
         return;
     }
+    // Shown inside itself, an armature would update itself without end.
+    if (auto* armature = dynamic_cast<Armature*>(display); armature && _bone->liesWithin(armature)) {
+        log("Armature: \"%s\" holds bone \"%s\" and is not shown in it", armature->getName().c_str(),
+            _bone->getName().c_str());
+        return;
+    }
     DecorativeDisplay* entry = entryFor(index);
     DisplayData* displayData = nullptr;
     if (auto* skin = dynamic_cast<Skin*>(display)) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "foundation/NumberConversion.h"
+
 namespace brim {
 namespace brimstudio {
 
@@ -53,7 +55,7 @@ void ProcessBase::update(float delta)
 
 int ProcessBase::getCurrentFrameIndex()
 {
-    _curFrameIndex = int(float(_rawDuration - 1) * _currentPercent);
+    _curFrameIndex = truncateToInt(float(_rawDuration - 1) * _currentPercent);
     return _curFrameIndex;
 }
 

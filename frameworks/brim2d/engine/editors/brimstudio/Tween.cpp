@@ -8,6 +8,7 @@
 #include "editors/brimstudio/Bone.h"
 #include "editors/brimstudio/BoneTransformMath.h"
 #include "editors/brimstudio/DisplayManager.h"
+#include "foundation/NumberConversion.h"
 
 namespace brim {
 namespace brimstudio {
@@ -91,7 +92,7 @@ void Tween::play(MovementBoneData* track, int durationTo, int durationTween, int
         setSegment(durationTo == 0 ? first : _tweenData, first, true);
         _frameTweenEasing = 0;
     } else if (track->_frames.size() > 1) {
-        _durationTween = int(float(durationTween) * track->_scale);
+        _durationTween = truncateToInt(float(durationTween) * track->_scale);
         if (loop && track->_delay != 0.0f) {
             // A delayed looping track starts part-way through its own cycle.
             FrameData delayedStart;
@@ -286,10 +287,11 @@ FrameData* Tween::applyTween(float percent, FrameData* record)
 
 void Tween::applyColorTween(float percent, FrameData* record)
 {
-    record->_a = int(float(_from._a) + percent * float(_between._a));
-    record->_r = int(float(_from._r) + percent * float(_between._r));
-    record->_g = int(float(_from._g) + percent * float(_between._g));
-    record->_b = int(float(_from._b) + percent * float(_between._b));
+    // A file's easing curve can carry the percent far outside 0..1.
+    record->_a = truncateToInt(float(_from._a) + percent * float(_between._a));
+    record->_r = truncateToInt(float(_from._r) + percent * float(_between._r));
+    record->_g = truncateToInt(float(_from._g) + percent * float(_between._g));
+    record->_b = truncateToInt(float(_from._b) + percent * float(_between._b));
     _bone->updateColor();
 }
 

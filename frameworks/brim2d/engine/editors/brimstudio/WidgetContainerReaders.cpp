@@ -9,6 +9,7 @@
 #include "editors/brimstudio/WidgetKindKeys.h"
 #include "editors/brimstudio/StudioBinaryValues.h"
 #include "editors/brimstudio/WidgetKindReaders.h"
+#include "foundation/NumberConversion.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
 #include "ui/PageView.h"
@@ -196,7 +197,8 @@ void ScrollViewReader::setPropertiesFromJson(ui::Widget* widget, const rapidjson
     auto* scrollView = static_cast<ui::ScrollView*>(widget);
     scrollView->setInnerContainerSize(Size(access.getFloatValue(options, "innerWidth", 200.0f),
                                            access.getFloatValue(options, "innerHeight", 200.0f)));
-    scrollView->setDirection(ui::ScrollView::Direction(int(access.getFloatValue(options, "direction", 1.0f))));
+    const int direction = truncateToInt(access.getFloatValue(options, "direction", 1.0f));
+    scrollView->setDirection(ui::ScrollView::Direction(direction));
     scrollView->setBounceEnabled(access.getBoolValue(options, "bounceEnable", false));
     setColorPropertiesFromJson(widget, options);
 }
@@ -228,7 +230,8 @@ void ListViewReader::setPropertiesFromJson(ui::Widget* widget, const rapidjson::
     ScrollViewReader::setPropertiesFromJson(widget, options);
     const JsonValueAccess& access = json();
     auto* listView = static_cast<ui::ListView*>(widget);
-    listView->setDirection(ui::ScrollView::Direction(int(access.getFloatValue(options, "direction", 2.0f))));
+    const int direction = truncateToInt(access.getFloatValue(options, "direction", 2.0f));
+    listView->setDirection(ui::ScrollView::Direction(direction));
     listView->setGravity(ui::ListView::Gravity(access.getIntValue(options, "gravity", 3)));
     listView->setItemsMargin(access.getFloatValue(options, "itemMargin", 0.0f));
 }

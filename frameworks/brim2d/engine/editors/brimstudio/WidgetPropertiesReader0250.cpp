@@ -9,6 +9,7 @@
 #include "editors/brimstudio/WidgetKindKeys.h"
 #include "editors/brimstudio/WidgetPropertiesReader.h"
 #include "foundation/Log.h"
+#include "foundation/NumberConversion.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
@@ -252,8 +253,9 @@ void WidgetPropertiesReader0250::readLabelAtlas(ui::Widget* widget, const rapidj
         const float scale = Director::getInstance()->getContentScaleFactor();
         static_cast<ui::TextAtlas*>(widget)->setProperty(
             stringOf(options, "stringValue"), _filePath + charMap,
-            int(float(access.getIntValue(options, "itemWidth", 0)) / scale),
-            int(float(access.getIntValue(options, "itemHeight", 0)) / scale), stringOf(options, "startCharMap"));
+            truncateToInt(float(access.getIntValue(options, "itemWidth", 0)) / scale),
+            truncateToInt(float(access.getIntValue(options, "itemHeight", 0)) / scale),
+            stringOf(options, "startCharMap"));
     }
     readColorProperties(widget, options);
 }
@@ -352,7 +354,8 @@ void WidgetPropertiesReader0250::readScrollView(ui::Widget* widget, const rapidj
     auto* scrollView = static_cast<ui::ScrollView*>(widget);
     scrollView->setInnerContainerSize(
         Size(access.getFloatValue(options, "innerWidth", 0.0f), access.getFloatValue(options, "innerHeight", 0.0f)));
-    scrollView->setDirection(ui::ScrollView::Direction(int(access.getFloatValue(options, "direction", 0.0f))));
+    const int direction = truncateToInt(access.getFloatValue(options, "direction", 0.0f));
+    scrollView->setDirection(ui::ScrollView::Direction(direction));
     scrollView->setBounceEnabled(access.getBoolValue(options, "bounceEnable", false));
     readColorProperties(widget, options);
 }

@@ -9,6 +9,7 @@
 #include "editors/brimstudio/WidgetKindKeys.h"
 #include "editors/brimstudio/StudioBinaryValues.h"
 #include "editors/brimstudio/WidgetKindReaders.h"
+#include "foundation/NumberConversion.h"
 #include "platform/FileUtils.h"
 #include "ui/Text.h"
 #include "ui/TextAtlas.h"
@@ -93,8 +94,8 @@ void TextAtlasReader::setPropertiesFromBinary(ui::Widget* widget, const StudioBi
         }
     });
     if (hasLocalCharMap && !charMap.empty()) {
-        static_cast<ui::TextAtlas*>(widget)->setProperty(stringValue, charMap, int(itemWidth), int(itemHeight),
-                                                         startCharMap);
+        static_cast<ui::TextAtlas*>(widget)->setProperty(stringValue, charMap, truncateToInt(itemWidth),
+                                                         truncateToInt(itemHeight), startCharMap);
     }
     endBasicProperties(widget);
 }

@@ -72,6 +72,7 @@ void installEngineHooks()
         hooks.createPageTexture = &createPageTexture;
         hooks.disposePageTexture = &disposePageTexture;
         hooks.readFile = &readFile;
+        hooks.log = [](const std::string& line) { brim::log("%s", line.c_str()); };
         runtime::setRuntimeHooks(std::move(hooks));
         return true;
     }();

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 #include "foundation/FontDefinition.h"
@@ -118,9 +117,14 @@ Data Device::getTextureDataForText(const char* text, const FontDefinition& fontD
         log("Device: no memory for a text image of %d x %d pixels", pixels.width, pixels.height);
         return Data();
     }
+    // The fill colour in every pixel, the glyphs' coverage as straight alpha.
+    const Color3B& fill = fontDefinition.fontFillColor;
     for (size_t i = 0; i < count; ++i) {
-        std::memset(rgba + i * 4, 255, 3);
-        rgba[i * 4 + 3] = pixels.coverage[i];
+        unsigned char* pixel = rgba + i * 4;
+        pixel[0] = fill.r;
+        pixel[1] = fill.g;
+        pixel[2] = fill.b;
+        pixel[3] = pixels.coverage[i];
     }
     Data data;
     data.fastSet(rgba, static_cast<ssize_t>(count * 4));

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "foundation/Log.h"
@@ -116,35 +117,94 @@ std::string FileUtilsLinux::writableFolderFor(const char* dataHome, const char* 
     return (base == "/" ? "" : base) + "/" + name + "/";
 }
 
+namespace {
+
+/** The folder's name as a writable folder's name: bytes of other scripts' letters (UTF-8) stay. */
+std::string keptName(const std::string& name, bool keepUtf8) {
+    std::string kept = name;
+    for (char& c : kept) {
+        const auto byte = uint8_t(c);
+        if (!std::isalnum(byte) && c != '.' && c != '-' && c != '_' && !(keepUtf8 && byte >= 0x80)) {
+            c = '_';
+        }
+    }
+    return kept.empty() ? std::string("root") : kept;
+}
+
+std::string hashPart(const std::string& game) {
+    char hash[9];
+    std::snprintf(hash, sizeof(hash), "%08x", unsigned(stableHash(game)));
+    return hash;
+}
+
+/**
+ * Settings of a game folder kept where an earlier version put them (below
+ * the sample game's folder, with other scripts' letters as "_") move to the
+ * folder that replaced it, once.
+ */
+void moveEarlierFolder(const std::string& earlier, const std::string& folder) {
+    std::error_code error;
+    if (earlier == folder || !std::filesystem::is_directory(earlier, error) ||
+        std::filesystem::exists(withoutTrailingSlashes(folder), error)) {
+        return;
+    }
+    std::filesystem::create_directories(std::filesystem::path(withoutTrailingSlashes(folder)).parent_path(), error);
+    std::filesystem::rename(withoutTrailingSlashes(earlier), withoutTrailingSlashes(folder), error);
+    if (error) {
+        log("FileUtils: cannot move the settings in %s to %s: %s", earlier.c_str(), folder.c_str(),
+            error.message().c_str());
+    }
+}
+
+}  // namespace
+
 std::string FileUtilsLinux::gameFolderPart(const std::string& gameFolder, const std::string& executablePath) {
     const std::string game = canonicalFolder(gameFolder);
     const std::string exeFolder = executablePath.substr(0, executablePath.rfind('/') + 1);
     if (!exeFolder.empty() && game == canonicalFolder(exeFolder + "../../game")) {
         return "";
     }
-    std::string name = game.substr(game.rfind('/') + 1);
-    for (char& c : name) {
-        if (!std::isalnum(uint8_t(c)) && c != '.' && c != '-' && c != '_') {
-            c = '_';
-        }
+    return keptName(game.substr(game.rfind('/') + 1), true) + "-" + hashPart(game) + "/";
+}
+
+std::string FileUtilsLinux::gameWritableFolder(const std::string& executableFolder, const std::string& gamePart) {
+    if (gamePart.empty() || executableFolder.empty()) {
+        return executableFolder;
     }
-    char hash[9];
-    std::snprintf(hash, sizeof(hash), "%08x", unsigned(stableHash(game)));
-    return "games/" + (name.empty() ? std::string("root") : name) + "-" + hash + "/";
+    return withoutTrailingSlashes(executableFolder) + "-games/" + gamePart;
 }
 
 std::string FileUtilsLinux::getWritablePath() const {
     const std::string exe = executablePath();
-    std::string folder = writableFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), exe);
-    if (!folder.empty()) {
-        // Each game folder keeps its own settings and downloads.
-        folder += gameFolderPart(_defaultResRootPath, exe);
+    const std::string part = gameFolderPart(_defaultResRootPath, exe);
+    const std::string base = writableFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), exe);
+    const std::string folder = gameWritableFolder(base, part);
+    if (!base.empty() && !part.empty()) {
+        const std::string game = canonicalFolder(_defaultResRootPath);
+        moveEarlierFolder(base + "games/" + keptName(game.substr(game.rfind('/') + 1), false) + "-" + hashPart(game) +
+                              "/",
+                          folder);
     }
     if (!folder.empty() && isDirectoryCreated(folder)) {
         return folder;
     }
-    log("FileUtils: cannot create the writable folder %s, using the executable's folder",
-        folder.c_str());
+    // Each game still keeps its own folder, under the temporary folder.
+    std::error_code error;
+    const std::string temporary = std::filesystem::temp_directory_path(error).string();
+    const std::string fallback = gameWritableFolder(writableFolderFor(temporary.c_str(), nullptr, exe), part);
+    if (!fallback.empty() && isDirectoryCreated(fallback)) {
+        static std::mutex reportedGuard;
+        static std::string reported;
+        const std::lock_guard<std::mutex> lock(reportedGuard);
+        if (reported != fallback) {
+            reported = fallback;
+            log("FileUtils: cannot create the writable folder %s; this game's settings go to %s",
+                folder.empty() ? "(no HOME nor absolute XDG_DATA_HOME)" : folder.c_str(), fallback.c_str());
+        }
+        return fallback;
+    }
+    log("FileUtils: cannot create the writable folder %s nor %s, using the executable's folder", folder.c_str(),
+        fallback.c_str());
     const size_t slash = exe.rfind('/');
     return slash == std::string::npos ? _defaultResRootPath : exe.substr(0, slash + 1);
 }

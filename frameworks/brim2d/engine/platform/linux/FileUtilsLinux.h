@@ -14,19 +14,29 @@ namespace brim {
 class FileUtilsLinux : public FileUtils {
 public:
     /**
-     * "$XDG_DATA_HOME/<exe>/" (a relative XDG_DATA_HOME is ignored, as the
-     * XDG rules ask), else "$HOME/.local/share/<exe>/", followed by the game
-     * folder's part (see gameFolderPart), created on request; the
-     * executable's folder when that fails.
+     * The game's folder (see gameWritableFolder) below "$XDG_DATA_HOME/<exe>"
+     * (a relative XDG_DATA_HOME is ignored, as the XDG rules ask), else below
+     * "$HOME/.local/share/<exe>", created on request. When that fails, the
+     * same folder under the temporary folder, logged once; the executable's
+     * folder only when that fails too. A game's settings kept where earlier
+     * versions put them ("<exe>/games/<part>") move to its folder.
      */
     std::string getWritablePath() const override;
 
     /**
      * "" for the sample game (the folder "game" two levels above the
-     * executable, as the build lays it out), else "games/<folder name>-<hash
-     * of its full path>/": two games never share settings.
+     * executable, as the build lays it out), else "<folder name>-<hash of
+     * its full path>/": two games never share settings. The name keeps its
+     * letters, other scripts' (UTF-8) included.
      */
     static std::string gameFolderPart(const std::string& gameFolder, const std::string& executablePath);
+
+    /**
+     * The sample game's folder is the executable's folder "<base>/<exe>/";
+     * every other game's is "<base>/<exe>-games/<part>", beside it, so no
+     * game's folder holds another's.
+     */
+    static std::string gameWritableFolder(const std::string& executableFolder, const std::string& gamePart);
 
     /**
      * The writable folder for an executable, before it is created: "" when

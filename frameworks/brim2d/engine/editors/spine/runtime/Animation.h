@@ -133,6 +133,8 @@ public:
     std::vector<std::unique_ptr<Timeline>> timelines;
     /** Among timelines too; kept here so event collection need not search. */
     const EventTimeline* eventTimeline = nullptr;
+    /** Set once an update passed more loops than it reports: that is said once per animation, not per frame. */
+    mutable bool loopsCutReported = false;
 };
 
 } // namespace runtime

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Animation.h"
+#include "RuntimeHooks.h"
 #include "SkeletonData.h"
 
 namespace spine {
@@ -26,6 +27,15 @@ std::unique_ptr<TrackEntry> newEntry(const Animation* animation, bool loop)
     entry->animation = animation;
     entry->loop = loop;
     return entry;
+}
+
+/** A loop's number as the complete notice gives it: the largest int for one past it. */
+int loopNumber(float loops)
+{
+    if (!(loops > 0.0f)) {
+        return 0;
+    }
+    return loops < 2147483648.0f ? int(loops) : 2147483647;
 }
 
 } // namespace
@@ -196,13 +206,18 @@ void AnimationState::advance(int trackIndex, TrackEntry& entry, float delta)
         const float loopsNow = std::floor(entry.time / duration);
         // One complete per loop ended, numbered, even when one frame ends several.
         const float passed = loopsNow - loopsBefore;
-        if (passed > Animation::kMaxLoopsPerUpdate) {
-            std::printf("spine: animation \"%s\" passed %.0f loops in one update; only the last %.0f are reported\n",
-                        entry.animation->name.c_str(), double(passed), double(Animation::kMaxLoopsPerUpdate));
+        if (passed > Animation::kMaxLoopsPerUpdate && !entry.animation->loopsCutReported) {
+            entry.animation->loopsCutReported = true;
+            char line[256];
+            std::snprintf(line, sizeof line, "spine: animation \"%.100s\" passed %.0f loops in one update; "
+                                             "only the last %.0f are reported",
+                          entry.animation->name.c_str(), double(passed), double(Animation::kMaxLoopsPerUpdate));
+            logLine(line);
         }
-        const int reported = int(std::min(passed, Animation::kMaxLoopsPerUpdate));
+        // An infinite time gives a NaN count, which reports no loop.
+        const int reported = passed >= 0.0f ? int(std::min(passed, Animation::kMaxLoopsPerUpdate)) : 0;
         for (int i = reported - 1; i >= 0; --i) {
-            notify(trackIndex, kEventComplete, nullptr, int(std::min(loopsNow - float(i), 2147483647.0f)));
+            notify(trackIndex, kEventComplete, nullptr, loopNumber(loopsNow - float(i)));
         }
     } else if (entry.lastTime < duration && entry.time >= duration) {
         notify(trackIndex, kEventComplete, nullptr, 1);

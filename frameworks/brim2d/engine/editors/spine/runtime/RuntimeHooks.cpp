@@ -45,6 +45,16 @@ const RuntimeHooks& runtimeHooks()
     return installedHooks();
 }
 
+void logLine(const std::string& line)
+{
+    const auto& log = installedHooks().log;
+    if (log) {
+        log(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
 std::optional<std::string> readWholeFile(const std::string& path)
 {
     const auto& read = installedHooks().readFile;

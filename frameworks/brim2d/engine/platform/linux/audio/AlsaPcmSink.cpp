@@ -13,23 +13,34 @@ constexpr int kWaitMs = 20;
 constexpr snd_pcm_uframes_t kChunkFrames = 1024;
 
 // Without a sound card ALSA prints its reasons to stderr on every attempt;
-// the fallback to the clock sink is the expected path there.
+// the caller names the one reason that matters once.
 void quietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
+
+void tell(std::string* whyNot, const std::string& reason)
+{
+    if (whyNot)
+        *whyNot = reason;
+}
 
 }  // namespace
 
-std::unique_ptr<AlsaPcmSink> AlsaPcmSink::open(const PcmFormat& format)
+std::unique_ptr<AlsaPcmSink> AlsaPcmSink::open(const PcmFormat& format, std::string* whyNot)
 {
     static std::once_flag quiet;
     std::call_once(quiet, [] { snd_lib_error_set_handler(&quietAlsaErrors); });
     if (format.bitsPerSample != 16 || format.channels < 1 || format.sampleRate < 1)
         return nullptr;
     snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+    if (const int error = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK); error < 0) {
+        tell(whyNot, std::string("ALSA cannot open \"default\" (") + snd_strerror(error) + ")");
         return nullptr;
-    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
-                           unsigned(format.channels), unsigned(format.sampleRate), 1, kLatencyUs) < 0) {
+    }
+    if (const int error = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
+                                             unsigned(format.channels), unsigned(format.sampleRate), 1, kLatencyUs);
+        error < 0) {
         snd_pcm_close(pcm);
+        tell(whyNot, "ALSA's \"default\" refuses " + std::to_string(format.sampleRate) + " Hz, " +
+                         std::to_string(format.channels) + " channels (" + snd_strerror(error) + ")");
         return nullptr;
     }
     return std::unique_ptr<AlsaPcmSink>(new AlsaPcmSink(format, pcm));

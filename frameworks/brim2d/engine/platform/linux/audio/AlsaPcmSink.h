@@ -2,6 +2,8 @@
 
 #include "QueuedPcmSink.h"
 
+#include <string>
+
 struct _snd_pcm;
 
 namespace brim {
@@ -11,8 +13,10 @@ namespace brim {
 // so pause and reset never race a write.
 class AlsaPcmSink : public QueuedPcmSink {
 public:
-    // Null when the device cannot be opened or refuses the format.
-    static std::unique_ptr<AlsaPcmSink> open(const PcmFormat& format);
+    // Null when the format is not 16-bit, or when the device cannot be
+    // opened or refuses the format; for the device, `whyNot` (when given)
+    // receives the reason.
+    static std::unique_ptr<AlsaPcmSink> open(const PcmFormat& format, std::string* whyNot = nullptr);
     ~AlsaPcmSink() override;
     const char* name() const override { return "alsa"; }
 

@@ -2,11 +2,13 @@
 #include "PcmSink.h"
 #include "WavFilePcmSink.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string>
+
+#include "foundation/Log.h"
 
 namespace brim {
 namespace {
@@ -18,6 +20,16 @@ bool validFormat(const PcmFormat& format)
 {
     return (format.bitsPerSample == 8 || format.bitsPerSample == 16) && format.channels >= 1 &&
            format.channels <= 8 && format.sampleRate >= 1000 && format.sampleRate <= 384000;
+}
+
+// Every sound and track opens its own sink: one line tells the developer why
+// all of them are silent, whatever else is played later.
+void tellOnce(const std::string& whyNot, const char* consequence)
+{
+    if (whyNot.empty())
+        return;  // the device is there; the format was not for it
+    static std::once_flag told;
+    std::call_once(told, [&] { log("no sound device: %s; %s", whyNot.c_str(), consequence); });
 }
 
 }  // namespace
@@ -68,8 +80,13 @@ std::unique_ptr<PcmSink> openPcmSink(const PcmFormat& format, const PcmSinkSetti
     if (!validFormat(format))
         return nullptr;
     switch (settings.kind) {
-    case PcmSinkSettings::Kind::Alsa:
-        return AlsaPcmSink::open(format);
+    case PcmSinkSettings::Kind::Alsa: {
+        std::string whyNot;
+        std::unique_ptr<PcmSink> alsa = AlsaPcmSink::open(format, &whyNot);
+        if (!alsa)
+            tellOnce(whyNot, "BRIM_PCM_SINK=alsa asks for it, so nothing plays");
+        return alsa;
+    }
     case PcmSinkSettings::Kind::Clock:
         return std::make_unique<ClockPcmSink>(format, settings.speed);
     case PcmSinkSettings::Kind::WavFile:
@@ -77,8 +94,10 @@ std::unique_ptr<PcmSink> openPcmSink(const PcmFormat& format, const PcmSinkSetti
     case PcmSinkSettings::Kind::Auto:
         break;
     }
-    if (std::unique_ptr<PcmSink> alsa = AlsaPcmSink::open(format))
+    std::string whyNot;
+    if (std::unique_ptr<PcmSink> alsa = AlsaPcmSink::open(format, &whyNot))
         return alsa;
+    tellOnce(whyNot, "sounds play silently, timed by a clock");
     return std::make_unique<ClockPcmSink>(format, settings.speed);
 }
 

@@ -83,9 +83,7 @@ void WavFilePcmSink::closeOutput()
 {
     if (!m_file)
         return;
-    // A RIFF size field holds 32 bits; longer recordings keep the largest.
-    uint64_t limit = UINT32_MAX - 36;
-    writeHeader(uint32_t(m_dataBytes < limit ? m_dataBytes : limit));
+    writeHeader(headerDataBytes());
     std::fclose(m_file);
     m_file = nullptr;
     releasePath(m_openPath);
@@ -96,7 +94,18 @@ void WavFilePcmSink::onPlayed(const PcmBuffer& buffer)
     if (m_file && !buffer.bytes.empty()) {
         std::fwrite(buffer.bytes.data(), 1, buffer.bytes.size(), m_file);
         m_dataBytes += buffer.bytes.size();
+        // The sizes follow the data on disk, so a process killed while
+        // playing still leaves a file that reads to its last buffer.
+        writeHeader(headerDataBytes());
+        std::fflush(m_file);
     }
+}
+
+uint32_t WavFilePcmSink::headerDataBytes() const
+{
+    // A RIFF size field holds 32 bits; longer recordings keep the largest.
+    const uint64_t limit = UINT32_MAX - 36;
+    return uint32_t(m_dataBytes < limit ? m_dataBytes : limit);
 }
 
 void WavFilePcmSink::writeHeader(uint32_t dataBytes)

@@ -1,6 +1,7 @@
 #include "scripting/lua/manual/LuaMinXmlHttpRequest.h"
 
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 
 #include "foundation/Log.h"
@@ -23,21 +24,45 @@ struct MethodName {
     HttpRequest::Type type;
 };
 constexpr MethodName kMethods[] = {
-    {"GET", HttpRequest::Type::GET},
-    {"POST", HttpRequest::Type::POST},
-    {"PUT", HttpRequest::Type::PUT},
-    {"DELETE", HttpRequest::Type::DELETE},
+    {"GET", HttpRequest::Type::GET},       {"HEAD", HttpRequest::Type::HEAD},     {"POST", HttpRequest::Type::POST},
+    {"PUT", HttpRequest::Type::PUT},       {"PATCH", HttpRequest::Type::PATCH},   {"DELETE", HttpRequest::Type::DELETE},
+    {"OPTIONS", HttpRequest::Type::OPTIONS},
 };
 
+// Another method sent as a GET would read where the script meant to write:
+// the request fails instead.
 HttpRequest::Type requestTypeOf(const std::string& method) {
     for (const MethodName& known : kMethods) {
         if (strcasecmp(method.c_str(), known.name) == 0) return known.type;
     }
-    log("XMLHttpRequest: the method \"%s\" is not supported; sending a GET", method.c_str());
-    return HttpRequest::Type::GET;
+    log("XMLHttpRequest: the method \"%s\" is not supported; the request will fail", method.c_str());
+    return HttpRequest::Type::UNKNOWN;
 }
 
-bool carriesBody(HttpRequest::Type type) { return type == HttpRequest::Type::POST || type == HttpRequest::Type::PUT; }
+// As a browser has it: GET and HEAD send no body.
+bool carriesBody(HttpRequest::Type type) {
+    return type != HttpRequest::Type::GET && type != HttpRequest::Type::HEAD && type != HttpRequest::Type::UNKNOWN;
+}
+
+bool isSetCookie(const std::string& name) { return strcasecmp(name.c_str(), "Set-Cookie") == 0; }
+
+/**
+ * The head of the last response in the bytes: with redirects followed, and
+ * after interim 1xx answers, they hold every response's head, and a script
+ * sees the final response alone.
+ */
+std::string finalResponseHead(const std::vector<char>& bytes) {
+    if (bytes.empty()) return std::string();
+    const std::string text(bytes.data(), strnlen(bytes.data(), bytes.size()));
+    size_t start = 0;
+    for (size_t line = 0; line < text.size();) {
+        if (text.compare(line, 5, "HTTP/") == 0) start = line;
+        const size_t end = text.find('\n', line);
+        if (end == std::string::npos) break;
+        line = end + 1;
+    }
+    return text.substr(start);
+}
 
 bool endsWith(const std::string& text, const char* suffix) {
     const size_t length = std::strlen(suffix);
@@ -72,6 +97,7 @@ void LuaMinXmlHttpRequest::open(const std::string& method, const std::string& ur
     _async = async;
     if (url.size() > 5 && endsWith(url, ".json")) _responseType = int(ResponseType::JSON);
     _request->setRequestType(requestTypeOf(method));
+    _request->setFollowsRedirectsAsBrowser(true);
     _request->setUrl(url);
     _readyState = OPENED;
 }
@@ -117,11 +143,7 @@ void LuaMinXmlHttpRequest::handleResponse(HttpResponse* response) {
 }
 
 void LuaMinXmlHttpRequest::storeResponse(HttpResponse* response) {
-    XmlHttpResponseHead head{std::move(_responseHeaders), std::move(_statusText)};
-    const std::vector<char>& headerBytes = *response->getResponseHeader();
-    parseResponseHead(headerBytes.data(), headerBytes.size(), head);
-    _responseHeaders = std::move(head.headers);
-    _statusText = std::move(head.statusText);
+    storeResponseHead(finalResponseHead(*response->getResponseHeader()));
 
     std::vector<char>& body = *response->getResponseData();
     if (body.empty()) {
@@ -132,6 +154,13 @@ void LuaMinXmlHttpRequest::storeResponse(HttpResponse* response) {
     _responseData.swap(body);
     _status = int(response->getResponseCode());
     _readyState = DONE;
+}
+
+void LuaMinXmlHttpRequest::storeResponseHead(const std::string& text) {
+    XmlHttpResponseHead head{{}, std::move(_statusText)};
+    parseResponseHead(text.data(), text.size(), head);
+    _responseHeaders = std::move(head.headers);
+    _statusText = std::move(head.statusText);
 }
 
 void LuaMinXmlHttpRequest::callReadyStateHandler() {
@@ -150,9 +179,16 @@ std::string LuaMinXmlHttpRequest::getAllResponseHeaders() const {
     return all;
 }
 
-const std::string* LuaMinXmlHttpRequest::getResponseHeader(const std::string& name) const {
-    auto found = _responseHeaders.find(name);
-    return found == _responseHeaders.end() ? nullptr : &found->second;
+std::optional<std::string> LuaMinXmlHttpRequest::getResponseHeader(const std::string& name) const {
+    const auto lines = _responseHeaders.equal_range(name);
+    if (lines.first == lines.second) return std::nullopt;
+    // A cookie's date holds ", " itself: its lines are not joined, the last counts.
+    if (isSetCookie(name)) return std::prev(lines.second)->second;
+    std::string joined;
+    for (auto line = lines.first; line != lines.second; ++line) {
+        joined += (line == lines.first ? "" : ", ") + line->second;
+    }
+    return joined;
 }
 
 }  // namespace brim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,15 @@ public:
     void open(const std::string& method, const std::string& url, bool async);
     /** A repeated name joins its values with ",". */
     void setRequestHeader(const std::string& name, const std::string& value);
-    /** The body goes with POST and PUT only; data may be null. */
+    /** The body goes with every method but GET and HEAD; data may be null. */
     void send(const char* data, size_t size);
 
-    /** Every header in name order: name, ": ", the value as received, "\n". */
+    /** Every header line of the final response, in name order (a repeated
+     *  name's lines in the order received): name, ": ", the value, "\n". */
     std::string getAllResponseHeaders() const;
-    /** The value of exactly that name, null when absent. */
-    const std::string* getResponseHeader(const std::string& name) const;
+    /** The value of the name in any case; the values of a repeated name
+     *  joined with ", " (Set-Cookie's last alone); nothing when absent. */
+    std::optional<std::string> getResponseHeader(const std::string& name) const;
 
     int getReadyState() const { return _readyState; }
     int getStatus() const { return _status; }
@@ -61,6 +64,8 @@ public:
 private:
     void handleResponse(network::HttpResponse* response);
     void storeResponse(network::HttpResponse* response);
+    /** The header lines and status text of one response's head. */
+    void storeResponseHead(const std::string& text);
     void callReadyStateHandler();
     void startFreshRequest();
 
@@ -79,6 +84,7 @@ private:
     // The request of the send whose completion is still wanted (identity only).
     const network::HttpRequest* _awaited = nullptr;
     bool _withCredentials = true;
+    // Every line, names in any case, a repeated name's in arrival order.
     XmlHttpHeaderMap _responseHeaders;
     std::map<std::string, std::string> _requestHeaders;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "2d/AtlasNode.h"
@@ -25,6 +26,7 @@
 #include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "scripting/lua/LuaConversionSupport.h"
 #include "scripting/lua/LuaTypeConversions.h"
 #include "scripting/lua/LuaValueConversions.h"
 #include "scripting/lua/manual/CoreManual.h"
@@ -166,7 +168,12 @@ int programSetUniformArray(lua_State* L) {
     std::vector<Element> values(std::size_t(count) * kComponents);
     for (std::size_t i = 0; i < values.size(); ++i) {
         lua_rawgeti(L, 3, int(i + 1));
-        values[i] = Element(lua_tonumber(L, -1));
+        // A number no int holds must not reach a plain cast.
+        if constexpr (std::is_integral_v<Element>) {
+            values[i] = lua::truncateToInt32(lua_tonumber(L, -1));
+        } else {
+            values[i] = Element(lua_tonumber(L, -1));
+        }
         lua_pop(L, 1);
     }
     (program->*kSetter)(location, values.data(), count);

@@ -80,11 +80,17 @@ int consoleSend(lua_State* L) {
 
 /** seconds: blocks the calling thread (for a script, the frames) that long. */
 int consoleWait(lua_State* L) {
+    // Longer, and the frames stop for what looks like a hang to the player.
+    constexpr int kLongestWait = 60;
     ManualCall call(L, "cc.Console", "wait");
     Console* console = readConsole(L);
     if (!console || argumentCount(L) != 1) return call.refuse(console, "1 argument");
-    int seconds = 0;
-    if (!call.read(2, &seconds, "a number")) return call.refuseArgument();
+    // Checked before the whole seconds are taken: narrowing wraps a huge number to any other.
+    double asked = 0;
+    if (!call.read(2, &asked, "a number") || !call.check(asked <= kLongestWait, 2, "at most 60 seconds")) {
+        return call.refuseArgument();
+    }
+    const auto seconds = static_cast<long long>(asked);
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(seconds * 1000LL));
     return 0;
 }

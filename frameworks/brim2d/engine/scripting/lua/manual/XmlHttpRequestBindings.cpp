@@ -84,7 +84,7 @@ int luaGetAllResponseHeaders(lua_State* L) {
 int luaGetResponseHeader(lua_State* L) {
     LuaMinXmlHttpRequest* request = requestOf(L);
     if (!request || manual::argumentCount(L) != 1) return refuse(L, "getResponseHeader", request, "1 argument");
-    const std::string* value = request->getResponseHeader(stringArgument(L, 2));
+    const std::optional<std::string> value = request->getResponseHeader(stringArgument(L, 2));
     if (!value) return 0;
     lua_pushlstring(L, value->data(), value->size());
     return 1;

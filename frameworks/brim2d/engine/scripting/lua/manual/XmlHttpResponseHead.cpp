@@ -19,7 +19,7 @@ void parseResponseHead(const char* data, size_t size, XmlHttpResponseHead& head)
     if (!data) return;
     for (const HttpHeadLine& line : splitHttpHeadLines(std::string_view(data, strnlen(data, size)))) {
         if (line.isHeader)
-            head.headers[line.name] = line.value;
+            head.headers.emplace(line.name, line.value);
         else
             readStatusText(line.text, head);
     }

@@ -8,7 +8,8 @@
 
 namespace brim {
 
-using XmlHttpHeaderMap = std::map<std::string, std::string, HeaderNameLess>;
+// Every header line in the order received, a repeated name once per line.
+using XmlHttpHeaderMap = std::multimap<std::string, std::string, HeaderNameLess>;
 
 /** What a script sees of a response's head: the header values by name (in
  *  any case) and the status text of the last status line. */
@@ -19,8 +20,8 @@ struct XmlHttpResponseHead {
 
 /**
  * Reads raw header bytes as received (text up to the first zero byte, lines
- * as splitHttpHeadLines reads them). A later header line of the same name
- * (in any case) replaces the earlier. A status line ("HTTP/1.1 404 Not
+ * as splitHttpHeadLines reads them). Each header line is kept, a repeated
+ * name (in any case) included. A status line ("HTTP/1.1 404 Not
  * Found") gives the status text "404 Not Found", the code and the whole
  * reason phrase; the last status line wins, so redirects leave the final one.
  */

@@ -1,0 +1,1 @@
+int own_definition() { return 0; }

@@ -1,0 +1,1 @@
+int own_option() { return 0; }

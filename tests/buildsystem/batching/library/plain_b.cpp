@@ -1,0 +1,1 @@
+int plain_b() { return 0; }

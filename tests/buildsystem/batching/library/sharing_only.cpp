@@ -1,0 +1,1 @@
+int sharing_only() { return 0; }
