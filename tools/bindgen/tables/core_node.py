@@ -183,7 +183,7 @@ CLASSES = [
              "Mixes the parent's opacity given into the node's displayed opacity and its children's."),
             ("updateTransform", "", "Recomputes the transforms of the node's quads for a batch node."),
             ("visit", " | obj:cc.Renderer mat4 uint",
-             "Draws the node and its children in order; the renderer calls it for the scene."),
+             "Draws the node and its children in order; the director calls it for the scene each frame."),
         ],
     },
     {

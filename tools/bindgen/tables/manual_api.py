@@ -63,12 +63,13 @@ ENUMS = [
 NUMBER_WORDS = [
     ("(handler kinds)", ["(handler kind)"]), ("(key codes)", ["KeyCode", "(key code)"]),
     ("(touch event codes)", ["EventTouch::EventCode"]),
-    ("(text horizontal alignment)", ["TextHAlignment"]), ("(text vertical alignment)", ["TextVAlignment"]),
+    ("(text horizontal alignment)", ["TextHAlignment", "(h align"]),
+    ("(text vertical alignment)", ["TextVAlignment", "(v align"]),
     ("(texture pixel formats)", ["(PixelFormat)"]), ("(resolution policies)", ["(ResolutionPolicy)"]),
-    ("(control events)", ["Control::EventType"]),
+    ("(control events)", ["Control::EventType", "(control events)"]),
     ("(particle position types)", ["ParticleSystem::PositionType"]),
     ("(particle emitter modes)", ["ParticleSystem::Mode"]), ("(projections)", ["Director::Projection"]),
-    ("(mouse event types)", ["MouseEventType"]), ("(tile flags)", ["TMXTileFlags"]),
+    ("(mouse event types)", ["MouseEventType"]), ("(tile flags)", ["TMXTileFlags", "(flip flags", "integer (flags)"]),
     ("(progress timer types)", ["ProgressTimer::Type"]),
     ("(ccui loading bar directions)", ["LoadingBar::Direction"]), ("(ccui list view gravity)", ["ListView::Gravity"]),
     ("(ccui texture sources)", ["TextureResType"]), ("(ccui linear gravity)", ["LinearGravity"]),
@@ -242,8 +243,8 @@ FUNCTIONS = [
          "Calls the function every frame with the seconds passed, lower priorities first, until unscheduleUpdate."),
         ("unscheduleUpdate", "instance", [""], NOTHING, NOTHING, "Stops the node's update function."),
         ("enumerateChildren", "instance", ["string (name pattern) or nil, " + FN + " (node; called per match until it answers true)"], NOTHING, NOTHING,
-         'Calls the function for each descendant whose name matches ("//name" searches all levels, ".." the parent), '
-         'until it answers true.'),
+         'Calls the function for each child whose name matches the pattern (a regular expression; "//" first '
+         'searches every level, "/.." last the parents), until it answers true.'),
         ("getPosition", "instance", ["", "any value (ignored)", "any value, any value (ignored)"], "number (x), number (y)", NOTHING,
          "The position of the anchor point in the parent's coordinates, as x and y."),
         ("setAnchorPoint", "instance", [PT, "number (x), number (y)"], NOTHING, NOTHING,
