@@ -64,7 +64,7 @@ CLASSES = [
             ("createInstance", "static -> obj:cc.Ref",
              "Makes a list: a scroll view that places its items in a column or row, as an editor's file reader does."),
             ("doLayout", "", "Places the items now."),
-            ("getCurSelectedIndex", "-> num", "The index of the item last tapped (-1 for none)."),
+            ("getCurSelectedIndex", "-> num", "The index of the item last touched."),
             ("getIndex", "obj:ccui.Widget -> num", "The index of this item."),
             ("getItem", "ssize -> obj:ccui.Widget", "The item at this index, or nil."),
             ("getItems", "-> objs", "Every item."),

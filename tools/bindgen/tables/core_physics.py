@@ -149,7 +149,7 @@ CLASSES = [
             ("getAllBodies", "-> objs", "Every body in the world."),
             ("getBody", "int -> " + BODY, "The body of this tag, or nil."),
             ("getGravity", "-> vec2", "The world's gravity in points a second squared."),
-            ("getShape", "vec2 -> " + SHAPE, "The topmost shape at a world point, or nil."),
+            ("getShape", "vec2 -> " + SHAPE, "A shape at a world point, or nil."),
             ("getShapes", "vec2 -> objs", "The shapes at a world point."),
             ("removeAllBodies", "", "Removes every body."),
             ("removeAllJoints", " | bool", "Removes every joint."),
