@@ -96,8 +96,8 @@ CLASSES = [
             ("resetForces", "", "Removes the forces applied to the body."),
             ("setPositionOffset", "vec2", "Sets the offset of the body from its node's position."),
             ("setVelocity", "vec2",
-             "Sets the body's velocity; set every frame it fights the solver, so move a character with applyImpulse "
-             "instead (see the physics guide)."),
+             "Sets the body's velocity; set every frame it undoes the solver's push out of walls, so steer a "
+             "character by applyImpulse of the difference times the mass."),
             ("world2Local", "vec2 -> vec2", "Converts a point from world coordinates to the body's coordinates."),
         ] + numbers([
             ("getAngularDamping", "How fast the body's turning slows by itself."),
