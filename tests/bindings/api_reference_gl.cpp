@@ -1,13 +1,16 @@
 // The scripts' API reference under docs/api against what a running game
 // offers: every name the real executable's scripts reach has an entry, and
-// every entry names something bound; and the pages are what the generator
-// writes from the tables.
+// every entry names something bound; the pages are what the generator
+// writes from the tables; and every class says what it is for, every
+// function of the classes a game meets first what it does.
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +97,38 @@ TEST(ApiReference, PagesAreWhatTheGeneratorWrites) {
             << name << " differs from the generator's: run tools/bindgen/apidoc.py docs/api";
     }
     fs::remove_all(root);
+}
+
+// The classes whose every function has its sentence: a game's first calls.
+const char* const kDescribedInFull[] = {
+    "cc.Director", "cc.Scheduler", "cc.Node", "cc.Scene", "cc.Sprite", "cc.Label", "cc.Menu", "cc.MenuItem*",
+    "cc.Action", "cc.ActionInterval", "cc.MoveTo", "cc.MoveBy", "cc.ScaleTo", "cc.ScaleBy", "cc.RotateTo",
+    "cc.RotateBy", "cc.FadeIn", "cc.FadeOut", "cc.FadeTo", "cc.Sequence", "cc.Spawn", "cc.Repeat",
+    "cc.RepeatForever", "cc.Ease*", "cc.CallFunc", "cc.EventListener*", "cc.EventDispatcher",
+    "cc.PhysicsWorld", "cc.PhysicsBody", "cc.PhysicsShape*", "cc.PhysicsContact*", "cc.PhysicsJoint*",
+    "cc.TMXTiledMap", "cc.TMXLayer", "cc.TMXObjectGroup", "cc.ParticleSystem", "cc.ParticleSystemQuad",
+    "cc.SimpleAudioEngine", "cc.FileUtils", "cc.UserDefault", "cc.XMLHttpRequest", "cc.WebSocket",
+    "ccui.Widget", "ccui.Button", "ccui.Text", "ccui.ImageView", "ccui.LoadingBar", "ccui.Slider",
+    "ccui.CheckBox", "ccui.TextField", "ccui.Layout", "ccui.ListView", "ccui.ScrollView", "ccui.PageView",
+    "zemra.MusicPlayer", "ai",
+};
+
+TEST(ApiReference, EveryClassAndEveryFirstClassFunctionSaysWhatItDoes) {
+    std::string command = std::string("python3 ") + BRIM_API_GENERATOR + " --missing";
+    for (const char* pattern : kDescribedInFull) command += std::string(" '") + pattern + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr) << command;
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+    const int status = pclose(pipe);
+    std::stringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        ADD_FAILURE() << line << ": give it one in tools/bindgen/tables (class_sentences.py, the method's third "
+                                 "element, or the sixth of a manual_api.py entry)";
+    }
+    // The check itself must have run: a generator that stopped lists nothing.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 }
 
 }  // namespace

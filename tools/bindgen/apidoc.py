@@ -3,6 +3,13 @@
 same tables the bindings are generated from.
 
     apidoc.py <output folder>
+    apidoc.py --missing [class pattern...]
+
+The second form writes nothing: it lists the classes without their sentence
+(tables/class_sentences.py) and, of the classes matching a pattern
+("cc.MenuItem*"), the functions without theirs (the third element of a
+table's method, the sixth of a hand-written entry), and fails when any is
+missing.
 
 The generated classes come from the tables bindgen.py reads (its own
 parsing), the checked classes and functions from tables/checked_*.py, and
@@ -14,6 +21,7 @@ running game prints it ("cc.Sprite.create function"), for the test that
 finds a bound function without an entry or an entry without a binding.
 """
 
+import fnmatch
 import os
 import re
 import sys
@@ -86,7 +94,7 @@ class Page:
     def __init__(self, module, title):
         self.module = module
         self.title = title
-        self.classes = {}  # lua name -> (base, [(name, kind, forms, result, refusal)])
+        self.classes = {}  # lua name -> (base, [(name, kind, forms, result, refusal, sentence)])
         self.order = []
         self.constants = []  # (table name, [(name, value)])
         self.fields = {}  # class -> [(name, access, value)]
@@ -96,13 +104,16 @@ class Page:
             self.classes[lua] = (base, [])
             self.order.append(lua)
 
-    def add(self, owner, name, kind, forms, result, refusal):
+    def add(self, owner, name, kind, forms, result, refusal, sentence=""):
         self.add_class(owner, self.classes.get(owner, ("", None))[0])
         functions = self.classes[owner][1]
-        if any(existing[0] == name for existing in functions):
-            # A hand-written function replaces the generated one of its name.
+        replaced = [existing for existing in functions if existing[0] == name]
+        if replaced:
+            # A hand-written function replaces the generated one of its name,
+            # keeping its sentence unless it states its own.
+            sentence = sentence or replaced[0][5]
             functions[:] = [existing for existing in functions if existing[0] != name]
-        functions.append((name, kind, forms, result, refusal))
+        functions.append((name, kind, forms, result, refusal, sentence))
 
     def names(self):
         out = []
@@ -122,13 +133,15 @@ class Page:
                "A function's forms are the argument lists it accepts (one line each, self not counted); "
                "methods are called `object:name(...)`, static functions `Class:name(...)`. "
                "A class also has every function of its bases. \"Refused\" is what a call that matches "
-               "no form gives.", ""]
+               "no form gives. An argument that takes a number from a named table links the table.", ""]
         for lua in self.order:
             base, functions = self.classes[lua]
             if lua not in SECTIONS:
                 continue
             out.append("## %s" % lua)
             out.append("")
+            if CLASS_SENTENCES.get(lua):
+                out += [with_links(CLASS_SENTENCES[lua]), ""]
             if base:
                 out += ["Base: %s" % link(base), ""]
             if lua in self.fields:
@@ -136,10 +149,12 @@ class Page:
                 out += ["| `%s` | %s | %s |" % (name, access, cell(value)) for name, access, value in self.fields[lua]]
                 out.append("")
             if functions:
-                out += ["| function | kind | forms | returns | refused |", "|---|---|---|---|---|"]
-                for name, kind, forms, result, refusal in functions:
-                    shown = "<br>".join(cell("(%s)" % ", ".join(form)) for form in forms) or "()"
-                    out.append("| `%s` | %s | %s | %s | %s |" % (name, kind, shown, cell(result), cell(refusal)))
+                out += ["| function | what it does | kind | forms | returns | refused |", "|---|---|---|---|---|---|"]
+                for name, kind, forms, result, refusal, sentence in functions:
+                    shown = "<br>".join(cell("(%s)" % ", ".join(linked(word) for word in form))
+                                        for form in forms) or "()"
+                    out.append("| `%s` | %s | %s | %s | %s | %s |"
+                               % (name, cell(with_links(sentence)), kind, shown, cell(result), cell(refusal)))
                 out.append("")
         for table, values in self.constants:
             out += ["## %s" % table.strip("()"), "", "| name | value |", "|---|---|"]
@@ -151,14 +166,48 @@ class Page:
 # The classes that have a section of their own; set once every page is filled.
 SECTIONS = set()
 
+# Each class's sentence (tables/class_sentences.py), set before the pages are written.
+CLASS_SENTENCES = {}
+
+# The named tables of numbers an argument's words point to: a word that
+# names one ("integer (key code)") links it. Filled from the tables'
+# ENUMS and CONSTANTS: table title -> the phrases that name it.
+NUMBER_TABLES = {}
+
+# Every named table of numbers the reference has, for the sentences' links.
+TABLE_TITLES = set()
+
+
+def anchor_of(title):
+    return re.sub(r"[^a-z0-9 -]", "", title.lower()).replace(" ", "-")
+
+
+def with_links(sentence):
+    """A sentence with each table title in braces ("{key codes}") linked."""
+    def table_link(match):
+        title = "(%s)" % match.group(1)
+        if title not in TABLE_TITLES:
+            raise bindgen.TableError("a sentence names no table %r" % match.group(1))
+        return "[%s](%s.md#%s)" % (match.group(1), page_name(title), anchor_of(match.group(1)))
+    return re.sub(r"\{([a-z][a-z ]*)\}", table_link, sentence)
+
+
+def linked(word):
+    """An argument's words, with the named table of numbers it takes linked."""
+    for title, phrases in NUMBER_TABLES.items():
+        for phrase in phrases:
+            if phrase in word:
+                page = page_name(title)
+                return "%s, see [%s](%s.md#%s)" % (word, title.strip("()"), page, anchor_of(title.strip("()")))
+    return word
+
 
 def link(lua):
     if lua not in SECTIONS:
         return lua
     module = lua.split(".")[0] if "." in lua else "globals"
     page = PAGE_OF.get(module, "globals")
-    anchor = re.sub(r"[^a-z0-9 -]", "", lua.lower()).replace(" ", "-")
-    return "[%s](%s.md#%s)" % (lua, page, anchor)
+    return "[%s](%s.md#%s)" % (lua, page, anchor_of(lua))
 
 
 PAGE_OF = {"cc": "cc", "ccui": "ccui", "ccs": "ccs", "sp": "sp", "ccexp": "ccexp", "gl": "gl",
@@ -190,7 +239,7 @@ def generated(pages, generator):
                 # A constructor gives the object it made (nil when its init failed).
                 results = ["%s or nil" % lua]
             page.add(lua, method.lua_name, "constructor" if method.kind == "new" else method.kind,
-                     forms, " or ".join(results), GENERATED_REFUSAL)
+                     forms, " or ".join(results), GENERATED_REFUSAL, method.doc)
 
 
 def checked_words(argument):
@@ -246,6 +295,8 @@ def parse_enum(header, enum):
         if expression:
             expression = re.sub(r"\b[A-Z_][A-Z0-9_]*\b", lambda m: str(known.get(m.group(0), m.group(0))),
                                 expression)
+            # C++'s integer suffixes ("0x80000000u") are no part of the value.
+            expression = re.sub(r"\b(0x[0-9a-fA-F]+|[0-9]+)[uUlL]+\b", r"\1", expression)
             next_value = int(eval(expression, {"__builtins__": {}}))  # only numbers and operators remain
         known[name] = next_value
         values.append((name, next_value))
@@ -268,9 +319,9 @@ def check_hand_written(table, modules):
 def manual(pages, table):
     for owner, functions in table.FUNCTIONS:
         page = pages[page_name(owner)]
-        for name, kind, forms, result, refusal in functions:
+        for name, kind, forms, result, refusal, *sentence in functions:
             page.add(owner, name, kind, [[word.strip() for word in form.split(",") if word.strip()]
-                                         for form in forms], result, refusal)
+                                         for form in forms], result, refusal, *sentence)
     for owner, base in getattr(table, "CLASSES", []):
         pages[page_name(owner)].add_class(owner, base)
     for title, header, enum in table.ENUMS:
@@ -279,6 +330,14 @@ def manual(pages, table):
         pages[page_name(owner)].fields[owner] = fields
     for title, values in table.CONSTANTS:
         pages[page_name(title)].constants.append((title, values))
+    NUMBER_TABLES.clear()
+    NUMBER_TABLES.update(table.NUMBER_WORDS)
+    known = {title for title, _, _ in table.ENUMS} | {title for title, _ in table.CONSTANTS}
+    TABLE_TITLES.clear()
+    TABLE_TITLES.update(known)
+    unknown = sorted(set(NUMBER_TABLES) - known)
+    if unknown:
+        raise bindgen.TableError("NUMBER_WORDS names tables the reference has not: %s" % ", ".join(unknown))
 
 
 TITLES = [
@@ -302,6 +361,10 @@ def pages_text():
     checked_functions(pages)
     table = bindgen.load(os.path.join(bindgen.TABLES, "manual_api.py"))
     check_hand_written(table, modules)
+    sentences = bindgen.load(os.path.join(bindgen.TABLES, "class_sentences.py")).SENTENCES
+    CLASS_SENTENCES.clear()
+    for module_sentences in sentences.values():
+        CLASS_SENTENCES.update(module_sentences)
     manual(pages, table)
     SECTIONS.clear()
     SECTIONS.update(lua for page in pages.values() for lua in page.order
@@ -309,27 +372,53 @@ def pages_text():
     files = {"%s.md" % name: page.markdown() + "\n" for name, page in pages.items()}
     index = ["<!-- Written by tools/bindgen/apidoc.py from the binding tables; do not edit. -->", "",
              "# API reference", "",
-             "Every module scripts reach, written by the build from the binding tables. Each page lists per "
-             "class its base and per function the argument forms it accepts, what it returns and what a "
-             "refused call gives; the numbers scripts pass (handler kinds, key codes, event codes, "
+             "Every module scripts reach, written by the build from the binding tables. Each page gives per "
+             "class what it is for and its base, and per function what it does, the argument forms it accepts, "
+             "what it returns and what a refused call gives; the numbers scripts pass (handler kinds, key codes, event codes, "
              "alignments, pixel formats) are the named tables at the end of [cc.md](cc.md#handler-kinds), "
              "[ccui.md](ccui.md) and [ccs.md](ccs.md). The guides are listed in [the README](../../README.md#guides).", ""]
     index += ["- [%s](%s.md)" % (title, name) for name, title in TITLES]
     files["README.md"] = "\n".join(index) + "\n"
     names = sorted(set(name for page in pages.values() for name in page.names()))
     files["names.txt"] = "\n".join(names) + "\n"
-    return files
+    return files, pages
+
+
+def missing_sentences(pages, described_in_full):
+    """The classes of the reference without their sentence, and the
+    functions without theirs of the classes whose name matches one of the
+    patterns ("cc.Node", "cc.MenuItem*"): one line each."""
+    out = []
+    for page in pages.values():
+        for lua in page.order:
+            if lua not in SECTIONS:
+                continue
+            if not CLASS_SENTENCES.get(lua):
+                out.append("class %s has no sentence" % lua)
+            if any(fnmatch.fnmatchcase(lua, pattern) for pattern in described_in_full):
+                out += ["function %s.%s has no sentence" % (lua, function[0])
+                        for function in page.classes[lua][1] if not function[5]]
+    out += ["pattern %s names no class of the reference" % pattern for pattern in described_in_full
+            if not any(fnmatch.fnmatchcase(lua, pattern) for lua in SECTIONS)]
+    stale = sorted(set(CLASS_SENTENCES) - SECTIONS)
+    out += ["sentence for %s, which the reference has not" % lua for lua in stale]
+    return out
 
 
 def main(argv):
-    if len(argv) != 2:
+    checking = len(argv) >= 2 and argv[1] == "--missing"
+    if len(argv) != 2 and not checking:
         sys.stderr.write(__doc__)
         return 2
     try:
-        files = pages_text()
+        files, pages = pages_text()
     except (bindgen.TableError, checked.CheckedError) as error:
         sys.stderr.write("apidoc: %s\n" % error)
         return 1
+    if checking:
+        missing = missing_sentences(pages, argv[2:])
+        sys.stdout.write("".join(line + "\n" for line in missing))
+        return 1 if missing else 0
     os.makedirs(argv[1], exist_ok=True)
     for name, text in files.items():
         bindgen.write_if_changed(os.path.join(argv[1], name), text)

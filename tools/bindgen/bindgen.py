@@ -166,8 +166,10 @@ class Overload:
 
 
 class Method:
-    def __init__(self, lua_name, spec, where):
+    def __init__(self, lua_name, spec, where, doc=""):
         self.lua_name = lua_name
+        # What the method does, one sentence for the reference.
+        self.doc = doc
         self.where = "%s.%s" % (where, lua_name)
         self.kind = "instance"
         spec = spec.strip()
@@ -532,7 +534,8 @@ class Generator:
         return out
 
     def methods_of(self, entry):
-        methods = [Method(name, spec, entry["lua"]) for name, spec in entry["methods"]]
+        # A method is (Lua name, overloads[, sentence for the reference]).
+        methods = [Method(name, spec, entry["lua"], *doc) for name, spec, *doc in entry["methods"]]
         names = [method.lua_name for method in methods]
         if len(names) != len(set(names)):
             raise TableError("%s lists a method twice" % entry["lua"])
@@ -798,7 +801,7 @@ def manual_walk_form(word):
 def manual_signatures(table):
     out = []
     for owner, functions in table.FUNCTIONS:
-        for name, kind, forms, _, _ in functions:
+        for name, kind, forms, *_ in functions:
             for form in forms:
                 if "..." in form:
                     continue
@@ -845,7 +848,7 @@ def manual_listing(table, generator):
     for owner, functions in table.FUNCTIONS:
         if owner not in bases or owner in UNWALKED:
             continue
-        for name, kind, forms, _, _ in functions:
+        for name, kind, forms, *_ in functions:
             if (owner, name) in listed or "%s.%s" % (owner, name) in UNWALKED:
                 continue
             out.append("%s %s %s %s %s" % (owner, bases[owner] or "-", name, kind, walk_counts(forms)))

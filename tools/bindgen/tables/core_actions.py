@@ -15,11 +15,26 @@ def action(lua, header, methods, includes=()):
             "includes": ACTION_HEADERS + list(includes), "methods": methods}
 
 
-def creator(lua, header, overloads):
-    """A class whose only method is its static create."""
+def creator(lua, header, overloads, sentence=""):
+    """A class whose only method is its static create (with what it makes)."""
     results = " | ".join("%s -> obj:%s" % (args, lua) if args else "-> obj:%s" % lua
                          for args in overloads)
-    return action(lua, header, [("create", "static " + results)])
+    return action(lua, header, [("create", "static " + results, sentence)])
+
+
+EASE_CURVES = {"Bounce": "a bouncing", "Exponential": "an exponential", "Sine": "a sine", "Back": "an overshooting",
+               "QuadraticAction": "a quadratic", "QuarticAction": "a quartic", "QuinticAction": "a quintic",
+               "CircleAction": "a circular", "CubicAction": "a cubic"}
+EASE_ENDS = {"InOut": "slow at both ends", "In": "slow at the start", "Out": "slow at the end"}
+
+
+def ease_sentence(lua):
+    """What a plain ease does, from its name ("cc.EaseSineOut")."""
+    for end, words in EASE_ENDS.items():
+        if lua.endswith(end):
+            curve = lua[len("cc.Ease"):-len(end)]
+            return "Runs the action given along %s curve, %s." % (EASE_CURVES[curve], words)
+    raise ValueError(lua)
 
 
 EASE = "2d/actions/EaseActions.h"
@@ -39,21 +54,21 @@ INNER = "obj!:cc.ActionInterval"
 
 CLASSES = [
     action("cc.Action", "2d/actions/Action.h", [
-        ("clone", "-> obj:cc.Action"),
-        ("getOriginalTarget", "-> obj:cc.Node"),
-        ("getTag", "-> num"),
-        ("getTarget", "-> obj:cc.Node"),
-        ("isDone", "-> bool"),
+        ("clone", "-> obj:cc.Action", "A fresh copy of the action, to run on another node."),
+        ("getOriginalTarget", "-> obj:cc.Node", "The node the action was started on."),
+        ("getTag", "-> num", "The action's tag (for getActionByTag and stopActionByTag)."),
+        ("getTarget", "-> obj:cc.Node", "The node the action runs on, or nil before it starts."),
+        ("isDone", "-> bool", "Whether the action has finished."),
         # Null for the actions that cannot run backwards: nil then.
-        ("reverse", "-> obj:cc.Action"),
-        ("setOriginalTarget", "obj:cc.Node"),
-        ("setTag", "int"),
-        ("setTarget", "obj:cc.Node"),
+        ("reverse", "-> obj:cc.Action", "A new action doing the opposite (nil for one that has none)."),
+        ("setOriginalTarget", "obj:cc.Node", "Sets the node the action was started on."),
+        ("setTag", "int", "Sets the action's tag."),
+        ("setTarget", "obj:cc.Node", "Sets the node the action runs on."),
         # Starting reads the target's state: a null target is refused.
-        ("startWithTarget", "obj!:cc.Node"),
-        ("step", "targeted float"),
-        ("stop", ""),
-        ("update", "targeted float"),
+        ("startWithTarget", "obj!:cc.Node", "Starts the action on a node (runAction does this)."),
+        ("step", "targeted float", "Advances the action by these seconds."),
+        ("stop", "", "Stops the action and lets go of its target."),
+        ("update", "targeted float", "Sets the action's progress, 0 to 1."),
     ]),
     action("cc.FiniteTimeAction", "2d/actions/Action.h", [
         ("getDuration", "-> num"),
@@ -61,9 +76,9 @@ CLASSES = [
     ]),
     # The interval's inert amplitude operations; the grid effects bind their own.
     action("cc.ActionInterval", "2d/actions/Action.h", [
-        ("getAmplitudeRate", "-> num"),
-        ("getElapsed", "-> num"),
-        ("setAmplitudeRate", "float"),
+        ("getAmplitudeRate", "-> num", "The amplitude factor a grid or wave effect applies (1 normal)."),
+        ("getElapsed", "-> num", "The seconds the action has run."),
+        ("setAmplitudeRate", "float", "Sets the amplitude factor a grid or wave effect applies."),
     ]),
     action("cc.ActionInstant", "2d/actions/Action.h", []),
     action("cc.ActionManager", "2d/actions/ActionManager.h", [
@@ -96,14 +111,16 @@ CLASSES = [
         ("setBoudarySet", "bool"),
     ]),
     action("cc.Repeat", "2d/actions/CompositeActions.h", [
-        ("create", "static obj!:cc.FiniteTimeAction uint -> obj:cc.Repeat"),
-        ("getInnerAction", "-> obj:cc.FiniteTimeAction"),
-        ("setInnerAction", "obj!:cc.FiniteTimeAction"),
+        ("create", "static obj!:cc.FiniteTimeAction uint -> obj:cc.Repeat",
+         "Runs the action the given number of times."),
+        ("getInnerAction", "-> obj:cc.FiniteTimeAction", "The action repeated."),
+        ("setInnerAction", "obj!:cc.FiniteTimeAction", "Sets the action repeated."),
     ]),
     action("cc.RepeatForever", "2d/actions/CompositeActions.h", [
-        ("create", "static %s -> obj:cc.RepeatForever" % INNER),
-        ("getInnerAction", "-> obj:cc.ActionInterval"),
-        ("setInnerAction", INNER),
+        ("create", "static %s -> obj:cc.RepeatForever" % INNER,
+         "Runs the action again each time it ends, until stopped."),
+        ("getInnerAction", "-> obj:cc.ActionInterval", "The action repeated."),
+        ("setInnerAction", INNER, "Sets the action repeated."),
     ]),
     creator("cc.DelayTime", "2d/actions/CompositeActions.h", ["float"]),
     action("cc.TargetedAction", "2d/actions/CompositeActions.h", [
@@ -115,30 +132,39 @@ CLASSES = [
     # under their own class.
     action("cc.Sequence", "2d/actions/CompositeActions.h", []),
     action("cc.Spawn", "2d/actions/CompositeActions.h", []),
-    creator("cc.MoveBy", "2d/actions/PositionActions.h", ["float vec2"]),
-    creator("cc.MoveTo", "2d/actions/PositionActions.h", ["float vec2"]),
+    creator("cc.MoveBy", "2d/actions/PositionActions.h", ["float vec2"],
+            "Moves the node by the offset given over the seconds given."),
+    creator("cc.MoveTo", "2d/actions/PositionActions.h", ["float vec2"],
+            "Moves the node to the position given (in its parent's coordinates) over the seconds given."),
     creator("cc.JumpBy", "2d/actions/PositionActions.h", ["float vec2 float int"]),
     creator("cc.JumpTo", "2d/actions/PositionActions.h", ["float vec2 float int"]),
     action("cc.BezierBy", "2d/actions/PositionActions.h", []),
     action("cc.BezierTo", "2d/actions/PositionActions.h", []),
     creator("cc.ScaleTo", "2d/actions/TransformActions.h", ["float float", "float float float",
-                                                            "float float float float"]),
+                                                            "float float float float"],
+                                                                "Changes the node's scale to the factors given (one, x "
+                                                                "and y, or x, y and z) over the seconds given."),
     creator("cc.ScaleBy", "2d/actions/TransformActions.h", ["float float", "float float float",
-                                                            "float float float float"]),
+                                                            "float float float float"],
+                                                                "Multiplies the node's scale by the factors given "
+                                                                "(one, x and y, or x, y and z) over the seconds given."),
     # With two arguments a number picks the angle, a table the 3D angles.
-    creator("cc.RotateBy", "2d/actions/TransformActions.h", ["float float float", "float float", "float vec3"]),
-    creator("cc.RotateTo", "2d/actions/TransformActions.h", ["float float", "float float float"]),
+    creator("cc.RotateBy", "2d/actions/TransformActions.h", ["float float float", "float float", "float vec3"],
+            "Turns the node by these degrees (x and y apart, or 3D angles) over the seconds given."),
+    creator("cc.RotateTo", "2d/actions/TransformActions.h", ["float float", "float float float"],
+            "Turns the node to these degrees (x and y apart) over the seconds given, the shorter way."),
     creator("cc.SkewTo", "2d/actions/TransformActions.h", ["float float float"]),
     creator("cc.SkewBy", "2d/actions/TransformActions.h", ["float float float"]),
     creator("cc.Blink", "2d/actions/AppearanceActions.h", ["float int"]),
-    creator("cc.FadeTo", "2d/actions/AppearanceActions.h", ["float byte"]),
+    creator("cc.FadeTo", "2d/actions/AppearanceActions.h", ["float byte"],
+            "Changes the node's opacity to the value given (0-255) over the seconds given."),
     action("cc.FadeIn", "2d/actions/AppearanceActions.h", [
-        ("create", "static float -> obj:cc.FadeIn"),
-        ("setReverseAction", "obj:cc.FadeTo"),
+        ("create", "static float -> obj:cc.FadeIn", "Fades the node in to full opacity over the seconds given."),
+        ("setReverseAction", "obj:cc.FadeTo", "Sets the action reverse answers."),
     ]),
     action("cc.FadeOut", "2d/actions/AppearanceActions.h", [
-        ("create", "static float -> obj:cc.FadeOut"),
-        ("setReverseAction", "obj:cc.FadeTo"),
+        ("create", "static float -> obj:cc.FadeOut", "Fades the node out to opacity 0 over the seconds given."),
+        ("setReverseAction", "obj:cc.FadeTo", "Sets the action reverse answers."),
     ]),
     # The engine takes the deltas as signed 16-bit values.
     action("cc.TintBy", "2d/actions/AppearanceActions.h", [
@@ -158,27 +184,38 @@ CLASSES = [
     creator("cc.FlipY", "2d/actions/InstantActions.h", ["bool"]),
     creator("cc.Place", "2d/actions/InstantActions.h", ["vec2"]),
     action("cc.CallFunc", "2d/actions/CallFuncActions.h", [
-        ("execute", ""),
-        ("getTargetCallback", "-> obj:cc.Ref"),
-        ("setTargetCallback", "obj:cc.Ref"),
+        ("execute", "", "Calls the function now."),
+        ("getTargetCallback", "-> obj:cc.Ref", "The node the function is called for."),
+        ("setTargetCallback", "obj:cc.Ref", "Sets the node the function is called for."),
     ]),
     action("cc.ActionEase", EASE, [("getInnerAction", "-> obj:cc.ActionInterval")]),
-    action("cc.EaseRateAction", EASE, [("getRate", "-> num"), ("setRate", "float")]),
-    creator("cc.EaseIn", EASE, [INNER + " float"]),
-    creator("cc.EaseOut", EASE, [INNER + " float"]),
-    creator("cc.EaseInOut", EASE, [INNER + " float"]),
-    action("cc.EaseElastic", EASE, [("getPeriod", "-> num"), ("setPeriod", "float")]),
+    action("cc.EaseRateAction", EASE, [("getRate", "-> num", "The power of the ease curve."), ("setRate", "float",
+                                                                                               "Sets the power of the "
+                                                                                               "ease curve.")]),
+    creator("cc.EaseIn", EASE, [INNER + " float"],
+            "Runs the action given slow at the start, by the power of the rate."),
+    creator("cc.EaseOut", EASE, [INNER + " float"], "Runs the action given slow at the end, by the power of the rate."),
+    creator("cc.EaseInOut", EASE, [INNER + " float"],
+            "Runs the action given slow at both ends, by the power of the rate."),
+    action("cc.EaseElastic", EASE, [("getPeriod", "-> num", "The period of the elastic swing."), ("setPeriod", "float",
+                                                                                                  "Sets the period of "
+                                                                                                  "the elastic swing "
+                                                                                                  "(0.3 is usual).")]),
     # The inner action alone takes the engine's own default period.
-    creator("cc.EaseElasticIn", EASE, [INNER, INNER + " float"]),
-    creator("cc.EaseElasticOut", EASE, [INNER, INNER + " float"]),
-    creator("cc.EaseElasticInOut", EASE, [INNER, INNER + " float"]),
+    creator("cc.EaseElasticIn", EASE, [INNER, INNER + " float"],
+            "Runs the action given with an elastic swing at the start (and its period)."),
+    creator("cc.EaseElasticOut", EASE, [INNER, INNER + " float"],
+            "Runs the action given with an elastic swing at the end (and its period)."),
+    creator("cc.EaseElasticInOut", EASE, [INNER, INNER + " float"],
+            "Runs the action given with an elastic swing at both ends (and its period)."),
     action("cc.EaseBounce", EASE, []),
     action("cc.EaseBezierAction", EASE, [
-        ("create", "static %s -> obj:cc.EaseBezierAction" % INNER),
+        ("create", "static %s -> obj:cc.EaseBezierAction" % INNER,
+         "Runs the action given along a cubic Bezier timing curve set by setBezierParamer."),
         # The setter's name as scripts have always called it.
-        ("setBezierParamer", "float float float float"),
+        ("setBezierParamer", "float float float float", "Sets the four control values of the timing curve."),
     ]),
-] + [creator(lua, EASE, [INNER]) for lua in PLAIN_EASES] + [
+] + [creator(lua, EASE, [INNER], ease_sentence(lua)) for lua in PLAIN_EASES] + [
     # A spline made by "new" is set up with initWithDuration; without points
     # the engine is not called.
     action("cc.CardinalSplineTo", "2d/actions/SplineActions.h", [

@@ -17,44 +17,93 @@ _INTEGERS = [("EmitterMode", "enum:brim::ParticleSystem::Mode"),
              ("AtlasIndex", "int"), ("TotalParticles", "int")]
 
 
+
+# What each accessor's value is, for the reference ("The ...", "Sets the ...").
+_WORDS = {
+    "Angle": "direction particles are emitted in, in degrees",
+    "AngleVar": "random variance of the emission direction",
+    "Duration": "seconds the system emits for (-1 for ever)",
+    "EmissionRate": "particles emitted a second",
+    "EndRadius": "radius particles end at (radius mode)",
+    "EndRadiusVar": "random variance of the end radius",
+    "EndSize": "size particles end with, in points (-1 for their start size)",
+    "EndSizeVar": "random variance of the end size",
+    "EndSpin": "spin particles end with, in degrees",
+    "EndSpinVar": "random variance of the end spin",
+    "Life": "seconds each particle lives",
+    "LifeVar": "random variance of the life",
+    "RadialAccel": "acceleration away from the emitter (gravity mode)",
+    "RadialAccelVar": "random variance of the radial acceleration",
+    "RotatePerSecond": "degrees a second particles circle the emitter (radius mode)",
+    "RotatePerSecondVar": "random variance of the circling",
+    "Speed": "speed particles start with (gravity mode)",
+    "SpeedVar": "random variance of the speed",
+    "StartRadius": "radius particles start at (radius mode)",
+    "StartRadiusVar": "random variance of the start radius",
+    "StartSize": "size particles start with, in points",
+    "StartSizeVar": "random variance of the start size",
+    "StartSpin": "spin particles start with, in degrees",
+    "StartSpinVar": "random variance of the start spin",
+    "TangentialAccel": "acceleration across the direction from the emitter (gravity mode)",
+    "TangentialAccelVar": "random variance of the tangential acceleration",
+    "StartColor": "colour particles start with",
+    "StartColorVar": "random variance of the start colour (zero it for one colour)",
+    "EndColor": "colour particles end with",
+    "EndColorVar": "random variance of the end colour (zero it for one colour)",
+    "Gravity": "gravity that pulls the particles (gravity mode)",
+    "PosVar": "random variance of where particles start",
+    "SourcePosition": "emitter's position in the system",
+    "EmitterMode": "emitter mode: particles fly by gravity or circle by radius, see {particle emitter modes}",
+    "PositionType": ("position type: whether particles move with the emitter or stay where they were emitted, "
+                     "see {particle position types}"),
+    "AtlasIndex": "system's index in its batch node",
+    "TotalParticles": "most particles alive at once",
+}
+
+
 def _accessors(names, form, result):
     methods = []
     for name in names:
-        methods += [("get" + name, "-> " + result), ("set" + name, form)]
+        methods += [("get" + name, "-> " + result, "The %s." % _WORDS[name]),
+                    ("set" + name, form, "Sets the %s." % _WORDS[name])]
     return methods
 
 
 _SYSTEM = (
     _accessors(_NUMBERS, "float", "num") + _accessors(_COLOURS, "c4f", "c4f") + _accessors(_POINTS, "vec2", "vec2")
-    + [("get" + name, "-> num") for name, _ in _INTEGERS] + [("set" + name, form) for name, form in _INTEGERS]
+    + [("get" + name, "-> num", "The %s." % _WORDS[name]) for name, _ in _INTEGERS]
+    + [("set" + name, form, "Sets the %s." % _WORDS[name]) for name, form in _INTEGERS]
     + [
-        ("addParticle", "-> bool"),
-        ("create", "static str -> obj:cc.ParticleSystem"),
-        ("createWithTotalParticles", "static int -> obj:cc.ParticleSystem"),
-        ("getBatchNode", "-> obj:cc.ParticleBatchNode"),
-        ("getParticleCount", "-> num"),
-        ("getRotationIsDir", "-> bool"),
-        ("getTexture", "-> obj:cc.Texture2D"),
-        ("isActive", "-> bool"),
-        ("isAutoRemoveOnFinish", "-> bool"),
-        ("isBlendAdditive", "-> bool"),
-        ("isFull", "-> bool"),
-        ("isOpacityModifyRGB", "-> bool"),
-        ("postStep", ""),
-        ("resetSystem", ""),
-        ("setAutoRemoveOnFinish", "bool"),
-        ("setBatchNode", "obj:cc.ParticleBatchNode"),
-        ("setBlendAdditive", "bool"),
-        ("setOpacityModifyRGB", "bool"),
-        ("setRotationIsDir", "bool"),
+        ("addParticle", "-> bool", "Emits one particle now; false when the system is full."),
+        ("create", "static str -> obj:cc.ParticleSystem",
+         "Makes a particle system from a plist file (as particle editors write)."),
+        ("createWithTotalParticles", "static int -> obj:cc.ParticleSystem",
+         "Makes an empty particle system for at most this many particles."),
+        ("getBatchNode", "-> obj:cc.ParticleBatchNode", "The particle batch node that draws the system."),
+        ("getParticleCount", "-> num", "How many particles are alive."),
+        ("getRotationIsDir", "-> bool", "Whether each particle turns to its direction of flight."),
+        ("getTexture", "-> obj:cc.Texture2D", "The texture each particle is drawn with."),
+        ("isActive", "-> bool", "Whether the system is emitting."),
+        ("isAutoRemoveOnFinish", "-> bool", "Whether the system removes itself once it stops and its particles die."),
+        ("isBlendAdditive", "-> bool", "Whether particles add their light to what is below."),
+        ("isFull", "-> bool", "Whether as many particles live as the system holds."),
+        ("isOpacityModifyRGB", "-> bool", "Whether the opacity is multiplied into the colour."),
+        ("postStep", "", "Finishes a step after the particles moved (the system calls it)."),
+        ("resetSystem", "", "Starts emitting again from the beginning."),
+        ("setAutoRemoveOnFinish", "bool", "Removes the system from its parent once it stops and its particles die."),
+        ("setBatchNode", "obj:cc.ParticleBatchNode", "Sets the particle batch node that draws the system."),
+        ("setBlendAdditive", "bool",
+         "Makes particles add their light to what is below (fire, sparks) or blend normally."),
+        ("setOpacityModifyRGB", "bool", "Multiplies the opacity into the colour or not."),
+        ("setRotationIsDir", "bool", "Turns each particle to its direction of flight or not."),
         # One number only: these shadow the node's forms, so two numbers do nothing.
-        ("setRotation", "float"),
-        ("setScale", "float"),
-        ("setScaleX", "float"),
-        ("setScaleY", "float"),
-        ("setTexture", "obj:cc.Texture2D"),
-        ("stopSystem", ""),
-        ("updateWithNoTime", ""),
+        ("setRotation", "float", "Turns the emitter, and the direction particles are emitted in."),
+        ("setScale", "float", "Scales the system."),
+        ("setScaleX", "float", "Scales the system horizontally."),
+        ("setScaleY", "float", "Scales the system vertically."),
+        ("setTexture", "obj:cc.Texture2D", "Sets the texture each particle is drawn with."),
+        ("stopSystem", "", "Stops emitting; the living particles run out their life."),
+        ("updateWithNoTime", "", "Updates the particles' quads without moving them."),
     ]
 )
 
@@ -73,11 +122,14 @@ CLASSES = [
         "methods": [
             # A table is no file name, so one argument tries the file first.
             ("create", "static -> obj:cc.ParticleSystemQuad | str -> obj:cc.ParticleSystemQuad"
-                       " | vmap -> obj:cc.ParticleSystemQuad"),
-            ("createWithTotalParticles", "static int -> obj:cc.ParticleSystemQuad"),
-            ("listenRendererRecreated", "obj:cc.EventCustom"),
-            ("setDisplayFrame", "obj!:cc.SpriteFrame"),
-            ("setTextureWithRect", "obj!:cc.Texture2D rect"),
+                       " | vmap -> obj:cc.ParticleSystemQuad",
+                           "Makes a particle system from a plist file (as particle editors write), or an empty one."),
+            ("createWithTotalParticles", "static int -> obj:cc.ParticleSystemQuad",
+             "Makes an empty particle system for at most this many particles."),
+            ("listenRendererRecreated", "obj:cc.EventCustom",
+             "Rebuilds the system's buffers after the OpenGL context is made again."),
+            ("setDisplayFrame", "obj!:cc.SpriteFrame", "Draws each particle with this sprite frame."),
+            ("setTextureWithRect", "obj!:cc.Texture2D rect", "Draws each particle with this part of a texture."),
         ],
     },
     {
