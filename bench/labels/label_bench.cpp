@@ -4,10 +4,10 @@
 // change against the same frame with the texts left alone. Run with
 // tools/with-display.sh.
 #include "2d/Scene.h"
+#include "2d/labels/Label.h"
 #include "director/Director.h"
 #include "foundation/AutoreleasePool.h"
 #include "platform/GLView.h"
-#include "renderer/Label.h"
 #include "renderer/Renderer.h"
 
 #include <GL/glew.h>

@@ -10,9 +10,9 @@
 #include <lua.hpp>
 
 #include "2d/Sprite.h"
+#include "2d/labels/LabelTTF.h"
 #include "director/Director.h"
 #include "foundation/math/Mat4.h"
-#include "renderer/LabelTTF.h"
 #include "scripting/lua/LuaBasicConversions.h"
 #include "scripting/lua/manual/DeprecatedBindings.h"
 

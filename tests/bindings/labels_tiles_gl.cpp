@@ -8,9 +8,9 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include "2d/labels/Label.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
-#include "renderer/Label.h"
 #include "renderer/TextureCache.h"
 
 #include "../sprites/sprite_test_context.h"

@@ -14,7 +14,7 @@
 #include "HandlerCount.h"
 #include "../transitions/transition_test_context.h"
 #include "platform/Image.h"
-#include "renderer/Label.h"
+#include "2d/labels/Label.h"
 #include "renderer/TextureCache.h"
 #include "scripting/lua/LuaEngine.h"
 #include "ui/Button.h"

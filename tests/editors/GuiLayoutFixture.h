@@ -11,7 +11,7 @@
 #include "../support/StudioBinaryWriter.h"
 #include "editors/brimstudio/ActionManagerEx.h"
 #include "editors/brimstudio/GUIReader.h"
-#include "editors/brimstudio/ObjectFactory.h"
+#include "foundation/ObjectFactory.h"
 #include "editors/brimstudio/StudioBinaryReader.h"
 #include "editors/brimstudio/WidgetKindReaders.h"
 #include "ui/Button.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "2d/SpriteFrame.h"
+#include "2d/labels/Label.h"
 #include "ControlTestContext.h"
-#include "renderer/Label.h"
 
 namespace brim {
 namespace extension {

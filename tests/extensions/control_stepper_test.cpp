@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "2d/Sprite.h"
+#include "2d/labels/Label.h"
 #include "ControlTestContext.h"
-#include "renderer/Label.h"
 
 namespace brim {
 namespace extension {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "2d/Sprite.h"
+#include "2d/labels/Label.h"
 #include "ControlTestContext.h"
 #include "extensions/ControlSwitchSprite.h"
-#include "renderer/Label.h"
 
 namespace brim {
 namespace extension {

@@ -12,7 +12,7 @@
 #include "extensions/EditBox.h"
 #include "extensions/EditBoxDelegate.h"
 #include "extensions/EditBoxImplLinux.h"
-#include "renderer/Label.h"
+#include "2d/labels/Label.h"
 
 namespace brim {
 namespace extension {

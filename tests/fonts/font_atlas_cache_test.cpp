@@ -9,13 +9,13 @@
 #include "FontFixtures.h"
 #include "director/Director.h"
 #include "director/EventDispatcher.h"
+#include "foundation/UnicodeText.h"
 #include "renderer/FontAtlas.h"
 #include "renderer/FontAtlasCache.h"
 #include "renderer/FontCharMap.h"
 #include "renderer/FontFNT.h"
 #include "renderer/FontFreeType.h"
 #include "renderer/TextureCache.h"
-#include "renderer/UnicodeText.h"
 
 using namespace brim;
 using brim::testing::dejaVuSans;

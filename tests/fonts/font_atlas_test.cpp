@@ -11,10 +11,10 @@
 #include "director/EventCustom.h"
 #include "director/EventDispatcher.h"
 #include "director/EventListenerCustom.h"
+#include "foundation/UnicodeText.h"
 #include "renderer/FontAtlas.h"
 #include "renderer/FontFreeType.h"
 #include "renderer/Texture2D.h"
-#include "renderer/UnicodeText.h"
 
 using namespace brim;
 using brim::testing::dejaVuSans;

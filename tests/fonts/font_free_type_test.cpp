@@ -12,9 +12,9 @@
 #include "../platform/TempFolder.h"
 #include "../support/LogCapture.h"
 #include "FontFixtures.h"
+#include "foundation/UnicodeText.h"
 #include "renderer/Font.h"
 #include "renderer/FontFreeType.h"
-#include "renderer/UnicodeText.h"
 
 using namespace brim;
 using brim::testing::dejaVuSans;

@@ -11,9 +11,9 @@
 #include "../support/LogCapture.h"
 #include "../textures/TextureTestContext.h"
 #include "FontFixtures.h"
+#include "foundation/FontDefinition.h"
 #include "platform/Device.h"
 #include "platform/FileUtils.h"
-#include "renderer/FontDefinition.h"
 #include "renderer/Texture2D.h"
 
 using namespace brim;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "renderer/UnicodeText.h"
+#include "foundation/UnicodeText.h"
 
 using namespace brim;
 

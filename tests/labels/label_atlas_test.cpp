@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../support/LogCapture.h"
-#include "renderer/LabelAtlas.h"
+#include "2d/labels/LabelAtlas.h"
 #include "renderer/TextureAtlas.h"
 
 namespace brim {

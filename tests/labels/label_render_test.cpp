@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "2d/Sprite.h"
+#include "2d/labels/Label.h"
 #include "director/EventDispatcher.h"
-#include "renderer/Label.h"
-#include "renderer/UnicodeText.h"
+#include "foundation/UnicodeText.h"
 
 namespace brim {
 namespace {

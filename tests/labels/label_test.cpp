@@ -7,10 +7,10 @@
 
 #include "../support/LogCapture.h"
 #include "2d/Sprite.h"
+#include "2d/labels/Label.h"
 #include "director/Director.h"
 #include "renderer/FontFreeType.h"
 #include "renderer/GLProgramCache.h"
-#include "renderer/Label.h"
 #include "renderer/TextureAtlas.h"
 
 namespace brim {

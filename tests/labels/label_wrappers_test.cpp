@@ -4,8 +4,8 @@
 #include <string>
 
 #include "2d/Sprite.h"
-#include "renderer/LabelBMFont.h"
-#include "renderer/LabelTTF.h"
+#include "2d/labels/LabelBMFont.h"
+#include "2d/labels/LabelTTF.h"
 
 namespace brim {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "../support/LogCapture.h"
+#include "2d/labels/LabelAtlas.h"
 #include "director/FpsImages.h"
 #include "platform/Image.h"
 #include "platform/linux/PlatformClock.h"
-#include "renderer/LabelAtlas.h"
 #include "renderer/TextureCache.h"
 
 namespace brim {

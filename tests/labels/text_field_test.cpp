@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "2d/labels/TextFieldTTF.h"
 #include "director/IMEDispatcher.h"
-#include "renderer/TextFieldTTF.h"
 
 namespace brim {
 namespace {

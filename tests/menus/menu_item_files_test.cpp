@@ -11,8 +11,8 @@
 #include "2d/MenuItemSprite.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
-#include "renderer/Label.h"
-#include "renderer/LabelAtlas.h"
+#include "2d/labels/Label.h"
+#include "2d/labels/LabelAtlas.h"
 
 namespace brim {
 namespace testing {

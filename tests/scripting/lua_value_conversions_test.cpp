@@ -18,7 +18,7 @@
 #include "foundation/math/Vec2.h"
 #include "foundation/math/Vec3.h"
 #include "foundation/math/Vec4.h"
-#include "renderer/FontDefinition.h"
+#include "foundation/FontDefinition.h"
 #include "renderer/GLProgram.h"
 #include "renderer/TTFConfig.h"
 #include "scripting/lua/LuaTypeConversions.h"

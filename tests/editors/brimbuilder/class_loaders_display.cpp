@@ -16,7 +16,7 @@
 #include "extensions/ControlButton.h"
 #include "extensions/ExtensionScrollView.h"
 #include "extensions/Scale9Sprite.h"
-#include "renderer/Label.h"
+#include "2d/labels/Label.h"
 
 namespace brim {
 namespace testing {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer/UnicodeText.h"
+#include "foundation/UnicodeText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string utf8(reinterpret_cast<const char*>(data), size);

@@ -28,7 +28,7 @@
 #include "foundation/AutoreleasePool.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
-#include "renderer/Label.h"
+#include "2d/labels/Label.h"
 #include "scripting/lua/LuaEngine.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <typeinfo>
 
 #include "../../renderer/gl_test_context.h"
-#include "editors/brimstudio/ObjectFactory.h"
 #include "foundation/AutoreleasePool.h"
+#include "foundation/ObjectFactory.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"

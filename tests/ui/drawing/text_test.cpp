@@ -8,7 +8,7 @@
 #include "../../labels/LabelFixtures.h"
 #include "../../support/LogCapture.h"
 #include "../widget_creation.h"
-#include "renderer/Label.h"
+#include "2d/labels/Label.h"
 #include "ui/TextAtlas.h"
 #include "ui/TextBMFont.h"
 

@@ -13,7 +13,7 @@ V = "enum:brim::TextVAlignment"
 CLASSES = [
     {
         "lua": "cc.LabelBMFont", "base": "cc.Node", "native": "brim::LabelBMFont",
-        "header": "renderer/LabelBMFont.h", "includes": ["2d/Sprite.h"],
+        "header": "2d/labels/LabelBMFont.h", "includes": ["2d/Sprite.h"],
         "methods": [
             ("new", "new"),
             ("create", "static -> obj:cc.LabelBMFont"
@@ -40,7 +40,7 @@ CLASSES = [
     },
     {
         "lua": "cc.LabelTTF", "base": "cc.Node", "native": "brim::LabelTTF",
-        "header": "renderer/LabelTTF.h",
+        "header": "2d/labels/LabelTTF.h",
         "methods": [
             ("new", "new"),
             # Centred and aligned to the top unless told otherwise.

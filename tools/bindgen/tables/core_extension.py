@@ -265,7 +265,7 @@ SWITCH_LABELS = FOUR_SPRITES + " obj:cc.Label obj:cc.Label"
 CLASSES += [
     {
         "lua": "cc.ControlSwitch", "base": "cc.Control", "native": "brim::extension::ControlSwitch",
-        "header": "extensions/ControlSwitch.h", "includes": ["2d/Sprite.h", "director/Touch.h", "renderer/Label.h"],
+        "header": "extensions/ControlSwitch.h", "includes": ["2d/Sprite.h", "2d/labels/Label.h", "director/Touch.h"],
         "methods": [
             ("new", "new"),
             ("create", "static " + FOUR_SPRITES + " -> obj:cc.ControlSwitch"
@@ -500,7 +500,7 @@ CLASSES += [
     },
     {
         "lua": "cc.ControlStepper", "base": "cc.Control", "native": "brim::extension::ControlStepper",
-        "header": "extensions/ControlStepper.h", "includes": ["2d/Sprite.h", "renderer/Label.h"],
+        "header": "extensions/ControlStepper.h", "includes": ["2d/Sprite.h", "2d/labels/Label.h"],
         "methods": [
             ("new", "new"),
             ("create", "static " + SPRITE + " " + SPRITE + " -> obj:cc.ControlStepper"),

@@ -9,7 +9,7 @@ V = "enum:brim::TextVAlignment"
 
 CLASSES = [
     {
-        "lua": "cc.Label", "native": "brim::Label", "header": "renderer/Label.h",
+        "lua": "cc.Label", "native": "brim::Label", "header": "2d/labels/Label.h",
         "includes": ["2d/Sprite.h", "renderer/FontAtlas.h", "renderer/Texture2D.h"],
         "methods": [
             ("create", "static -> obj:cc.Label"),
@@ -71,7 +71,7 @@ CLASSES = [
         ],
     },
     {
-        "lua": "cc.LabelAtlas", "native": "brim::LabelAtlas", "header": "renderer/LabelAtlas.h",
+        "lua": "cc.LabelAtlas", "native": "brim::LabelAtlas", "header": "2d/labels/LabelAtlas.h",
         "includes": ["renderer/Texture2D.h"],
         "methods": [
             ("_create", "static @create -> obj:cc.LabelAtlas"

@@ -67,7 +67,7 @@ CLASSES = [
     },
     {
         "lua": "cc.Texture2D", "native": "brim::Texture2D", "header": "renderer/Texture2D.h",
-        "includes": ["platform/Image.h", "renderer/FontDefinition.h", "renderer/GLProgram.h"],
+        "includes": ["foundation/FontDefinition.h", "platform/Image.h", "renderer/GLProgram.h"],
         "methods": [
             ("drawAtPoint", "vec2"),
             ("drawInRect", "rect"),

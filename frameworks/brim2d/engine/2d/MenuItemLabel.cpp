@@ -3,8 +3,8 @@
 #include <new>
 
 #include "2d/actions/TransformActions.h"
-#include "renderer/Label.h"
-#include "renderer/LabelAtlas.h"
+#include "2d/labels/Label.h"
+#include "2d/labels/LabelAtlas.h"
 
 namespace brim {
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "2d/Node.h"
+#include "foundation/PixelFormat.h"
 #include "foundation/Types.h"
 #include "platform/Image.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GroupCommand.h"
-#include "renderer/PixelFormat.h"
 
 #include <cstdint>
 #include <functional>

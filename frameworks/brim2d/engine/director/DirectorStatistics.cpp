@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "2d/labels/LabelAtlas.h"
 #include "director/FpsImages.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
-#include "renderer/LabelAtlas.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"

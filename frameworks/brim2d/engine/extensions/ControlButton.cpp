@@ -1,11 +1,11 @@
 #include "extensions/ControlButton.h"
 
 #include "2d/actions/TransformActions.h"
+#include "2d/labels/Label.h"
 #include "extensions/ControlSupport.h"
 #include "extensions/ControlUtils.h"
 #include "foundation/Log.h"
 #include "foundation/Macros.h"
-#include "renderer/Label.h"
 
 namespace brim {
 namespace extension {

@@ -1,12 +1,12 @@
 #include "extensions/ControlStepper.h"
 
 #include "2d/Sprite.h"
+#include "2d/labels/Label.h"
 #include "director/Scheduler.h"
 #include "extensions/ControlSupport.h"
 #include "extensions/ControlUtils.h"
 #include "foundation/Log.h"
 #include "foundation/Macros.h"
-#include "renderer/Label.h"
 
 namespace brim {
 namespace extension {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "2d/ClippingNode.h"
+#include "2d/labels/Label.h"
 #include "extensions/ControlSupport.h"
 #include "foundation/Macros.h"
-#include "renderer/Label.h"
 #include "renderer/Texture2D.h"
 
 namespace brim {

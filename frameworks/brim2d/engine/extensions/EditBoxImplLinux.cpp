@@ -1,15 +1,15 @@
 #include "extensions/EditBoxImplLinux.h"
 
+#include "2d/labels/Label.h"
 #include "director/Director.h"
 #include "extensions/ControlSupport.h"
 #include "extensions/EditBox.h"
 #include "extensions/EditBoxDelegate.h"
 #include "foundation/ScriptSupport.h"
+#include "foundation/UnicodeText.h"
 #include "platform/GLView.h"
 #include "platform/linux/dialogs/InputDialog.h"
 #include "platform/linux/dialogs/OwnerWindow.h"
-#include "renderer/Label.h"
-#include "renderer/UnicodeText.h"
 
 namespace brim {
 namespace extension {

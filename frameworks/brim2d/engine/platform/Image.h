@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "foundation/PixelFormat.h"
 #include "foundation/Ref.h"
-#include "renderer/PixelFormat.h"
 
 namespace brim {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "foundation/PixelFormat.h"
 #include "foundation/Ref.h"
-#include "renderer/PixelFormat.h"
 
 namespace brim {
 

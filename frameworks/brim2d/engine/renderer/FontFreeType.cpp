@@ -16,7 +16,7 @@
 #include "platform/FileUtils.h"
 #include "renderer/DistanceMap.h"
 #include "renderer/FontAtlas.h"
-#include "renderer/UnicodeText.h"
+#include "foundation/UnicodeText.h"
 #include "director/ContentScale.h"
 
 namespace brim {

@@ -5,10 +5,10 @@
 #include <map>
 #include <string>
 
+#include "foundation/FontDefinition.h"
+#include "foundation/PixelFormat.h"
 #include "foundation/Ref.h"
 #include "foundation/math/Geometry.h"
-#include "renderer/FontDefinition.h"
-#include "renderer/PixelFormat.h"
 
 namespace brim {
 

@@ -3,7 +3,7 @@
 #include "2d/Sprite.h"
 #include "2d/actions/TransformActions.h"
 #include "extensions/Scale9Sprite.h"
-#include "renderer/Label.h"
+#include "2d/labels/Label.h"
 #include "2d/actions/ActionSupport.h"
 #include "ui/RendererFit.h"
 

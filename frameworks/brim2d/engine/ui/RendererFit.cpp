@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "2d/Sprite.h"
+#include "2d/labels/Label.h"
 #include "extensions/Scale9Sprite.h"
 #include "platform/FileUtils.h"
-#include "renderer/Label.h"
 
 namespace brim {
 namespace ui {

@@ -5,7 +5,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/actions/ActionSupport.h"
-#include "renderer/Label.h"
+#include "2d/labels/Label.h"
 #include "ui/Utf8Text.h"
 
 namespace brim {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/FontDefinition.h"
 #include "foundation/Types.h"
-#include "renderer/FontDefinition.h"
 #include "ui/Widget.h"
 
 namespace brim {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "renderer/Label.h"
+#include "2d/labels/Label.h"
 #include "2d/actions/ActionSupport.h"
 #include "ui/RendererFit.h"
 

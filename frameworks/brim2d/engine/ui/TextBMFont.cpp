@@ -1,6 +1,6 @@
 #include "ui/TextBMFont.h"
 
-#include "renderer/Label.h"
+#include "2d/labels/Label.h"
 #include "2d/actions/ActionSupport.h"
 #include "ui/RendererFit.h"
 

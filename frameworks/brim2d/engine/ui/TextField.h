@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "renderer/FontDefinition.h"
+#include "foundation/FontDefinition.h"
 #include "ui/Widget.h"
 #include "ui/WidgetEventListener.h"
 

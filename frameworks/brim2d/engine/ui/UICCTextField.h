@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "renderer/TextFieldTTF.h"
+#include "2d/labels/TextFieldTTF.h"
 
 namespace brim {
 namespace ui {

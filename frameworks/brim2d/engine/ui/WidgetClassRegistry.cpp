@@ -1,6 +1,6 @@
 // The widget classes the editor-data readers create by the class names
 // their files store.
-#include "editors/brimstudio/ObjectFactory.h"
+#include "foundation/ObjectFactory.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"

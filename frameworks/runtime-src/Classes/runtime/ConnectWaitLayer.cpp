@@ -10,6 +10,7 @@
 #include "2d/actions/AppearanceActions.h"
 #include "2d/actions/CompositeActions.h"
 #include "2d/actions/TransformActions.h"
+#include "2d/labels/Label.h"
 #include "director/Director.h"
 #include "director/EventDispatcher.h"
 #include "director/EventListenerTouch.h"
@@ -17,7 +18,6 @@
 #include "foundation/Version.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
-#include "renderer/Label.h"
 #include "renderer/TextureCache.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "editors/brimbuilder/SpriteLoaders.h"
 
 #include "2d/Sprite.h"
+#include "2d/labels/Label.h"
 #include "editors/brimbuilder/LoaderSupport.h"
-#include "renderer/Label.h"
 
 namespace brim {
 

@@ -6,7 +6,7 @@
 #include <rapidjson/fwd.h>
 
 #include "2d/Component.h"
-#include "editors/brimstudio/ObjectFactory.h"
+#include "foundation/ObjectFactory.h"
 #include "foundation/Value.h"
 
 namespace brim::brimstudio {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "2d/Component.h"
-#include "editors/brimstudio/ObjectFactory.h"
+#include "foundation/ObjectFactory.h"
 
 namespace brim::brimstudio {
 

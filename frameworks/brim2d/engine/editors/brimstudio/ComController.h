@@ -2,7 +2,7 @@
 
 #include "2d/Component.h"
 #include "editors/brimstudio/InputDelegate.h"
-#include "editors/brimstudio/ObjectFactory.h"
+#include "foundation/ObjectFactory.h"
 
 namespace brim::brimstudio {
 

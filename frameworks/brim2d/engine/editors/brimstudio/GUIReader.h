@@ -6,8 +6,8 @@
 
 #include <rapidjson/fwd.h>
 
-#include "editors/brimstudio/ObjectFactory.h"
 #include "foundation/Map.h"
+#include "foundation/ObjectFactory.h"
 #include "foundation/Ref.h"
 #include "foundation/Value.h"
 #include "foundation/math/Geometry.h"

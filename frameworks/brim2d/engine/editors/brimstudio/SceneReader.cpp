@@ -14,7 +14,7 @@
 #include "editors/brimstudio/ComponentLoadData.h"
 #include "editors/brimstudio/JsonValueAccess.h"
 #include "editors/brimstudio/NodeLifeWatch.h"
-#include "editors/brimstudio/ObjectFactory.h"
+#include "foundation/ObjectFactory.h"
 #include "editors/brimstudio/SceneComponentEntry.h"
 #include "editors/brimstudio/StudioBinaryReader.h"
 #include "editors/brimstudio/StudioBinaryValues.h"

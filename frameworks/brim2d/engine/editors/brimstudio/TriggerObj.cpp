@@ -8,7 +8,7 @@
 #include "2d/AutoreleasedIfInitialised.h"
 #include "director/EventListenerCustom.h"
 #include "editors/brimstudio/JsonValueAccess.h"
-#include "editors/brimstudio/ObjectFactory.h"
+#include "foundation/ObjectFactory.h"
 #include "editors/brimstudio/StudioBinaryReader.h"
 #include "editors/brimstudio/StudioBinaryValues.h"
 #include "editors/brimstudio/TriggerMng.h"

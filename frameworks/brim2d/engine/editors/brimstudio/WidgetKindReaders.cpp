@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "editors/brimstudio/ObjectFactory.h"
+#include "foundation/ObjectFactory.h"
 #include "editors/brimstudio/JsonValueAccess.h"
 
 namespace brim::brimstudio {

@@ -10,7 +10,7 @@
 #include "editors/brimstudio/ActionManagerEx.h"
 #include "editors/brimstudio/GUIReader.h"
 #include "editors/brimstudio/JsonValueAccess.h"
-#include "editors/brimstudio/ObjectFactory.h"
+#include "foundation/ObjectFactory.h"
 #include "editors/brimstudio/StudioBinaryReader.h"
 #include "editors/brimstudio/StudioBinaryValues.h"
 #include "editors/brimstudio/WidgetReaderProtocol.h"

@@ -8,7 +8,7 @@
 #include "director/Director.h"
 #include "editors/brimstudio/GUIReader.h"
 #include "editors/brimstudio/JsonValueAccess.h"
-#include "editors/brimstudio/ObjectFactory.h"
+#include "foundation/ObjectFactory.h"
 #include "editors/brimstudio/StudioBinaryValues.h"
 #include "ui/LayoutParameter.h"
 #include "ui/Widget.h"

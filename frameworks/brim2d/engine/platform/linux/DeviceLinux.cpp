@@ -7,9 +7,9 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/FontDefinition.h"
 #include "foundation/Log.h"
 #include "platform/linux/SystemFontRenderer.h"
-#include "renderer/FontDefinition.h"
 
 namespace brim {
 

@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "foundation/Log.h"
+#include "foundation/UnicodeText.h"
 #include "platform/FileUtils.h"
-#include "renderer/UnicodeText.h"
 
 namespace brim {
 

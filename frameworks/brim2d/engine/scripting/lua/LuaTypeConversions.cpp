@@ -10,6 +10,7 @@
 #include <lua.hpp>
 
 #include "3d/MeshVertexAttrib.h"
+#include "foundation/FontDefinition.h"
 #include "foundation/Types.h"
 #include "foundation/math/AffineTransform.h"
 #include "foundation/math/Geometry.h"
@@ -17,7 +18,6 @@
 #include "foundation/math/Vec2.h"
 #include "foundation/math/Vec3.h"
 #include "foundation/math/Vec4.h"
-#include "renderer/FontDefinition.h"
 #include "renderer/GLProgram.h"
 #include "renderer/TTFConfig.h"
 #include "scripting/lua/LuaConversionSupport.h"

@@ -10,12 +10,12 @@
 #include "2d/MenuItemToggle.h"
 #include "2d/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
+#include "2d/labels/Label.h"
 #include "editors/brimbuilder/CCBReader.h"
 #include "editors/brimbuilder/NodeLoaderLibrary.h"
 #include "extensions/Control.h"
 #include "extensions/ControlButton.h"
 #include "extensions/Scale9Sprite.h"
-#include "renderer/Label.h"
 #include "scripting/lua/ScriptHandlerMgr.h"
 
 namespace brim {

@@ -1,4 +1,4 @@
-#include "renderer/LabelTTF.h"
+#include "2d/labels/LabelTTF.h"
 
 #include <algorithm>
 #include <cmath>

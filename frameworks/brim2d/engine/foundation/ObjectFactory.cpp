@@ -1,4 +1,4 @@
-#include "editors/brimstudio/ObjectFactory.h"
+#include "foundation/ObjectFactory.h"
 
 namespace brim {
 

@@ -1,4 +1,4 @@
-#include "renderer/TextFieldTTF.h"
+#include "2d/labels/TextFieldTTF.h"
 
 #include <algorithm>
 

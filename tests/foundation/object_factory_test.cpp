@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "editors/brimstudio/ObjectFactory.h"
 #include "foundation/AutoreleasePool.h"
+#include "foundation/ObjectFactory.h"
 #include "foundation/Ref.h"
 
 using brim::ObjectFactory;

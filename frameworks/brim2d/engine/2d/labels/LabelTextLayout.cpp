@@ -8,9 +8,9 @@
 #include "director/Director.h"
 #include "foundation/Log.h"
 #include "renderer/Font.h"
-#include "renderer/Label.h"
+#include "2d/labels/Label.h"
 #include "renderer/TextureAtlas.h"
-#include "renderer/UnicodeText.h"
+#include "foundation/UnicodeText.h"
 #include "director/ContentScale.h"
 
 namespace brim {

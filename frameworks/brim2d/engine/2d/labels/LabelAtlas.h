@@ -3,7 +3,7 @@
 #include <string>
 
 #include "2d/AtlasNode.h"
-#include "renderer/Label.h"
+#include "2d/labels/Label.h"
 
 namespace brim {
 

@@ -1,4 +1,4 @@
-#include "renderer/Label.h"
+#include "2d/labels/Label.h"
 
 #include <GL/glew.h>
 
@@ -23,7 +23,7 @@
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
-#include "renderer/UnicodeText.h"
+#include "foundation/UnicodeText.h"
 #include "director/ContentScale.h"
 
 namespace brim {

@@ -1,4 +1,4 @@
-#include "renderer/LabelAtlas.h"
+#include "2d/labels/LabelAtlas.h"
 
 #include "director/Director.h"
 #include "foundation/Log.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "2d/SpriteBatchNode.h"
+#include "foundation/FontDefinition.h"
 #include "foundation/math/Mat4.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/FontAtlas.h"
-#include "renderer/FontDefinition.h"
 #include "renderer/TTFConfig.h"
 
 namespace brim {

@@ -4,7 +4,7 @@
 
 #include "2d/BlendProtocol.h"
 #include "2d/Node.h"
-#include "renderer/Label.h"
+#include "2d/labels/Label.h"
 
 namespace brim {
 

@@ -1,4 +1,4 @@
-#include "renderer/UnicodeText.h"
+#include "foundation/UnicodeText.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "2d/labels/Label.h"
 #include "director/IMEDelegate.h"
-#include "renderer/Label.h"
 
 namespace brim {
 

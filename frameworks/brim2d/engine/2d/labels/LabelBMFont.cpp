@@ -1,4 +1,4 @@
-#include "renderer/LabelBMFont.h"
+#include "2d/labels/LabelBMFont.h"
 
 #include "2d/Sprite.h"
 #include "foundation/StringUtils.h"
