@@ -15,6 +15,7 @@
 #include "2d/labels/Label.h"
 #include "director/EventDispatcher.h"
 #include "foundation/UnicodeText.h"
+#include "renderer/CustomCommand.h"
 #include "renderer/GLProgramState.h"
 
 namespace brim {
@@ -260,6 +261,43 @@ TEST_F(LabelRenderTest, LabelsTheQuadBatchCannotHoldDrawOnTheirOwnBetweenBatched
         EXPECT_EQ(renderer()->getDrawnBatches(), c.draws) << c.what;
         EXPECT_GT(Ink(readFrame()).bands(), 2) << c.what;
     }
+}
+
+// Runs a function when the renderer reaches it, as a GL node's draw handler does.
+class DrawHandler : public Node {
+public:
+    static DrawHandler* create(std::function<void()> handler)
+    {
+        auto* node = new DrawHandler;
+        node->_command.func = std::move(handler);
+        node->autorelease();
+        return node;
+    }
+
+    void draw(Renderer* renderer, const Mat4& /*transform*/, uint32_t /*flags*/) override
+    {
+        _command.init(_globalZOrder);
+        renderer->addCommand(&_command);
+    }
+
+private:
+    CustomCommand _command;
+};
+
+TEST_F(LabelRenderTest, ATextLaidOutByADrawHandlerAfterTheVisitIsTheOneDrawn)
+{
+    Label* label = placed(Label::createWithTTF(TTFConfig(testing::dejaVuSans(), 10), "1"), 2, 2);
+    ASSERT_NE(label, nullptr);
+    Node* row = Node::create();
+    // Forty letters outgrow the label's first quad storage, so the quads move.
+    row->addChild(DrawHandler::create([label] {
+        label->setString(std::string(40, 'l'));
+        label->getContentSize();
+    }));
+    row->addChild(label);
+    drawFrame(row);
+    const Ink ink(readFrame());
+    EXPECT_GT(ink.right - ink.left, 40);
 }
 
 TEST_F(LabelRenderTest, TrueTypeLinesAlignInTheirBox)

@@ -906,6 +906,23 @@ void Label::queueQuadCommands(Renderer* renderer, const Mat4& transform)
     }
 }
 
+void Label::repointQueuedQuads()
+{
+    // A layout between the visit that queued the quads and the render that
+    // copies them (a draw handler that sets the text) may have moved them.
+    for (std::size_t page = 0; page < _quadCommands.size(); ++page) {
+        QuadCommand& command = *_quadCommands[page];
+        if (!command.getQuads()) {
+            continue;
+        }
+        TextureAtlas* atlas = page < _batchNodes.size() ? _batchNodes[page]->getTextureAtlas() : nullptr;
+        const Mat4 modelView = command.getModelView();
+        command.init(command.getGlobalOrder(), command.getTextureID(), command.getGLProgramState(),
+                     command.getBlendType(), atlas ? atlas->getQuads() : nullptr, atlas ? atlas->getTotalQuads() : 0,
+                     modelView);
+    }
+}
+
 void Label::putTextColorInVertices(bool inVertices)
 {
     if (_textColorInVertices != inVertices) {

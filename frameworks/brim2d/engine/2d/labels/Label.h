@@ -234,6 +234,8 @@ protected:
     bool drawsInQuadBatch() const;
     void queueQuadCommands(Renderer* renderer, const Mat4& transform);
     void putTextColorInVertices(bool inVertices);
+    /** Points the quad commands of the last visit at the quads a new layout wrote. */
+    void repointQueuedQuads();
     /** The displayed colour and opacity as the letters' vertices carry them. */
     Color4B nodeVertexColor() const;
     void setEffectColor(const Color4B& color);
