@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "2d/labels/Label.h"
 #include "director/EventDispatcher.h"
 #include "foundation/UnicodeText.h"
+#include "renderer/CustomCommand.h"
+#include "renderer/GLProgramState.h"
 
 namespace brim {
 namespace {
@@ -162,6 +165,139 @@ TEST_F(LabelRenderTest, TrueTypeLettersAreFreeTypesGlyphsInTextTimesNodeColour)
     glyphs.paint(shadowed, u"Hg4", 3 + 2, topOf(label, 12) - 1 - 2, {0, 0, 255, 255});
     glyphs.paint(shadowed, u"Hg4", 3, topOf(label, 12) - 1, {255, 128, 0, 255});
     EXPECT_EQ(shadowed.mismatches(readFrame(), 12, false), 0);
+}
+
+TEST_F(LabelRenderTest, NeighbouringTrueTypeLabelsOfOneAtlasAreOneDrawInTextTimesNodeColour)
+{
+    struct Case {
+        Color4B text;
+        Color3B node;
+        uint8_t opacity;
+        Colour shown;
+    };
+    const Case cases[] = {
+        {{255, 255, 255, 255}, {255, 255, 255}, 255, {255, 255, 255, 255}},
+        {{255, 255, 0, 255}, {255, 255, 255}, 255, {255, 255, 0, 255}},
+        {{255, 255, 255, 255}, {255, 128, 255}, 255, {255, 128, 255, 255}},
+        // The text's alpha scales the coverage the letters blend with.
+        {{0, 255, 255, 128}, {255, 255, 255}, 255, {0, 128, 128, 255}},
+        {{255, 255, 255, 255}, {255, 255, 255}, 128, {128, 128, 128, 255}},
+    };
+    const FreeTypeGlyphs glyphs(10);
+    Node* row = Node::create();
+    ExpectedFrame expected;
+    float y = 2;
+    for (const Case& c : cases) {
+        Label* label = placed(Label::createWithTTF(TTFConfig(testing::dejaVuSans(), 10), "H4"), 2, y);
+        ASSERT_NE(label, nullptr);
+        label->setTextColor(c.text);
+        label->setColor(c.node);
+        label->setOpacity(c.opacity);
+        row->addChild(label);
+        glyphs.paint(expected, u"H4", 2, topOf(label, y) - 1, c.shown);
+        y += 12;
+    }
+    drawFrame(row);
+    EXPECT_EQ(renderer()->getDrawnBatches(), 1);
+    EXPECT_EQ(expected.mismatches(readFrame(), 12, false), 0);
+}
+
+TEST_F(LabelRenderTest, ALabelInTheQuadBatchDrawsTheSamePixelsAsOnItsOwn)
+{
+    Label* label = placed(Label::createWithTTF(TTFConfig(testing::dejaVuSans(), 20), "Hg4"), 3.25f, 12.5f);
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(Color4B(255, 200, 0, 160));
+    label->setScale(1.37f);
+    drawFrame(label);
+    const std::vector<uint8_t> batched = readFrame();
+    // A letter sprite handed out keeps the label out of the batch; it is left as it is.
+    ASSERT_NE(label->getLetter(0), nullptr);
+    drawFrame(label);
+    EXPECT_TRUE(readFrame() == batched);
+}
+
+TEST_F(LabelRenderTest, LabelsTheQuadBatchCannotHoldDrawOnTheirOwnBetweenBatchedNeighbours)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Label*)> change;
+        std::ptrdiff_t draws;
+    };
+    const Case cases[] = {
+        {"nothing", [](Label*) {}, 1},
+        {"an outline", [](Label* label) { label->enableOutline(Color4B(0, 0, 255, 255), 1); }, 3},
+        {"an outline taken away", [](Label* label) {
+             label->enableOutline(Color4B(0, 0, 255, 255), 1);
+             label->disableEffect();
+         }, 1},
+        {"a shadow copy", [](Label* label) { label->enableShadow(); }, 4},
+        {"distance-field letters", [](Label* label) {
+             label->setTTFConfig(TTFConfig(testing::dejaVuSans(), 12, GlyphCollection::DYNAMIC, nullptr, true));
+         }, 3},
+        {"a glow", [](Label* label) {
+             label->setTTFConfig(TTFConfig(testing::dejaVuSans(), 12, GlyphCollection::DYNAMIC, nullptr, true));
+             label->enableGlow(Color4B(255, 0, 0, 255));
+         }, 3},
+        {"text and node both coloured", [](Label* label) {
+             label->setTextColor(Color4B(255, 255, 0, 255));
+             label->setColor(Color3B(255, 128, 255));
+         }, 3},
+        {"a letter sprite handed out", [](Label* label) { label->getLetter(0); }, 3},
+        {"a program set by hand", [](Label* label) {
+             label->setGLProgramState(GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureA8Color"));
+         }, 3},
+    };
+    for (const Case& c : cases) {
+        Node* row = Node::create();
+        for (int i = 0; i < 3; ++i) {
+            Label* label = placed(Label::createWithTTF(TTFConfig(testing::dejaVuSans(), 12), "H4"), 2, 2 + 20 * i);
+            ASSERT_NE(label, nullptr);
+            if (i == 1) {
+                c.change(label);
+            }
+            row->addChild(label);
+        }
+        drawFrame(row);
+        EXPECT_EQ(renderer()->getDrawnBatches(), c.draws) << c.what;
+        EXPECT_GT(Ink(readFrame()).bands(), 2) << c.what;
+    }
+}
+
+// Runs a function when the renderer reaches it, as a GL node's draw handler does.
+class DrawHandler : public Node {
+public:
+    static DrawHandler* create(std::function<void()> handler)
+    {
+        auto* node = new DrawHandler;
+        node->_command.func = std::move(handler);
+        node->autorelease();
+        return node;
+    }
+
+    void draw(Renderer* renderer, const Mat4& /*transform*/, uint32_t /*flags*/) override
+    {
+        _command.init(_globalZOrder);
+        renderer->addCommand(&_command);
+    }
+
+private:
+    CustomCommand _command;
+};
+
+TEST_F(LabelRenderTest, ATextLaidOutByADrawHandlerAfterTheVisitIsTheOneDrawn)
+{
+    Label* label = placed(Label::createWithTTF(TTFConfig(testing::dejaVuSans(), 10), "1"), 2, 2);
+    ASSERT_NE(label, nullptr);
+    Node* row = Node::create();
+    // Forty letters outgrow the label's first quad storage, so the quads move.
+    row->addChild(DrawHandler::create([label] {
+        label->setString(std::string(40, 'l'));
+        label->getContentSize();
+    }));
+    row->addChild(label);
+    drawFrame(row);
+    const Ink ink(readFrame());
+    EXPECT_GT(ink.right - ink.left, 40);
 }
 
 TEST_F(LabelRenderTest, TrueTypeLinesAlignInTheirBox)

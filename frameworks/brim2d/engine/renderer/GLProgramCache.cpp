@@ -26,6 +26,7 @@ const char* const GLProgramCache::SHADER_NAME_LABEL_OUTLINE = "ShaderLabelOutlin
 const char* const GLProgramCache::SHADER_3D_POSITION = "Shader3DPosition";
 const char* const GLProgramCache::SHADER_3D_POSITION_TEXTURE = "Shader3DPositionTexture";
 const char* const GLProgramCache::SHADER_3D_SKINPOSITION_TEXTURE = "Shader3DSkinPositionTexture";
+const char* const GLProgramCache::SHADER_NAME_POSITION_TEXTURE_A8_COLOR_NO_MVP = "ShaderPositionTextureA8Color_noMVP";
 
 namespace {
 
@@ -70,6 +71,8 @@ const BuiltinProgram kBuiltinPrograms[GLProgramCache::TYPE_MAX] = {
     {GLProgramCache::SHADER_3D_POSITION_TEXTURE, &shaders::positionTexture3D_vert, &shaders::colorTexture3D_frag},
     {GLProgramCache::SHADER_3D_SKINPOSITION_TEXTURE, &shaders::skinPositionTexture3D_vert,
      &shaders::colorTexture3D_frag},
+    {GLProgramCache::SHADER_NAME_POSITION_TEXTURE_A8_COLOR_NO_MVP, &shaders::positionTextureColor_noMVP_vert,
+     &shaders::positionTextureA8Color_frag},
 };
 
 bool isBuiltinType(int type)

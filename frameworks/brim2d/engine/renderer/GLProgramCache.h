@@ -33,6 +33,8 @@ public:
         TYPE_3D_POSITION,
         TYPE_3D_POSITION_TEXTURE,
         TYPE_3D_SKIN_POSITION_TEXTURE,
+        // Letters of one colour in world space: what TrueType labels hand to the quad batch.
+        TYPE_POSITION_TEXTURE_A8_COLOR_NO_MVP,
         TYPE_MAX,
     };
 
@@ -54,6 +56,7 @@ public:
     static const char* const SHADER_3D_POSITION;
     static const char* const SHADER_3D_POSITION_TEXTURE;
     static const char* const SHADER_3D_SKINPOSITION_TEXTURE;
+    static const char* const SHADER_NAME_POSITION_TEXTURE_A8_COLOR_NO_MVP;
 
     static GLProgramCache* getInstance();
     static void destroyInstance();

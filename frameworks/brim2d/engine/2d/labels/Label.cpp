@@ -33,6 +33,11 @@ namespace {
 constexpr int kLabelBatchCapacity = 30;
 
 
+bool isWhite(const Color4B& color)
+{
+    return color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+}
+
 Color4F floatsOf(const Color4B& color)
 {
     return Color4F(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
@@ -555,6 +560,9 @@ void Label::setTextColor(const Color4B& color)
 {
     _textColor = color;
     _textColorF = floatsOf(color);
+    if (_textColorInVertices) {
+        updateColor();
+    }
 }
 
 void Label::setBlendFunc(const BlendFunc& blendFunc)
@@ -606,17 +614,25 @@ void Label::updateDisplayedOpacity(uint8_t parentOpacity)
     }
 }
 
-void Label::updateColor()
+Color4B Label::nodeVertexColor() const
 {
-    if (!_textureAtlas) {
-        return;
-    }
     Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
     if (_isOpacityModifyRGB) {
         color.r = uint8_t(color.r * _displayedOpacity / 255);
         color.g = uint8_t(color.g * _displayedOpacity / 255);
         color.b = uint8_t(color.b * _displayedOpacity / 255);
     }
+    return color;
+}
+
+void Label::updateColor()
+{
+    if (!_textureAtlas) {
+        return;
+    }
+    const Color4B nodeColor = nodeVertexColor();
+    // Over a white node the text colour alone is the product the label program forms.
+    const Color4B color = _textColorInVertices && isWhite(nodeColor) ? _textColor : nodeColor;
     for (SpriteBatchNode* batchNode : _batchNodes) {
         TextureAtlas* atlas = batchNode->getTextureAtlas();
         V3F_C4B_T2F_Quad* quads = atlas->getQuads();
@@ -737,6 +753,23 @@ void Label::disableEffect()
     }
 }
 
+void Label::findBatchTwin(const char* program)
+{
+    // The twins take world-space vertices, as the quad batch stores them, and
+    // form the same colour as the programs they stand in for.
+    const char* twin = nullptr;
+    if (_currLabelEffect == LabelEffect::NORMAL && program && getGLProgram()) {
+        if (std::string(program) == "ShaderLabelNormal") {
+            twin = "ShaderPositionTextureA8Color_noMVP";
+        } else if (std::string(program) == "ShaderPositionTextureColor") {
+            twin = "ShaderPositionTextureColor_noMVP";
+        }
+    }
+    _batchProgramState = twin ? GLProgramState::getOrCreateWithGLProgramName(twin) : nullptr;
+    _batchedProgram = _batchProgramState ? getGLProgram() : nullptr;
+    _batchTakesTextColor = twin && std::string(program) == "ShaderLabelNormal";
+}
+
 void Label::updateShaderProgram()
 {
     const char* program = nullptr;
@@ -765,6 +798,7 @@ void Label::updateShaderProgram()
         setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(program));
     }
     GLProgram* glProgram = getGLProgram();
+    findBatchTwin(program);
     if (!glProgram) {
         return;
     }
@@ -823,9 +857,78 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     if (!_insideBounds) {
         return;
     }
+    if (drawsInQuadBatch()) {
+        queueQuadCommands(renderer, transform);
+        return;
+    }
+    putTextColorInVertices(false);
     _customCommand.init(_globalZOrder);
     _customCommand.func = [this, transform] { drawLetters(transform); };
     renderer->addCommand(&_customCommand);
+}
+
+bool Label::drawsInQuadBatch() const
+{
+    if (!_batchProgramState || getGLProgram() != _batchedProgram || _currLabelEffect != LabelEffect::NORMAL ||
+        (_shadowEnabled && _shadowBlurRadius <= 0)) {
+        return false;
+    }
+    // Letter sprites write their quads from their own transforms and colours as the label draws.
+    for (SpriteBatchNode* batchNode : _batchNodes) {
+        for (Node* child : batchNode->getChildren()) {
+            if (child->getTag() >= 0) {
+                return false;
+            }
+        }
+    }
+    // One vertex colour stands for the node colour times the text colour
+    // only when one of them is white: any other product would round.
+    return !_batchTakesTextColor || _currentLabelType != LabelType::TTF || isWhite(_textColor) ||
+           isWhite(nodeVertexColor());
+}
+
+void Label::queueQuadCommands(Renderer* renderer, const Mat4& transform)
+{
+    putTextColorInVertices(_batchTakesTextColor && _currentLabelType == LabelType::TTF && !isWhite(_textColor));
+    while (_quadCommands.size() < _batchNodes.size()) {
+        _quadCommands.push_back(std::make_unique<QuadCommand>());
+    }
+    for (std::size_t page = 0; page < _batchNodes.size(); ++page) {
+        TextureAtlas* atlas = _batchNodes[page]->getTextureAtlas();
+        if (atlas->getTotalQuads() == 0) {
+            continue;
+        }
+        const Texture2D* texture = atlas->getTexture();
+        QuadCommand& command = *_quadCommands[page];
+        command.init(_globalZOrder, texture ? texture->getName() : 0, _batchProgramState, _blendFunc,
+                     atlas->getQuads(), atlas->getTotalQuads(), transform);
+        renderer->addCommand(&command);
+    }
+}
+
+void Label::repointQueuedQuads()
+{
+    // A layout between the visit that queued the quads and the render that
+    // copies them (a draw handler that sets the text) may have moved them.
+    for (std::size_t page = 0; page < _quadCommands.size(); ++page) {
+        QuadCommand& command = *_quadCommands[page];
+        if (!command.getQuads()) {
+            continue;
+        }
+        TextureAtlas* atlas = page < _batchNodes.size() ? _batchNodes[page]->getTextureAtlas() : nullptr;
+        const Mat4 modelView = command.getModelView();
+        command.init(command.getGlobalOrder(), command.getTextureID(), command.getGLProgramState(),
+                     command.getBlendType(), atlas ? atlas->getQuads() : nullptr, atlas ? atlas->getTotalQuads() : 0,
+                     modelView);
+    }
+}
+
+void Label::putTextColorInVertices(bool inVertices)
+{
+    if (_textColorInVertices != inVertices) {
+        _textColorInVertices = inVertices;
+        updateColor();
+    }
 }
 
 void Label::drawLetters(const Mat4& transform)

@@ -9,6 +9,7 @@
 #include "foundation/math/Mat4.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/FontAtlas.h"
+#include "renderer/QuadCommand.h"
 #include "renderer/TTFConfig.h"
 
 namespace brim {
@@ -41,6 +42,10 @@ enum class LabelEffect : int { NORMAL = 0, OUTLINE = 1, SHADOW = 2, GLOW = 3 };
  * UTF-16 text out over a FontAtlas and draw one quad per letter from batch
  * atlases, one per atlas page (the label itself is the batch node of page 0);
  * system-font labels draw one sprite of text rendered by the platform.
+ * Letters in the plain program of their font kind go to the renderer's quad
+ * batch, so neighbouring labels on one atlas page are one draw; outlines,
+ * glows, shadow copies, distance fields, programs set by hand and labels with
+ * letter sprites handed out draw on their own.
  * Layout is lazy: setters mark the content dirty, and the next visit, size
  * query or getLetter lays the text out once. Main thread only.
  */
@@ -224,6 +229,15 @@ protected:
     void drawShadowCopy();
     void drawAllQuads(const Mat4& transform);
     void drawSystemFontText(Renderer* renderer, uint32_t flags);
+    /** Picks the quad batch's stand-in for the label's program (named, or null when kept as it was). */
+    void findBatchTwin(const char* program);
+    bool drawsInQuadBatch() const;
+    void queueQuadCommands(Renderer* renderer, const Mat4& transform);
+    void putTextColorInVertices(bool inVertices);
+    /** Points the quad commands of the last visit at the quads a new layout wrote. */
+    void repointQueuedQuads();
+    /** The displayed colour and opacity as the letters' vertices carry them. */
+    Color4B nodeVertexColor() const;
     void setEffectColor(const Color4B& color);
     void applyShadowTransform(const Mat4& parentTransform, uint32_t flags);
     void setNodeScaleForFont();
@@ -283,6 +297,16 @@ protected:
     int _uniformEffectColor = -1;
     int _uniformTextColor = -1;
     CustomCommand _customCommand;
+    /** One per atlas page; held by pointer so queued commands stay put when pages are added. */
+    std::vector<std::unique_ptr<QuadCommand>> _quadCommands;
+    /** The world-space twin of the label's own program, for the quad batch; null when there is none. */
+    GLProgramState* _batchProgramState = nullptr;
+    /** The program the twin stands in for: a program set by hand has no twin. */
+    GLProgram* _batchedProgram = nullptr;
+    /** Whether the twin multiplies by the text colour: it then comes in the vertices. */
+    bool _batchTakesTextColor = false;
+    /** The vertices carry the text colour in place of the node's colour, which is white. */
+    bool _textColorInVertices = false;
     bool _shadowDirty = false;
     bool _shadowEnabled = false;
     Size _shadowOffset;

@@ -118,6 +118,7 @@ void Label::alignText()
     writeLetterQuads();
     repointLetterSprites();
     updateColor();
+    repointQueuedQuads();
 }
 
 void Label::addPageBatchNodes()
