@@ -2,15 +2,16 @@
 # Script speed on both script VMs in one run: the Lua bunnymark and the
 # bound-call costs of a LuaJIT build and a reference Lua 5.1 build
 # (-DBRIM_LUA=lua51), then the reference VM's script update time as a
-# multiple of LuaJIT's, and the instructions of one bound call against the
+# multiple of LuaJIT's, the instructions of one bound call against the
 # plain userdata method of the same VM, counted by callgrind (the same on
-# every run, whatever else the machine does). Builds what is missing. Usage:
+# every run, whatever else the machine does), and five bound calls against a
+# plain C function making the same engine call. Builds what is missing. Usage:
 #   bench-lua.sh [LUAJIT_BUILD_DIR] [LUA51_BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 luajit_build=${1:-$root/build}
 lua51_build=${2:-$root/build-lua51}
-targets=(bench_scripting_lua_bunnymark bench_scripting_lua_call_cost)
+targets=(bench_scripting_lua_bunnymark bench_scripting_lua_call_cost bench_scripting_lua_bound_call)
 
 configure() {
   local dir=$1 vm=$2
@@ -58,6 +59,8 @@ for vm in luajit lua51; do
   echo "== $vm"
   "$root/tools/with-display.sh" "$dir/bench/scripting/bench_scripting_lua_call_cost" 2>/dev/null \
     | sed -n '/^net ns per call/,$p'
+  "$root/tools/with-display.sh" "$dir/bench/scripting/bench_scripting_lua_bound_call" 2>/dev/null \
+    | sed -n '/^script VM/,$p'
   echo "instructions per call (callgrind, loop subtracted):"
   count_instructions "$dir" "$vm"
   "$root/tools/with-display.sh" "$dir/bench/scripting/bench_scripting_lua_bunnymark" 2>/dev/null \

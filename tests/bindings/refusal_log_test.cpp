@@ -56,9 +56,31 @@ TEST_F(RefusalLog, AWrongCallLogsOneLineNamingWhatWasWrong) {
          "cc.Node:setPosition: called on the number 5, not a cc.Node (call methods with ':'); the call did nothing\n"},
         {"local n = cc.Node:create() cc.Node.setPosition(cc.Director:getInstance(), 1, 2)",
          "cc.Node:setPosition: called on a cc.Director, not a cc.Node (call methods with ':'); the call did nothing\n"},
+        // Another library's userdata is smaller than an engine object's block.
+        {"cc.Node.setPosition(io.stdout, 1, 2)",
+         "cc.Node:setPosition: called on a [undefined], not a cc.Node (call methods with ':'); the call did nothing\n"},
+        {"local l = cc.Layer:create() cc.Layer.setTouchEnabled(tolua.cast(l, 'cc.Node'), 1)",
+         "cc.Layer:setTouchEnabled: argument 1 must be a boolean, got the number 1; the call did nothing\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(linesOf(c.code), std::vector<std::string>{c.line}) << c.code;
+    }
+}
+
+// An object keeps its class through a peer and a cast to a base, and a
+// derived object passes where its base is taken: such calls log nothing.
+TEST_F(RefusalLog, RightCallsThroughPeersAndCastsLogNothing) {
+    const std::vector<std::string> codes = {
+        "local l = cc.Layer:create() l.score = 1 l:setPosition(1, 2) l:setTouchEnabled(true) "
+        "assert(l:getPositionX() == 1 and l.score == 1 and l:isTouchEnabled())",
+        "local l = cc.Layer:create() tolua.setpeer(l, {}) l:setTouchEnabled(true) assert(l:isTouchEnabled())",
+        "local n = tolua.cast(cc.Layer:create(), 'cc.Node') n:setTouchEnabled(true) assert(n:isTouchEnabled()) "
+        "assert(tolua.type(n) == 'cc.Layer')",
+        "local l = cc.Menu:create() local n = cc.Node:create() n:addChild(l) "
+        "l:setPosition(3, 4) assert(l:getParent() == n and l:getPositionY() == 4)",
+    };
+    for (const std::string& code : codes) {
+        EXPECT_EQ(linesOf(code), std::vector<std::string>{}) << code;
     }
 }
 

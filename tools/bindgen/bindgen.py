@@ -455,7 +455,7 @@ class Generator:
         for overload in method.overloads:
             by_count.setdefault(overload.lua_count, []).append(overload)
         counts = []
-        for count in sorted(by_count, key=lambda c: min(method.overloads.index(o) for o in by_count[c])):
+        for count in self.count_order(method, by_count):
             counts.append("    if (argc == %d) {" % count)
             for overload in by_count[count]:
                 block = self.overload_code(entry, method, overload)
@@ -473,6 +473,21 @@ class Generator:
         out += ['    return brim::bind::refuseCount(L, %s, argc, "%s");'
                 % (names, counts_text(sorted(by_count))), "}", ""]
         return out
+
+    NUMBER_FORMS = ("float", "double", "int", "uint")
+
+    def count_order(self, method, by_count):
+        """The argument counts in the order the binding tests them: a count
+        whose first overload takes plain numbers alone (the two numbers of a
+        point setter) first, the others as the table gives them. The counts
+        exclude each other, so the order changes no call's outcome."""
+        def first_use(count):
+            return min(method.overloads.index(o) for o in by_count[count])
+
+        def numbers_only(count):
+            args = by_count[count][0].args
+            return bool(args) and all(token in self.NUMBER_FORMS for token in args)
+        return sorted(by_count, key=lambda c: (not numbers_only(c), first_use(c)))
 
     def reads_arguments(self, overload):
         """Whether an overload reads a Lua argument that can fail."""

@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "scripting/lua/tolua_fix.h"
 #include "scripting/lua/LuaConversionSupport.h"
+#include "scripting/lua/generated/ClassTables.h"
 
 namespace brim {
 
@@ -67,6 +68,8 @@ void pushPlainUserTypeToLua(lua_State* L, void* object, const char* type) {
         return;
     }
     tolua_pushusertype(L, object, type);
+    // An engine object's block found here may have taken a more derived class.
+    bind::stampObjectClass(L, -1);
 }
 
 void* luaUserTypePointer(lua_State* L, int index) {

@@ -2,13 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include <lua.hpp>
 #include <tolua++.h>
 
 #include "foundation/Log.h"
 #include "foundation/Ref.h"
+#include "scripting/lua/LuaObjectBlock.h"
 #include "scripting/lua/LuaTypeNames.h"
+#include "scripting/lua/generated/ClassTables.h"
 
 namespace brim {
 
@@ -64,10 +67,40 @@ void record(lua_State* L, int luaId, Ref* object, const char* className) {
     lua_pop(L, 1);
 }
 
-/** tolua_pushusertype, and the userdata kept in the root table. */
+void pushUbox(lua_State* L, const char* className);  // below
+
+/** Enters a new object block for the object in the class's ubox, as
+ *  tolua_pushusertype enters its own userdata (metatable, no peer), unless
+ *  the ubox holds a userdata for the address already. Leaves the ubox's
+ *  userdata on the stack: the ubox is weak, and the push must find it. */
+void enterObjectBlock(lua_State* L, void* object, const char* className) {
+    pushUbox(L, className);
+    const int ubox = lua_gettop(L);
+    lua_pushlightuserdata(L, object);
+    lua_rawget(L, ubox);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        new (lua_newuserdata(L, sizeof(lua::ObjectBlock))) lua::ObjectBlock{object, lua::objectBlockTag(), nullptr};
+        luaL_getmetatable(L, className);
+        lua_setmetatable(L, -2);
+        lua_pushvalue(L, TOLUA_NOPEER);
+        lua_setfenv(L, -2);
+        lua_pushlightuserdata(L, object);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, ubox);
+    }
+    lua_remove(L, ubox);
+}
+
+/** tolua_pushusertype into an object block, and the userdata kept in the
+ *  root table. The push may give a block it finds a more derived class, so
+ *  the block takes the class's ancestry after it. */
 void pushUserTypeToRoot(lua_State* L, void* object, const char* className) {
+    enterObjectBlock(L, object, className);
     tolua_pushusertype(L, object, className);
+    lua_remove(L, -2);
     const int userdata = lua_gettop(L);
+    bind::stampObjectClass(L, userdata);
     pushValueRoot(L);
     lua_pushlightuserdata(L, object);
     lua_pushvalue(L, userdata);

@@ -87,7 +87,6 @@ bool readArg(lua_State* L, int index, uint8_t* out) {
     return true;
 }
 
-bool readArg(lua_State* L, int index, bool* out) { return readBoolFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, ssize_t* out) { return readSSizeFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, std::string* out) { return readStringFromLua(L, index, out); }
 bool readArg(lua_State* L, int index, Vec2* out) { return readVec2FromLua(L, index, out); }
@@ -203,7 +202,7 @@ void* livePointer(lua_State* L, int index, ClassKey type) {
 
 // A null answer is reported by the caller (refuseSelf), which names the
 // method as well as the class.
-void* selfPointer(lua_State* L, ClassKey type) { return livePointer(L, 1, type); }
+void* checkedSelfPointer(lua_State* L, ClassKey type) { return livePointer(L, 1, type); }
 
 namespace {
 
@@ -302,6 +301,10 @@ void setRefusalClock(double (*now)()) { s_refusalClock = now ? now : &steadySeco
 
 bool objectPointer(lua_State* L, int index, ClassKey type, void** out) {
     if (!lua::isInStack(L, index)) return false;
+    if (const lua::ObjectBlock* block = lua::objectBlockAt(L, index); block && block->isA(type.id)) {
+        *out = block->object;
+        return true;
+    }
     if (lua_type(L, index) == LUA_TUSERDATA) {
         const Membership found = classMembership(L, index, type.id);
         if (found != Membership::kUnknown) {

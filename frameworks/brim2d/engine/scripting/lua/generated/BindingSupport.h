@@ -26,6 +26,7 @@
 #include "foundation/math/Vec2.h"
 #include "foundation/math/Vec3.h"
 #include "scripting/lua/LuaBasicConversions.h"
+#include "scripting/lua/LuaObjectBlock.h"
 
 namespace brim {
 
@@ -82,13 +83,29 @@ ClassKey coreClassKey(const char* luaName);
  *  string, say): the general reader's rules. */
 bool readNonNumberArg(lua_State* L, int index, double* out);
 
-// Plain numbers are most arguments of most calls: their read stays inline,
-// one VM call. lua_tonumber answers 0 for anything it cannot convert, and
-// converts numeric strings as the general reader does, so only a 0 needs
-// the general reader to tell a real zero from a value that is no number.
-inline bool readArg(lua_State* L, int index, double* out) {
+/** lua_tonumber with its success flag: whether the value is a number or a
+ *  numeric string. LuaJIT has it as one VM call; the reference Lua 5.1 has
+ *  no lua_tonumberx, where only a 0 needs the second call that tells a real
+ *  zero from a value that is no number. */
+inline lua_Number toNumber(lua_State* L, int index, bool* isNumber) {
+#if defined(LUAJIT_VERSION) || LUA_VERSION_NUM >= 502
+    int converted = 0;
+    const lua_Number value = lua_tonumberx(L, index, &converted);
+    *isNumber = converted != 0;
+#else
     const lua_Number value = lua_tonumber(L, index);
-    if (value == 0) return readNonNumberArg(L, index, out);
+    *isNumber = value != 0 || lua_isnumber(L, index);
+#endif
+    return value;
+}
+
+// Plain numbers are most arguments of most calls: their read stays inline,
+// one VM call, whose success flag is the type check; what it does not take
+// goes to the general reader, which refuses it.
+inline bool readArg(lua_State* L, int index, double* out) {
+    bool isNumber = false;
+    const lua_Number value = toNumber(L, index, &isNumber);
+    if (!isNumber) return readNonNumberArg(L, index, out);
     *out = value;
     return true;
 }
@@ -104,7 +121,13 @@ bool readArg(lua_State* L, int index, int* out);
 bool readArg(lua_State* L, int index, unsigned int* out);
 /** The low 8 bits of the integer truncation (300 gives 44). */
 bool readArg(lua_State* L, int index, uint8_t* out);
-bool readArg(lua_State* L, int index, bool* out);
+/** A boolean, or nil for false: one type test and the read. */
+inline bool readArg(lua_State* L, int index, bool* out) {
+    const int type = lua_type(L, index);
+    if (type != LUA_TBOOLEAN && type != LUA_TNIL) return false;
+    *out = lua_toboolean(L, index) != 0;
+    return true;
+}
 /** A signed size (an index), read as readSSizeFromLua reads it. */
 bool readArg(lua_State* L, int index, ssize_t* out);
 bool readArg(lua_State* L, int index, std::string* out);
@@ -214,10 +237,19 @@ void setRefusalClock(double (*now)());
  *  Ref address rather than a pointer of its declared class. */
 bool holdsEngineObject(lua_State* L, int index);
 
+/** selfPointer for a value that is no object block of the class: the
+ *  class's table of ancestry, then the binding library's own check. */
+void* checkedSelfPointer(lua_State* L, ClassKey type);
+
 /** The pointer held by argument 1 when it is a live userdata of the class or
  *  of a class derived from it; null for anything else (nil, a plain value, a
- *  class table, an unrelated or destroyed object). */
-void* selfPointer(lua_State* L, ClassKey type);
+ *  class table, an unrelated or destroyed object). Every bound call checks
+ *  its object here: an engine object's own block answers at once. */
+inline void* selfPointer(lua_State* L, ClassKey type) {
+    const lua::ObjectBlock* block = lua::objectBlockAt(L, 1);
+    if (block && block->isA(type.id)) return block->object;
+    return checkedSelfPointer(L, type);
+}
 
 /** Whether the value at index is nil or a userdata of the class or a derived
  *  one; its pointer (null for nil or a destroyed object) goes to out. */

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include "scripting/lua/LuaObjectBlock.h"
 #include "scripting/lua/generated/LuaCoreBindings.h"
 
 // A class table is also the metatable of its objects. Once complete, it holds
@@ -46,8 +47,8 @@ void rawSetKey(lua_State* L, int table, const char& address) {
     lua_rawset(L, table);
 }
 
-using Word = uint64_t;
-constexpr int kWordBits = 64;
+using Word = lua::AncestryWord;
+constexpr int kWordBits = lua::kAncestryWordBits;
 
 /** The ids a class answers to (its own and every base's) as a bit set, kept
  *  in a userdata in the class table: word 0 counts the words that follow. */
@@ -307,9 +308,35 @@ void installHandler(lua_State* L, int classTable) {
     lua_rawset(L, classTable);
 }
 
-void wrapSetPeer(lua_State* L) {
+/** Calls upvalue 1 (tolua.cast) with the arguments; the object it answers
+ *  may have a new metatable, whose ancestry its block then takes. */
+int castThenStamp(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    stampObjectClass(L, -1);
+    return 1;
+}
+
+void wrapWithStamp(lua_State* L, int table, const char* name) {
+    lua_pushstring(L, name);
+    lua_rawget(L, table);
+    if (!lua_isfunction(L, -1) || lua_tocfunction(L, -1) == castThenStamp) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcclosure(L, castThenStamp, 1);
+    lua_pushstring(L, name);
+    lua_insert(L, -2);
+    lua_rawset(L, table);
+}
+
+void wrapToluaFunctions(lua_State* L) {
     lua_getglobal(L, "tolua");
-    if (lua_istable(L, -1)) wrapWithPeerCheck(L, lua_gettop(L), "setpeer");
+    if (lua_istable(L, -1)) {
+        wrapWithPeerCheck(L, lua_gettop(L), "setpeer");
+        wrapWithStamp(L, lua_gettop(L), "cast");
+    }
     lua_pop(L, 1);
 }
 
@@ -358,6 +385,17 @@ Membership classMembership(lua_State* L, int index, int id) {
     return member ? Membership::kMember : Membership::kOther;
 }
 
+void stampObjectClass(lua_State* L, int index) {
+    lua::ObjectBlock* block = lua::objectBlockAt(L, index);
+    if (!block) return;
+    if (!lua_getmetatable(L, index)) {
+        block->ancestry = nullptr;
+        return;
+    }
+    block->ancestry = ancestryOf(L, lua_gettop(L));
+    lua_pop(L, 1);
+}
+
 void inheritBaseMethods(lua_State* L) {
     pushClassList(L);
     const int list = lua_gettop(L);
@@ -376,7 +414,7 @@ void inheritBaseMethods(lua_State* L) {
         lua_settop(L, list);
     }
     lua_pop(L, 1);
-    wrapSetPeer(L);
+    wrapToluaFunctions(L);
 }
 
 }  // namespace bind

@@ -20,6 +20,11 @@ void prepareClassTable(lua_State* L, const char* luaName, const char* base, int 
  *  the class's objects that have their own Lua table). */
 bool isClassMetatable(lua_State* L, int table, int classTable);
 
+/** Gives the block of the engine object at index the ancestry of its
+ *  metatable's class; any other value is left alone. Called wherever the
+ *  metatable of an object can change (its push, a cast). */
+void stampObjectClass(lua_State* L, int index);
+
 enum class Membership { kMember, kOther, kUnknown };
 
 /** Whether the userdata at index is of the class with the id or of one

@@ -15,6 +15,7 @@
 #include "foundation/math/Mat4.h"
 #include "scripting/lua/LuaTypeNames.h"
 #include "scripting/lua/generated/BindingSupport.h"
+#include "scripting/lua/generated/ClassTables.h"
 
 namespace brim {
 namespace manual {
@@ -212,6 +213,7 @@ int castWithOldNames(lua_State* L) {
     }
     if (oldName) {
         tolua_pushusertype(L, tolua_tousertype(L, 1, nullptr), target.c_str());
+        bind::stampObjectClass(L, -1);
         return 1;
     }
     lua_pushstring(L, target.c_str());

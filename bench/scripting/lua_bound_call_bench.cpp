@@ -1,0 +1,168 @@
+// A bound method against the least a script call to the same engine
+// operation can cost: a plain lua_CFunction, registered in the same VM, that
+// takes the object as a light userdata and makes the same C++ call with the
+// same arguments, checking nothing. Each case makes 1,000,000 calls from one
+// Lua loop; the figures are the fastest of several runs, net of the empty
+// loop, in the thread's CPU time (a busy machine slows runs, never speeds
+// them). "C call" is the VM's own cost of calling a C function that does
+// nothing, the floor under both columns. Run under tools/with-display.sh:
+// the sprite needs a GL context.
+#include "../sprites/BunnymarkScene.h"
+
+#include "2d/Sprite.h"
+#include "scripting/lua/LuaBasicConversions.h"
+#include "scripting/lua/LuaEngine.h"
+#include "scripting/lua/LuaStack.h"
+#include "ui/UIScrollView.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using namespace brim;
+
+constexpr int kCalls = 1000000;
+constexpr int kRuns = 7;
+
+Node* nodeArg(lua_State* L) { return static_cast<Node*>(lua_touserdata(L, 1)); }
+
+int plainNothing(lua_State*) { return 0; }
+
+int plainSetPosition(lua_State* L)
+{
+    nodeArg(L)->setPosition(float(lua_tonumber(L, 2)), float(lua_tonumber(L, 3)));
+    return 0;
+}
+
+// The bound getPosition answers two numbers, x and y.
+int plainGetPosition(lua_State* L)
+{
+    const Vec2& position = nodeArg(L)->getPosition();
+    lua_pushnumber(L, position.x);
+    lua_pushnumber(L, position.y);
+    return 2;
+}
+
+int plainSetRotation(lua_State* L)
+{
+    nodeArg(L)->setRotation(float(lua_tonumber(L, 2)));
+    return 0;
+}
+
+int plainSetVisible(lua_State* L)
+{
+    nodeArg(L)->setVisible(lua_toboolean(L, 2) != 0);
+    return 0;
+}
+
+int plainScrollToPercentHorizontal(lua_State* L)
+{
+    static_cast<ui::ScrollView*>(lua_touserdata(L, 1))
+        ->scrollToPercentHorizontal(float(lua_tonumber(L, 2)), float(lua_tonumber(L, 3)), lua_toboolean(L, 4) != 0);
+    return 0;
+}
+
+struct Pair {
+    const char* name;
+    const char* bound;  // the loop body through the bindings, i the counter
+    const char* plain;  // the same call through the plain function
+};
+
+const Pair kPairs[] = {
+    {"setPosition(x, y)", "sprite:setPosition(i, i)", "plainSetPosition(spriteAddress, i, i)"},
+    {"getPosition()", "sprite:getPosition()", "plainGetPosition(spriteAddress)"},
+    {"setRotation(r)", "sprite:setRotation(i)", "plainSetRotation(spriteAddress, i)"},
+    {"setVisible(b)", "sprite:setVisible(true)", "plainSetVisible(spriteAddress, true)"},
+    {"scrollToPercentHorizontal(p, t, b)", "scroll:scrollToPercentHorizontal(50, 1, false)",
+     "plainScrollToPercentHorizontal(scrollAddress, 50, 1, false)"},
+};
+
+void setUpGlobals(lua_State* L)
+{
+    lua_register(L, "plainNothing", plainNothing);
+    lua_register(L, "plainSetPosition", plainSetPosition);
+    lua_register(L, "plainGetPosition", plainGetPosition);
+    lua_register(L, "plainSetRotation", plainSetRotation);
+    lua_register(L, "plainSetVisible", plainSetVisible);
+    lua_register(L, "plainScrollToPercentHorizontal", plainScrollToPercentHorizontal);
+    Sprite* sprite = Sprite::create();
+    sprite->retain();
+    pushObjectToLua(L, "cc.Sprite", sprite);
+    lua_setglobal(L, "sprite");
+    lua_pushlightuserdata(L, static_cast<Node*>(sprite));
+    lua_setglobal(L, "spriteAddress");
+    ui::ScrollView* scroll = ui::ScrollView::create();
+    scroll->retain();
+    pushObjectToLua(L, "ccui.ScrollView", scroll);
+    lua_setglobal(L, "scroll");
+    lua_pushlightuserdata(L, scroll);
+    lua_setglobal(L, "scrollAddress");
+}
+
+/** The fastest of the runs of the loop body, in ns per call; negative when
+ *  the loop does not compile or raises. */
+double fastestNs(lua_State* L, const char* body)
+{
+    const std::string code = std::string("return function(n) for i = 1, n do ") + body + " end end";
+    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+        std::fprintf(stderr, "%s: %s\n", body, lua_tostring(L, -1));
+        lua_pop(L, 1);
+        return -1;
+    }
+    double fastest = 1e30;
+    // The first run warms the caches and lets LuaJIT compile its trace.
+    for (int run = 0; run <= kRuns; ++run) {
+        lua_pushvalue(L, -1);
+        lua_pushinteger(L, kCalls);
+        const double start = bunnymark::threadSeconds();
+        const int status = lua_pcall(L, 1, 0, 0);
+        const double elapsed = bunnymark::threadSeconds() - start;
+        if (status != 0) {
+            std::fprintf(stderr, "%s: %s\n", body, lua_tostring(L, -1));
+            lua_pop(L, 2);
+            return -1;
+        }
+        if (run > 0) fastest = std::min(fastest, elapsed * 1e9 / kCalls);
+    }
+    lua_pop(L, 1);
+    return fastest;
+}
+
+}  // namespace
+
+int main()
+{
+    if (!bunnymark::openView("lua bound call")) {
+        return 1;
+    }
+    lua_State* L = LuaEngine::getInstance()->getLuaStack()->getLuaState();
+    lua_getglobal(L, "jit");
+    const bool luajit = lua_istable(L, -1);
+    lua_pop(L, 1);
+    setUpGlobals(L);
+    const double loop = fastestNs(L, "");
+    const double nothing = fastestNs(L, "plainNothing()");
+    if (loop < 0 || nothing < 0) {
+        return 1;
+    }
+    std::printf("script VM: %s, %d calls per case, fastest of %d runs, ns per call net of the loop (%.2f ns)\n",
+                luajit ? "LuaJIT" : "Lua 5.1", kCalls, kRuns, loop);
+    std::printf("  %-36s %8.1f ns\n", "C call (a function doing nothing)", nothing - loop);
+    std::printf("  %-36s %8s %8s %7s\n", "call", "bound", "plain", "ratio");
+    bool ran = true;
+    for (const Pair& pair : kPairs) {
+        const double bound = fastestNs(L, pair.bound);
+        const double plain = fastestNs(L, pair.plain);
+        if (bound < 0 || plain < 0) {
+            ran = false;
+            continue;
+        }
+        std::printf("  %-36s %8.1f %8.1f %7.2f\n", pair.name, bound - loop, plain - loop,
+                    (bound - loop) / std::max(plain - loop, 1e-3));
+    }
+    return ran ? 0 : 1;
+}
