@@ -33,6 +33,9 @@ TEST(HeapTuningTest, TheUsersOwnAllocatorSettingsWin) {
 }
 
 TEST(HeapTuningTest, AFrameSizedBufferComesFromTheHeapOnceTuned) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator stands in for glibc's";
+#endif
     if (userTunesHeap(environ)) {
         GTEST_SKIP() << "the environment tunes the heap itself";
     }
