@@ -111,7 +111,15 @@ TEST(HostileNumbers, NoEdgeNumberCrashesOrHangsTheProcess) {
     const fs::path progress = game.root() / "progress.txt";
     const fs::path output = game.root() / "output.txt";
     std::vector<std::string> crashed;
+#if defined(__SANITIZE_ADDRESS__)
+    // After the console has listened on a port, the leak checker of this
+    // compiler's sanitizer runtime misreads a thread-local block of the main
+    // thread at exit and stops with "Tracer caught signal 11" in about one
+    // run of two; the normal build walks the call.
+    std::string skip = "cc.Console.listenOnTCP";
+#else
     std::string skip;
+#endif
     for (int run = 0; run <= kMostCrashes; ++run) {
         fs::remove(progress);
         const pid_t pid = game.start(nullptr, output,
