@@ -86,7 +86,9 @@ TEST(ConsoleScript, AWaitOfMoreThanAMinuteIsRefused)
     brim::bind::setRefusalClock([] { return now += 2.0; });
     // Whole seconds are taken after the check: -2^31 - 1 would wrap to the largest int.
     const std::pair<const char*, size_t> cases[] = {
-        {"2 ^ 31", 1}, {"0 / 0", 1}, {"1 / 0", 1}, {"-2 ^ 31 - 1", 0}, {"0", 0}};
+        {"2 ^ 31", 1}, {"0 / 0", 1}, {"1 / 0", 1}, {"-2 ^ 31 - 1", 0}, {"0", 0},
+        // Negative waits of any size return at once, without narrowing.
+        {"-1 / 0", 0}, {"-1e300", 0}};
     for (const auto& [seconds, lines] : cases) {
         SCOPED_TRACE(seconds);
         ASSERT_EQ(core.run(std::string("cc.Director:getInstance():getConsole():wait(") + seconds + ")"), "");

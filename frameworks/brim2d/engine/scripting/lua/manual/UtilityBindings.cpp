@@ -90,8 +90,8 @@ int consoleWait(lua_State* L) {
     if (!call.read(2, &asked, "a number") || !call.check(asked <= kLongestWait, 2, "at most 60 seconds")) {
         return call.refuseArgument();
     }
-    const auto seconds = static_cast<long long>(asked);
-    if (seconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(seconds * 1000LL));
+    // Anything under a second, a negative number of any size included, waits not at all.
+    if (asked >= 1) std::this_thread::sleep_for(std::chrono::seconds(static_cast<long long>(asked)));
     return 0;
 }
 
