@@ -125,6 +125,9 @@ def check(engine_dir):
 
 def main(argv):
     engine_dir = argv[1] if len(argv) > 1 else ENGINE_DIR
+    if not os.path.isdir(engine_dir):
+        print(f"include_floors.py: no engine folder at {engine_dir}")
+        return 2
     problems = check(engine_dir)
     for problem in problems:
         print(problem)

@@ -68,6 +68,7 @@ bench::FrameTimes timedFrames(benchmark::State& state, Frame&& frame, double* fa
 {
     if (state.range(0) == kTunedRound && !platform::keepFrameBuffersInHeap()) {
         state.SkipWithError("the environment tunes the heap itself (GLIBC_TUNABLES or MALLOC_*)");
+        return {};
     }
     const long faultsBefore = bench::minorFaults();
     const bench::FrameTimes times = bench::timeFrames(state, kWarmUpFrames, frame);

@@ -17,15 +17,11 @@
 
 #include <unistd.h>
 
+#include "../support/FileText.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The fixture configured into a fresh folder: each compiled file's name
 // (without its folder) and its compile line, and what each library

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "foundation/HttpHeadLines.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
 
@@ -19,7 +20,6 @@ constexpr const char* kAllowedProtocols = "http,https";
 constexpr const char* kTypeNotSet = "request type not set";
 // A server that redirects to itself must end in an error, not in a loop.
 constexpr int kMaxRedirects = 20;
-constexpr const char* kTooManyRedirects = "Maximum (20) redirects followed";
 
 using Type = HttpRequest::Type;
 
@@ -98,8 +98,9 @@ std::string originOf(const std::string& url) {
 
 /** Header lines a request sends only to the origin it was made for. */
 bool isCredentialHeader(const std::string& line) {
-    const std::string name = line.substr(0, line.find(':'));
-    return strcasecmp(name.c_str(), "Authorization") == 0 || strcasecmp(name.c_str(), "Cookie") == 0;
+    const HttpHeadLine header = readHttpHeadLine(line);
+    return header.isHeader &&
+           (strcasecmp(header.name.c_str(), "Authorization") == 0 || strcasecmp(header.name.c_str(), "Cookie") == 0);
 }
 
 size_t appendBytes(char* data, size_t size, size_t count, void* sink) {
@@ -158,7 +159,7 @@ bool performChain(CurlEasyHandle& handle, const HttpRequest& request, HttpRespon
         const char* next = isRedirect(*code) && followsRedirect(request, hop.type) ? handle.redirectUrl() : nullptr;
         if (!next) return *code >= 200 && *code < 300;
         if (redirects == kMaxRedirects) {
-            std::snprintf(errorBuffer, CURL_ERROR_SIZE, "%s", kTooManyRedirects);
+            std::snprintf(errorBuffer, CURL_ERROR_SIZE, "Maximum (%d) redirects followed", kMaxRedirects);
             *code = -1;
             return false;
         }

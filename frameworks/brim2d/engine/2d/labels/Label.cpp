@@ -33,11 +33,6 @@ namespace {
 constexpr int kLabelBatchCapacity = 30;
 
 
-bool isWhite(const Color4B& color)
-{
-    return color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
-}
-
 Color4F floatsOf(const Color4B& color)
 {
     return Color4F(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
@@ -632,7 +627,7 @@ void Label::updateColor()
     }
     const Color4B nodeColor = nodeVertexColor();
     // Over a white node the text colour alone is the product the label program forms.
-    const Color4B color = _textColorInVertices && isWhite(nodeColor) ? _textColor : nodeColor;
+    const Color4B color = _textColorInVertices && (nodeColor == Color4B::WHITE) ? _textColor : nodeColor;
     for (SpriteBatchNode* batchNode : _batchNodes) {
         TextureAtlas* atlas = batchNode->getTextureAtlas();
         V3F_C4B_T2F_Quad* quads = atlas->getQuads();
@@ -758,16 +753,19 @@ void Label::findBatchTwin(const char* program)
     // The twins take world-space vertices, as the quad batch stores them, and
     // form the same colour as the programs they stand in for.
     const char* twin = nullptr;
+    bool takesTextColor = false;
     if (_currLabelEffect == LabelEffect::NORMAL && program && getGLProgram()) {
-        if (std::string(program) == "ShaderLabelNormal") {
+        const std::string_view name = program;
+        if (name == "ShaderLabelNormal") {
             twin = "ShaderPositionTextureA8Color_noMVP";
-        } else if (std::string(program) == "ShaderPositionTextureColor") {
+            takesTextColor = true;
+        } else if (name == "ShaderPositionTextureColor") {
             twin = "ShaderPositionTextureColor_noMVP";
         }
     }
     _batchProgramState = twin ? GLProgramState::getOrCreateWithGLProgramName(twin) : nullptr;
     _batchedProgram = _batchProgramState ? getGLProgram() : nullptr;
-    _batchTakesTextColor = twin && std::string(program) == "ShaderLabelNormal";
+    _batchTakesTextColor = takesTextColor;
 }
 
 void Label::updateShaderProgram()
@@ -883,13 +881,13 @@ bool Label::drawsInQuadBatch() const
     }
     // One vertex colour stands for the node colour times the text colour
     // only when one of them is white: any other product would round.
-    return !_batchTakesTextColor || _currentLabelType != LabelType::TTF || isWhite(_textColor) ||
-           isWhite(nodeVertexColor());
+    return !_batchTakesTextColor || _currentLabelType != LabelType::TTF || (_textColor == Color4B::WHITE) ||
+           (nodeVertexColor() == Color4B::WHITE);
 }
 
 void Label::queueQuadCommands(Renderer* renderer, const Mat4& transform)
 {
-    putTextColorInVertices(_batchTakesTextColor && _currentLabelType == LabelType::TTF && !isWhite(_textColor));
+    putTextColorInVertices(_batchTakesTextColor && _currentLabelType == LabelType::TTF && !(_textColor == Color4B::WHITE));
     while (_quadCommands.size() < _batchNodes.size()) {
         _quadCommands.push_back(std::make_unique<QuadCommand>());
     }
