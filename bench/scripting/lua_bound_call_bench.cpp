@@ -6,7 +6,11 @@
 // loop, in the thread's CPU time (a busy machine slows runs, never speeds
 // them). "C call" is the VM's own cost of calling a C function that does
 // nothing, the floor under both columns. Run under tools/with-display.sh:
-// the sprite needs a GL context.
+// the sprite needs a GL context. An argument runs only the cases whose name
+// holds it, for a profiler. The last line gives what the checks a bound
+// setVisible makes beyond the plain one cost at least: the plain function
+// making the same three extra VM calls (the block's size, the argument count
+// and the boolean's type) and checking nothing with them.
 #include "../sprites/BunnymarkScene.h"
 
 #include "2d/Sprite.h"
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -59,6 +64,19 @@ int plainSetVisible(lua_State* L)
     return 0;
 }
 
+// The VM calls the bound setVisible makes beyond the plain one, their
+// answers thrown away: the least its checks can cost through the Lua API.
+int plainSetVisibleWithCheckCalls(lua_State* L)
+{
+    Node* node = nodeArg(L);
+    volatile size_t blockSize = lua_objlen(L, 1);
+    volatile int argc = lua_gettop(L);
+    volatile int type = lua_type(L, 2);
+    (void)blockSize, (void)argc, (void)type;
+    node->setVisible(lua_toboolean(L, 2) != 0);
+    return 0;
+}
+
 int plainScrollToPercentHorizontal(lua_State* L)
 {
     static_cast<ui::ScrollView*>(lua_touserdata(L, 1))
@@ -79,6 +97,8 @@ const Pair kPairs[] = {
     {"setVisible(b)", "sprite:setVisible(true)", "plainSetVisible(spriteAddress, true)"},
     {"scrollToPercentHorizontal(p, t, b)", "scroll:scrollToPercentHorizontal(50, 1, false)",
      "plainScrollToPercentHorizontal(scrollAddress, 50, 1, false)"},
+    {"setVisible(b): plain + 3 VM calls", "plainSetVisibleWithCheckCalls(spriteAddress, true)",
+     "plainSetVisible(spriteAddress, true)"},
 };
 
 void setUpGlobals(lua_State* L)
@@ -88,6 +108,7 @@ void setUpGlobals(lua_State* L)
     lua_register(L, "plainGetPosition", plainGetPosition);
     lua_register(L, "plainSetRotation", plainSetRotation);
     lua_register(L, "plainSetVisible", plainSetVisible);
+    lua_register(L, "plainSetVisibleWithCheckCalls", plainSetVisibleWithCheckCalls);
     lua_register(L, "plainScrollToPercentHorizontal", plainScrollToPercentHorizontal);
     Sprite* sprite = Sprite::create();
     sprite->retain();
@@ -132,10 +153,20 @@ double fastestNs(lua_State* L, const char* body)
     return fastest;
 }
 
+void printLoad(const char* when)
+{
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3) {
+        std::printf("load average %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
+    }
+}
+
 }  // namespace
 
-int main()
+/** One argument runs only the cases whose name holds it (for a profiler). */
+int main(int argc, char** argv)
 {
+    const std::string only = argc > 1 ? argv[1] : "";
     if (!bunnymark::openView("lua bound call")) {
         return 1;
     }
@@ -144,6 +175,7 @@ int main()
     const bool luajit = lua_istable(L, -1);
     lua_pop(L, 1);
     setUpGlobals(L);
+    printLoad("before");
     const double loop = fastestNs(L, "");
     const double nothing = fastestNs(L, "plainNothing()");
     if (loop < 0 || nothing < 0) {
@@ -155,6 +187,7 @@ int main()
     std::printf("  %-36s %8s %8s %7s\n", "call", "bound", "plain", "ratio");
     bool ran = true;
     for (const Pair& pair : kPairs) {
+        if (std::string(pair.name).find(only) == std::string::npos) continue;
         const double bound = fastestNs(L, pair.bound);
         const double plain = fastestNs(L, pair.plain);
         if (bound < 0 || plain < 0) {
@@ -164,5 +197,6 @@ int main()
         std::printf("  %-36s %8.1f %8.1f %7.2f\n", pair.name, bound - loop, plain - loop,
                     (bound - loop) / std::max(plain - loop, 1e-3));
     }
+    printLoad("after");
     return ran ? 0 : 1;
 }

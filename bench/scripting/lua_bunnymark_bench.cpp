@@ -2,11 +2,20 @@
 // 800 x 600 window, moves N sprites of one 32 x 32 texture every frame. Each
 // run reports the median and 95th-percentile frame time, the draw calls of a
 // frame and the time of the script's update alone (the thread's CPU time);
-// the "script only" runs leave drawing out. After the runs, the largest N whose frames stay within
+// the "script only" runs leave drawing out. The plain-GL runs are the
+// machine's limit for the drawn ones: the same motion in a C++ loop, the same
+// quads written into one buffer, uploaded and drawn by one draw, the buffers
+// swapped as the Director swaps them; the drawn runs end with their frame
+// against that one's. After the runs, the largest N whose frames stay within
 // 16.7 ms at the 95th percentile. Run with tools/with-display.sh.
 #include "../sprites/BunnymarkScene.h"
 
 #include "foundation/AutoreleasePool.h"
+#include "platform/GLView.h"
+#include "platform/linux/HeapTuning.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLStateCache.h"
 #include "foundation/ScriptSupport.h"
 #include "renderer/Renderer.h"
 #include "scripting/lua/LuaBasicConversions.h"
@@ -19,6 +28,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
 
 namespace {
 
@@ -58,6 +70,10 @@ struct FrameTimes {
     std::vector<double> scriptMs;
     std::ptrdiff_t drawCalls = 0;
 };
+
+// The drawn runs' median frame by sprite count, the script's and plain GL's.
+std::map<int, double> gScriptDrawnMs;
+std::map<int, double> gPlainDrawnMs;
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -131,12 +147,149 @@ void BM_LuaBunnymark(benchmark::State& state)
     state.counters["draw_calls"] = double(draw ? times.drawCalls : 0);
     std::printf("lua bunnymark N=%d %s: median %.2f ms, p95 %.2f ms, script update %.2f ms, %td draw calls\n",
                 count, draw ? "drawn" : "script only", median, p95, script, draw ? times.drawCalls : 0);
+    if (draw) gScriptDrawnMs[count] = median;
 }
 BENCHMARK(BM_LuaBunnymark)
     ->ArgNames({"n", "draw"})
     ->ArgsProduct({{1000, 10000, 50000}, {1, 0}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+/** The bunnies as bunnymark.lua moves them, in plain arrays. */
+struct PlainBunnies {
+    std::vector<float> x, y, vx, vy;
+
+    explicit PlainBunnies(int count) : x(count), y(count), vx(count), vy(count)
+    {
+        std::mt19937 random(20240601);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int i = 0; i < count; ++i) {
+            x[i] = unit(random) * bunnymark::kWidth;
+            y[i] = unit(random) * bunnymark::kHeight;
+            vx[i] = (unit(random) - 0.5f) * 600;
+            vy[i] = (unit(random) - 0.5f) * 600;
+        }
+    }
+
+    void move(int i, float dt)
+    {
+        constexpr float kGravity = -1800, kBounce = 0.85f;
+        float nx = x[i] + vx[i] * dt, ny = y[i] + vy[i] * dt, nvy = vy[i] + kGravity * dt;
+        if (nx < 0) {
+            nx = 0, vx[i] = -vx[i];
+        } else if (nx > bunnymark::kWidth) {
+            nx = bunnymark::kWidth, vx[i] = -vx[i];
+        }
+        if (ny < 0) {
+            ny = 0, nvy = -nvy * kBounce;
+        } else if (ny > bunnymark::kHeight) {
+            ny = bunnymark::kHeight, nvy = 0;
+        }
+        x[i] = nx, y[i] = ny, vy[i] = nvy;
+    }
+};
+
+void setVertexPointers()
+{
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F),
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
+}
+
+/** Indices of count quads in one buffer: 32-bit, so one draw holds them all. */
+std::vector<GLuint> quadIndices(int count)
+{
+    std::vector<GLuint> indices(std::size_t(count) * 6);
+    for (GLuint q = 0; q < GLuint(count); ++q) {
+        const GLuint corner = q * 4;
+        const GLuint quad[6] = {corner, corner + 1, corner + 2, corner + 3, corner + 2, corner + 1};
+        std::copy(quad, quad + 6, indices.begin() + std::ptrdiff_t(q) * 6);
+    }
+    return indices;
+}
+
+/** The machine's limit for the drawn bunnymark of N: see the top of the file. */
+void BM_PlainGLBunnymark(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram("ShaderPositionTextureColor_noMVP");
+    if (!program) {
+        state.SkipWithError("the quad program is not in the cache");
+        return;
+    }
+    PlainBunnies bunnies(count);
+    std::vector<V3F_C4B_T2F_Quad> quads(static_cast<std::size_t>(count));
+    const std::vector<GLuint> indices = quadIndices(count);
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(quads[0])), nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    const GLuint texture = bunnymark::bunnyTexture()->getName();
+    const Color4B white(255, 255, 255, 255);
+    constexpr float kHalf = 16;
+    auto frame = [&] {
+        for (int i = 0; i < count; ++i) {
+            bunnies.move(i, float(kDt));
+            const float x = bunnies.x[std::size_t(i)], y = bunnies.y[std::size_t(i)];
+            V3F_C4B_T2F_Quad& quad = quads[std::size_t(i)];
+            quad.bl = {Vec3(x - kHalf, y - kHalf, 0), white, Tex2F(0, 1)};
+            quad.br = {Vec3(x + kHalf, y - kHalf, 0), white, Tex2F(1, 1)};
+            quad.tl = {Vec3(x - kHalf, y + kHalf, 0), white, Tex2F(0, 0)};
+            quad.tr = {Vec3(x + kHalf, y + kHalf, 0), white, Tex2F(1, 0)};
+        }
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        GL::bindVAO(0);
+        program->use();
+        program->setUniformsForBuiltins(Mat4::IDENTITY);
+        GL::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        GL::bindTexture2D(texture);
+        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(quads.size() * sizeof(quads[0])), quads.data());
+        setVertexPointers();
+        glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        Director::getInstance()->getOpenGLView()->swapBuffers();
+        glFinish();
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) frame();
+    std::vector<double> frameMs;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        frame();
+        frameMs.push_back(millisecondsSince(start));
+    }
+    // The program, blend, texture and attributes went through the GL state
+    // cache, so the engine's next draw still finds it true.
+    glDeleteBuffers(2, buffers);
+    const double median = bunnymark::percentile(frameMs, 0.5);
+    state.counters["median_ms"] = median;
+    gPlainDrawnMs[count] = median;
+    std::printf("plain GL bunnymark N=%d: median %.2f ms, 1 draw call\n", count, median);
+}
+BENCHMARK(BM_PlainGLBunnymark)->ArgName("n")->Arg(10000)->Arg(50000)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+void reportAgainstPlainGL()
+{
+    double load[3] = {0, 0, 0};
+    const bool loadKnown = getloadavg(load, 3) == 3;
+    for (const auto& [count, plainMs] : gPlainDrawnMs) {
+        const auto script = gScriptDrawnMs.find(count);
+        if (script == gScriptDrawnMs.end() || plainMs <= 0) continue;
+        std::printf("lua bunnymark N=%d drawn: %.2f ms a frame against %.2f ms through plain GL: %.2f times "
+                    "(load average %.2f)\n",
+                    count, script->second, plainMs, script->second / plainMs, loadKnown ? load[0] : -1.0);
+    }
+}
 
 double p95FrameMs(int count)
 {
@@ -167,6 +320,9 @@ void reportLargestCountWithinBudget()
 
 int main(int argc, char** argv)
 {
+    // As the game host does before its window: both sides keep the
+    // rasteriser's per-frame buffers in the heap.
+    platform::keepFrameBuffersInHeap();
     if (!bunnymark::openView("lua bunnymark")) {
         return 1;
     }
@@ -184,6 +340,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    reportAgainstPlainGL();
     reportLargestCountWithinBudget();
     return 0;
 }
