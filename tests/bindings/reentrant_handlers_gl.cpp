@@ -4,6 +4,7 @@
 // collection and a few frames; the game goes on, and under the sanitizer
 // build nothing reads freed memory.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -265,5 +266,94 @@ TEST_F(ReentrantHandlers, AtlasNodesRefuseANilTextureOrAtlas) {
         ASSERT_EQ(run("subject:removeFromParent() subject = nil collectgarbage()"), "");
     }
 }
+
+// A draw handler runs inside the render, after every visit has queued its
+// commands: what it changes in a node drawn after it must not leave that
+// node's queued command reading quads, an atlas or a program state that the
+// change freed. Each case's handler acts once, in a frame after the first,
+// on a node added after the GL node.
+struct QueuedCase {
+    const char* id;
+    const char* make;    // returns the node drawn after the handler's
+    const char* change;  // what the handler does to it, as "subject"
+};
+
+const QueuedCase kQueuedCases[] = {
+    {"ParticlePoolGrows",
+     "local p = cc.ParticleSystemQuad:createWithTotalParticles(20) p:setTexture(texture)\n"
+     "p:setDuration(-1) p:setLife(5) p:setEmissionRate(200) p:setStartSize(4) p:setEndSize(4)\n"
+     "p:setPosition(120, 80) return p",
+     "subject:setTotalParticles(2000)"},
+    {"CharMapTextOutgrowsItsAtlas",
+     "local n = cc.LabelAtlas:_create() n:initWithString('12', texture, 4, 8, 48) return n",
+     "subject:setString(string.rep('1', 300))"},
+    {"AtlasNodeAtlasReplaced",
+     "local n = cc.LabelAtlas:_create() n:initWithString('1212', texture, 4, 8, 48) return n",
+     "local other = cc.LabelAtlas:_create() other:initWithString('1', texture, 4, 8, 48)\n"
+     "subject:setTextureAtlas(other:getTextureAtlas())"},
+    {"SpriteBatchAtlasReplaced",
+     "local b = cc.SpriteBatchNode:createWithTexture(texture)\n"
+     "for i = 1, 3 do local s = cc.Sprite:createWithTexture(texture) s:setPosition(20 * i, 20) b:addChild(s) end\n"
+     "return b",
+     "subject:setTextureAtlas(cc.SpriteBatchNode:createWithTexture(texture):getTextureAtlas())"},
+    {"SpriteProgramStateReplaced",
+     "local s = cc.Sprite:createWithTexture(texture) s:setPosition(60, 60)\n"
+     "s:setGLProgramState(cc.GLProgramState:create(\n"
+     "  cc.GLProgramCache:getInstance():getGLProgram('ShaderPositionTextureColor_noMVP')))\n"
+     "return s",
+     "subject:setGLProgramState(cc.GLProgramState:create(\n"
+     "  cc.GLProgramCache:getInstance():getGLProgram('ShaderPositionTextureColor_noMVP')))"},
+    {"TileLayerFilledPastItsAtlas",
+     "local tmx = [[<?xml version='1.0'?>\n"
+     "<map version='1.0' orientation='orthogonal' width='8' height='8' tilewidth='8' tileheight='8'>\n"
+     " <tileset firstgid='1' name='cells' tilewidth='8' tileheight='8'>\n"
+     "  <image source='digits.png' width='16' height='16'/>\n"
+     " </tileset>\n"
+     " <layer name='ground' width='8' height='8'><data>]] ..\n"
+     "  '<tile gid=\"1\"/>' .. string.rep('<tile gid=\"0\"/>', 63) .. '</data></layer></map>'\n"
+     "return cc.TMXTiledMap:createWithXML(tmx, folder)",
+     "local layer = subject:getLayer('ground')\n"
+     "for x = 0, 7 do for y = 0, 7 do layer:setTileGID(2, {x = x, y = y}) end end"},
+};
+
+void PrintTo(const QueuedCase& entry, std::ostream* out) { *out << entry.id; }
+
+class QueuedHandlers : public ReentrantHandlers, public ::testing::WithParamInterface<QueuedCase> {};
+
+TEST_P(QueuedHandlers, ADrawHandlerMayChangeANodeQueuedAfterIt) {
+    const QueuedCase& entry = GetParam();
+    TempFolder folder;
+    std::vector<uint8_t> pixels(16 * 16 * 4, 255);
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(pixels.data(), ssize_t(pixels.size()), 16, 16, 8, false));
+    ASSERT_TRUE(image.saveToFile(folder.path() + "digits.png", false));
+    ASSERT_EQ(run("texture = cc.Director:getInstance():getTextureCache():addImage('" + folder.path() +
+                  "digits.png')"),
+              "");
+    const std::string folderPath = folder.path().substr(0, folder.path().size() - 1);
+    ASSERT_EQ(run("folder = '" + folderPath + "'"), "");
+    ASSERT_EQ(run("local handler = cc.GLNode:create() scene:addChild(handler)\n"
+                  "subject = (function() " +
+                  std::string(entry.make) +
+                  " end)() scene:addChild(subject)\n"
+                  "local frames = 0\n"
+                  "handler:registerScriptDrawHandler(function()\n"
+                  "  frames = frames + 1\n"
+                  "  if frames == 3 then " +
+                  entry.change +
+                  " done = true end\n"
+                  "end)\n"
+                  "releasePool()"),
+              "");
+    for (int i = 0; i < 3; ++i) frame();
+    settle();
+    EXPECT_EQ(value("done"), "true");
+    ASSERT_EQ(run("subject = nil"), "");
+    Director::getInstance()->replaceScene(Scene::create());
+    settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, QueuedHandlers, ::testing::ValuesIn(kQueuedCases),
+                         [](const ::testing::TestParamInfo<QueuedCase>& info) { return std::string(info.param.id); });
 
 }  // namespace

@@ -102,10 +102,10 @@ void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags
         return;
     }
     const Texture2D* texture = _textureAtlas->getTexture();
-    // The command reads the quads later: never more than the atlas holds.
-    const ssize_t count = std::max<ssize_t>(0, std::min<ssize_t>(_quadsToDraw, _textureAtlas->getCapacity()));
-    _quadCommand.init(_globalZOrder, texture ? texture->getName() : 0, getGLProgramState(), _blendFunc,
-                      _textureAtlas->getQuads(), count, transform);
+    // The command finds the quads in the atlas when it reads them, never
+    // more than the atlas then holds: a draw handler may change them first.
+    _quadCommand.initWithAtlas(_globalZOrder, texture ? texture->getName() : 0, getGLProgramState(), _blendFunc,
+                               _textureAtlas, 0, _quadsToDraw, transform);
     renderer->addCommand(&_quadCommand);
 }
 

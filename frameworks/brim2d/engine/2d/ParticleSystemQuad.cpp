@@ -100,6 +100,7 @@ bool ParticleSystemQuad::initWithTotalParticles(int numberOfParticles)
 bool ParticleSystemQuad::allocMemory()
 {
     _quads.reset(zeroFilled<V3F_C4B_T2F_Quad>(std::size_t(_allocatedParticles)));
+    moveQueuedQuads();
     if (!_quads) {
         log("ParticleSystemQuad: no memory for the quads of %d particles", _allocatedParticles);
         return false;
@@ -281,7 +282,20 @@ bool ParticleSystemQuad::growPool(int totalParticles)
     _allocatedParticles = totalParticles;
     _particleCount = 0;
     _particleIndex = 0;
+    moveQueuedQuads();
     return true;
+}
+
+void ParticleSystemQuad::moveQueuedQuads()
+{
+    // A draw handler may run between the visit that queued the quads and the
+    // render that reads them; the command then reads the new array, never
+    // past its end.
+    if (!_quadCommand.getQuads()) {
+        return;
+    }
+    const std::ptrdiff_t held = _quads ? _allocatedParticles : 0;
+    _quadCommand.moveQuads(_quads.get(), std::min<std::ptrdiff_t>(_quadCommand.getQuadCount(), held));
 }
 
 void ParticleSystemQuad::setBatchNode(ParticleBatchNode* batchNode)
@@ -306,6 +320,7 @@ void ParticleSystemQuad::setBatchNode(ParticleBatchNode* batchNode)
             std::memcpy(atlas->getQuads() + _atlasIndex, _quads.get(), std::size_t(count) * sizeof(V3F_C4B_T2F_Quad));
         }
         _quads.reset();
+        moveQueuedQuads();
     }
 }
 

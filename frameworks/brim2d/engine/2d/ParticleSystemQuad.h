@@ -84,6 +84,8 @@ protected:
 
 private:
     bool growPool(int totalParticles);
+    /** Points the command queued by the last visit at the current quads. */
+    void moveQueuedQuads();
 
     ParticleSystemQuad(const ParticleSystemQuad&) = delete;
     ParticleSystemQuad& operator=(const ParticleSystemQuad&) = delete;

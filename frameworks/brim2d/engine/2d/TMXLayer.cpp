@@ -544,8 +544,8 @@ void TMXLayer::submitRun(Renderer* renderer, const Mat4& transform, std::ptrdiff
         _runCommands.emplace_back();
     }
     QuadCommand& command = _runCommands[_runsUsed++];
-    command.init(_globalZOrder, getTexture() ? getTexture()->getName() : 0, _runProgramState, _blendFunc,
-                 _textureAtlas->getQuads() + first, end - first, transform);
+    command.initWithAtlas(_globalZOrder, getTexture() ? getTexture()->getName() : 0, _runProgramState, _blendFunc,
+                          _textureAtlas, first, end - first, transform);
     renderer->addCommand(&command);
 }
 

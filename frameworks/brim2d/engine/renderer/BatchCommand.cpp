@@ -7,6 +7,12 @@
 
 namespace brim {
 
+BatchCommand::~BatchCommand()
+{
+    assignRetained<GLProgram>(_shader, nullptr);
+    assignRetained<TextureAtlas>(_textureAtlas, nullptr);
+}
+
 void BatchCommand::init(float globalOrder, GLProgram* program, const BlendFunc& blend, TextureAtlas* textureAtlas,
                         const Mat4& modelView)
 {
@@ -14,8 +20,8 @@ void BatchCommand::init(float globalOrder, GLProgram* program, const BlendFunc& 
     const Texture2D* texture = textureAtlas ? textureAtlas->getTexture() : nullptr;
     _textureID = texture ? texture->getName() : 0;
     _blendType = blend;
-    _shader = program;
-    _textureAtlas = textureAtlas;
+    assignRetained(_shader, program);
+    assignRetained(_textureAtlas, textureAtlas);
     _mv = modelView;
 }
 

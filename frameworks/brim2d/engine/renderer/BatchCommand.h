@@ -10,9 +10,14 @@ class GLProgram;
 class TextureAtlas;
 
 // A whole texture atlas drawn in one call with its program and blend pair.
+// It holds the two until it is filled again: a draw handler that runs before
+// it in the frame may take them from their node.
 class BatchCommand : public RenderCommand {
 public:
     BatchCommand() { _type = Type::BATCH_COMMAND; }
+    ~BatchCommand() override;
+    BatchCommand(const BatchCommand&) = delete;
+    BatchCommand& operator=(const BatchCommand&) = delete;
 
     void init(float globalOrder, GLProgram* program, const BlendFunc& blend, TextureAtlas* textureAtlas,
               const Mat4& modelView);
@@ -24,9 +29,9 @@ public:
 
 protected:
     unsigned int _textureID = 0;
-    GLProgram* _shader = nullptr;
+    GLProgram* _shader = nullptr;  // retained
     BlendFunc _blendType{1, 0};  // GL_ONE, GL_ZERO
-    TextureAtlas* _textureAtlas = nullptr;
+    TextureAtlas* _textureAtlas = nullptr;  // retained
     Mat4 _mv;
 };
 

@@ -18,6 +18,11 @@ MeshCommand::MeshCommand() : _cullFace(GL_BACK)
     _type = Type::MESH_COMMAND;
 }
 
+MeshCommand::~MeshCommand()
+{
+    assignRetained<GLProgramState>(_glProgramState, nullptr);
+}
+
 void MeshCommand::init(float globalOrder, unsigned int textureId, GLProgramState* programState,
                        const BlendFunc& blend, unsigned int vertexBuffer, unsigned int indexBuffer,
                        unsigned int primitive, unsigned int indexFormat, std::ptrdiff_t indexCount,
@@ -25,7 +30,7 @@ void MeshCommand::init(float globalOrder, unsigned int textureId, GLProgramState
 {
     _globalOrder = globalOrder;
     _textureID = textureId;
-    _glProgramState = programState;
+    assignRetained(_glProgramState, programState);
     _blendType = blend;
     _vertexBuffer = vertexBuffer;
     _indexBuffer = indexBuffer;

@@ -17,6 +17,9 @@ class GLProgramState;
 class MeshCommand : public RenderCommand {
 public:
     MeshCommand();
+    ~MeshCommand() override;
+    MeshCommand(const MeshCommand&) = delete;
+    MeshCommand& operator=(const MeshCommand&) = delete;
 
     void init(float globalOrder, unsigned int textureId, GLProgramState* programState, const BlendFunc& blend,
               unsigned int vertexBuffer, unsigned int indexBuffer, unsigned int primitive,
@@ -52,6 +55,8 @@ protected:
     void drawElements();
 
     unsigned int _textureID = 0;
+    // Retained until the command is filled again: a draw handler earlier in
+    // the frame may take it from its node.
     GLProgramState* _glProgramState = nullptr;
     BlendFunc _blendType{1, 0};  // GL_ONE, GL_ZERO
     Vec4 _displayColor{1.0f, 1.0f, 1.0f, 1.0f};

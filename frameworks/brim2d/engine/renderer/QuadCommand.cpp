@@ -3,6 +3,9 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/TextureAtlas.h"
+
+#include <algorithm>
 
 #include <xxhash.h>
 
@@ -17,12 +20,58 @@ unsigned int programNameOf(const GLProgramState* state)
 
 }  // namespace
 
+QuadCommand::~QuadCommand()
+{
+    assignRetained<TextureAtlas>(_atlas, nullptr);
+    assignRetained<GLProgramState>(_glProgramState, nullptr);
+}
+
 void QuadCommand::init(float globalOrder, unsigned int textureId, GLProgramState* programState,
                        const BlendFunc& blend, V3F_C4B_T2F_Quad* quads, std::ptrdiff_t quadCount,
                        const Mat4& modelView)
 {
-    _quadsCount = quadCount;
+    assignRetained<TextureAtlas>(_atlas, nullptr);
     _quads = quads;
+    _firstAtlasQuad = 0;
+    _quadsCount = quadCount;
+    setMaterial(globalOrder, textureId, programState, blend, modelView);
+}
+
+void QuadCommand::initWithAtlas(float globalOrder, unsigned int textureId, GLProgramState* programState,
+                                const BlendFunc& blend, TextureAtlas* atlas, std::ptrdiff_t first,
+                                std::ptrdiff_t quadCount, const Mat4& modelView)
+{
+    assignRetained(_atlas, atlas);
+    _quads = nullptr;
+    _firstAtlasQuad = std::max<std::ptrdiff_t>(0, first);
+    _quadsCount = quadCount;
+    setMaterial(globalOrder, textureId, programState, blend, modelView);
+}
+
+void QuadCommand::moveQuads(V3F_C4B_T2F_Quad* quads, std::ptrdiff_t quadCount)
+{
+    assignRetained<TextureAtlas>(_atlas, nullptr);
+    _quads = quads;
+    _firstAtlasQuad = 0;
+    _quadsCount = quadCount;
+}
+
+V3F_C4B_T2F_Quad* QuadCommand::getQuads() const
+{
+    if (!_atlas) return _quads;
+    return _atlas->getQuads() ? _atlas->getQuads() + _firstAtlasQuad : nullptr;
+}
+
+std::ptrdiff_t QuadCommand::getQuadCount() const
+{
+    if (!_atlas) return _quadsCount;
+    // The atlas may have been resized since the command was filled.
+    return std::max<std::ptrdiff_t>(0, std::min(_quadsCount, _atlas->getCapacity() - _firstAtlasQuad));
+}
+
+void QuadCommand::setMaterial(float globalOrder, unsigned int textureId, GLProgramState* programState,
+                              const BlendFunc& blend, const Mat4& modelView)
+{
     _globalOrder = globalOrder;
     _mv = modelView;
 
@@ -32,7 +81,7 @@ void QuadCommand::init(float globalOrder, unsigned int textureId, GLProgramState
         _hashedProgram != programNameOf(programState)) {
         _textureID = textureId;
         _blendType = blend;
-        _glProgramState = programState;
+        assignRetained(_glProgramState, programState);
         generateMaterialID();
     }
 }
