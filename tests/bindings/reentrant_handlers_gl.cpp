@@ -303,6 +303,18 @@ const QueuedCase kQueuedCases[] = {
      "return s",
      "subject:setGLProgramState(cc.GLProgramState:create(\n"
      "  cc.GLProgramCache:getInstance():getGLProgram('ShaderPositionTextureColor_noMVP')))"},
+    {"ClippingNodeStencilReplaced",
+     "local c = cc.ClippingNode:create(cc.Sprite:createWithTexture(texture))\n"
+     "c:addChild(cc.Sprite:createWithTexture(texture)) c:setPosition(40, 40) return c",
+     "subject:setStencil(cc.Node:create())"},
+    {"NodeGridTargetDropped",
+     "local g = cc.NodeGrid:create() g:setTarget(cc.Sprite:createWithTexture(texture)) return g",
+     "subject:setTarget(nil)"},
+    {"ArmatureBoneDisplayRemoved",
+     "local a = ccs.Armature:create() local b = ccs.Bone:create('b') a:addBone(b, '')\n"
+     "b:addDisplay(ccs.Skin:create(folder .. '/digits.png'), 0) b:changeDisplayWithIndex(0, true)\n"
+     "a:setPosition(60, 60) return a",
+     "subject:getBone('b'):removeDisplay(0)"},
     {"TileLayerFilledPastItsAtlas",
      "local tmx = [[<?xml version='1.0'?>\n"
      "<map version='1.0' orientation='orthogonal' width='8' height='8' tilewidth='8' tileheight='8'>\n"

@@ -92,6 +92,9 @@ void ClippingNode::setStencil(Node* stencil)
     if (stencil && !acceptsStencil(stencil)) {
         return;
     }
+    if (stencil != _stencil) {
+        Node::holdUntilDrawn(_stencil);
+    }
     assignRetained(_stencil, stencil);
 }
 

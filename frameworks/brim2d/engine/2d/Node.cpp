@@ -24,17 +24,6 @@ namespace {
 
 bool stillChildOf(const Node* child, const Node* parent) { return child->getParent() == parent; }
 
-// A node taken out between the visit that queued its render commands and the
-// render that runs them (a GL node's draw handler, an after-visit listener)
-// would leave them pointing into freed memory: it lives until the frame ends.
-void holdUntilDrawn(Node* node) {
-    Renderer* renderer = Director::getInstance()->getRenderer();
-    if (renderer && renderer->hasQueuedCommands()) {
-        node->retain();
-        node->autorelease();
-    }
-}
-
 // Stamps children as they are added or reordered: the tie-break of the sort.
 int globalOrderOfArrival = 1;
 
@@ -100,6 +89,14 @@ bool isSelfOrAncestor(const Node* node, const Node* from) {
 }
 
 }  // namespace
+
+void Node::holdUntilDrawn(Node* node) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (node && renderer && renderer->hasQueuedCommands()) {
+        node->retain();
+        node->autorelease();
+    }
+}
 
 // --- creation and destruction ------------------------------------------------
 
@@ -484,7 +481,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     // The exit and cleanup handlers run scripts, which may drop every other
     // reference to the child or ask to remove it again.
     KeepAlive keep(child);
-    holdUntilDrawn(child);
+    Node::holdUntilDrawn(child);
     child->_detaching = true;
     if (_running) {
         child->onExitTransitionDidStart();

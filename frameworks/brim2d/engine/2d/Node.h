@@ -58,6 +58,12 @@ public:
 
     /** A new autoreleased node, or null when init fails. */
     static Node* create();
+    /**
+     * Keeps a node its holder lets go of alive until the frame ends while the
+     * render commands its visit queued wait to run: a draw handler or an
+     * after-visit listener may drop it between the two.
+     */
+    static void holdUntilDrawn(Node* node);
 
     ~Node() override;
 

@@ -34,6 +34,9 @@ void NodeGrid::setTarget(Node* target) {
             return;
         }
     }
+    if (target != _gridTarget) {
+        Node::holdUntilDrawn(_gridTarget);
+    }
     assignRetained(_gridTarget, target);
 }
 

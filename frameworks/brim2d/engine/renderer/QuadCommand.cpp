@@ -56,15 +56,13 @@ void QuadCommand::moveQuads(V3F_C4B_T2F_Quad* quads, std::ptrdiff_t quadCount)
     _quadsCount = quadCount;
 }
 
-V3F_C4B_T2F_Quad* QuadCommand::getQuads() const
+V3F_C4B_T2F_Quad* QuadCommand::atlasQuads() const
 {
-    if (!_atlas) return _quads;
     return _atlas->getQuads() ? _atlas->getQuads() + _firstAtlasQuad : nullptr;
 }
 
-std::ptrdiff_t QuadCommand::getQuadCount() const
+std::ptrdiff_t QuadCommand::atlasQuadCount() const
 {
-    if (!_atlas) return _quadsCount;
     // The atlas may have been resized since the command was filled.
     return std::max<std::ptrdiff_t>(0, std::min(_quadsCount, _atlas->getCapacity() - _firstAtlasQuad));
 }

@@ -40,13 +40,17 @@ public:
 
     uint32_t getMaterialID() const { return _materialID; }
     unsigned int getTextureID() const { return _textureID; }
-    V3F_C4B_T2F_Quad* getQuads() const;
-    std::ptrdiff_t getQuadCount() const;
+    // The renderer asks for these of every command of a frame: the plain
+    // form stays a field read.
+    V3F_C4B_T2F_Quad* getQuads() const { return _atlas ? atlasQuads() : _quads; }
+    std::ptrdiff_t getQuadCount() const { return _atlas ? atlasQuadCount() : _quadsCount; }
     GLProgramState* getGLProgramState() const { return _glProgramState; }
     BlendFunc getBlendType() const { return _blendType; }
     const Mat4& getModelView() const { return _mv; }
 
 protected:
+    V3F_C4B_T2F_Quad* atlasQuads() const;
+    std::ptrdiff_t atlasQuadCount() const;
     void setMaterial(float globalOrder, unsigned int textureId, GLProgramState* programState, const BlendFunc& blend,
                      const Mat4& modelView);
     void generateMaterialID();

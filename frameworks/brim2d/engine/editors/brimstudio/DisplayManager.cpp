@@ -212,6 +212,9 @@ void DisplayManager::selectDecorativeDisplay(DecorativeDisplay* display)
             _bone->setChildArmature(nullptr);
         }
         _displayRenderNode->removeFromParentAndCleanup(true);
+        // The armature draws it, not its parent: a draw handler that swaps
+        // it may come after the visit that queued its commands.
+        Node::holdUntilDrawn(_displayRenderNode);
         _displayRenderNode->release();
     }
     _displayRenderNode = node;
