@@ -914,10 +914,7 @@ void Label::repointQueuedQuads()
             continue;
         }
         TextureAtlas* atlas = page < _batchNodes.size() ? _batchNodes[page]->getTextureAtlas() : nullptr;
-        const Mat4 modelView = command.getModelView();
-        command.init(command.getGlobalOrder(), command.getTextureID(), command.getGLProgramState(),
-                     command.getBlendType(), atlas ? atlas->getQuads() : nullptr, atlas ? atlas->getTotalQuads() : 0,
-                     modelView);
+        command.moveQuads(atlas ? atlas->getQuads() : nullptr, atlas ? atlas->getTotalQuads() : 0);
     }
 }
 
