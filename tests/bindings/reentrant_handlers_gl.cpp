@@ -29,6 +29,17 @@ protected:
         ASSERT_EQ(run("scene = cc.Director:getInstance():getRunningScene(); done = nil"), "");
     }
 
+    /** A white 16 x 16 "digits.png" in the folder, loaded as the global texture. */
+    void loadTexture(const TempFolder& folder) {
+        std::vector<uint8_t> pixels(16 * 16 * 4, 255);
+        Image image;
+        ASSERT_TRUE(image.initWithRawData(pixels.data(), ssize_t(pixels.size()), 16, 16, 8, false));
+        ASSERT_TRUE(image.saveToFile(folder.path() + "digits.png", false));
+        ASSERT_EQ(run("texture = cc.Director:getInstance():getTextureCache():addImage('" + folder.path() +
+                      "digits.png')"),
+                  "");
+    }
+
     /** The chunk's one value as a string. */
     std::string value(const std::string& expression) {
         lua_State* L = state();
@@ -242,13 +253,7 @@ TEST_F(ReentrantHandlers, PeerAndInheritTakeOnlyTheirKindsOfValue) {
 // frame still has one to use.
 TEST_F(ReentrantHandlers, AtlasNodesRefuseANilTextureOrAtlas) {
     TempFolder folder;
-    std::vector<uint8_t> pixels(16 * 16 * 4, 255);
-    Image image;
-    ASSERT_TRUE(image.initWithRawData(pixels.data(), ssize_t(pixels.size()), 16, 16, 8, false));
-    ASSERT_TRUE(image.saveToFile(folder.path() + "digits.png", false));
-    ASSERT_EQ(run("texture = cc.Director:getInstance():getTextureCache():addImage('" + folder.path() +
-                  "digits.png')"),
-              "");
+    ASSERT_NO_FATAL_FAILURE(loadTexture(folder));
     // A bare layer has no texture to keep; it draws nothing.
     const std::pair<const char*, const char*> nodes[] = {
         {"local n = cc.LabelAtlas:_create() n:initWithString('12', texture, 4, 8, 48) return n", "true"},
@@ -335,13 +340,7 @@ class QueuedHandlers : public ReentrantHandlers, public ::testing::WithParamInte
 TEST_P(QueuedHandlers, ADrawHandlerMayChangeANodeQueuedAfterIt) {
     const QueuedCase& entry = GetParam();
     TempFolder folder;
-    std::vector<uint8_t> pixels(16 * 16 * 4, 255);
-    Image image;
-    ASSERT_TRUE(image.initWithRawData(pixels.data(), ssize_t(pixels.size()), 16, 16, 8, false));
-    ASSERT_TRUE(image.saveToFile(folder.path() + "digits.png", false));
-    ASSERT_EQ(run("texture = cc.Director:getInstance():getTextureCache():addImage('" + folder.path() +
-                  "digits.png')"),
-              "");
+    ASSERT_NO_FATAL_FAILURE(loadTexture(folder));
     const std::string folderPath = folder.path().substr(0, folder.path().size() - 1);
     ASSERT_EQ(run("folder = '" + folderPath + "'"), "");
     ASSERT_EQ(run("local handler = cc.GLNode:create() scene:addChild(handler)\n"
