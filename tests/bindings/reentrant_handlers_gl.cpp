@@ -320,6 +320,11 @@ const QueuedCase kQueuedCases[] = {
      "b:addDisplay(ccs.Skin:create(folder .. '/digits.png'), 0) b:changeDisplayWithIndex(0, true)\n"
      "a:setPosition(60, 60) return a",
      "subject:getBone('b'):removeDisplay(0)"},
+    {"LayoutStencilClippingTurnedOff",
+     "local l = ccui.Layout:create() l:setContentSize({width = 40, height = 40})\n"
+     "l:setClippingType(0) l:setClippingEnabled(true)\n"
+     "l:addChild(cc.Sprite:createWithTexture(texture)) return l",
+     "subject:setClippingEnabled(false)"},
     {"TileLayerFilledPastItsAtlas",
      "local tmx = [[<?xml version='1.0'?>\n"
      "<map version='1.0' orientation='orthogonal' width='8' height='8' tilewidth='8' tileheight='8'>\n"
