@@ -325,6 +325,10 @@ const QueuedCase kQueuedCases[] = {
      "l:setClippingType(0) l:setClippingEnabled(true)\n"
      "l:addChild(cc.Sprite:createWithTexture(texture)) return l",
      "subject:setClippingEnabled(false)"},
+    {"RenderTextureSpriteReplaced",
+     "local rt = cc.RenderTexture:create(32, 32) rt:setSprite(cc.Sprite:createWithTexture(texture))\n"
+     "rt:setPosition(50, 50) return rt",
+     "subject:setSprite(cc.Sprite:createWithTexture(texture))"},
     {"TileLayerFilledPastItsAtlas",
      "local tmx = [[<?xml version='1.0'?>\n"
      "<map version='1.0' orientation='orthogonal' width='8' height='8' tilewidth='8' tileheight='8'>\n"
