@@ -19,7 +19,11 @@ if [ "${1:-}" = "--sanitize" ]; then
   # An allocation too large for the machine fails as it does without the
   # sanitizer (null from malloc and nothrow new), which the engine answers
   # itself: a script asking for two billion particles gets no system.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:strict_init_order=1:allocator_may_return_null=1}"
+  # This compiler's leak checker can misread the dynamic thread-local blocks
+  # it tracks through __tls_get_addr and stop at exit with "Tracer caught
+  # signal 11" (seen in a game that had listened on a port); without that
+  # tracking it does not read them.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:strict_init_order=1:allocator_may_return_null=1:intercept_tls_get_addr=0}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
   export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/tools/lsan.supp:print_suppressions=0}"
   TIMEOUT=900
