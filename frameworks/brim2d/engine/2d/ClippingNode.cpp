@@ -92,10 +92,7 @@ void ClippingNode::setStencil(Node* stencil)
     if (stencil && !acceptsStencil(stencil)) {
         return;
     }
-    if (stencil != _stencil) {
-        Node::holdUntilDrawn(_stencil);
-    }
-    assignRetained(_stencil, stencil);
+    assignRetainedDrawn(_stencil, stencil);
 }
 
 void ClippingNode::onEnter()

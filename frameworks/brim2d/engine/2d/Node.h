@@ -525,4 +525,15 @@ private:
     Node& operator=(const Node&) = delete;
 };
 
+/**
+ * assignRetained for a node its holder visits itself rather than as a child:
+ * the node let go of lives until the frame's queued commands have run.
+ */
+template <typename T>
+void assignRetainedDrawn(T*& slot, T* node)
+{
+    if (node != slot) Node::holdUntilDrawn(slot);
+    assignRetained(slot, node);
+}
+
 }  // namespace brim

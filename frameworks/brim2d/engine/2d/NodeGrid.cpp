@@ -34,10 +34,7 @@ void NodeGrid::setTarget(Node* target) {
             return;
         }
     }
-    if (target != _gridTarget) {
-        Node::holdUntilDrawn(_gridTarget);
-    }
-    assignRetained(_gridTarget, target);
+    assignRetainedDrawn(_gridTarget, target);
 }
 
 void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {

@@ -237,12 +237,8 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat fo
 
 void RenderTexture::setSprite(Sprite* sprite)
 {
-    // The visit draws it, not the child list: a draw handler may swap it
-    // while its commands wait in the frame's queues.
-    if (sprite != _sprite) {
-        Node::holdUntilDrawn(_sprite);
-    }
-    assignRetained(_sprite, sprite);
+    // The visit draws it, not the child list.
+    assignRetainedDrawn(_sprite, sprite);
 }
 
 void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport)

@@ -277,9 +277,8 @@ void Layout::setClippingEnabled(bool enabled) {
         setStencilClippingSize();
     } else {
         if (_running) _clippingStencil->onExit();
-        // Its commands may wait in this frame's queues: a draw handler can turn clipping off.
-        Node::holdUntilDrawn(_clippingStencil);
-        BRIM_SAFE_RELEASE_NULL(_clippingStencil);
+        // A draw handler can turn clipping off while the stencil's commands wait.
+        assignRetainedDrawn<DrawNode>(_clippingStencil, nullptr);
     }
 }
 
