@@ -3,9 +3,10 @@
 # bound-call costs of a LuaJIT build and a reference Lua 5.1 build
 # (-DBRIM_LUA=lua51), then the reference VM's script update time as a
 # multiple of LuaJIT's, the instructions of one bound call against the
-# plain userdata method of the same VM, counted by callgrind (the same on
-# every run, whatever else the machine does), and five bound calls against a
-# plain C function making the same engine call. Builds what is missing. Usage:
+# plain userdata method of the same VM, and five bound calls against a plain
+# C function making the same engine call, timed and counted by callgrind
+# (the counts are the same on every run, whatever else the machine does).
+# Builds what is missing. Usage:
 #   bench-lua.sh [LUAJIT_BUILD_DIR] [LUA51_BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,17 +27,23 @@ configure "$lua51_build" lua51
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# Net instructions per call (the empty loop subtracted) from the benchmark's
-# callgrind dumps, one per case, and each bound call over its plain peer.
-count_instructions() {
-  local dir=$1 vm=$2
+# The callgrind dumps of one benchmark, one per case: "calls<TAB>case<TAB>instructions".
+dump_counts() {
+  local program=$1 name=$2
   "$root/tools/with-display.sh" valgrind --tool=callgrind \
-    --callgrind-out-file="$out/cg-$vm" \
-    "$dir/bench/scripting/bench_scripting_lua_call_cost" > /dev/null 2>&1
-  for dump in "$out/cg-$vm".*; do
+    --callgrind-out-file="$out/cg-$name" "$program" > /dev/null 2>&1
+  # callgrind numbers its dumps 1, 2, ...: read them in that order.
+  for dump in $(printf "%s\n" "$out/cg-$name".* | sort -V); do
     sed -n 's/^desc: Trigger: Client Request: calls=\([0-9]*\) case=\(.*\)$/\1\t\2/p' "$dump" | tr '\n' '\t'
     sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$dump"
-  done | awk -F'\t' '
+  done
+}
+
+# Net instructions per call (the empty loop subtracted) of the call-cost
+# cases, and each bound call over the plain userdata method of its shape.
+count_instructions() {
+  local dir=$1 vm=$2
+  dump_counts "$dir/bench/scripting/bench_scripting_lua_call_cost" "calls-$vm" | awk -F'\t' '
     { calls[$2] = $1; total[$2] = $3; order[++n] = $2 }
     END {
       peer["Node:getPositionX()"] = "userdata getX()"
@@ -53,6 +60,23 @@ count_instructions() {
       }
     }'
 }
+
+# The same for the bound-call cases: each bound call against the plain C
+# function making the same engine call.
+count_bound_instructions() {
+  local dir=$1 vm=$2
+  dump_counts "$dir/bench/scripting/bench_scripting_lua_bound_call" "bound-$vm" | awk -F'\t' '
+    { calls[$2] = $1; total[$2] = $3; if ($2 ~ /^bound /) order[++n] = substr($2, 7) }
+    function net(c) { return (total[c] - total["empty loop"]) / calls[c] }
+    END {
+      printf "  %-36s %8.0f\n", "C call (a function doing nothing)", net("C call")
+      printf "  %-36s %8s %8s %7s\n", "call", "bound", "plain", "ratio"
+      for (i = 1; i <= n; i++) {
+        b = net("bound " order[i]); p = net("plain " order[i])
+        printf "  %-36s %8.0f %8.0f %7.2f\n", order[i], b, p, b / p
+      }
+    }'
+}
 for vm in luajit lua51; do
   dir=$luajit_build
   [ "$vm" = lua51 ] && dir=$lua51_build
@@ -63,6 +87,8 @@ for vm in luajit lua51; do
     | sed -n '/^script VM/,$p'
   echo "instructions per call (callgrind, loop subtracted):"
   count_instructions "$dir" "$vm"
+  echo "bound against plain, instructions per call (callgrind, loop subtracted):"
+  count_bound_instructions "$dir" "$vm"
   "$root/tools/with-display.sh" "$dir/bench/scripting/bench_scripting_lua_bunnymark" 2>/dev/null \
     | grep '^lua bunnymark' | tee "$out/$vm"
 done

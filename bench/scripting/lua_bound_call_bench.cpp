@@ -4,13 +4,17 @@
 // same arguments, checking nothing. Each case makes 1,000,000 calls from one
 // Lua loop; the figures are the fastest of several runs, net of the empty
 // loop, in the thread's CPU time (a busy machine slows runs, never speeds
-// them). "C call" is the VM's own cost of calling a C function that does
-// nothing, the floor under both columns. Run under tools/with-display.sh:
-// the sprite needs a GL context. An argument runs only the cases whose name
-// holds it, for a profiler. The last line gives what the checks a bound
-// setVisible makes beyond the plain one cost at least: the plain function
-// making the same three extra VM calls (the block's size, the argument count
-// and the boolean's type) and checking nothing with them.
+// them), the bound and plain runs of a case taken in turn. "C call" is the
+// VM's own cost of calling a C function that does nothing, the floor under
+// both columns. Run under tools/with-display.sh: the sprite needs a GL
+// context. An argument runs only the cases whose name holds it, for a
+// profiler. The last line gives what the checks a bound setVisible makes
+// beyond the plain one cost at least: the plain function making the same
+// three extra VM calls (the block's size, the argument count and the
+// boolean's type) and checking nothing with them. Under callgrind the
+// program counts instructions instead, the same on every run whatever else
+// the machine does: each loop runs once warm and once between a zeroing and
+// a dump of the counters named after it, which tools/bench-lua.sh reads.
 #include "../sprites/BunnymarkScene.h"
 
 #include "2d/Sprite.h"
@@ -20,11 +24,13 @@
 #include "ui/UIScrollView.h"
 
 #include <lua.hpp>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +38,8 @@ using namespace brim;
 
 constexpr int kCalls = 1000000;
 constexpr int kRuns = 7;
+// Under callgrind, where each instruction counts the same on every run.
+constexpr int kCountedCalls = 200000;
 
 Node* nodeArg(lua_State* L) { return static_cast<Node*>(lua_touserdata(L, 1)); }
 
@@ -124,33 +132,94 @@ void setUpGlobals(lua_State* L)
     lua_setglobal(L, "scrollAddress");
 }
 
-/** The fastest of the runs of the loop body, in ns per call; negative when
- *  the loop does not compile or raises. */
-double fastestNs(lua_State* L, const char* body)
+/** The loop "for i = 1, n do BODY end" as a function on the stack; false
+ *  (with a line naming the body) when it does not compile. */
+bool pushLoop(lua_State* L, const char* body)
 {
     const std::string code = std::string("return function(n) for i = 1, n do ") + body + " end end";
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-        std::fprintf(stderr, "%s: %s\n", body, lua_tostring(L, -1));
-        lua_pop(L, 1);
-        return -1;
+    if (luaL_loadstring(L, code.c_str()) == 0 && lua_pcall(L, 0, 1, 0) == 0) {
+        return true;
     }
-    double fastest = 1e30;
-    // The first run warms the caches and lets LuaJIT compile its trace.
-    for (int run = 0; run <= kRuns; ++run) {
-        lua_pushvalue(L, -1);
-        lua_pushinteger(L, kCalls);
-        const double start = bunnymark::threadSeconds();
-        const int status = lua_pcall(L, 1, 0, 0);
-        const double elapsed = bunnymark::threadSeconds() - start;
-        if (status != 0) {
-            std::fprintf(stderr, "%s: %s\n", body, lua_tostring(L, -1));
-            lua_pop(L, 2);
-            return -1;
+    std::fprintf(stderr, "%s: %s\n", body, lua_tostring(L, -1));
+    lua_pop(L, 1);
+    return false;
+}
+
+/** Runs the loop at the stack index, leaving it there; false (with a line
+ *  naming the body) when it raises. */
+bool runLoop(lua_State* L, int index, const char* body, int calls)
+{
+    lua_pushvalue(L, index);
+    lua_pushinteger(L, calls);
+    if (lua_pcall(L, 1, 0, 0) == 0) {
+        return true;
+    }
+    std::fprintf(stderr, "%s: %s\n", body, lua_tostring(L, -1));
+    lua_pop(L, 1);
+    return false;
+}
+
+/** The fastest of the runs of each loop body, in ns per call, in the order
+ *  given; empty when a loop does not compile or raises. The bodies run in
+ *  turn, so a slow phase of a shared machine slows each of them alike rather
+ *  than only the one measured while it lasts. */
+std::vector<double> fastestNs(lua_State* L, const std::vector<const char*>& bodies)
+{
+    const int base = lua_gettop(L);
+    for (const char* body : bodies) {
+        if (!pushLoop(L, body)) {
+            lua_settop(L, base);
+            return {};
         }
-        if (run > 0) fastest = std::min(fastest, elapsed * 1e9 / kCalls);
+    }
+    std::vector<double> fastest(bodies.size(), 1e30);
+    // The first round warms the caches and lets LuaJIT compile its traces.
+    for (int run = 0; run <= kRuns; ++run) {
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            const double start = bunnymark::threadSeconds();
+            const bool ran = runLoop(L, base + 1 + int(i), bodies[i], kCalls);
+            const double elapsed = bunnymark::threadSeconds() - start;
+            if (!ran) {
+                lua_settop(L, base);
+                return {};
+            }
+            if (run > 0) fastest[i] = std::min(fastest[i], elapsed * 1e9 / kCalls);
+        }
+    }
+    lua_settop(L, base);
+    return fastest;
+}
+
+/** Under callgrind: a warm run of the loop body, then a counted one between
+ *  a zeroing and a dump of the counters named "calls=N case=NAME". */
+bool countLoop(lua_State* L, const std::string& name, const char* body)
+{
+    if (!pushLoop(L, body)) {
+        return false;
+    }
+    bool ran = runLoop(L, -1, body, kCountedCalls);
+    if (ran) {
+        CALLGRIND_ZERO_STATS;
+        ran = runLoop(L, -1, body, kCountedCalls);
+        const std::string dump = "calls=" + std::to_string(kCountedCalls) + " case=" + name;
+        CALLGRIND_DUMP_STATS_AT(dump.c_str());
     }
     lua_pop(L, 1);
-    return fastest;
+    return ran;
+}
+
+/** The instruction counts tools/bench-lua.sh reads: the empty loop, the
+ *  call of a function doing nothing, and each case's two sides. */
+int countInstructions(lua_State* L, const std::string& only)
+{
+    bool ran = countLoop(L, "empty loop", "") && countLoop(L, "C call", "plainNothing()");
+    for (const Pair& pair : kPairs) {
+        if (!ran) break;
+        if (std::string(pair.name).find(only) == std::string::npos) continue;
+        ran = countLoop(L, std::string("bound ") + pair.name, pair.bound) &&
+              countLoop(L, std::string("plain ") + pair.name, pair.plain);
+    }
+    return ran ? 0 : 1;
 }
 
 void printLoad(const char* when)
@@ -175,12 +244,16 @@ int main(int argc, char** argv)
     const bool luajit = lua_istable(L, -1);
     lua_pop(L, 1);
     setUpGlobals(L);
+    if (RUNNING_ON_VALGRIND) {
+        return countInstructions(L, only);
+    }
     printLoad("before");
-    const double loop = fastestNs(L, "");
-    const double nothing = fastestNs(L, "plainNothing()");
-    if (loop < 0 || nothing < 0) {
+    const std::vector<double> floor = fastestNs(L, {"", "plainNothing()"});
+    if (floor.empty()) {
         return 1;
     }
+    const double loop = floor[0];
+    const double nothing = floor[1];
     std::printf("script VM: %s, %d calls per case, fastest of %d runs, ns per call net of the loop (%.2f ns)\n",
                 luajit ? "LuaJIT" : "Lua 5.1", kCalls, kRuns, loop);
     std::printf("  %-36s %8.1f ns\n", "C call (a function doing nothing)", nothing - loop);
@@ -188,12 +261,13 @@ int main(int argc, char** argv)
     bool ran = true;
     for (const Pair& pair : kPairs) {
         if (std::string(pair.name).find(only) == std::string::npos) continue;
-        const double bound = fastestNs(L, pair.bound);
-        const double plain = fastestNs(L, pair.plain);
-        if (bound < 0 || plain < 0) {
+        const std::vector<double> sides = fastestNs(L, {pair.bound, pair.plain});
+        if (sides.empty()) {
             ran = false;
             continue;
         }
+        const double bound = sides[0];
+        const double plain = sides[1];
         std::printf("  %-36s %8.1f %8.1f %7.2f\n", pair.name, bound - loop, plain - loop,
                     (bound - loop) / std::max(plain - loop, 1e-3));
     }
