@@ -244,8 +244,10 @@ void* checkedSelfPointer(lua_State* L, ClassKey type);
 /** The pointer held by argument 1 when it is a live userdata of the class or
  *  of a class derived from it; null for anything else (nil, a plain value, a
  *  class table, an unrelated or destroyed object). Every bound call checks
- *  its object here: an engine object's own block answers at once. */
-inline void* selfPointer(lua_State* L, ClassKey type) {
+ *  its object here: an engine object's own block answers at once. Always
+ *  inlined, so the class id, a constant in each binding, folds into one word
+ *  and one bit to test, and the call saves a frame of its own. */
+[[gnu::always_inline]] inline void* selfPointer(lua_State* L, ClassKey type) {
     const lua::ObjectBlock* block = lua::objectBlockAt(L, 1);
     if (block && block->isA(type.id)) return block->object;
     return checkedSelfPointer(L, type);
@@ -273,8 +275,9 @@ T* castUserdata(lua_State* L, int index, void* pointer) {
     }
 }
 
+/** Inlined into each binding, as selfPointer is, for the same reasons. */
 template <class T>
-T* readSelf(lua_State* L, ClassKey type) {
+[[gnu::always_inline]] inline T* readSelf(lua_State* L, ClassKey type) {
     return castUserdata<T>(L, 1, selfPointer(L, type));
 }
 
