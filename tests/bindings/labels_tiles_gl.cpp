@@ -145,7 +145,9 @@ TEST_F(LabelTileScripts, SystemFontLabelsDrawInTheirTextColour) {
         const int inked = int(lua_tointeger(core.state(), -1));
         lua_pop(core.state(), 1);
         EXPECT_GT(inked, 50);
-        if (outline) EXPECT_EQ(inked, inkedPlain);
+        if (outline) {
+            EXPECT_EQ(inked, inkedPlain);
+        }
         inkedPlain = inked;
         EXPECT_TRUE(log.take().empty());
     }
