@@ -4,8 +4,9 @@
 # (-DBRIM_LUA=lua51), then the reference VM's script update time as a
 # multiple of LuaJIT's, the instructions of one bound call against the
 # plain userdata method of the same VM, and five bound calls against a plain
-# C function making the same engine call, timed and counted by callgrind
-# (the counts are the same on every run, whatever else the machine does).
+# C function making the same engine call; each comparison is timed, then
+# counted in instructions by callgrind (the same on every run, whatever else
+# the machine does).
 # Builds what is missing. Usage:
 #   bench-lua.sh [LUAJIT_BUILD_DIR] [LUA51_BUILD_DIR]
 set -euo pipefail

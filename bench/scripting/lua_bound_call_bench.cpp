@@ -38,7 +38,8 @@ using namespace brim;
 
 constexpr int kCalls = 1000000;
 constexpr int kRuns = 7;
-// Under callgrind, where each instruction counts the same on every run.
+// Calls a counted loop makes under callgrind: fewer than timed, since the
+// program runs many times slower there and a count needs no repeats.
 constexpr int kCountedCalls = 200000;
 
 Node* nodeArg(lua_State* L) { return static_cast<Node*>(lua_touserdata(L, 1)); }
