@@ -66,13 +66,20 @@ function(brim_engine_header_list out)
   set(${out} ${headers} PARENT_SCOPE)
 endfunction()
 
-# brim_precompile_engine_headers(<targets...>)
-# Each library on top of the engine reads those headers precompiled.
-function(brim_precompile_engine_headers)
+# brim_precompile_engine_headers(<owner> <targets...>)
+# The libraries read those headers precompiled, from one image made for
+# <owner>: each image is some 60 MB, and libraries compiled with the same
+# flags and definitions can share it.
+function(brim_precompile_engine_headers owner)
   brim_engine_header_list(headers)
+  target_precompile_headers(${owner} PRIVATE ${headers})
+  # A shared library's own export macro would differ from library to
+  # library, and the compiler refuses an image made under another's.
+  set_target_properties(${owner} PROPERTIES DEFINE_SYMBOL "")
   foreach(target IN LISTS ARGN)
     if(TARGET ${target})
-      target_precompile_headers(${target} PRIVATE ${headers})
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+      set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
     endif()
   endforeach()
 endfunction()
