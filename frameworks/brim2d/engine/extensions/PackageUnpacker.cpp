@@ -193,6 +193,13 @@ public:
         _stagingRoot.reset(::open(_staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         _root.reset(::open(folderName(_folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!_stagingRoot.valid() || !_root.valid()) return fail("", std::strerror(errno));
+        // Entries move by renaming, which cannot cross file systems: found
+        // out here, before the first one moves.
+        struct stat staged{}, installed{};
+        if (::fstat(_stagingRoot.get(), &staged) != 0 || ::fstat(_root.get(), &installed) != 0 ||
+            staged.st_dev != installed.st_dev) {
+            return fail("", "the staging folder beside it is on another file system");
+        }
         for (const UnpackedEntry& entry : entries) {
             if (const char* refusal = refusalInPlace(entry)) return fail(entry.name, refusal);
         }
@@ -207,8 +214,8 @@ public:
 
 private:
     bool fail(const std::string& entry, const char* problem) {
-        log("AssetsManager: cannot install (%s) of \"%s\" into \"%s\": %s", entry.c_str(), _archivePath.c_str(),
-            _folder.c_str(), problem);
+        log("AssetsManager: cannot install \"%s\"%s%s%s into \"%s\": %s", _archivePath.c_str(),
+            entry.empty() ? "" : " (", entry.c_str(), entry.empty() ? "" : ")", _folder.c_str(), problem);
         return false;
     }
 

@@ -55,17 +55,16 @@ std::string trimmedBlanks(const std::string& text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// A validator is one header line; anything longer is no validator of ours.
-constexpr uint32_t kMostValidatorBytes = 1024;
-
+// A validator is one line of a response head, so no longer than a head.
 std::string readValidator(const std::string& path)
 {
     File file;
     if (!fileExists(path) || !file.open(path, File::READ))
         return std::string();
-    char text[kMostValidatorBytes];
-    int32_t n = file.read(text, sizeof(text));
-    return n > 0 ? std::string(text, size_t(n)) : std::string();
+    std::string text(MediaDownloader::kMaxHeadBytes, '\0');
+    int32_t n = file.read(&text[0], static_cast<uint32_t>(text.size()));
+    text.resize(n > 0 ? size_t(n) : 0);
+    return text;
 }
 
 void copyText(char (&out)[256], const std::string& text)
