@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 namespace musicplayer {
 
