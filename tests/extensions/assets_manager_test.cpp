@@ -19,11 +19,13 @@
 
 #include "../network/MainThreadPump.h"
 #include "../platform/TempFolder.h"
+#include "../support/LogCapture.h"
 #include "../support/LoopbackListener.h"
 #include "../support/TestHttpServer.h"
 #include "../support/ZipArchiveWriter.h"
 #include "director/Director.h"
 #include "extensions/AssetsManager.h"
+#include "extensions/PackageUnpacker.h"
 #include "foundation/AutoreleasePool.h"
 #include "platform/FileUtils.h"
 #include "platform/UserDefault.h"
@@ -266,6 +268,118 @@ TEST_F(AssetsManagerTest, APackageEntryLeavingTheStorageGivesErrorThreeAndWrites
     EXPECT_EQ(delegate.joined(), "progress 100;error 3");
     EXPECT_FALSE(fs::exists(folder.path() + "evil.txt"));
     EXPECT_EQ(manager->getVersion(), "");
+}
+
+/** The archive with one byte of the named entry's stored data changed: its checksum no longer matches. */
+std::string damagedIn(std::string archive, const std::string& storedData) {
+    const size_t at = archive.find(storedData);
+    if (at != std::string::npos) archive[at] ^= 0x20;
+    return archive;
+}
+
+TEST_F(AssetsManagerTest, APackageThatFailsToUnpackLeavesTheInstalledVersionAsItWas) {
+    version = "1.0";
+    package = zipArchive({{"a.txt", "version 1 of a"}, {"res/b.txt", "version 1 of b"}});
+    updateToTheEnd();
+    ASSERT_EQ(delegate.joined(), "progress 100;success");
+
+    const std::string secondB = "version 2 of b, stored as it is";
+    const struct {
+        const char* label;
+        std::string package;
+    } cases[] = {
+        {"damaged second entry",
+         damagedIn(zipArchive({{"a.txt", "version 2 of a"}, {"res/b.txt", secondB, long(secondB.size())}}), secondB)},
+        {"escaping name after good entries",
+         zipArchive({{"a.txt", "version 2 of a"}, {"res/b.txt", secondB}, {"../evil.txt", "evil"}})},
+    };
+    for (const auto& c : cases) {
+        delegate.reports.clear();
+        version = "2.0";
+        package = c.package;
+        UserDefault::getInstance()->setStringForKey(
+            AssetsManager::settingsKey("current-version-code", manager->getPackageUrl()).c_str(), "1.0");
+        UserDefault::getInstance()->setStringForKey(
+            AssetsManager::settingsKey("downloaded-version-code", manager->getPackageUrl()).c_str(), "");
+        updateToTheEnd();
+        EXPECT_EQ(delegate.joined(), "progress 100;error 3") << c.label;
+        EXPECT_EQ(folder.read("storage/a.txt"), "version 1 of a") << c.label;
+        EXPECT_EQ(folder.read("storage/res/b.txt"), "version 1 of b") << c.label;
+        EXPECT_EQ(manager->getVersion(), "1.0") << c.label;
+        EXPECT_FALSE(fs::exists(folder.path() + "storage" + kStagingSuffix)) << c.label;
+        EXPECT_FALSE(fs::exists(folder.path() + "evil.txt")) << c.label;
+    }
+}
+
+TEST_F(AssetsManagerTest, APackageTakingLongerThanFiveSecondsInstalls) {
+    // 64 pieces of 4 KiB, one every 100 ms: well above the slow-line limit, 6.4 s in all.
+    package = zipArchive({{"big.bin", makeContent(256 * 1024), long(256 * 1024)}});
+    server = std::make_unique<TestHttpServer>([this](const TestRequest& request, int) {
+        if (request.target == "/version") return TestHttpServer::serveContent(version, request, false);
+        TestReply reply = TestHttpServer::serveContent(package, request, false);
+        reply.pieceDelayMs = 100;
+        return reply;
+    });
+    manager->release();
+    manager = makeManager(server->url("/package.zip"));
+    manager->update();
+    ASSERT_TRUE(pumpUntil([this] { return !manager->isDownloading(); }, 20000));
+    pumpFor(20);
+    EXPECT_EQ(delegate.reports.back(), "success") << delegate.joined();
+    EXPECT_EQ(folder.read("storage/big.bin"), makeContent(256 * 1024));
+}
+
+TEST_F(AssetsManagerTest, AFailedDownloadLeavesNoPartOfThePackage) {
+    const std::string temporary = storage + AssetsManager::kTemporaryPackageName;
+    const struct {
+        const char* label;
+        bool diskFull;
+        const char* report;
+        const char* line;
+    } cases[] = {
+        {"cut off", false, "error 1", "cannot download the package"},
+        // The package file is a link to a device that is always full.
+        {"disk full", true, "error 0", "the disk is full"},
+    };
+    package = zipArchive({{"big.bin", makeContent(256 * 1024), long(256 * 1024)}});
+    server = std::make_unique<TestHttpServer>([this](const TestRequest& request, int) {
+        if (request.target == "/version") return TestHttpServer::serveContent(version, request, false);
+        TestReply reply = TestHttpServer::serveContent(package, request, false);
+        reply.cutAfter = package.size() / 2;
+        return reply;
+    });
+    manager->release();
+    manager = makeManager(server->url("/package.zip"));
+    for (const auto& c : cases) {
+        if (c.diskFull && !fs::exists("/dev/full")) continue;
+        if (c.diskFull) fs::create_symlink("/dev/full", temporary);
+        delegate.reports.clear();
+        brim::testing::LogCapture log;
+        updateToTheEnd();
+        EXPECT_EQ(delegate.joined(), c.report) << c.label;
+        std::string lines;
+        for (const std::string& line : log.take()) lines += line;
+        EXPECT_NE(lines.find(c.line), std::string::npos) << c.label << ": " << lines;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary))) << c.label;
+        EXPECT_EQ(setting("downloaded-version-code"), "") << c.label;
+    }
+}
+
+TEST_F(AssetsManagerTest, AVersionFileAndAPackageBehindRedirectsInstall) {
+    server = std::make_unique<TestHttpServer>([this](const TestRequest& request, int) {
+        if (request.target == "/cdn/version") return TestHttpServer::status("HTTP/1.1 307 Temporary Redirect", "Location: ../files/version");
+        if (request.target == "/cdn/package.zip") return TestHttpServer::status("HTTP/1.1 302 Found", "Location: /files/package.zip");
+        if (request.target == "/files/version") return TestHttpServer::serveContent(version, request, false);
+        if (request.target == "/files/package.zip") return TestHttpServer::serveContent(package, request, false);
+        return TestHttpServer::status("HTTP/1.1 404 Not Found");
+    });
+    manager->release();
+    manager = makeManager(server->url("/cdn/package.zip"));
+    manager->setVersionFileUrl(server->url("/cdn/version").c_str());
+    updateToTheEnd();
+    EXPECT_EQ(delegate.joined(), "progress 100;success");
+    EXPECT_EQ(manager->getVersion(), "2.0");
+    EXPECT_EQ(folder.read("storage/b.txt"), "new b");
 }
 
 TEST_F(AssetsManagerTest, ProgressNeverRepeatsAPercentAndEndsAtAHundred) {

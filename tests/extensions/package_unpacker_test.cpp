@@ -66,12 +66,18 @@ TEST_F(PackageUnpackerTest, RefusesEntriesThatWouldLandOutsideOrAreNotWhatTheyDe
         {"declared larger than the data", {{"evil.txt", "four", 400}}},
         {"declared smaller than the data", {{"evil.txt", "four bytes and more", 4}}},
     };
+    root.write("storage/kept.txt", "installed");
     for (const auto& c : cases) {
         fs::remove_all(outside());
         fs::create_directories(outside());
-        EXPECT_FALSE(unpack(c.entries)) << c.label;
+        // A good entry first: a refusal after it must not leave it installed.
+        std::vector<ZipEntry> entries = {{"kept.txt", "half an update"}};
+        entries.insert(entries.end(), c.entries.begin(), c.entries.end());
+        EXPECT_FALSE(unpack(entries)) << c.label;
         EXPECT_FALSE(fs::exists(outside() + "evil.txt")) << c.label;
         EXPECT_FALSE(fs::exists(root.path() + "evil.txt")) << c.label;
+        EXPECT_EQ(root.read("storage/kept.txt"), "installed") << c.label;
+        EXPECT_FALSE(fs::exists(stagingFolderFor(storage()))) << c.label;
     }
 }
 

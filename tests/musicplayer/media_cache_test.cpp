@@ -226,6 +226,122 @@ TEST_F(DownloaderTest, ChangedContentOnceIsFetchedAfresh)
     EXPECT_TRUE(dataFile() == fresh);
 }
 
+// One version of a file as the server holds it: its bytes and the
+// validator headers every answer about it carries.
+struct FileVersion {
+    std::string content;
+    std::string validators;
+};
+
+TestReply serveVersion(const FileVersion& version, const TestRequest& request)
+{
+    TestReply reply = TestHttpServer::serveContent(version.content, request);
+    reply.head += version.validators;
+    return reply;
+}
+
+struct ReplacedFileCase {
+    const char* name;
+    std::string firstValidators, secondValidators;
+    bool replaced;  // the second run's file is another recording
+};
+
+class ReplacedFileTest : public DownloaderTest, public ::testing::WithParamInterface<ReplacedFileCase> {};
+
+// A first run caches part of a track and stops; the server's file is then
+// replaced by another of the same length. The second run must not splice
+// the new file's end onto the old file's start, nor let the old start be
+// read before the server has answered.
+TEST_P(ReplacedFileTest, SecondRunNeverSplicesTwoVersions)
+{
+    const ReplacedFileCase& c = GetParam();
+    const FileVersion first{makeContent(200000, 41), c.firstValidators};
+    const FileVersion second{c.replaced ? makeContent(200000, 43) : first.content, c.secondValidators};
+    {
+        TestHttpServer server([&](const TestRequest& r, int index) {
+            if (index > 0)
+                return TestHttpServer::status("HTTP/1.1 503 Busy");
+            TestReply reply = serveVersion(first, r);
+            reply.cutAfter = 100000;
+            return reply;
+        });
+        start(server.url("/v.mp3"));
+        ASSERT_TRUE(waitDone());
+        release();
+    }
+    ASSERT_EQ(mapFile(), std::string("\xFF\xFF\xFF", 3) + std::string(4, '\0'));
+
+    done.calls = 0;
+    TestHttpServer server([&](const TestRequest& r, int index) {
+        if (index == 0)
+            sleepMs(200);  // the answer to the resumed range is slow (within the time-out)
+        return serveVersion(second, r);
+    });
+    start(server.url("/v.mp3"));
+    sleepMs(80);
+    uint8_t buffer[4096];
+    EXPECT_EQ(downloader->read(0, buffer, sizeof(buffer)), 0) << "cached bytes before the server confirmed them";
+    ASSERT_TRUE(waitDone());
+    EXPECT_EQ(doneStatus().error, 0);
+    EXPECT_TRUE(dataFile() == second.content);
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), c.replaced ? 2u : 1u);
+    EXPECT_EQ(requests[0].header("Range"), "bytes=98304-199999");
+    if (c.replaced)
+        EXPECT_FALSE(requests[1].hasRange) << "the new file is fetched whole";
+    EXPECT_EQ(downloader->read(0, buffer, sizeof(buffer)), 4096);
+    EXPECT_EQ(std::memcmp(buffer, second.content.data(), sizeof(buffer)), 0);
+}
+
+const char kMonday[] = "Mon, 01 Jan 2024 10:00:00 GMT";
+const char kTuesday[] = "Tue, 02 Jan 2024 10:00:00 GMT";
+
+INSTANTIATE_TEST_SUITE_P(
+    Validators, ReplacedFileTest,
+    ::testing::Values(
+        ReplacedFileCase{"NewETag", std::string("\r\nETag: \"v1\"\r\nLast-Modified: ") + kMonday,
+                         std::string("\r\nETag: \"v2\"\r\nLast-Modified: ") + kMonday, true},
+        ReplacedFileCase{"NewLastModifiedWithoutETag", std::string("\r\nLast-Modified: ") + kMonday,
+                         std::string("\r\nLast-Modified: ") + kTuesday, true},
+        ReplacedFileCase{"SameETagResumes", "\r\nETag: \"v1\"", "\r\nETag: \"v1\"", false}),
+    [](const ::testing::TestParamInfo<ReplacedFileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DownloaderTest, HeldCacheIsPlayedWhenTheServerCannotBeReached)
+{
+    const std::string content = makeContent(100000, 47);
+    writeCachePair(content, blockRange(0, 9));
+    uint16_t port;
+    {
+        TestHttpServer gone([](const TestRequest&, int) { return TestReply{}; });
+        port = gone.port();
+    }
+    start("http://127.0.0.1:" + std::to_string(port) + "/gone.mp3");
+    uint8_t buffer[4096];
+    int32_t got = 0;
+    for (int i = 0; i < 400 && got == 0; ++i) {
+        sleepMs(5);
+        got = downloader->read(0, buffer, sizeof(buffer));
+    }
+    ASSERT_EQ(got, 4096);
+    EXPECT_EQ(std::memcmp(buffer, content.data(), sizeof(buffer)), 0);
+}
+
+TEST_F(DownloaderTest, ShrunkFileIsFetchedAfresh)
+{
+    const std::string old = makeContent(100000, 53);
+    const std::string shrunk = makeContent(30000, 59);
+    writeCachePair(old, blockRange(0, 9));
+    TestHttpServer server([&](const TestRequest& r, int) { return TestHttpServer::serveContent(shrunk, r); });
+    start(server.url("/s.mp3"));
+    ASSERT_TRUE(waitDone());
+    EXPECT_EQ(doneStatus().error, 0);
+    EXPECT_TRUE(dataFile() == shrunk);
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].header("Range"), "bytes=40960-99999");  // answered 416, bytes */30000
+    EXPECT_FALSE(requests[1].hasRange);
+}
+
 TEST_F(DownloaderTest, ConnectionCloseOfOneResponseDoesNotStickToTheNext)
 {
     Network::instance()->setNetworkType(Network::kTypeCapped);
@@ -253,17 +369,21 @@ TEST_F(DownloaderTest, ReadServesContiguousBytesAndFollowsTheReader)
     std::atomic<bool> answer{false};
     TestHttpServer server([&](const TestRequest& r, int) {
         TestReply reply = TestHttpServer::serveContent(content, r);
-        reply.silent = !answer.load();
+        // The head confirms the cached blocks; the body is held back.
+        if (!answer)
+            reply.delayMs = 1000;
         return reply;
     });
     start(server.url("/rd.mp3"));
-    for (int i = 0; i < 400 && server.requestCount() < 1; ++i)
-        sleepMs(5);
+    std::vector<uint8_t> buffer(60000);
+    int32_t first = 0;
+    for (int i = 0; i < 400 && first == 0; ++i) {
+        sleepMs(1);
+        first = downloader->read(0, buffer.data(), 60000);
+    }
     ASSERT_EQ(server.requestCount(), 1);
     EXPECT_EQ(server.requests()[0].header("Range"), "bytes=40960-99999");
-
-    std::vector<uint8_t> buffer(60000);
-    EXPECT_EQ(downloader->read(0, buffer.data(), 60000), 40960);
+    EXPECT_EQ(first, 40960);
     EXPECT_EQ(std::memcmp(buffer.data(), content.data(), 40960), 0);
     EXPECT_EQ(downloader->read(40000, buffer.data(), 2000), 960);
     EXPECT_EQ(std::memcmp(buffer.data(), content.data() + 40000, 960), 0);

@@ -203,6 +203,48 @@ TEST_F(DownloaderTest, RedirectsAreFollowedFiveTimesAndTheSixthFails)
     release();
 }
 
+// What a CDN sends: other redirect codes, and Locations to be read against
+// the requested URL rather than pasted onto its host.
+TEST_F(DownloaderTest, RedirectsOfEveryKindLeadToTheResolvedLocation)
+{
+    const std::string content = makeContent(9000, 61);
+    TestHttpServer other([&](const TestRequest& r, int) { return TestHttpServer::serveContent(content, r); });
+    const struct {
+        const char* status;
+        std::string location;
+        std::string target;  // where the medium is then asked for
+        bool onOther;
+    } cases[] = {
+        {"303 See Other", "/m/track.mp3", "/m/track.mp3", false},
+        {"307 Temporary Redirect", "../m/track.mp3", "/a/m/track.mp3", false},
+        {"308 Permanent Redirect", "./c/../d/./track.mp3?v=2#part", "/a/b/d/track.mp3?v=2", false},
+        {"302 Found", "//127.0.0.1:" + std::to_string(other.port()) + "/cdn/track.mp3", "/cdn/track.mp3", true},
+        {"301 Moved Permanently", other.url("/x/../abs.mp3"), "/abs.mp3", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        TestHttpServer server([&](const TestRequest& r, int) {
+            if (r.target == "/a/b/song.mp3")
+                return TestHttpServer::status(std::string("HTTP/1.1 ") + c.status, "Location: " + c.location);
+            return TestHttpServer::serveContent(content, r);
+        });
+        const int otherBefore = other.requestCount();
+        done.calls = 0;
+        start(server.url("/a/b/song.mp3"));
+        ASSERT_TRUE(waitDone());
+        EXPECT_EQ(doneStatus().error, 0);
+        EXPECT_TRUE(dataFile() == content);
+        const TestHttpServer& served = c.onOther ? other : server;
+        auto requests = served.requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back().target, c.target);
+        EXPECT_EQ(requests.back().header("Host"), "127.0.0.1:" + std::to_string(served.port()));
+        EXPECT_EQ(other.requestCount() - otherBefore, c.onOther ? 1 : 0);
+        release();
+        std::filesystem::remove_all(dir);
+    }
+}
+
 TEST_F(DownloaderTest, RetriesStopAfterSixAttemptsWithoutNewBlocks)
 {
     const struct {

@@ -186,20 +186,27 @@ TEST_F(LuaWebSocketTest, TheCloseHandlerGetsThePeersCodeAndReason)
     EXPECT_EQ(eval("closedWith"), "4002 server restarts");
 }
 
-TEST_F(LuaWebSocketTest, ACloseReasonThatIsNotTextIsAnsweredWith1007)
+// A close body is empty or a 2-byte status a peer may send, then text.
+TEST_F(LuaWebSocketTest, ACloseThatBreaksTheRulesIsAnsweredAndReportedWithItsStatus)
 {
     struct Case {
         const char* name;
-        std::string reason;
+        std::string body;
         int answered;
         const char* heard;  // what the close handler gets
     } cases[] = {
-        {"text", "bye \xC3\xA9", 1000, "1000 bye \xC3\xA9"},
-        {"not text", "bye \xFF", 1007, "1007 "},
+        {"text", std::string("\x03\xE8", 2) + "bye \xC3\xA9", 1000, "1000 bye \xC3\xA9"},
+        {"a code of the application's range", std::string("\x0F\xA0", 2), 4000, "4000 "},
+        {"not text", std::string("\x03\xE8", 2) + "bye \xFF", 1007, "1007 "},
+        {"one byte", "\x03", 1002, "1002 "},
+        {"code 5000", std::string("\x13\x88", 2) + "bye", 1002, "1002 "},
+        {"code 999", std::string("\x03\xE7", 2), 1002, "1002 "},
+        {"code 1005, never sent", std::string("\x03\xED", 2), 1002, "1002 "},
+        {"code 1015, never sent", std::string("\x03\xF7", 2), 1002, "1002 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::RawWsPeer peer(testing::RawWsPeer::frame(0x8, std::string("\x03\xE8", 2) + c.reason));
+        testing::RawWsPeer peer(testing::RawWsPeer::frame(0x8, c.body));
         run("closedWith = nil; ws = cc.WebSocket:create('" + peer.url() + "')\n"
             "ws:registerScriptHandler(function(code, reason) closedWith = code .. ' ' .. reason end, 2)");
         ASSERT_TRUE(pumpUntil([] { return eval("closedWith") != "nil"; }));

@@ -207,7 +207,10 @@ TestReply TestHttpServer::serveContent(const std::string& content, const TestReq
 {
     TestReply reply;
     const std::string accept = honourRanges ? "\r\nAccept-Ranges: bytes" : "";
-    if (request.hasRange && honourRanges) {
+    if (request.hasRange && honourRanges && request.rangeStart >= content.size()) {
+        reply.head = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Length: 0\r\nContent-Range: bytes */" +
+                     std::to_string(content.size()) + accept;
+    } else if (request.hasRange && honourRanges) {
         uint64_t start = request.rangeStart;
         uint64_t end = std::min<uint64_t>(request.rangeEnd, content.size() - 1);
         reply.body = content.substr(start, end - start + 1);

@@ -45,7 +45,8 @@ public:
     int connectionCount() const { return m_connections.load(); }
 
     // 206 for a ranged request (200 for the whole file or when ranges are
-    // not honoured), with Content-Length, Content-Range and Accept-Ranges.
+    // not honoured), with Content-Length, Content-Range and Accept-Ranges;
+    // 416 with "Content-Range: bytes */size" for a range past the end.
     static TestReply serveContent(const std::string& content, const TestRequest& request, bool honourRanges = true);
     static TestReply status(const std::string& statusLine, const std::string& headers = "");
 

@@ -52,6 +52,48 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"AllBlank", "   ", false, "", "", 0, ""}),
     [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
 
+// The reference resolution examples of RFC 3986 (sections 5.4.1 and 5.4.2),
+// whose base is "http://a/b/c/d;p?q"; fragments are dropped.
+TEST(TextUtils, RedirectTargetsResolveAgainstTheRequestedUrl)
+{
+    const char* base = "http://a/b/c/d;p?q";
+    const struct {
+        const char* reference;
+        const char* resolved;
+    } cases[] = {
+        {"g:h", "g:h"},
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g"},
+        {"//g:81/x/../y", "http://g:81/y"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q"},
+        {"g#s", "http://a/b/c/g"},
+        {"", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/"},
+        {"..", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../..", "http://a/"},
+        {"../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},
+        {"/../g", "http://a/g"},
+        {"g.", "http://a/b/c/g."},
+        {"..g", "http://a/b/c/..g"},
+        {"./../g", "http://a/b/g"},
+        {"g/./h", "http://a/b/c/g/h"},
+        {"g/../h", "http://a/b/c/h"},
+        {"g;x=1/../y", "http://a/b/c/y"},
+        {"http://o:8080/m/./t.mp3", "http://o:8080/m/t.mp3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(resolveUrlReference(base, c.reference), c.resolved) << c.reference;
+    // A base without a path: a relative reference starts at the root.
+    EXPECT_EQ(resolveUrlReference("http://h:81", "m/t.mp3"), "http://h:81/m/t.mp3");
+}
+
 TEST(TextUtils, SplitKeepsInnerEmptyPiecesButNotATrailingOne)
 {
     std::vector<std::string> pieces{"stale"};

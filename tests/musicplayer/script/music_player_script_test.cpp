@@ -23,6 +23,11 @@
 #include <vector>
 
 #include "../../support/LogCapture.h"
+#include "../../support/TestHttpServer.h"
+
+#include "musicplayer/MediaDownloader.h"
+
+#include <cstring>
 
 using namespace musicplayer;
 
@@ -256,6 +261,7 @@ TEST_F(MusicPlayerScriptTest, WrongCallsDoNothingAndReturnNothing)
     const struct {
         const char* call;
         const char* results;
+        const char* says = "";
     } cases[] = {
         {"select('#', player:open('song.mp3', '', false, 1))", "0"},
         {"select('#', player:play(1))", "0"},
@@ -265,16 +271,63 @@ TEST_F(MusicPlayerScriptTest, WrongCallsDoNothingAndReturnNothing)
         {"select('#', zemra.MusicPlayer.create())", "0"},
         {"select('#', player:open('missing.mp3'))", "0"},
         {"select('#', player:open('HTTP://song.mp3'))", "0"},
+        {"select('#', player:open('https://127.0.0.1:9/song.mp3', 'cache/song.mp3'))", "0",
+         "https://127.0.0.1:9/song.mp3: https is not supported by the music player; use http"},
+        {"select('#', player:open('http://127.0.0.1:9/song.mp3'))", "0",
+         "http://127.0.0.1:9/song.mp3: no cache file given; a URL plays only through one"},
     };
     // Each refusal is one line naming what was wrong.
     for (const auto& c : cases) {
         brim::testing::LogCapture log;
         EXPECT_EQ(evaluate(c.call), c.results) << c.call;
-        EXPECT_EQ(log.take().size(), 1u) << c.call;
+        const std::vector<std::string> lines = log.take();
+        ASSERT_EQ(lines.size(), 1u) << c.call;
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
     }
     pumpFor(50);
     EXPECT_EQ(events(), "");
     ASSERT_EQ(run("player:release()"), "");
+}
+
+// A streamed track whose download fails ends like one that played whole
+// (10|0); the download's code comes just before it, so a script can tell.
+TEST_F(MusicPlayerScriptTest, ATrackWhoseDownloadFailedIsToldApartFromAWholePlay)
+{
+    MediaDownloaderTimings quick;
+    quick.retryMs = 20;
+    MediaDownloader::setTimings(quick);
+    const std::string song = readFile(*folder / "song.mp3");
+    const struct {
+        const char* what;
+        bool fails;
+        const char* ending;
+    } cases[] = {
+        {"whole", false, "10|0"},
+        {"cut, then gone from the server", true, "5|10 10|0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestHttpServer server([&](const TestRequest& r, int index) {
+            if (c.fails && index > 0)
+                return TestHttpServer::status("HTTP/1.1 404 Not Found");
+            TestReply reply = TestHttpServer::serveContent(song, r);
+            if (c.fails)
+                reply.cutAfter = song.size() / 2;
+            return reply;
+        });
+        const std::string cache = (*folder / "cache" / "song.mp3").string();
+        ASSERT_EQ(run("events = {}\n" + std::string(kCreate)), "");
+        ASSERT_EQ(run("player:open('" + server.url("/song.mp3") + "', '" + cache + "', true); player:play()"), "");
+        ASSERT_TRUE(pumpUntil("10|"));
+        const std::string seen = events();
+        EXPECT_EQ(seen.substr(seen.size() - std::strlen(c.ending)), c.ending) << seen;
+        EXPECT_EQ(seen.find("5|") == std::string::npos, !c.fails) << seen;
+        EXPECT_EQ(seen.find("11|0") != std::string::npos, !c.fails) << seen;
+        ASSERT_EQ(run("player:release(); player = nil"), "");
+        brim::PoolManager::getInstance()->getCurrentPool()->clear();
+        pumpFor(50);
+    }
+    MediaDownloader::setTimings(MediaDownloaderTimings());
 }
 
 TEST_F(MusicPlayerScriptTest, UnregisteredOrReplacedHandlersDecideAtDelivery)

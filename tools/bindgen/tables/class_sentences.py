@@ -407,6 +407,6 @@ SENTENCES = {
         "ScriptHandlerMgr": "Keeps the Lua functions engine objects call, by object and handler kind.",
     },
     "zemra": {
-        "zemra.MusicPlayer": "Plays a music file or an http(s) stream, reporting its progress to a handler.",
+        "zemra.MusicPlayer": "Plays a music file or an http stream, reporting its progress to a handler.",
     },
 }

@@ -190,8 +190,9 @@ FUNCTIONS = [
         ("getMacAddress", F, [""], "string", NOTHING)]),
     ("zemra.MusicPlayer", [
         ("create", "static", [""], "the player", NOTHING, "Makes a music player for a file or a stream."),
-        ("open", "instance", ["string (file or http(s) URL), [string (cache file)], [boolean (delete the cache on close)]"],
-         "true", NOTHING, "Opens a file or an http(s) URL (downloaded into the cache file given)."),
+        ("open", "instance", ["string (file or http:// URL), [string (cache file: needed for a URL)], "
+                              "[boolean (delete the cache on close)]"],
+         "true", NOTHING, "Opens a file, or an http URL downloaded into the cache file given; https is not supported."),
         ("play", "instance", [""], NOTHING, NOTHING, "Starts or resumes playing."), ("pause", "instance", [""], NOTHING, NOTHING,
                                                                                      "Pauses playing."),
         ("stop", "instance", [""], NOTHING, NOTHING, "Stops playing and closes the track."),

@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -27,6 +29,7 @@ const char kDownloadedVersionPrefix[] = "downloaded-version-code";
 // A transfer slower than this many bytes per second for the time below is given up.
 constexpr long kLowSpeedLimit = 1;
 constexpr long kLowSpeedSeconds = 5;
+constexpr long kMostRedirects = 5;
 
 std::string textOf(const char* text) { return text ? text : ""; }
 
@@ -41,14 +44,19 @@ CURL* handleOf(void* curl) { return static_cast<CURL*>(curl); }
  * The options both transfers share: no signals, the slow-line cut-off, and
  * only http and https (their TLS peer and host checks stay libcurl's). An
  * HTTP error status fails the transfer, so that an error page never counts as
- * a version or a package.
+ * a version or a package. The redirects a CDN sends are followed, a few at
+ * most and to http or https only: a redirect's own body is no version and no
+ * package.
  */
 bool setCommonOptions(CURL* curl) {
     return curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L) == CURLE_OK &&
-           curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+           curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+           curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+           curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMostRedirects) == CURLE_OK &&
+           curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
 }
 
 size_t appendVersionText(char* data, size_t size, size_t count, void* userdata) {
@@ -60,9 +68,6 @@ size_t appendVersionText(char* data, size_t size, size_t count, void* userdata) 
     return bytes;
 }
 
-size_t writePackageBytes(char* data, size_t size, size_t count, void* userdata) {
-    return std::fwrite(data, size, count, static_cast<FILE*>(userdata)) * size;
-}
 
 UserDefault* settings() {
     UserDefault* store = UserDefault::getInstance();
@@ -126,6 +131,9 @@ struct AssetsManager::Download {
     std::string downloadedVersion;
     // Per download: nothing is reported twice in a row, and a new download starts afresh.
     int lastPercent = -1;
+    FILE* package = nullptr;
+    // errno of the first write of the package that failed, 0 while none did.
+    int writeError = 0;
 
     ~Download() {
         if (curl) curl_easy_cleanup(curl);
@@ -142,6 +150,13 @@ struct AssetsManager::Download {
         report([code](AssetsManager* target) {
             if (target->_delegate) target->_delegate->onError(int(code));
         });
+    }
+
+    static size_t writePackageBytes(char* data, size_t size, size_t count, void* userdata) {
+        auto* job = static_cast<Download*>(userdata);
+        const size_t written = std::fwrite(data, size, count, job->package);
+        if (written < count && job->writeError == 0) job->writeError = errno;
+        return written * size;
     }
 
     static int onTransferProgress(void* data, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
@@ -298,30 +313,40 @@ void AssetsManager::downloadAndUnpack(std::unique_ptr<Download> job) {
 
 bool AssetsManager::downloadPackage(Download& job) {
     const std::string path = job.packagePath();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
+    job.package = std::fopen(path.c_str(), "wb");
+    if (!job.package) {
         log("AssetsManager: cannot create the package file \"%s\"", path.c_str());
         job.reportError(ErrorCode::CREATE_FILE);
         return false;
     }
     CURL* curl = job.curl;
-    const bool ready = curl_easy_setopt(curl, CURLOPT_URL, job.packageUrl.c_str()) == CURLE_OK &&
-                       curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writePackageBytes) == CURLE_OK &&
-                       curl_easy_setopt(curl, CURLOPT_WRITEDATA, file) == CURLE_OK &&
+    // The version check's whole-transfer time-out stays behind: a package
+    // takes as long as it takes, while the line keeps moving.
+    const bool ready = curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 0L) == CURLE_OK &&
+                       curl_easy_setopt(curl, CURLOPT_URL, job.packageUrl.c_str()) == CURLE_OK &&
+                       curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Download::writePackageBytes) == CURLE_OK &&
+                       curl_easy_setopt(curl, CURLOPT_WRITEDATA, &job) == CURLE_OK &&
                        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
                        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Download::onTransferProgress) == CURLE_OK &&
                        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &job) == CURLE_OK;
     const CURLcode result = ready ? curl_easy_perform(curl) : CURLE_FAILED_INIT;
     curl_easy_cleanup(curl);
     job.curl = nullptr;
-    const bool closed = std::fclose(file) == 0;
-    if (result != CURLE_OK || !closed) {
-        log("AssetsManager: cannot download the package \"%s\": %s", job.packageUrl.c_str(),
-            result != CURLE_OK ? curl_easy_strerror(result) : "the file cannot be written");
-        job.reportError(ErrorCode::NETWORK);
+    const bool closed = std::fclose(job.package) == 0;
+    if (!closed && job.writeError == 0) job.writeError = errno;
+    job.package = nullptr;
+    if (result == CURLE_OK && closed) return true;
+    // A part of a package is no package: it would only fill the disk.
+    std::remove(path.c_str());
+    if (job.writeError == ENOSPC || job.writeError == EDQUOT) {
+        log("AssetsManager: cannot write the package file \"%s\": the disk is full", path.c_str());
+        job.reportError(ErrorCode::CREATE_FILE);
         return false;
     }
-    return true;
+    log("AssetsManager: cannot download the package \"%s\": %s", job.packageUrl.c_str(),
+        job.writeError != 0 ? std::strerror(job.writeError) : curl_easy_strerror(result));
+    job.reportError(ErrorCode::NETWORK);
+    return false;
 }
 
 // --- settings, paths and accessors ----------------------------------------------------------

@@ -487,25 +487,49 @@ int WebSocket::onLibraryEvent(lws* wsi, int reason, void* in, size_t len)
     return 0;
 }
 
+namespace {
+
+// The codes a close frame may carry: those that only say what happened
+// locally (no status, abnormal close, failed TLS) and the one left unused
+// are never sent.
+bool isSendableCloseCode(int code)
+{
+    return code >= 1000 && code <= 4999 && code != 1004 && code != 1005 && code != 1006 && code != 1015;
+}
+
+}  // namespace
+
 int WebSocket::onPeerClose(lws* wsi, const unsigned char* payload, size_t len)
 {
-    // The status in network order, then the reason, which is text.
-    const char* reason = payload && len > 2 ? reinterpret_cast<const char*>(payload) + 2 : "";
-    const size_t reasonLength = payload && len > 2 ? len - 2 : 0;
-    const bool reasonIsText = WsMessageAssembler::isValidUtf8(reason, reasonLength);
+    // Empty, or the status in network order, then the reason, which is text.
+    const size_t length = payload ? len : 0;
+    const int code = length >= 2 ? (payload[0] << 8 | payload[1]) : 1005;
+    const char* reason = length > 2 ? reinterpret_cast<const char*>(payload) + 2 : "";
+    const size_t reasonLength = length > 2 ? length - 2 : 0;
+    int refusal = 0;
+    if (length == 1) {
+        log("WebSocket: the close frame from %s holds one byte, no status; closing with 1002", _url.host.c_str());
+        refusal = LWS_CLOSE_STATUS_PROTOCOL_ERR;
+    } else if (length >= 2 && !isSendableCloseCode(code)) {
+        log("WebSocket: the close status %d from %s is not one a peer may send; closing with 1002", code,
+            _url.host.c_str());
+        refusal = LWS_CLOSE_STATUS_PROTOCOL_ERR;
+    } else if (!WsMessageAssembler::isValidUtf8(reason, reasonLength)) {
+        // Refused like a text message that is not text.
+        log("WebSocket: the close reason from %s is not valid UTF-8; closing with 1007", _url.host.c_str());
+        refusal = LWS_CLOSE_STATUS_INVALID_PAYLOAD;
+    }
     {
         std::lock_guard<std::mutex> lock(_closeMutex);
         _peerClosed = true;
-        // Refused like a text message that is not text: the code is ours.
-        _closeCode = !reasonIsText ? LWS_CLOSE_STATUS_INVALID_PAYLOAD
-                                   : payload && len >= 2 ? (payload[0] << 8 | payload[1]) : 1005;
-        _closeReason.assign(reasonIsText ? reason : "", reasonIsText ? reasonLength : 0);
+        // A refused close's code is ours.
+        _closeCode = refusal ? refusal : code;
+        _closeReason.assign(refusal ? "" : reason, refusal ? 0 : reasonLength);
     }
-    if (reasonIsText)
+    if (!refusal)
         return 0;  // the library echoes the close
     // Nonzero closes without the echo, with this status in the close frame.
-    log("WebSocket: the close reason from %s is not valid UTF-8; closing with 1007", _url.host.c_str());
-    lws_close_reason(wsi, LWS_CLOSE_STATUS_INVALID_PAYLOAD, nullptr, 0);
+    lws_close_reason(wsi, lws_close_status(refusal), nullptr, 0);
     return -1;
 }
 

@@ -95,7 +95,8 @@ public:
 
     /**
      * How the connection ended, for onClose: the status and reason of the
-     * peer's close frame (1007 and no reason when that reason is not text), 1000 after a close of ours the peer answered, 1005
+     * peer's close frame (1007 and no reason when that reason is not text; 1002 and no reason for a body of one
+     * byte or a status a peer may not send), 1000 after a close of ours the peer answered, 1005
      * for a close frame without a status, 1006 when no close handshake took
      * place (a lost or failed connection).
      */

@@ -55,6 +55,18 @@ std::string trimmedBlanks(const std::string& text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// A validator is one line of a response head, so no longer than a head.
+std::string readValidator(const std::string& path)
+{
+    File file;
+    if (!fileExists(path) || !file.open(path, File::READ))
+        return std::string();
+    std::string text(MediaDownloader::kMaxHeadBytes, '\0');
+    int32_t n = file.read(&text[0], static_cast<uint32_t>(text.size()));
+    text.resize(n > 0 ? size_t(n) : 0);
+    return text;
+}
+
 void copyText(char (&out)[256], const std::string& text)
 {
     size_t n = std::min<size_t>(text.size(), sizeof(out) - 1);
@@ -67,6 +79,7 @@ void deleteMediaCacheFiles(const std::string& cachePath)
 {
     deleteFile(mediaDataPath(cachePath));
     deleteFile(mediaMapPath(cachePath));
+    deleteFile(mediaValidatorPath(cachePath));
 }
 
 bool isSafeCachePath(const std::string& cachePath)
@@ -198,6 +211,8 @@ void MediaDownloader::resetTransfer()
     _total = 0;
     _blockCount = 0;
     _contentLength = _bodyBytes = 0;
+    _validator.clear();
+    _cacheConfirmed = true;
     disconnect();
     closeFiles();
     _error = 0;
@@ -282,6 +297,8 @@ bool MediaDownloader::resumeFromCache()
         return false;
     }
     _map.reset(new Bitmap(bytes, static_cast<uint32_t>(mapSize)));
+    _validator = readValidator(mediaValidatorPath(_cachePath));
+    _cacheConfirmed = false;
     for (uint32_t b = static_cast<uint32_t>(blocks); b < _map->bitCount(); ++b)
         _map->clear(b);
     _map->recount();
@@ -504,6 +521,7 @@ void MediaDownloader::finish(int32_t error)
     AutoLock guard(lock());
     disable();
     disconnect();
+    confirmCache();
     _error = error;
     _state = error == kOk ? kFinished : kFailed;
     if (_finishedOnce)
@@ -531,6 +549,8 @@ bool MediaDownloader::onError(int32_t code)
     AutoLock guard(lock());
     _lastSocketError = code;
     disconnect();
+    // The server cannot say whether the cache is still its file: it plays.
+    confirmCache();
     if (_relayAttemptsLeft > 0)
         --_relayAttemptsLeft;
     if (_state != kFinished && _state != kFailed) {
@@ -655,7 +675,7 @@ bool MediaDownloader::flushSend()
 
 uint32_t MediaDownloader::availableAt(uint32_t position) const
 {
-    if (!_map)
+    if (!_map || !_cacheConfirmed)
         return 0;
     uint32_t block = position / kMediaBlockSize;
     uint32_t run = _map->countSet(block);

@@ -165,8 +165,14 @@ private:
     bool sendRequest();
     std::string buildRequest(const std::string& target);
     bool parseResponse();
+    bool followRedirect();
+    bool rangeRefusedForAnotherSize() const;
+    bool restartChangedMedia();
     bool acceptBody(int32_t status);
     bool setupCache(uint64_t total);
+    bool sameValidator() const;
+    bool storeValidator();
+    void confirmCache();
     bool storeBody();
     void markBlockDone();
     uint32_t availableAt(uint32_t position) const;
@@ -218,6 +224,11 @@ private:
     std::unique_ptr<Bitmap> _map;
     File _mapFile;
     File _dataFile;
+    std::string _validator;  // of the cached bytes; empty when the server gave none
+    // Cached bytes from an earlier run are held back from the reader until
+    // the server's first answer shows they are still its file's, or the
+    // server cannot be asked.
+    bool _cacheConfirmed = true;
     // result
     int32_t _error = 0;
     int32_t _lastSocketError = 0;

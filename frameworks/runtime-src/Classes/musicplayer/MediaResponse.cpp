@@ -12,13 +12,24 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 namespace musicplayer {
 
 namespace {
 constexpr uint8_t kMaxContentChanges = 6;
 constexpr uint8_t kMaxRedirects = 5;
+
+// What says which version of the file a response carries: its ETag, else
+// its Last-Modified, as the header line it came in.
+std::string validatorOf(const HttpResponseHead& head)
+{
+    for (const char* name : {"ETag", "Last-Modified"}) {
+        std::string value = head.get(name);
+        if (!value.empty())
+            return std::string(name) + ": " + value;
+    }
+    return std::string();
+}
 }  // namespace
 
 // ---- responses ------------------------------------------------------------
@@ -72,27 +83,13 @@ bool MediaDownloader::parseResponse()
         if (_rangeSent)
             _rangesHonoured = false;
         return acceptBody(status);
+    // The downloader only sends GETs, so every redirect is followed the same way.
     case 301:
-    case 302: {
-        disconnect();
-        if (_redirects >= kMaxRedirects) {
-            finish(kTooManyRedirects);
-            return false;
-        }
-        ++_redirects;
-        std::string location = _head.get("Location");
-        if (location.empty()) {
-            finish(kBadStatus);
-            return false;
-        }
-        if (location.size() < 4 || strncasecmp(location.c_str(), "http", 4) != 0) {
-            AutoLock guard(_urlLock);
-            std::string path = location[0] == '/' ? location : "/" + location;
-            location = "http://" + _url.host + ":" + formatPort(static_cast<uint32_t>(_url.port)) + path;
-        }
-        parseUrlAndConnect(location);
-        return false;
-    }
+    case 302:
+    case 303:
+    case 307:
+    case 308:
+        return followRedirect();
     case 403:
     case 466:
         finish(kForbidden);
@@ -106,14 +103,66 @@ bool MediaDownloader::parseResponse()
             finish(kNotFound);
         }
         return false;
-    case 408:
     case 416:
+        if (rangeRefusedForAnotherSize()) {
+            playerLog("media file changed on the server, fetching it afresh.");
+            restartChangedMedia();
+            return false;
+        }
+        onError(kNoNetwork);
+        return false;
+    case 408:
         onError(kNoNetwork);
         return false;
     default:
         finish(kBadStatus);
         return false;
     }
+}
+
+bool MediaDownloader::followRedirect()
+{
+    disconnect();
+    if (_redirects >= kMaxRedirects) {
+        finish(kTooManyRedirects);
+        return false;
+    }
+    ++_redirects;
+    std::string location = _head.get("Location");
+    if (location.empty()) {
+        finish(kBadStatus);
+        return false;
+    }
+    {
+        AutoLock guard(_urlLock);
+        location = resolveUrlReference(_url.url, location);
+    }
+    parseUrlAndConnect(location);
+    return false;
+}
+
+// A 416 that names another total than the cache's: the file shrank.
+bool MediaDownloader::rangeRefusedForAnotherSize() const
+{
+    if (_total == 0 || !_head.has("Content-Range"))
+        return false;
+    ContentRange range = parseContentRange(_head.get("Content-Range"));
+    return range.hasTotal && range.total != _total;
+}
+
+// The cached bytes belong to another version of the file: they are dropped
+// and the file is fetched whole. A file that keeps changing ends the transfer.
+bool MediaDownloader::restartChangedMedia()
+{
+    discardCache();
+    if (_contentChanges >= kMaxContentChanges) {
+        finish(kNoNetwork);
+        return false;
+    }
+    ++_contentChanges;
+    ++_attempts;
+    reopen();
+    return true;
 }
 
 // The common part of 200 and 206.
@@ -162,7 +211,7 @@ bool MediaDownloader::setupCache(uint64_t total)
         uint32_t mapBytes = static_cast<uint32_t>(ceilDiv(blocks, 8));
         auto map = std::make_unique<Bitmap>(mapBytes);
         if (!_dataFile.setSize(total) || !_dataFile.seek(0) ||
-            _mapFile.writeAt(0, map->bytes(), mapBytes) != mapBytes) {
+            _mapFile.writeAt(0, map->bytes(), mapBytes) != mapBytes || !storeValidator()) {
             discardCache();
             finish(kCacheWriteFailed);
             return false;
@@ -173,16 +222,9 @@ bool MediaDownloader::setupCache(uint64_t total)
         _rangeEnd = total - 1;
         _currentBlock = 0;
         _map = std::move(map);
-    } else if (_total != total) {
-        discardCache();
-        if (_contentChanges >= kMaxContentChanges) {
-            finish(kNoNetwork);
-            return false;
-        }
-        ++_contentChanges;
-        ++_attempts;
-        reopen();
-        return true;
+    } else if (_total != total || (_rangeSent && _rangesHonoured && !sameValidator())) {
+        playerLog("media file changed on the server, fetching it afresh.");
+        return restartChangedMedia();
     }
     if (_rangeSent && !_rangesHonoured) {
         // The server sends the whole file from its start: store it again.
@@ -195,8 +237,38 @@ bool MediaDownloader::setupCache(uint64_t total)
         _rangeStart = 0;
         _rangeEnd = total - 1;
     }
+    if (validatorOf(_head) != _validator)
+        storeValidator();  // a lost write costs only the check of a later resume
+    confirmCache();
     capRange();
     return true;
+}
+
+bool MediaDownloader::sameValidator() const
+{
+    if (_validator.empty())
+        return true;  // the server gave none when the cache began
+    const std::string name = _validator.substr(0, _validator.find(':'));
+    return _head.has(name) && name + ": " + _head.get(name) == _validator;
+}
+
+bool MediaDownloader::storeValidator()
+{
+    _validator = validatorOf(_head);
+    File file;
+    const std::string path = mediaValidatorPath(_cachePath);
+    if (!file.open(path, File::READ | File::WRITE, File::TRUNCATE))
+        return false;
+    const uint32_t size = static_cast<uint32_t>(_validator.size());
+    return file.writeAt(0, _validator.data(), size) == size;
+}
+
+void MediaDownloader::confirmCache()
+{
+    if (_cacheConfirmed)
+        return;
+    _cacheConfirmed = true;
+    _available = availableAt(_readerPos);
 }
 
 bool MediaDownloader::storeBody()

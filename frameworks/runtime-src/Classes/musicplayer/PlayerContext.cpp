@@ -336,6 +336,10 @@ void PlayerContext::playerThread()
         playerLog("decodeError:%d", unfinished);
     else
         playerDebug("decodeError:%d", unfinished);
+    // A track cut short by its failed download must not pass for one that
+    // played whole: the download's code comes first.
+    if (!byOwner && provider && provider->error != 0)
+        raise(kEventMediaUnreadable, provider->error, nullptr);
     raise(kEventPlaybackOver, byOwner, nullptr);
     playerDebug("player thread exit(%d).", byOwner);
 }

@@ -14,6 +14,7 @@
 #include "platform/FileUtils.h"
 #include "scripting/lua/ScriptHandlerMgr.h"
 
+#include <strings.h>
 #include <unordered_map>
 
 namespace musicplayer {
@@ -142,8 +143,18 @@ BaseMediaProvider* openLocalProvider(const std::string& path)
 
 BaseMediaProvider* createMediaProvider(const std::string& url, const std::string& cachePath)
 {
-    if (url.compare(0, 7, "http://") == 0)
+    // Without this line an https URL would be looked for as a local file.
+    if (strncasecmp(url.c_str(), "https://", 8) == 0) {
+        playerLog("%s: https is not supported by the music player; use http", url.c_str());
+        return nullptr;
+    }
+    if (url.compare(0, 7, "http://") == 0) {
+        if (cachePath.empty()) {
+            playerLog("%s: no cache file given; a URL plays only through one", url.c_str());
+            return nullptr;
+        }
         return openDownloadProvider(url, cachePath);
+    }
     return openLocalProvider(brim::FileUtils::getInstance()->fullPathForFilename(url));
 }
 

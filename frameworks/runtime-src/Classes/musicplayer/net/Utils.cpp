@@ -2,6 +2,7 @@
 
 #include "UtilsAssert.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -51,6 +52,122 @@ bool splitUrl(UrlParts& parts, const std::string& text)
         parts.port = 80;
     parts.host = parts.url.substr(schemeLen, hostEnd - schemeLen);
     return !parts.host.empty();
+}
+
+namespace {
+
+// The five parts of a URI reference (RFC 3986 appendix B); a part that is
+// absent differs from one that is present and empty.
+struct UriReference {
+    bool hasScheme = false, hasAuthority = false, hasQuery = false;
+    std::string scheme, authority, path, query;
+};
+
+UriReference parseUriReference(const std::string& text)
+{
+    UriReference r;
+    size_t at = 0;
+    size_t schemeEnd = text.find_first_of(":/?#");
+    if (schemeEnd != std::string::npos && schemeEnd > 0 && text[schemeEnd] == ':') {
+        r.hasScheme = true;
+        r.scheme = text.substr(0, schemeEnd);
+        at = schemeEnd + 1;
+    }
+    if (text.compare(at, 2, "//") == 0) {
+        size_t end = std::min(text.find_first_of("/?#", at + 2), text.size());
+        r.hasAuthority = true;
+        r.authority = text.substr(at + 2, end - at - 2);
+        at = end;
+    }
+    size_t pathEnd = std::min(text.find_first_of("?#", at), text.size());
+    r.path = text.substr(at, pathEnd - at);
+    at = pathEnd;
+    if (at < text.size() && text[at] == '?') {
+        size_t end = std::min(text.find('#', at), text.size());
+        r.hasQuery = true;
+        r.query = text.substr(at + 1, end - at - 1);
+    }
+    return r;
+}
+
+// RFC 3986 section 5.2.4.
+std::string removeDotSegments(std::string input)
+{
+    std::string output;
+    while (!input.empty()) {
+        if (input.compare(0, 3, "../") == 0) {
+            input.erase(0, 3);
+        } else if (input.compare(0, 2, "./") == 0 || input.compare(0, 3, "/./") == 0) {
+            input.erase(0, 2);
+        } else if (input == "/.") {
+            input = "/";
+        } else if (input.compare(0, 4, "/../") == 0 || input == "/..") {
+            input.replace(0, input.size() == 3 ? 3 : 4, "/");
+            size_t cut = output.rfind('/');
+            output.erase(cut == std::string::npos ? 0 : cut);
+        } else if (input == "." || input == "..") {
+            input.clear();
+        } else {
+            size_t end = input.find('/', 1);
+            if (end == std::string::npos)
+                end = input.size();
+            output += input.substr(0, end);
+            input.erase(0, end);
+        }
+    }
+    return output;
+}
+
+}  // namespace
+
+std::string resolveUrlReference(const std::string& base, const std::string& reference)
+{
+    UriReference b = parseUriReference(base);
+    UriReference r = parseUriReference(reference);
+    UriReference t;
+    if (r.hasScheme) {
+        t = r;
+        t.path = removeDotSegments(r.path);
+    } else {
+        t.hasScheme = b.hasScheme;
+        t.scheme = b.scheme;
+        if (r.hasAuthority) {
+            t.hasAuthority = true;
+            t.authority = r.authority;
+            t.path = removeDotSegments(r.path);
+            t.hasQuery = r.hasQuery;
+            t.query = r.query;
+        } else {
+            t.hasAuthority = b.hasAuthority;
+            t.authority = b.authority;
+            if (r.path.empty()) {
+                t.path = b.path;
+                t.hasQuery = r.hasQuery || b.hasQuery;
+                t.query = r.hasQuery ? r.query : b.query;
+            } else {
+                if (r.path[0] == '/') {
+                    t.path = removeDotSegments(r.path);
+                } else if (b.hasAuthority && b.path.empty()) {
+                    t.path = removeDotSegments("/" + r.path);
+                } else {
+                    size_t slash = b.path.rfind('/');
+                    std::string directory = slash == std::string::npos ? "" : b.path.substr(0, slash + 1);
+                    t.path = removeDotSegments(directory + r.path);
+                }
+                t.hasQuery = r.hasQuery;
+                t.query = r.query;
+            }
+        }
+    }
+    std::string out;
+    if (t.hasScheme)
+        out += t.scheme + ":";
+    if (t.hasAuthority)
+        out += "//" + t.authority;
+    out += t.path;
+    if (t.hasQuery)
+        out += "?" + t.query;
+    return out;
 }
 
 // ---- Clocks ---------------------------------------------------------------

@@ -32,6 +32,11 @@ struct TimeValue {
 
 // URL
 bool splitUrl(UrlParts& parts, const std::string& text);
+// The URL a reference (a redirect's Location) names when read against the
+// absolute URL `base`, as RFC 3986 section 5.2 resolves it: absolute,
+// scheme-relative ("//host/x"), absolute-path, relative-path and dot
+// segments. The fragment is dropped: it is never part of a request.
+std::string resolveUrlReference(const std::string& base, const std::string& reference);
 
 // Clocks
 uint64_t currentTimeMs();
