@@ -175,12 +175,42 @@ TEST_F(TextFieldTest, ATouchOnTheFieldAttachesItAndATouchElsewhereDetachesIt) {
     EXPECT_FALSE(IMEDispatcher::getInstance()->isAttached(field->getTextFieldRenderer()));
     EXPECT_EQ(nextFrame(), (Events{0, 1}));
 
-    // The touch area is centred on the anchor, here the lower-left corner of the box.
-    field->setTouchSize(Size(8, 8));
+}
+
+// The touch area is centred on the field's box, edges included, whatever
+// the anchor: a larger area reaches past every side alike.
+TEST_F(TextFieldTest, TheTouchAreaIsCentredOnTheField) {
+    fixedSize(field, Size(20, 10));
     field->setTouchAreaEnabled(true);
-    EXPECT_TRUE(field->hitTest(Vec2(19, 24)));
-    EXPECT_TRUE(field->hitTest(Vec2(25, 30)));
-    EXPECT_FALSE(field->hitTest(Vec2(32, 32)));
+    struct Point {
+        Vec2 at;
+        bool inside;
+    };
+    struct Case {
+        Size area;
+        std::vector<Point> points;
+    };
+    const Case cases[] = {
+        {Size(8, 8), {{Vec2(32, 32), true}, {Vec2(28, 28), true}, {Vec2(36, 36), true}, {Vec2(27.9f, 32), false},
+                      {Vec2(32, 36.1f), false}, {Vec2(22, 27), false}}},
+        {Size(30, 20), {{Vec2(46, 32), true}, {Vec2(17, 22), true}, {Vec2(47, 42), true}, {Vec2(47.1f, 32), false},
+                        {Vec2(32, 21.9f), false}}},
+    };
+    // Each anchor with the position that keeps the box at 22 to 42, 27 to 37.
+    const std::pair<Vec2, Vec2> anchors[] = {
+        {Vec2(0.5f, 0.5f), Vec2(32, 32)}, {Vec2(0, 0), Vec2(22, 27)}, {Vec2(1, 1), Vec2(42, 37)}};
+    for (const auto& [anchor, position] : anchors) {
+        field->setAnchorPoint(anchor);
+        field->setPosition(position);
+        for (const Case& c : cases) {
+            field->setTouchSize(c.area);
+            for (const Point& p : c.points) {
+                EXPECT_EQ(field->hitTest(p.at), p.inside)
+                    << "anchor " << anchor.x << "," << anchor.y << " area " << c.area.width << "x" << c.area.height
+                    << " at " << p.at.x << "," << p.at.y;
+            }
+        }
+    }
 }
 
 TEST_F(TextFieldTest, AFixedSizeFieldGivesItsRendererItsSize) {

@@ -324,7 +324,7 @@ CLASSES = [
             ("setTextHorizontalAlignment", H, "Sets the horizontal alignment, see {text horizontal alignment}."),
             ("setTextVerticalAlignment", V, "Sets the vertical alignment, see {text vertical alignment}."),
             ("setTouchAreaEnabled", "bool", "Takes touches in the touch size's area instead of the text's."),
-            ("setTouchSize", "size", "Sets the size of the area that takes touches."),
+            ("setTouchSize", "size", "Sets the size of the area, centred on the field, that takes touches."),
         ],
     },
 ]

@@ -182,8 +182,11 @@ void TextField::setTouchSize(const Size& size) {
 
 bool TextField::hitTest(const Vec2& worldPoint) const {
     if (!_useTouchArea) return Widget::hitTest(worldPoint);
+    // The area is centred on the field's own box, whatever the anchor: a
+    // larger area gives the same margin on every side.
     const Vec2 local = convertToNodeSpace(worldPoint);
-    const Rect area(-_anchorPoint.x * _touchWidth, -_anchorPoint.y * _touchHeight, _touchWidth, _touchHeight);
+    const Rect area((_contentSize.width - _touchWidth) * 0.5f, (_contentSize.height - _touchHeight) * 0.5f,
+                    _touchWidth, _touchHeight);
     return area.containsPoint(local);
 }
 
