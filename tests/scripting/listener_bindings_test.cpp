@@ -197,11 +197,14 @@ TEST_F(ListenerBindingsTest, KindsOfAnotherClassAreIgnored)
     EXPECT_EQ(calls(), "all ended {cc.Touch} cc.EventTouch");
 }
 
-TEST_F(ListenerBindingsTest, MouseCreateTakesExactlyOneValue)
+// Like every other listener's, with the one ignored value older scripts pass.
+TEST_F(ListenerBindingsTest, MouseCreateTakesNothingOrOneIgnoredValue)
 {
-    EXPECT_EQ(eval("select('#', cc.EventListenerMouse:create())"), "0");
+    EXPECT_EQ(eval("tolua.type(cc.EventListenerMouse:create())"), "cc.EventListenerMouse");
     EXPECT_EQ(eval("tolua.type(cc.EventListenerMouse:create(0))"), "cc.EventListenerMouse");
     EXPECT_EQ(eval("tolua.type(cc.EventListenerMouse:create({}))"), "cc.EventListenerMouse");
+    EXPECT_EQ(eval("select('#', cc.EventListenerMouse:create(0, 0))"), "0");
+    EXPECT_EQ(eval("select('#', cc.EventListenerMouse.create())"), "0") << "no class table";
 }
 
 TEST_F(ListenerBindingsTest, ACloneSwallowsAndKeepsTheFunctionsUnderItsOwnIds)

@@ -201,7 +201,7 @@ FUNCTIONS = [
         ("unregisterScriptHandler", "instance", [""], NOTHING, NOTHING, "Removes the handler.")]),
     ("cc.EventListenerTouchOneByOne", LISTENER), ("cc.EventListenerTouchAllAtOnce", LISTENER),
     ("cc.EventListenerKeyboard", LISTENER),
-    ("cc.EventListenerMouse", [("create", "static", ["any value (ignored)"], "the listener", NIL,
+    ("cc.EventListenerMouse", [("create", "static", ["", "any value (ignored)"], "the listener", NIL,
                                 "Makes a listener for the mouse's moves, buttons and wheel.")] + LISTENER[1:]),
     ("cc.EventListenerFocus", [LISTENER[0], ("registerScriptHandler", "instance", [FN], NOTHING, NOTHING,
                                              "Sets the function called with the widgets losing and getting the focus."),

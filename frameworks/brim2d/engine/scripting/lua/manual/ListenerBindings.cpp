@@ -45,7 +45,7 @@ struct TouchOneByOne {
     static constexpr const char* kLuaName = "cc.EventListenerTouchOneByOne";
     static constexpr Kind kKinds[] = {Kind::EVENT_TOUCH_BEGAN, Kind::EVENT_TOUCH_MOVED,
                                       Kind::EVENT_TOUCH_ENDED, Kind::EVENT_TOUCH_CANCELLED};
-    static constexpr int kCreateArgs = 0;
+    static constexpr int kMaxCreateArgs = 0;
 
     static Listener* create() { return Listener::create(); }
 
@@ -75,7 +75,7 @@ struct TouchAllAtOnce {
     static constexpr const char* kLuaName = "cc.EventListenerTouchAllAtOnce";
     static constexpr Kind kKinds[] = {Kind::EVENT_TOUCHES_BEGAN, Kind::EVENT_TOUCHES_MOVED,
                                       Kind::EVENT_TOUCHES_ENDED, Kind::EVENT_TOUCHES_CANCELLED};
-    static constexpr int kCreateArgs = 0;
+    static constexpr int kMaxCreateArgs = 0;
 
     static Listener* create() { return Listener::create(); }
 
@@ -100,7 +100,7 @@ struct Keyboard {
     using Listener = EventListenerKeyboard;
     static constexpr const char* kLuaName = "cc.EventListenerKeyboard";
     static constexpr Kind kKinds[] = {Kind::EVENT_KEYBOARD_PRESSED, Kind::EVENT_KEYBOARD_RELEASED};
-    static constexpr int kCreateArgs = 0;
+    static constexpr int kMaxCreateArgs = 0;
 
     static Listener* create() { return Listener::create(); }
 
@@ -125,8 +125,9 @@ struct Mouse {
     // The order in which a clone copies them.
     static constexpr Kind kKinds[] = {Kind::EVENT_MOUSE_DOWN, Kind::EVENT_MOUSE_MOVE,
                                       Kind::EVENT_MOUSE_SCROLL, Kind::EVENT_MOUSE_UP};
-    // Scripts have always passed one (ignored) value to its "create".
-    static constexpr int kCreateArgs = 1;
+    // Like every listener's "create" it takes nothing; older scripts pass
+    // one value, which is ignored.
+    static constexpr int kMaxCreateArgs = 1;
 
     static Listener* create() { return Listener::create(); }
 
@@ -151,7 +152,7 @@ struct Focus {
     using Listener = EventListenerFocus;
     static constexpr const char* kLuaName = "cc.EventListenerFocus";
     static constexpr Kind kKinds[] = {Kind::EVENT_FOCUS};
-    static constexpr int kCreateArgs = 0;
+    static constexpr int kMaxCreateArgs = 0;
 
     static Listener* create() { return Listener::create(); }
 
@@ -177,13 +178,14 @@ typename Traits::Listener* readListener(lua_State* L) {
     return bind::readSelf<typename Traits::Listener>(L, key);
 }
 
-constexpr const char* countText(int count) { return count == 1 ? "1 argument" : "0 arguments"; }
+constexpr const char* countText(int most) { return most == 1 ? "0 or 1 arguments" : "0 arguments"; }
 
 template <class Traits>
 int create(lua_State* L) {
     if (!L) return 0;
-    if (argumentCount(L) != Traits::kCreateArgs) {
-        return bind::refuseCount(L, Traits::kLuaName, "create", argumentCount(L), countText(Traits::kCreateArgs));
+    const int count = argumentCount(L);
+    if (count < 0 || count > Traits::kMaxCreateArgs) {
+        return bind::refuseCount(L, Traits::kLuaName, "create", count, countText(Traits::kMaxCreateArgs));
     }
     auto* listener = Traits::create();
     if (!listener) return 0;
