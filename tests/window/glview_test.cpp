@@ -28,11 +28,19 @@ namespace {
 class Typing : public IMEDelegate {
 public:
     std::string text;
+    int deletions = 0;
 
 protected:
     bool canAttachWithIME() override { return true; }
     bool canDetachWithIME() override { return true; }
     void insertText(const char* bytes, std::size_t length) override { text.append(bytes, length); }
+    void deleteBackward() override
+    {
+        ++deletions;
+        if (!text.empty()) {
+            text.pop_back();
+        }
+    }
 };
 
 // One real window under the test display, installed in the Director.
@@ -69,6 +77,7 @@ protected:
             return [this, what](EventMouse* event) {
                 journal.push_back(std::string(what) + std::to_string(event->getMouseButton()));
                 cursor = Vec2(event->getCursorX(), event->getCursorY());
+                cursors.push_back(cursor);
                 scroll = Vec2(event->getScrollX(), event->getScrollY());
             };
         };
@@ -82,6 +91,7 @@ protected:
         touches->onTouchBegan = [this](Touch* touch, Event*) {
             journal.push_back("began" + std::to_string(touch->getId()));
             touchPoint = touch->getLocationInView();
+            touchLocation = touch->getLocation();
             return true;
         };
         touches->onTouchMoved = [this](Touch*, Event*) { journal.push_back("moved"); };
@@ -98,6 +108,8 @@ protected:
     Vec2 cursor;
     Vec2 scroll;
     Vec2 touchPoint;
+    Vec2 touchLocation;
+    std::vector<Vec2> cursors;
 };
 
 TEST_F(GLViewTest, WindowSidesAreTheZoomedRectangleTruncated)
@@ -199,6 +211,42 @@ TEST_F(GLViewTest, KeysGoThroughTheTableAndRepeatsAreDropped)
     }
 }
 
+// The character callback brings no control characters: Backspace (held,
+// it repeats) deletes and Enter ends the entry, while keyboard listeners
+// hear the keys as before (one press, one release).
+TEST_F(GLViewTest, BackspaceDeletesAndEnterEndsTheEntryOfTheAttachedField)
+{
+    std::vector<std::pair<int, bool>> keys;
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](EventKeyboard::KeyCode code, Event*) { keys.emplace_back(static_cast<int>(code), true); };
+    listener->onKeyReleased = [&](EventKeyboard::KeyCode code, Event*) { keys.emplace_back(static_cast<int>(code), false); };
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+
+    // Nothing attached: the keys reach the listeners and edit nothing.
+    GLView::onKey(window(), GLFW_KEY_BACKSPACE, 0, GLFW_PRESS, 0);
+    GLView::onKey(window(), GLFW_KEY_ENTER, 0, GLFW_PRESS, 0);
+
+    Typing field;
+    ASSERT_TRUE(field.attachWithIME());
+    for (unsigned int codePoint : {'A', 'B', 'C', 'D', 'E'}) {
+        GLView::onCharacter(window(), codePoint);
+    }
+    GLView::onKey(window(), GLFW_KEY_BACKSPACE, 0, GLFW_PRESS, 0);
+    GLView::onKey(window(), GLFW_KEY_BACKSPACE, 0, GLFW_REPEAT, 0);
+    GLView::onKey(window(), GLFW_KEY_BACKSPACE, 0, GLFW_RELEASE, 0);
+    EXPECT_EQ(field.text, "ABC");
+    EXPECT_EQ(field.deletions, 2) << "the press and its repeat, not the release";
+
+    GLView::onKey(window(), GLFW_KEY_ENTER, 0, GLFW_PRESS, 0);
+    GLView::onKey(window(), GLFW_KEY_ENTER, 0, GLFW_REPEAT, 0);
+    GLView::onKey(window(), GLFW_KEY_ENTER, 0, GLFW_RELEASE, 0);
+    GLView::onKey(window(), GLFW_KEY_KP_ENTER, 0, GLFW_PRESS, 0);
+    EXPECT_EQ(field.text, "ABC\n\n") << "one newline per press of either Enter";
+
+    EXPECT_EQ(keys, (std::vector<std::pair<int, bool>>{
+                        {7, true}, {32, true}, {7, true}, {7, false}, {32, true}, {32, false}, {32, true}}));
+}
+
 TEST_F(GLViewTest, TypedCharactersReachTheIMEAsUtf8)
 {
     Typing field;
@@ -212,6 +260,8 @@ TEST_F(GLViewTest, TypedCharactersReachTheIMEAsUtf8)
 TEST_F(GLViewTest, LeftButtonIsTouchZeroAndEveryButtonAMouseEvent)
 {
     view->setDesignResolutionSize(240, 160, ResolutionPolicy::CONTAIN);  // scale 2, viewport (0, 0, 480, 320)
+    // A flat projection: scene points are plain design units.
+    director->setProjection(Director::Projection::_2D);
     listenToMouse();
 
     GLView::onCursorPosition(window(), 100, 60);
@@ -227,7 +277,53 @@ TEST_F(GLViewTest, LeftButtonIsTouchZeroAndEveryButtonAMouseEvent)
     EXPECT_EQ(journal, (std::vector<std::string>{"move-1", "began0", "down0", "moved", "move-1", "ended", "up0",
                                                  "down1", "scroll-1"}));
     EXPECT_EQ(scroll, Vec2(1, -2));
-    EXPECT_EQ(cursor, Vec2(120, 260)) << "the scroll cursor is in frame pixels from the viewport height";
+    EXPECT_FLOAT_EQ(cursor.x, 60) << "the scroll cursor is a scene point like the others";
+    EXPECT_FLOAT_EQ(cursor.y, 130);
+}
+
+// One click, with no design resolution and under each policy, on a frame
+// whose shape differs from the design's, under the default projection: each
+// mouse event names the scene point the click's touch names.
+TEST_F(GLViewTest, MouseEventsNameTheScenePointOfTheTouch)
+{
+    director->setProjection(Director::Projection::DEFAULT);
+    listenToMouse();
+    struct Case {
+        const char* name;
+        bool setsPolicy;
+        ResolutionPolicy policy;
+    };
+    const Case cases[] = {
+        {"no design resolution", false, ResolutionPolicy::UNSET},
+        {"STRETCH", true, ResolutionPolicy::STRETCH},
+        {"COVER", true, ResolutionPolicy::COVER},
+        {"CONTAIN", true, ResolutionPolicy::CONTAIN},
+        {"FIT_HEIGHT", true, ResolutionPolicy::FIT_HEIGHT},
+        {"FIT_WIDTH", true, ResolutionPolicy::FIT_WIDTH},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setsPolicy) {
+            view->setDesignResolutionSize(320, 240, c.policy);
+        } else {
+            EXPECT_TRUE(view->getViewPortRect().equals(Rect(0, 0, 480, 320))) << "the viewport is the frame";
+        }
+        cursors.clear();
+        GLView::onCursorPosition(window(), 300, 100);
+        GLView::onMouseButton(window(), GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+        GLView::onScroll(window(), 0, 1);
+        GLView::onMouseButton(window(), GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+        ASSERT_EQ(cursors.size(), 4u) << "move, down, scroll, up";
+        for (const Vec2& seen : cursors) {
+            EXPECT_FLOAT_EQ(seen.x, touchLocation.x);
+            EXPECT_FLOAT_EQ(seen.y, touchLocation.y);
+        }
+        if (!c.setsPolicy) {
+            // 100 px below the top of 320: about 220 up, less the default
+            // projection's slight enlargement around the centre.
+            EXPECT_NEAR(touchLocation.y, 220, 0.5f);
+        }
+    }
 }
 
 TEST_F(GLViewTest, PressOutsideTheViewportStartsNoTouchButStillCaptures)

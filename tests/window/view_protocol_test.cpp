@@ -78,6 +78,22 @@ TEST(ResolutionPolicyTest, ZeroSizesChangeNothing)
     EXPECT_TRUE(frameless.getViewPortRect().equals(Rect::ZERO));
 }
 
+// A game that never chooses a resolution draws on the whole frame: the
+// viewport says so, and follows the frame until a policy is chosen.
+TEST(ResolutionPolicyTest, WithoutAPolicyTheViewportIsTheFrame)
+{
+    PlainView view;
+    view.setFrameSize(1280, 720);
+    expectRect(view.getViewPortRect(), 0, 0, 1280, 720);
+    view.setFrameSize(640, 360);
+    expectRect(view.getViewPortRect(), 0, 0, 640, 360);
+    view.setDesignResolutionSize(320, 240, ResolutionPolicy::CONTAIN);
+    expectRect(view.getViewPortRect(), 80, 0, 480, 360);
+    // With a policy the viewport waits for the next update.
+    view.setFrameSize(1280, 720);
+    expectRect(view.getViewPortRect(), 80, 0, 480, 360);
+}
+
 class TouchSlotTest : public testing::RunningSceneTest {
 protected:
     void SetUp() override

@@ -173,7 +173,9 @@ CLASSES = [
             ("getScaleY", "-> num"),
             ("getScissorRect", "-> rect"),
             ("getViewName", "-> str"),
-            ("getViewPortRect", "-> rect"),
+            ("getViewPortRect", "-> rect",
+             "Where the design area lies in the window, in frame pixels from the lower left; the whole "
+             "window while no resolution policy is chosen."),
             ("getVisibleOrigin", "-> vec2"),
             ("getVisibleRect", "-> rect"),
             ("getVisibleSize", "-> size"),

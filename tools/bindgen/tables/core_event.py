@@ -55,8 +55,8 @@ CLASSES = [
     {
         "lua": "cc.EventMouse", "native": "brim::EventMouse", "header": "director/EventMouse.h",
         "methods": [
-            ("getCursorX", "-> num"),
-            ("getCursorY", "-> num"),
+            ("getCursorX", "-> num", "The x of the scene point under the pointer, as a touch there gives it."),
+            ("getCursorY", "-> num", "The y, growing upward, of the scene point under the pointer, as a touch there gives it."),
             ("getMouseButton", "-> num"),
             ("getScrollX", "-> num"),
             ("getScrollY", "-> num"),

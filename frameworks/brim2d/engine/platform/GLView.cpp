@@ -579,11 +579,18 @@ int GLView::keyCodeOf(int glfwKey)
     return found == keyCodeMap().end() ? 0 : found->second;
 }
 
-void GLView::setDesignCursor(EventMouse& event) const
+Vec2 GLView::sceneCursor() const
 {
-    const float cursorX = (_mouseX - _viewPortRect.origin.x) / _scaleX;
-    const float cursorY = (_viewPortRect.origin.y + _viewPortRect.size.height - _mouseY) / _scaleY;
-    event.setCursorPosition(cursorX, cursorY);
+    // The touch path's conversion, so that a click's mouse event and its
+    // touch name the same scene point under every policy and projection.
+    const Vec2 inView = toViewCoordinates(_mouseX, _mouseY);
+    Director* director = Director::getInstance();
+    if (director->getOpenGLView() == this) {
+        return director->convertToGL(inView);
+    }
+    // A view the Director does not draw through has no projection: design
+    // units with y upward.
+    return Vec2(inView.x, _designResolutionSize.height - inView.y);
 }
 
 void GLView::mouseButton(int button, int action)
@@ -605,7 +612,8 @@ void GLView::mouseButton(int button, int action)
     }
     EventMouse event(action == GLFW_PRESS ? EventMouse::MouseEventType::MOUSE_DOWN
                                           : EventMouse::MouseEventType::MOUSE_UP);
-    setDesignCursor(event);
+    const Vec2 cursor = sceneCursor();
+    event.setCursorPosition(cursor.x, cursor.y);
     event.setMouseButton(button);
     dispatchToDirector(&event);
 }
@@ -619,7 +627,8 @@ void GLView::cursorPosition(double x, double y)
         handleTouchesMove(1, &id, &_mouseX, &_mouseY);
     }
     EventMouse event(EventMouse::MouseEventType::MOUSE_MOVE);
-    setDesignCursor(event);
+    const Vec2 cursor = sceneCursor();
+    event.setCursorPosition(cursor.x, cursor.y);
     int pressed = -1;
     if (_mainWindow) {
         if (glfwGetMouseButton(_mainWindow, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS) {
@@ -638,18 +647,32 @@ void GLView::scroll(double x, double y)
 {
     EventMouse event(EventMouse::MouseEventType::MOUSE_SCROLL);
     event.setScrollData(static_cast<float>(x), -static_cast<float>(y));
-    // Frame pixels, y from the viewport's height: neither origin nor scale applied.
-    event.setCursorPosition(_mouseX, _viewPortRect.size.height - _mouseY);
+    const Vec2 cursor = sceneCursor();
+    event.setCursorPosition(cursor.x, cursor.y);
     dispatchToDirector(&event);
 }
 
 void GLView::key(int key, int action)
 {
+    editText(key, action);
     if (action == GLFW_REPEAT) {
         return;
     }
     EventKeyboard event(static_cast<EventKeyboard::KeyCode>(keyCodeOf(key)), action == GLFW_PRESS);
     dispatchToDirector(&event);
+}
+
+// The character callback brings no control characters: the keys that edit
+// text reach the attached text field from here. A held Backspace keeps
+// deleting; Enter ends the entry with the newline text fields take for that.
+void GLView::editText(int key, int action)
+{
+    IMEDispatcher* ime = IMEDispatcher::getInstance();
+    if (key == GLFW_KEY_BACKSPACE && (action == GLFW_PRESS || action == GLFW_REPEAT)) {
+        ime->dispatchDeleteBackward();
+    } else if ((key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && action == GLFW_PRESS) {
+        ime->dispatchInsertText("\n", 1);
+    }
 }
 
 void GLView::framebufferSize(int width, int height)

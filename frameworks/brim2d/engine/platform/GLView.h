@@ -70,8 +70,8 @@ public:
 protected:
     bool initGlew();
     void updateFrameSize();
-    // Fills in the cursor in design units, y upward.
-    void setDesignCursor(class EventMouse& event) const;
+    // The cursor as a scene point, the same one a touch there gives.
+    Vec2 sceneCursor() const;
     void resizeWindow(float width, float height);
     // The largest window, in screen pixels, the display holds: the monitor's
     // work area, and no more than GL's largest viewport.
@@ -84,6 +84,8 @@ protected:
     void cursorPosition(double x, double y);
     void scroll(double x, double y);
     void key(int key, int action);
+    // Backspace and Enter for the text field attached to the IME, if any.
+    void editText(int key, int action);
     void framebufferSize(int width, int height);
     void windowSize();
 

@@ -46,6 +46,11 @@ void GLViewProtocol::setFrameSize(float width, float height)
 {
     _frameSize = Size(width, height);
     _designResolutionSize = _frameSize;
+    // Without a policy the design area is the whole frame, and so is the
+    // viewport: scripts read it as where the scene is drawn.
+    if (_resolutionPolicy == ResolutionPolicy::UNSET) {
+        _viewPortRect.setRect(0.0f, 0.0f, width, height);
+    }
 }
 
 Size GLViewProtocol::getVisibleSize() const

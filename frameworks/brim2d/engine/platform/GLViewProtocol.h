@@ -43,8 +43,9 @@ public:
     virtual void pollInputEvents() {}
 
     virtual const Size& getFrameSize() const { return _frameSize; }
-    // Frame and design size both become width x height; scales and viewport
-    // stay as they are until the design resolution is updated.
+    // Frame and design size both become width x height. Without a policy the
+    // viewport becomes the whole frame; with one, scales and viewport stay as
+    // they are until the design resolution is updated.
     virtual void setFrameSize(float width, float height);
 
     virtual Size getVisibleSize() const;
