@@ -17,6 +17,11 @@ class __Array;
  * libraries and the binding modules, finds scripts through the engine's
  * search paths, and loads plain, compiled and signed (XXTEA-encrypted,
  * optionally compressed) chunks.
+ *
+ * The push and execute operations are unprotected steps: they serve code
+ * that already runs inside a protected call (a binding Lua called, or the
+ * work of runProtected). Engine code that calls into Lua on its own time
+ * goes through runProtected or callHandler.
  */
 class LuaStack : public Ref {
 public:
