@@ -113,7 +113,9 @@ TEST_F(LuaCallsTest, GlobalFunctionsAndHandlers) {
     lua_pushinteger(L(), 1);
     stack->pushInt(2);
     EXPECT_EQ(stack->executeFunctionByHandler(handler + 1000, 1), 0) << "no function under the id";
-    EXPECT_EQ(lua_gettop(L()), 0) << "the arguments go too";
+    ASSERT_EQ(lua_gettop(L()), 1) << "the argument goes, what lay below it stays";
+    EXPECT_EQ(lua_tointeger(L(), 1), 1);
+    lua_settop(L(), 0);
 }
 
 TEST_F(LuaCallsTest, ResultReaderTakesTheResults) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -243,6 +245,104 @@ TEST(LuaEngineStart, AGameWithoutTheOptionalScriptsStartsWithoutAWord) {
     lua_getglobal(engine->getLuaStack()->getLuaState(), "deprecatedRan");
     EXPECT_TRUE(lua_toboolean(engine->getLuaStack()->getLuaState(), -1)) << "a script that is there still runs";
     delete engine;
+}
+
+// A game's state whose allocator refuses past a budget, as the machine does
+// when a script allocates without end.
+class OutOfMemoryReports : public ::testing::Test {
+protected:
+    struct Budget {
+        size_t used = 0;
+        size_t limit = SIZE_MAX;
+    };
+
+    static void* allocate(void* data, void* block, size_t oldSize, size_t newSize) {
+        auto* budget = static_cast<Budget*>(data);
+        if (newSize == 0) {
+            budget->used -= oldSize;
+            std::free(block);
+            return nullptr;
+        }
+        if (newSize > oldSize && budget->used + (newSize - oldSize) > budget->limit) return nullptr;
+        void* grown = std::realloc(block, newSize);
+        if (grown) budget->used += newSize - oldSize;
+        return grown;
+    }
+
+    void SetUp() override {
+        lua_State* state = lua_newstate(allocate, &budget);
+        ASSERT_NE(state, nullptr);
+        luaL_openlibs(state);
+        toluafixOpen(state);
+        stack = LuaStack::attach(state);
+        stack->retain();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        ASSERT_EQ(luaL_loadbuffer(state, kGame, sizeof kGame - 1, "=game.lua"), 0);
+        ASSERT_EQ(lua_pcall(state, 0, 0, 0), 0);
+        budget.limit = budget.used + (4u << 20);
+        log.take();
+    }
+
+    void TearDown() override { stack->release(); }
+
+    lua_State* L() const { return stack->getLuaState(); }
+
+    int handlerOf(const char* global) {
+        lua_getglobal(L(), global);
+        const int handler = toluafixRefFunction(L(), -1);
+        lua_pop(L(), 1);
+        return handler;
+    }
+
+    static constexpr char kGame[] = R"(function runaway() local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 64) .. i end end
+function fail() error('plain') end
+function answer() return 3 end
+)";
+
+    Budget budget;
+    LuaStack* stack = nullptr;
+    testing::LogCapture log;
+};
+
+TEST_F(OutOfMemoryReports, EachIsLoggedOnceWithWhereAndTheGameGoesOn) {
+    const std::string bigArgument(8u << 20, 'x');
+    const struct {
+        const char* what;
+        const char* setup;
+        const char* called;
+        bool pushesBigArgument;
+        const char* where;
+    } cases[] = {
+        {"the game has an error handler", "function __G__TRACKBACK__(m) return m end", "runaway", false,
+         "while calling the function at game.lua:1"},
+        {"the game has none", "__G__TRACKBACK__ = nil", "runaway", false,
+         "while calling the function at game.lua:1"},
+        {"the game's error handler runs out", "function __G__TRACKBACK__(m) runaway() end", "fail", false,
+         "while calling the function at game.lua:2"},
+        {"the engine pushes the arguments", "__G__TRACKBACK__ = nil", "answer", true, "while passing a test event"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(luaL_dostring(L(), c.setup), 0);
+        lua_pushinteger(L(), 7);  // what the caller had on the stack
+        const int handler = handlerOf(c.called);
+        const int result = stack->callHandler(handler, [&](lua_State* state) {
+            if (c.pushesBigArgument) lua_pushlstring(state, bigArgument.data(), bigArgument.size());
+            return c.pushesBigArgument ? 1 : 0;
+        }, "while passing a test event");
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(lua_gettop(L()), 1);
+        EXPECT_EQ(lua_tointeger(L(), 1), 7);
+        lua_settop(L(), 0);
+
+        const std::vector<std::string> lines = log.take();
+        ASSERT_EQ(lines.size(), 1u) << joined(lines);
+        const std::string expected = std::string("[LUA ERROR] not enough memory ") + c.where;
+        EXPECT_EQ(lines[0].substr(0, lines[0].find_last_not_of('\n') + 1), expected);
+
+        EXPECT_EQ(stack->executeGlobalFunction("answer"), 3) << "the game goes on";
+        EXPECT_TRUE(log.take().empty());
+    }
 }
 
 }  // namespace

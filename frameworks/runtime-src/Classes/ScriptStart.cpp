@@ -50,7 +50,10 @@ int startLuaEngine() {
     const std::string& sign = getScriptSign();
     stack->setXXTEAKeyAndSign(key.c_str(), static_cast<int>(key.size()), sign.c_str(),
                               static_cast<int>(sign.size()));
-    registerPreloadModules(stack->getLuaState());
+    stack->runProtected("while preloading the game's libraries", [stack] {
+        registerPreloadModules(stack->getLuaState());
+        return 0;
+    });
     if (s_luaStateOpenedHook) {
         s_luaStateOpenedHook(stack->getLuaState());
     }

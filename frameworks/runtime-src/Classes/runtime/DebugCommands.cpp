@@ -327,19 +327,22 @@ std::string runDebugCommand(const std::string& request, const DebugHost& host)
 void runEntryWithDebugArgs(const DebugValue* debugConfig, const DebugHost& host)
 {
     brim::LuaEngine* engine = brim::LuaEngine::getInstance();
-    lua_State* L = engine->getLuaStack()->getLuaState();
+    brim::LuaStack* stack = engine->getLuaStack();
+    lua_State* L = stack->getLuaState();
     if (debugConfig) {
         // require('debugger')(config, root), through the C API.
-        lua_getglobal(L, "require");
-        lua_pushstring(L, "debugger");
-        if (lua_pcall(L, 1, 1, 0) != 0) {
-            brim::log("runtime: require('debugger') failed: %s", lua_tostring(L, -1));
-            lua_pop(L, 1);
-        } else {
+        stack->runProtected("while starting the debugger", [&] {
+            lua_getglobal(L, "require");
+            lua_pushstring(L, "debugger");
+            if (lua_pcall(L, 1, 1, 0) != 0) {
+                brim::log("runtime: require('debugger') failed: %s", lua_tostring(L, -1));
+                lua_pop(L, 1);
+                return 0;
+            }
             pushDebugValue(L, *debugConfig);
             lua_pushlstring(L, host.root.data(), host.root.size());
-            engine->getLuaStack()->executeFunction(2);
-        }
+            return stack->executeFunction(2);
+        });
         brim::log("debug args = require('debugger')(<debugcfg>,'%s')", host.root.c_str());
     }
     const std::string entry = host.entryFile ? host.entryFile() : std::string();
@@ -356,17 +359,21 @@ bool reloadModule(const std::string& moduleFile, const std::string& entryFile)
     }
     brim::FileUtils::getInstance()->purgeCachedEntries();
 
-    lua_State* L = brim::LuaEngine::getInstance()->getLuaStack()->getLuaState();
-    const std::string module = unloadMatchingModules(L, moduleFile) ? moduleFile : entryFile;
-    // The name goes to require as a value, never into code.
-    lua_getglobal(L, "require");
-    lua_pushlstring(L, module.data(), module.size());
-    if (lua_pcall(L, 1, 0, 0) != 0) {
-        brim::log("runtime: reloading %s failed: %s", module.c_str(), lua_tostring(L, -1));
-        lua_pop(L, 1);
-        return false;
-    }
-    return true;
+    brim::LuaStack* stack = brim::LuaEngine::getInstance()->getLuaStack();
+    lua_State* L = stack->getLuaState();
+    const char* module = entryFile.c_str();
+    return stack->runProtected("while reloading a module", [&] {
+        if (unloadMatchingModules(L, moduleFile)) module = moduleFile.c_str();
+        // The name goes to require as a value, never into code.
+        lua_getglobal(L, "require");
+        lua_pushstring(L, module);
+        if (lua_pcall(L, 1, 0, 0) != 0) {
+            brim::log("runtime: reloading %s failed: %s", module, lua_tostring(L, -1));
+            lua_pop(L, 1);
+            return 0;
+        }
+        return 1;
+    }) != 0;
 }
 
 bool unloadMatchingModules(lua_State* L, const std::string& moduleFile)

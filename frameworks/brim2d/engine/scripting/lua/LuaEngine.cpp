@@ -18,6 +18,8 @@ using HandlerType = ScriptHandlerMgr::HandlerType;
 
 LuaEngine* s_engine = nullptr;
 
+const char* const kEventWhere = "while passing an event to the scripts";
+
 // The number of control-event bits: kinds CONTROL_TOUCH_DOWN + 0 to + 8.
 constexpr int kControlEventCount = 9;
 constexpr int kKeyBack = 7;
@@ -95,67 +97,82 @@ LuaEngine::~LuaEngine() {
 
 // --- forwarding ------------------------------------------------------------------------------
 
+// Each entry point that works on the state runs that work protected: the
+// engine calls them from its frame loop and from object destructors, where
+// no call into Lua is under way to catch an error.
+
 void LuaEngine::removeScriptObjectByObject(Ref* object) {
-    _stack->removeScriptObjectByObject(object);
-    ScriptHandlerMgr::getInstance()->removeObjectAllHandlers(object);
+    _stack->runProtected("while forgetting a dying object's script record", [&] {
+        _stack->removeScriptObjectByObject(object);
+        ScriptHandlerMgr::getInstance()->removeObjectAllHandlers(object);
+        return 0;
+    });
 }
 
 void LuaEngine::removeScriptHandler(int handler) {
-    _stack->removeScriptHandler(handler);
+    _stack->runProtected("while releasing a script handler", [&] {
+        _stack->removeScriptHandler(handler);
+        return 0;
+    });
 }
 
 int LuaEngine::reallocateScriptHandler(int handler) {
-    const int result = _stack->reallocateScriptHandler(handler);
-    _stack->clean();
-    return result;
+    return _stack->runProtected("while copying a script handler",
+                                [&] { return _stack->reallocateScriptHandler(handler); });
 }
 
 int LuaEngine::executeString(const char* codes) {
-    const int result = _stack->executeString(codes);
-    _stack->clean();
-    return result;
+    return _stack->runProtected("while running a code string", [&] { return _stack->executeString(codes); });
 }
 
 int LuaEngine::executeScriptFile(const char* filename) {
-    const int result = _stack->executeScriptFile(filename);
-    _stack->clean();
-    return result;
+    return _stack->runProtected("while running a script file",
+                                [&] { return _stack->executeScriptFile(filename); });
 }
 
 int LuaEngine::executeGlobalFunction(const char* functionName) {
-    const int result = _stack->executeGlobalFunction(functionName);
-    _stack->clean();
-    return result;
+    return _stack->runProtected("while calling a global function",
+                                [&] { return _stack->executeGlobalFunction(functionName); });
 }
 
 bool LuaEngine::handleAssert(const char* message) {
-    const bool result = _stack->handleAssert(message);
-    _stack->clean();
-    return result;
+    // Not protected: the error it raises is meant to unwind to the call into
+    // Lua under way.
+    return _stack->handleAssert(message);
 }
 
 void LuaEngine::addSearchPath(const char* path) {
-    _stack->addSearchPath(path);
+    _stack->runProtected("while adding a script search path", [&] {
+        _stack->addSearchPath(path);
+        return 0;
+    });
 }
 
 void LuaEngine::addLuaLoader(lua_CFunction loader) {
-    _stack->addLuaLoader(loader);
+    _stack->runProtected("while adding a script loader", [&] {
+        _stack->addLuaLoader(loader);
+        return 0;
+    });
 }
 
 int LuaEngine::reload(const char* moduleName) {
-    return _stack->reload(moduleName);
+    // A missing name answers 1 without touching the state.
+    if (!moduleName || !*moduleName) return _stack->reload(moduleName);
+    return _stack->runProtected("while reloading a module", [&] { return _stack->reload(moduleName); });
 }
 
 bool LuaEngine::parseConfig(int configType, const char* text) {
-    lua_State* L = _stack->getLuaState();
-    lua_getglobal(L, "__onParseConfig");
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return false;
-    }
-    _stack->pushInt(configType);
-    _stack->pushString(text);
-    return _stack->executeFunction(2) != 0;
+    return _stack->runProtected("while handing the configuration to the scripts", [&] {
+        lua_State* L = _stack->getLuaState();
+        lua_getglobal(L, "__onParseConfig");
+        if (!lua_isfunction(L, -1)) {
+            lua_pop(L, 1);
+            return 0;
+        }
+        _stack->pushInt(configType);
+        _stack->pushString(text);
+        return _stack->executeFunction(2);
+    }) != 0;
 }
 
 // --- legacy entry points --------------------------------------------------------------------
@@ -171,17 +188,27 @@ int LuaEngine::executeAccelerometerEvent(Layer*, Acceleration*) { return 0; }
 int LuaEngine::executeNotificationEvent(__NotificationCenter* center, const char* name) {
     const int handler = center && name ? center->getObserverHandlerByName(name) : 0;
     if (handler == 0) return 0;
-    _stack->pushString(name);
-    return callHandler(handler, 1);
+    return _stack->callHandler(handler, [&](lua_State*) {
+        _stack->pushString(name);
+        return 1;
+    }, "while passing a notification to the scripts");
 }
 
 int LuaEngine::executeSchedule(int handler, float dt, Node* /*node*/) {
+    return _stack->runProtected(kEventWhere, [&] { return callSchedule(handler, dt); });
+}
+
+int LuaEngine::callSchedule(int handler, float dt) {
     if (handler == 0) return 0;
     _stack->pushFloat(dt);
     return callHandler(handler, 1);
 }
 
 int LuaEngine::executeEvent(int handler, const char* eventName, Ref* source, const char* sourceClassName) {
+    return _stack->runProtected(kEventWhere, [&] { return callEvent(handler, eventName, source, sourceClassName); });
+}
+
+int LuaEngine::callEvent(int handler, const char* eventName, Ref* source, const char* sourceClassName) {
     _stack->pushString(eventName);
     int numArgs = 1;
     if (source) {
@@ -192,26 +219,28 @@ int LuaEngine::executeEvent(int handler, const char* eventName, Ref* source, con
 }
 
 int LuaEngine::callHandler(int handler, int numArgs) {
-    const int result = _stack->executeFunctionByHandler(handler, numArgs);
-    _stack->clean();
-    return result;
+    return _stack->executeFunctionByHandler(handler, numArgs);
 }
 
 // --- script events ----------------------------------------------------------------------------
 
 int LuaEngine::sendEvent(ScriptEvent* event) {
     if (!event) return 0;
-    switch (event->type) {
-    case kNodeEvent: return handleNodeEvent(event->data);
-    case kMenuClickedEvent: return handleMenuClickedEvent(event->data);
-    case kCallFuncEvent: return handleCallFuncActionEvent(event->data);
-    case kScheduleEvent: return handleScheduler(event->data);
-    case kTouchEvent: return handleTouchEvent(event->data);
-    case kTouchesEvent: return handleTouchesEvent(event->data);
-    case kKeypadEvent: return handleKeypadEvent(event->data);
-    case kAccelerometerEvent: return handleAccelerometerEvent(event->data);
-    case kControlEvent: return handleControlEvent(event->data);
-    case kCommonEvent: return handleCommonEvent(event->data);
+    return _stack->runProtected(kEventWhere, [&] { return dispatchEvent(*event); });
+}
+
+int LuaEngine::dispatchEvent(const ScriptEvent& event) {
+    switch (event.type) {
+    case kNodeEvent: return handleNodeEvent(event.data);
+    case kMenuClickedEvent: return handleMenuClickedEvent(event.data);
+    case kCallFuncEvent: return handleCallFuncActionEvent(event.data);
+    case kScheduleEvent: return handleScheduler(event.data);
+    case kTouchEvent: return handleTouchEvent(event.data);
+    case kTouchesEvent: return handleTouchesEvent(event.data);
+    case kKeypadEvent: return handleKeypadEvent(event.data);
+    case kAccelerometerEvent: return handleAccelerometerEvent(event.data);
+    case kControlEvent: return handleControlEvent(event.data);
+    case kCommonEvent: return handleCommonEvent(event.data);
     default: return 0;
     }
 }
@@ -254,7 +283,7 @@ int LuaEngine::handleCallFuncActionEvent(void* data) {
 int LuaEngine::handleScheduler(void* data) {
     auto* record = static_cast<SchedulerScriptData*>(data);
     if (!record) return 0;
-    return executeSchedule(record->handler, record->elapse);
+    return callSchedule(record->handler, record->elapse);
 }
 
 int LuaEngine::handleTouchEvent(void* data) {
@@ -292,7 +321,7 @@ int LuaEngine::handleTouchesEvent(void* data) {
         lua_rawseti(L, -2, index++);
     }
     if (index == 1) {
-        _stack->clean();
+        lua_pop(L, 2);
         return 0;
     }
     return callHandler(handler, 2);
@@ -343,13 +372,16 @@ int LuaEngine::handleControlEvent(void* data) {
 int LuaEngine::handleCommonEvent(void* data) {
     auto* record = static_cast<CommonScriptEventData*>(data);
     if (!record || record->handler == 0) return 0;
-    return executeEvent(record->handler, record->eventName, record->eventSource,
-                        record->eventSourceClassName);
+    return callEvent(record->handler, record->eventName, record->eventSource, record->eventSourceClassName);
 }
 
 // --- binding events --------------------------------------------------------------------------
 
 int LuaEngine::handleEvent(HandlerType kind, void* data) {
+    return _stack->runProtected(kEventWhere, [&] { return dispatchBindingEvent(kind, data); });
+}
+
+int LuaEngine::dispatchBindingEvent(HandlerType kind, void* data) {
     auto* record = static_cast<BasicScriptData*>(data);
     if (!record || !record->nativeObject || !record->value) return 0;
     const int handler = handlerOf(record->nativeObject, kind);
@@ -477,7 +509,7 @@ int LuaEngine::handleEventTouches(int handler, const BasicScriptData& data) {
         lua_rawseti(L, -2, index++);
     }
     if (index == 1) {
-        _stack->clean();
+        lua_pop(L, 1);
         return 0;
     }
     _stack->pushObject(record->event, "cc.Event");
@@ -485,6 +517,10 @@ int LuaEngine::handleEventTouches(int handler, const BasicScriptData& data) {
 }
 
 int LuaEngine::handleEvent(HandlerType kind, void* data, int numResults, const LuaStack::ResultReader& reader) {
+    return _stack->runProtected(kEventWhere, [&] { return queryDataSource(kind, data, numResults, reader); });
+}
+
+int LuaEngine::queryDataSource(HandlerType kind, void* data, int numResults, const LuaStack::ResultReader& reader) {
     if (!isKindIn(kind, HandlerType::TABLECELL_SIZE_FOR_INDEX, HandlerType::TABLEVIEW_NUMS_OF_CELLS)) return 0;
     auto* record = static_cast<BasicScriptData*>(data);
     if (!record || !record->nativeObject || !record->value || numResults <= 0) return 0;

@@ -18,7 +18,8 @@ class __NotificationCenter;
  * The Lua script engine: owns the LuaStack and delivers the engine's script
  * events to the Lua handlers bound in the ScriptHandlerMgr, with the
  * argument layouts scripts rely on. Errors inside handlers stay inside the
- * protected calls; every event without a record, object or handler returns
+ * protected calls, and so does an error raised while the engine pushes a
+ * handler's arguments (see LuaStack::runProtected); every event without a record, object or handler returns
  * 0 and calls nothing.
  *
  * Event records carry their objects as void*: those are taken as the Ref
@@ -103,7 +104,15 @@ private:
     int handleEventTouch(int handler, const BasicScriptData& data);
     int handleEventTouches(int handler, const BasicScriptData& data);
 
-    /** Calls the handler with the top numArgs values and empties the stack. */
+    // The unprotected halves of the entry points, for work already protected.
+    int dispatchEvent(const ScriptEvent& event);
+    int dispatchBindingEvent(ScriptHandlerMgr::HandlerType kind, void* data);
+    int queryDataSource(ScriptHandlerMgr::HandlerType kind, void* data, int numResults,
+                        const LuaStack::ResultReader& reader);
+    int callSchedule(int handler, float dt);
+    int callEvent(int handler, const char* eventName, Ref* source, const char* sourceClassName);
+
+    /** Calls the handler with the top numArgs values, which it pops. */
     int callHandler(int handler, int numArgs);
 
     LuaStack* _stack = nullptr;

@@ -1,6 +1,8 @@
 #include "scripting/lua/LuaStack.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,8 +29,22 @@ namespace {
 
 // The address is the registry key under which a state knows its stack.
 const char kOwnerKey = 0;
+// Registry keys of the native functions every protected call starts with.
+// Kept in the state rather than made per call: making one is an allocation,
+// which may run a collection step before a message handler is in place.
+const char kWorkKey = 0;
+const char kEngineHandlerKey = 0;
+const char kCollectKey = 0;
 
 const char* const kTracebackFunction = "__G__TRACKBACK__";
+
+/** A piece of engine work run by LuaStack::runProtected. */
+struct ProtectedWork {
+    LuaStack* stack;
+    const std::function<int()>* run;
+    const char* where;
+    int result;
+};
 
 /** The message handler of calls made while the scripts have none of their
  *  own: the error text followed by the traceback of where it happened, taken
@@ -55,21 +71,86 @@ int engineMessageHandler(lua_State* L) {
     return 1;
 }
 
-/** Logs the error value of a failed call; call errors are logged only when
- *  the engine's own handler was used, the scripts' handler reports them. */
-void reportFailedCall(lua_State* L, int status, bool engineHandler) {
-    if (engineHandler) {
-        const char* text = lua_tostring(L, -1);
-        log("[LUA ERROR] %s", text ? text : "(no message)");
-    } else if (status == LUA_ERRERR) {
-        log("[LUA ERROR] %s failed while handling an error", kTracebackFunction);
+/** The text of an error value, without converting it: a conversion can
+ *  allocate, and the report of a failed call must not fail itself. */
+const char* errorText(lua_State* L) {
+    return lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(no message)";
+}
+
+/** Where a called function was defined, read before the call: the one line
+ *  a call that ran out of memory leaves can say no more, for Lua calls no
+ *  message handler then and the error has no position. */
+struct CalledFunction {
+    lua_Debug info;
+    bool known;
+};
+
+CalledFunction calledFunctionAt(lua_State* L, int index) {
+    CalledFunction called;
+    lua_pushvalue(L, index);
+    called.known = lua_getinfo(L, ">S", &called.info) != 0;
+    return called;
+}
+
+struct Where {
+    char text[LUA_IDSIZE + 48];
+};
+
+/** Formatted only for a call that ran out of memory, the one report that
+ *  uses it. */
+Where whereFailed(int status, const CalledFunction& called) {
+    Where where{""};
+    if (status != LUA_ERRMEM) return where;
+    const lua_Debug& info = called.info;
+    if (!called.known || !info.what || std::strcmp(info.what, "C") == 0) {
+        std::snprintf(where.text, sizeof where.text, "while calling a native function");
+    } else if (std::strcmp(info.what, "main") == 0) {
+        std::snprintf(where.text, sizeof where.text, "while running the chunk %s", info.short_src);
+    } else {
+        std::snprintf(where.text, sizeof where.text, "while calling the function at %s:%d", info.short_src,
+                      info.linedefined);
     }
+    return where;
 }
 
 void setOwner(lua_State* L, LuaStack* stack) {
     lua_pushlightuserdata(L, const_cast<char*>(&kOwnerKey));
     lua_pushlightuserdata(L, stack);
     lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void storeNative(lua_State* L, const char& key, lua_CFunction function) {
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_pushcfunction(L, function);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+/** Pushes the stored function without allocating; made afresh only in a
+ *  state that has none stored. */
+void pushNative(lua_State* L, const char& key, lua_CFunction function) {
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isfunction(L, -1)) return;
+    lua_pop(L, 1);
+    lua_pushcfunction(L, function);
+}
+
+int collectGarbage(lua_State* L) {
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    return 0;
+}
+
+/** After memory ran out the state is full of what the failed call left, and
+ *  Lua collects none of it before it next finds no memory: without a
+ *  collection the next allocation fails too, and the game cannot go on. */
+void logOutOfMemory(lua_State* L, const char* where) {
+    log("[LUA ERROR] not enough memory %s", where);
+    // Called through a function the state keeps: making one could fail too.
+    pushNative(L, kCollectKey, collectGarbage);
+    if (lua_pcall(L, 0, 0, 0) != 0) {
+        log("[LUA ERROR] %s (while collecting garbage)", errorText(L));
+        lua_pop(L, 1);
+    }
 }
 
 /** A zlib or gzip header; anything else is loaded without trying to inflate
@@ -161,6 +242,7 @@ LuaStack* LuaStack::attach(lua_State* L) {
     auto* stack = new LuaStack();
     stack->_state = L;
     setOwner(L, stack);
+    stack->storeNatives();
     stack->autorelease();
     return stack;
 }
@@ -180,16 +262,29 @@ bool LuaStack::init() {
         log("Lua: cannot create a script state: out of memory");
         return false;
     }
-    luaL_openlibs(_state);
-    setOwner(_state, this);
-    toluafixOpen(_state);
-    lua_register(_state, "print", luaPrint);
-    preloadLuaExtensions(_state);
+    // Opening allocates throughout, and nothing protects it yet.
+    if (lua_cpcall(_state, openState, this) != 0) {
+        log("Lua: cannot open the script state: %s", errorText(_state));
+        lua_pop(_state, 1);
+        return false;
+    }
+    return true;
+}
+
+int LuaStack::openState(lua_State* L) {
+    auto* stack = static_cast<LuaStack*>(lua_touserdata(L, 1));
+    lua_pop(L, 1);
+    luaL_openlibs(L);
+    setOwner(L, stack);
+    stack->storeNatives();
+    toluafixOpen(L);
+    lua_register(L, "print", luaPrint);
+    preloadLuaExtensions(L);
     // The map describes the classes of the current state only.
     luaTypeNameByTypeId.clear();
-    registerLuaModules(_state);
-    addLuaLoader(fileUtilsLuaLoader);
-    return true;
+    registerLuaModules(L);
+    stack->addLuaLoader(fileUtilsLuaLoader);
+    return 0;
 }
 
 void LuaStack::addSearchPath(const char* path) {
@@ -380,7 +475,7 @@ LuaStack::MessageHandler LuaStack::insertMessageHandlerBelow(int functionIndex) 
     const bool engine = !lua_isfunction(_state, -1);
     if (engine) {
         lua_pop(_state, 1);
-        lua_pushcfunction(_state, engineMessageHandler);
+        pushNative(_state, kEngineHandlerKey, engineMessageHandler);
     }
     // functionIndex counted before the handler was pushed.
     lua_insert(_state, functionIndex - 1);
@@ -393,6 +488,7 @@ int LuaStack::executeFunction(int numArgs) {
         lua_pop(_state, numArgs + 1);
         return 0;
     }
+    const CalledFunction called = calledFunctionAt(_state, functionIndex);
     const MessageHandler handler = insertMessageHandlerBelow(functionIndex);
 
     ++_callFromLuaDepth;
@@ -401,7 +497,7 @@ int LuaStack::executeFunction(int numArgs) {
 
     int result = 0;
     if (error) {
-        reportFailedCall(_state, error, handler.engine);
+        reportFailedCall(error, handler, whereFailed(error, called).text);
     } else {
         if (lua_isnumber(_state, -1)) {
             result = int(lua_tointeger(_state, -1));
@@ -415,13 +511,73 @@ int LuaStack::executeFunction(int numArgs) {
 }
 
 int LuaStack::executeFunctionByHandler(int handler, int numArgs) {
+    // Not an empty stack: the engine calls handlers while a coroutine runs,
+    // and below the arguments lie coroutine.resume's, the coroutine itself.
+    const int base = std::max(lua_gettop(_state) - std::max(numArgs, 0), 0);
     int result = 0;
     if (pushFunctionByHandler(handler)) {
         if (numArgs > 0) lua_insert(_state, -(numArgs + 1));
         result = executeFunction(numArgs);
     }
-    lua_settop(_state, 0);
+    lua_settop(_state, base);
     return result;
+}
+
+int LuaStack::runProtected(const char* where, const std::function<int()>& work) {
+    ProtectedWork job{this, &work, where, 0};
+    const int top = lua_gettop(_state);
+    const int status = lua_cpcall(_state, runWorkUnderHandler, &job);
+    if (status == LUA_ERRMEM) {
+        logOutOfMemory(_state, where);
+    } else if (status != 0) {
+        log("[LUA ERROR] %s (%s)", errorText(_state), where);
+    }
+    lua_settop(_state, top);
+    return job.result;
+}
+
+void LuaStack::storeNatives() {
+    storeNative(_state, kWorkKey, runWork);
+    storeNative(_state, kEngineHandlerKey, engineMessageHandler);
+    storeNative(_state, kCollectKey, collectGarbage);
+}
+
+int LuaStack::runWorkUnderHandler(lua_State* L) {
+    auto* job = static_cast<ProtectedWork*>(lua_touserdata(L, 1));
+    lua_pop(L, 1);
+    pushNative(L, kWorkKey, runWork);
+    lua_pushlightuserdata(L, job);
+    // An error the work raises outside its calls (a finalizer's) is a script
+    // error like any other: the same handler sees it.
+    const MessageHandler handler = job->stack->insertMessageHandlerBelow(-2);
+    const int status = lua_pcall(L, 1, 0, handler.index);
+    if (status != 0) job->stack->reportFailedCall(status, handler, job->where);
+    return 0;
+}
+
+int LuaStack::runWork(lua_State* L) {
+    auto* job = static_cast<ProtectedWork*>(lua_touserdata(L, 1));
+    lua_pop(L, 1);
+    job->result = (*job->run)();
+    return 0;
+}
+
+int LuaStack::callHandler(int handler, const ArgumentWriter& writeArguments, const char* where) {
+    return runProtected(where, [&] {
+        const int numArgs = writeArguments ? writeArguments(_state) : 0;
+        return executeFunctionByHandler(handler, numArgs);
+    });
+}
+
+void LuaStack::reportFailedCall(int status, const MessageHandler& handler, const char* where) {
+    if (status == LUA_ERRMEM) {
+        // Lua calls no message handler for it: nobody else reports it.
+        logOutOfMemory(_state, where);
+    } else if (handler.engine) {
+        log("[LUA ERROR] %s", errorText(_state));
+    } else if (status == LUA_ERRERR) {
+        log("[LUA ERROR] %s failed while handling an error", kTracebackFunction);
+    }
 }
 
 int LuaStack::executeFunction(int handler, int numArgs, int numResults, const ResultReader& reader) {
@@ -432,6 +588,7 @@ int LuaStack::executeFunction(int handler, int numArgs, int numResults, const Re
         return 0;
     }
     if (numArgs > 0) lua_insert(_state, -(numArgs + 1));
+    const CalledFunction called = calledFunctionAt(_state, -(numArgs + 1));
     const MessageHandler messageHandler = insertMessageHandlerBelow(-(numArgs + 1));
 
     ++_callFromLuaDepth;
@@ -439,7 +596,7 @@ int LuaStack::executeFunction(int handler, int numArgs, int numResults, const Re
     --_callFromLuaDepth;
 
     if (error) {
-        reportFailedCall(_state, error, messageHandler.engine);
+        reportFailedCall(error, messageHandler, whereFailed(error, called).text);
         lua_settop(_state, base);
         return 0;
     }

@@ -17,6 +17,11 @@ class __Array;
  * libraries and the binding modules, finds scripts through the engine's
  * search paths, and loads plain, compiled and signed (XXTEA-encrypted,
  * optionally compressed) chunks.
+ *
+ * The push and execute operations are unprotected steps: they serve code
+ * that already runs inside a protected call (a binding Lua called, or the
+ * work of runProtected). Engine code that calls into Lua on its own time
+ * goes through runProtected or callHandler.
  */
 class LuaStack : public Ref {
 public:
@@ -27,7 +32,7 @@ public:
 
     ~LuaStack() override;
 
-    /** Opens the state; always true. */
+    /** Opens the state; false when it could not (no memory), which is logged. */
     bool init();
     lua_State* getLuaState() const { return _state; }
 
@@ -97,9 +102,28 @@ public:
      *  "__G__TRACKBACK__"; while they have none, the engine logs the error
      *  with its traceback as "[LUA ERROR] ...". */
     virtual int executeFunction(int numArgs);
-    /** Calls the handler's function with the top numArgs values, then empties
-     *  the stack; 0 when the handler has no function. */
+    /** Calls the handler's function with the top numArgs values, which it
+     *  pops: the stack ends at its height before they were pushed (what lies
+     *  below may be a running coroutine's only reference). 0 when the handler
+     *  has no function. */
     virtual int executeFunctionByHandler(int handler, int numArgs);
+
+    /** Pushes the arguments of a call onto the state; how many it pushed. */
+    using ArgumentWriter = std::function<int(lua_State*)>;
+    /**
+     * Runs work that pushes onto the state and calls into it, inside a
+     * protected call: any push can run a collection step, whose finalizers
+     * may raise errors, and can find no memory, and outside a protected call
+     * either ends the program. Such an error ends only the work: it goes to
+     * "__G__TRACKBACK__" as a call's error does (logged by the engine while
+     * the scripts have none), and running out of memory is logged as
+     * "not enough memory" naming where. The stack ends at the height it had.
+     * The work's result; 0 when it did not finish.
+     */
+    int runProtected(const char* where, const std::function<int()>& work);
+    /** executeFunctionByHandler with the arguments writeArguments pushes, the
+     *  whole inside runProtected. */
+    int callHandler(int handler, const ArgumentWriter& writeArguments, const char* where);
 
     /**
      * Inside a call from native code into Lua, raises the Lua error
@@ -142,6 +166,13 @@ private:
     /** Inserts the message handler below the function at functionIndex:
      *  "__G__TRACKBACK__" when it is a function, else the engine's. */
     MessageHandler insertMessageHandlerBelow(int functionIndex);
+    /** Reports a failed protected call whose error value is on top; where
+     *  names the call for a line about memory running out. */
+    void reportFailedCall(int status, const MessageHandler& handler, const char* where);
+    static int runWork(lua_State* L);
+    void storeNatives();
+    static int openState(lua_State* L);
+    static int runWorkUnderHandler(lua_State* L);
     int loadSignedChunk(lua_State* L, const char* chunk, int chunkSize, const char* chunkName);
 
     lua_State* _state = nullptr;

@@ -20,6 +20,7 @@
 #include "2d/labels/Label.h"
 #include "foundation/Log.h"
 #include "scripting/lua/LuaCallFunc.h"
+#include "scripting/lua/LuaEngine.h"
 #include "scripting/lua/LuaTypeConversions.h"
 #include "scripting/lua/LuaValueConversions.h"
 #include "scripting/lua/manual/CoreManual.h"
@@ -204,7 +205,11 @@ struct CallFuncExtra {
 
     ~CallFuncExtra() {
         if (reference != LUA_NOREF && owner && owner == handlerState()) {
-            luaL_unref(owner, LUA_REGISTRYINDEX, reference);
+            // Dies with its action, on the engine's time: protected.
+            LuaEngine::existingInstance()->getLuaStack()->runProtected("while releasing a call-function value", [this] {
+                luaL_unref(owner, LUA_REGISTRYINDEX, reference);
+                return 0;
+            });
         }
     }
 
@@ -237,10 +242,11 @@ int callFuncCreate(lua_State* L) {
     }
     LuaCallFunc* action = LuaCallFunc::create([extra](void* self, Node* target) {
         const int bound = ScriptHandlerMgr::getInstance()->getObjectHandler(self, Kind::CALLFUNC);
-        lua_State* state = handlerState();
-        if (!bound || !state) return;
-        pushObjectToLua(state, "cc.Node", target);
-        callCapturedHandler(bound, 1 + extra->pushForFirstRun(state));
+        if (!bound) return;
+        callCapturedHandler(bound, [&extra, target](lua_State* state) {
+            pushObjectToLua(state, "cc.Node", target);
+            return 1 + extra->pushForFirstRun(state);
+        });
     });
     if (handler) ScriptHandlerMgr::getInstance()->registerScriptHandler(action, handler, Kind::CALLFUNC);
     return pushCreated(L, "cc.CallFunc", action);

@@ -22,15 +22,15 @@ void GLNode::callDrawHandler(const Mat4& transform, uint32_t flags) {
     LuaEngine* engine = LuaEngine::existingInstance();
     if (!handler || !engine) return;
     LuaStack* stack = engine->getLuaStack();
-    lua_State* L = stack->getLuaState();
-    lua_createtable(L, 0, 0);
-    for (int i = 0; i < 16; ++i) {
-        stack->pushFloat(transform.m[i]);
-        lua_rawseti(L, -2, i + 1);
-    }
-    stack->pushInt(int(flags));
-    stack->executeFunctionByHandler(handler, 2);
-    stack->clean();
+    stack->callHandler(handler, [&](lua_State* L) {
+        lua_createtable(L, 16, 0);
+        for (int i = 0; i < 16; ++i) {
+            stack->pushFloat(transform.m[i]);
+            lua_rawseti(L, -2, i + 1);
+        }
+        stack->pushInt(int(flags));
+        return 2;
+    }, "while calling a GL node's draw handler");
 }
 
 }  // namespace brim

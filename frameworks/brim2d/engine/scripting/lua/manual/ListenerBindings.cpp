@@ -35,9 +35,7 @@ int forward(Ref* listener, Kind kind, void* pack) {
     LuaEngine* engine = LuaEngine::existingInstance();
     if (!engine) return 0;
     BasicScriptData record(listener, pack);
-    const int result = engine->handleEvent(kind, &record);
-    engine->getLuaStack()->clean();
-    return result;
+    return engine->handleEvent(kind, &record);
 }
 
 struct TouchOneByOne {
@@ -160,11 +158,11 @@ struct Focus {
     static bool setCallback(Listener* listener, Kind kind, int handler) {
         if (kind != Kind::EVENT_FOCUS) return false;
         listener->onFocusChanged = [handler](ui::Widget* lost, ui::Widget* gained) {
-            lua_State* L = handlerState();
-            if (!L) return;
-            pushObjectToLua(L, "ccui.Widget", lost);
-            pushObjectToLua(L, "ccui.Widget", gained);
-            callCapturedHandler(handler, 2);
+            callCapturedHandler(handler, [lost, gained](lua_State* L) {
+                pushObjectToLua(L, "ccui.Widget", lost);
+                pushObjectToLua(L, "ccui.Widget", gained);
+                return 2;
+            });
         };
         return true;
     }

@@ -25,7 +25,6 @@ void forward(Ref* object, Kind kind, void* value) {
     if (!engine || !object) return;
     BasicScriptData record(object, value);
     engine->handleEvent(kind, &record);
-    engine->getLuaStack()->clean();
 }
 
 void forwardCell(TableView* table, Kind kind, TableViewCell* cell) {
@@ -49,7 +48,6 @@ void query(TableView* table, Kind kind, void* value, int numResults, const LuaSt
     if (!engine || !table) return;
     BasicScriptData record(objectOf(table), value);
     engine->handleEvent(kind, &record, numResults, reader);
-    engine->getLuaStack()->clean();
 }
 
 float numberAt(lua_State* L, int index) { return float(lua_tonumber(L, index)); }

@@ -73,9 +73,10 @@ void LuaSkeletonAnimation::animationStateEvent(spine::SkeletonAnimation*, int tr
         table.emplace("eventData", LuaValue::dictValue(eventDataTable(*event)));
     }
     LuaStack* stack = engine->getLuaStack();
-    stack->pushLuaValueDict(table);
-    stack->executeFunctionByHandler(handler, 1);
-    stack->clean();
+    stack->callHandler(handler, [&](lua_State*) {
+        stack->pushLuaValueDict(table);
+        return 1;
+    }, "while passing a skeleton's event to the scripts");
 }
 
 }  // namespace brim

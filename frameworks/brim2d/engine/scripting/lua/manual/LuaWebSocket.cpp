@@ -49,17 +49,19 @@ void LuaWebSocket::onMessage(network::WebSocket* ws, const network::WebSocket::D
     if (handler <= 0 || !engine || !engine->getLuaStack() || !engine->getLuaStack()->getLuaState() || !data.bytes)
         return;
     LuaStack* stack = engine->getLuaStack();
+    LuaValueArray bytes;
     if (data.isBinary) {
-        LuaValueArray bytes;
         bytes.reserve(size_t(data.len));
         for (int i = 0; i < data.len; ++i)
             bytes.push_back(LuaValue::intValue(static_cast<unsigned char>(data.bytes[i])));
-        stack->pushLuaValueArray(bytes);
-    } else {
-        stack->pushString(data.bytes.get(), data.len);
     }
-    stack->executeFunctionByHandler(handler, 1);
-    stack->clean();
+    stack->callHandler(handler, [&](lua_State*) {
+        if (data.isBinary)
+            stack->pushLuaValueArray(bytes);
+        else
+            stack->pushString(data.bytes.get(), data.len);
+        return 1;
+    }, "while passing a WebSocket message to the scripts");
 }
 
 void LuaWebSocket::onClose(network::WebSocket* ws)
@@ -71,10 +73,12 @@ void LuaWebSocket::onClose(network::WebSocket* ws)
         return;
     LuaStack* stack = engine->getLuaStack();
     const std::string reason = ws->getCloseReason();
-    stack->pushInt(ws->getCloseCode());
-    stack->pushString(reason.c_str(), int(reason.size()));
-    stack->executeFunctionByHandler(handler, 2);
-    stack->clean();
+    const int code = ws->getCloseCode();
+    stack->callHandler(handler, [&](lua_State*) {
+        stack->pushInt(code);
+        stack->pushString(reason.c_str(), int(reason.size()));
+        return 2;
+    }, "while passing a WebSocket's close to the scripts");
 }
 
 void LuaWebSocket::onError(network::WebSocket*, network::WebSocket::ErrorCode) {}

@@ -44,10 +44,10 @@ lua_State* handlerState() {
     return engine ? engine->getLuaStack()->getLuaState() : nullptr;
 }
 
-int callCapturedHandler(int handler, int numArgs) {
+int callCapturedHandler(int handler, const LuaStack::ArgumentWriter& writeArguments) {
     LuaEngine* engine = LuaEngine::existingInstance();
     if (!engine) return 0;
-    return engine->getLuaStack()->executeFunctionByHandler(handler, numArgs);
+    return engine->getLuaStack()->callHandler(handler, writeArguments, "while calling a script handler");
 }
 
 int copyHandler(Ref* source, Ref* copy, ScriptHandlerMgr::HandlerType kind) {

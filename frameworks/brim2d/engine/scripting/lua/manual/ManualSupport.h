@@ -11,6 +11,7 @@
 #include "foundation/Ref.h"
 #include "foundation/Vector.h"
 #include "scripting/lua/LuaBasicConversions.h"
+#include "scripting/lua/LuaStack.h"
 #include "scripting/lua/ScriptHandlerMgr.h"
 #include "scripting/lua/generated/BindingSupport.h"
 
@@ -113,10 +114,12 @@ void releaseHandler(int handler);
  *  from a coroutine of its own); null without a Lua engine. */
 lua_State* handlerState();
 
-/** Calls the function of a captured handler id with the numArgs values the
- *  caller has just pushed; its first result as an integer. The stack is empty
- *  afterwards. */
-int callCapturedHandler(int handler, int numArgs);
+/** Calls the function of a captured handler id with the values that
+ *  writeArguments pushes onto the handler state (it returns their count); its
+ *  first result as an integer, 0 without a Lua engine. The pushing runs
+ *  protected with the call (LuaStack::runProtected), and the stack ends as it
+ *  was. */
+int callCapturedHandler(int handler, const LuaStack::ArgumentWriter& writeArguments);
 
 /** Binds the handler the source has under the kind, as a new id of the same
  *  function, to the copy; the new id, or 0 when the source has none. */

@@ -516,13 +516,12 @@ int nodeEnumerateChildren(lua_State* L) {
         return call.refuseArgument();
     }
     const int handler = makeHandler(L, 3);
-    // The stack is emptied by every call into Lua, and nothing here needs it.
-    lua_settop(L, 0);
     node->enumerateChildren(name, [handler](Node* child) {
-        lua_State* state = handlerState();
-        if (!state) return true;
-        pushObjectToLua(state, "cc.Node", child);
-        return callCapturedHandler(handler, 1) != 0;
+        if (!handlerState()) return true;
+        return callCapturedHandler(handler, [child](lua_State* state) {
+                   pushObjectToLua(state, "cc.Node", child);
+                   return 1;
+               }) != 0;
     });
     releaseHandler(handler);
     return 0;

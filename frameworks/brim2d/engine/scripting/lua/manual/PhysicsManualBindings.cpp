@@ -308,7 +308,12 @@ int rayCast(lua_State* L) {
  */
 void forgetDeadJoint(PhysicsJoint* joint) {
     LuaEngine* engine = LuaEngine::existingInstance();
-    if (engine) toluafixForgetPlainObjectAt(engine->getLuaStack()->getLuaState(), joint, "cc.PhysicsJoint");
+    if (!engine) return;
+    LuaStack* stack = engine->getLuaStack();
+    stack->runProtected("while emptying a dead joint's userdata", [&] {
+        toluafixForgetPlainObjectAt(stack->getLuaState(), joint, "cc.PhysicsJoint");
+        return 0;
+    });
 }
 
 /** Calls the handler with the contact and, when given, the solve record. */
@@ -317,21 +322,27 @@ int callContactHandler(int handler, PhysicsContact& contact, void* solve = nullp
     if (!engine) return 0;
     LuaStack* stack = engine->getLuaStack();
     lua_State* L = stack->getLuaState();
-    stack->pushObject(&contact, "cc.PhysicsContact");
+    const char* const where = "while passing a physics contact to the scripts";
     int record = LUA_NOREF;
-    if (solve) {
-        pushPlainUserTypeToLua(L, solve, solveClass);
-        lua_pushvalue(L, -1);
-        record = luaL_ref(L, LUA_REGISTRYINDEX);
-    }
-    const int result = stack->executeFunctionByHandler(handler, solve ? 2 : 1);
-    // A solve record lives only while its handler runs.
+    const int result = stack->runProtected(where, [&] {
+        stack->pushObject(&contact, "cc.PhysicsContact");
+        if (solve) {
+            pushPlainUserTypeToLua(L, solve, solveClass);
+            lua_pushvalue(L, -1);
+            record = luaL_ref(L, LUA_REGISTRYINDEX);
+        }
+        return stack->executeFunctionByHandler(handler, solve ? 2 : 1);
+    });
+    // A solve record lives only while its handler runs, even when the call
+    // did not get as far as the handler.
     if (record != LUA_NOREF) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, record);
-        if (lua_isuserdata(L, -1)) toluafixForgetPlainObject(L, lua_gettop(L));
-        luaL_unref(L, LUA_REGISTRYINDEX, record);
+        stack->runProtected(where, [&] {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, record);
+            if (lua_isuserdata(L, -1)) toluafixForgetPlainObject(L, lua_gettop(L));
+            luaL_unref(L, LUA_REGISTRYINDEX, record);
+            return 0;
+        });
     }
-    stack->clean();
     return result;
 }
 

@@ -249,10 +249,10 @@ int textureCacheAddImageAsync(lua_State* L) {
     if (lua_type(L, 2) == LUA_TSTRING) path = lua_tostring(L, 2);
     const int handler = makeHandler(L, 3);
     cache->addImageAsync(path, [handler](Texture2D* texture) {
-        if (lua_State* state = handlerState()) {
+        callCapturedHandler(handler, [texture](lua_State* state) {
             pushObjectToLua(state, "cc.Texture2D", texture);
-            callCapturedHandler(handler, 1);
-        }
+            return 1;
+        });
         releaseHandler(handler);
     });
     return 0;

@@ -39,9 +39,11 @@ public:
     /** Calls the function with the frame under its own Lua class. */
     void deliver(Frame* frame) const {
         if (!_id || !frame || !isCurrent()) return;
-        pushObjectToLua(_state, getLuaTypeName(frame, "ccs.Frame"), frame);
         // Balanced: the event may fire inside a script's own call (a seek).
-        LuaEngine::existingInstance()->getLuaStack()->executeFunction(_id, 1, 0, nullptr);
+        LuaEngine::existingInstance()->getLuaStack()->callHandler(_id, [this, frame](lua_State*) {
+            pushObjectToLua(_state, getLuaTypeName(frame, "ccs.Frame"), frame);
+            return 1;
+        }, "while passing a timeline's frame event to the scripts");
     }
 
 private:

@@ -45,11 +45,12 @@ private:
 
 /** Calls the handler's function with (sender as its own Lua class, event code). */
 void deliverWidgetEvent(int handler, Ref* sender, int code) {
-    lua_State* L = handlerState();
-    if (!L || !handler) return;
-    pushObjectToLua(L, "cc.Ref", sender);
-    lua_pushinteger(L, code);
-    callCapturedHandler(handler, 2);
+    if (!handlerState() || !handler) return;
+    callCapturedHandler(handler, [sender, code](lua_State* L) {
+        pushObjectToLua(L, "cc.Ref", sender);
+        lua_pushinteger(L, code);
+        return 2;
+    });
 }
 
 template <class EventType>

@@ -34,11 +34,11 @@ std::string textEntry(const ValueMap& map, const char* key) {
 
 /** Runs on the main thread: the function gets (descriptor, text after the command name). */
 void callConsoleCommand(int handler, int fd, const std::string& args) {
-    lua_State* state = handlerState();
-    if (!state) return;
-    lua_pushnumber(state, fd);
-    lua_pushlstring(state, args.data(), args.size());
-    callCapturedHandler(handler, 2);
+    callCapturedHandler(handler, [fd, &args](lua_State* state) {
+        lua_pushnumber(state, fd);
+        lua_pushlstring(state, args.data(), args.size());
+        return 2;
+    });
 }
 
 /** {name = text, help = text}, function */
@@ -137,11 +137,11 @@ int utilsCaptureScreen(lua_State* L) {
     const std::string fileName = textAt(L, 3);
     utils::captureScreen(
         [handler](bool succeeded, const std::string& outputFile) {
-            if (lua_State* state = handlerState()) {
+            callCapturedHandler(handler, [succeeded, &outputFile](lua_State* state) {
                 lua_pushboolean(state, succeeded);
                 lua_pushlstring(state, outputFile.data(), outputFile.size());
-                callCapturedHandler(handler, 2);
-            }
+                return 2;
+            });
             releaseHandler(handler);
         },
         fileName);
