@@ -157,6 +157,13 @@ TEST(TMXMapInfo, FeaturesTheReaderDoesNotReadAreNamedInOneLine)
          R"(<imagelayer name="sky" offsetx="3"><image source="sky.png"/></imagelayer></map>)",
          {"a hexagonal map staggered on even columns", "tile layer offsets on a hexagonal map", "layer tint colours",
           "image layers"}},
+        {R"(<map orientation="orthogonal" width="1" height="1" tilewidth="8" tileheight="8">)" + tileset +
+             R"(<tile id="0"><animation><frame tileid="0" duration="100"/></animation></tile></tileset>)"
+             R"(<group name="g" opacity="0.5"><layer name="l" width="1" height="1" parallaxx="0.5"/></group>)"
+             R"(<objectgroup name="o"><object id="1" x="0" y="0" width="4" height="4"><ellipse/></object>)"
+             R"(<object id="2" x="0" y="0" width="4" height="4"><text>Hi</text></object></objectgroup></map>)",
+         {"tile animations", "the offset, opacity and visibility of group layers", "layer parallax factors",
+          "ellipse objects", "text objects"}},
         {R"(<map orientation="hexagonal" staggeraxis="x" staggerindex="odd" width="1" height="1" tilewidth="8" )"
          R"(tileheight="8"><layer name="l" width="1" height="1"/></map>)",
          {}},

@@ -334,6 +334,12 @@ void TMXMapInfo::noteUnreadIn(const std::string& element, const ValueMap& attrib
         noteUnread("infinite maps' chunks");
     } else if (element == "imagelayer") {
         noteUnread("image layers");
+    } else if (element == "animation") {
+        noteUnread("tile animations");
+    } else if (element == "ellipse") {
+        noteUnread("ellipse objects (read as rectangles)");
+    } else if (element == "text") {
+        noteUnread("text objects");
     } else if (element == "tile" && _parentElement != kTMXPropertyLayer) {
         _inTilesetTile = true;
     }
@@ -341,11 +347,24 @@ void TMXMapInfo::noteUnreadIn(const std::string& element, const ValueMap& attrib
 
 void TMXMapInfo::noteUnreadLayerSettings(const std::string& element, const ValueMap& attributes)
 {
+    if (element == "group") {
+        // Its layers are read as if it were not there.
+        for (const char* setting : {"offsetx", "offsety", "opacity", "visible", "tintcolor"}) {
+            if (has(attributes, setting)) {
+                noteUnread("the offset, opacity and visibility of group layers");
+                break;
+            }
+        }
+        return;
+    }
     if (element != "layer" && element != "objectgroup" && element != "imagelayer") {
         return;
     }
     if (has(attributes, "tintcolor")) {
         noteUnread("layer tint colours");
+    }
+    if (has(attributes, "parallaxx") || has(attributes, "parallaxy")) {
+        noteUnread("layer parallax factors");
     }
     // The hexagonal layers are laid out from the map's corner only.
     if (element == "layer" && _orientation == kTMXOrientationHex &&
