@@ -205,6 +205,12 @@ TEST(TMXMapInfo, MalformedXmlGivesWhatCouldBeReadWithoutCrashing)
         R"(<map><tileset firstgid="1"><image source="a.png"/></tileset><layer width="-3" height="2"><data/></layer></map>)",
         R"(<map><<<>>></map>)",
         "not xml at all",
+        // Elements inside a property written as text: the first moves the
+        // group's objects, the second replaces the tile's properties.
+        R"(<map><objectgroup name="o"><object id="1"><properties><property name="p"><object id="2"/><object id="3"/>)"
+        R"(<object id="4"/><object id="5"/>text</property></properties></object></objectgroup></map>)",
+        R"(<map><tileset firstgid="1"><tile id="0"><properties><property name="p"><tile id="0"/>text</property>)"
+        R"(</properties></tile></tileset></map>)",
     };
     for (const std::string& xml : documents) {
         TMXMapInfo* info = TMXMapInfo::createWithXML(xml, "res");

@@ -279,6 +279,9 @@ void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts
     }
     const ValueMap attributes = attributeMap(atts);
     const std::string element = name;
+    // A property with elements inside holds no text value, and an element
+    // inside could add or replace the record the value points into.
+    _textProperty = nullptr;
     noteUnreadIn(element, attributes);
     noteUnreadLayerSettings(element, attributes);
     if (element == "map") {
