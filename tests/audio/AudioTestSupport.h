@@ -82,7 +82,8 @@ inline std::vector<int16_t> toneSamples(const Tone& tone)
     return samples;
 }
 
-// Writes the tone in the format libsndfile is given (WAV, FLAC, Ogg Vorbis).
+// Writes the tone in the format libsndfile is given (WAV of integer or float
+// samples, FLAC, Ogg Vorbis).
 inline fs::path writeTone(const fs::path& path, const Tone& tone)
 {
     SF_INFO info{};
@@ -94,7 +95,16 @@ inline fs::path writeTone(const fs::path& path, const Tone& tone)
     if (!file)
         return path;
     std::vector<int16_t> samples = toneSamples(tone);
-    sf_writef_short(file, samples.data(), sf_count_t(tone.frames()));
+    const int subtype = tone.format & SF_FORMAT_SUBMASK;
+    if (subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE) {
+        // As sox and the other tools write them: full scale is 1.0.
+        std::vector<double> levels(samples.begin(), samples.end());
+        for (double& level : levels)
+            level /= 32768.0;
+        sf_writef_double(file, levels.data(), sf_count_t(tone.frames()));
+    } else {
+        sf_writef_short(file, samples.data(), sf_count_t(tone.frames()));
+    }
     sf_close(file);
     return path;
 }

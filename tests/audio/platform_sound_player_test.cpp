@@ -117,6 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlayCase{"mono16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, Decoding::Whole, 0},
                       PlayCase{"stereo16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, Decoding::Streamed, 0},
                       PlayCase{"stereo8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, Decoding::Whole, 1},
+                      // Float samples play at their level, as effect and as music.
+                      PlayCase{"mono32f.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, Decoding::Whole, 0},
+                      PlayCase{"stereo32f.wav", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 2, Decoding::Streamed, 0},
+                      PlayCase{"mono64f.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 1, Decoding::Streamed, 0},
                       PlayCase{"mono.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, Decoding::Streamed, 2},
                       PlayCase{"stereo.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, Decoding::Streamed, 0},
                       PlayCase{"mono.mp3", 0, 1, Decoding::Whole, 2304},

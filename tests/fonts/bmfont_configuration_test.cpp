@@ -118,6 +118,53 @@ TEST_F(BMFontConfigurationTest, TextFormReadsGlyphsKerningAndPageWithEitherLineE
     }
 }
 
+// The XML form as the npm exporters write it by default: the fields of the
+// text form as attributes, and the same records read from them.
+TEST_F(BMFontConfigurationTest, XmlFormReadsTheSameRecordsAsTheTextForm)
+{
+    const std::string xml =
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<font>\n"
+        "  <info face=\"Arial\" size=\"32\" bold=\"0\" italic=\"0\" padding=\"1,2,3,4\" spacing=\"1,1\"/>\n"
+        "  <common lineHeight=\"37\" base=\"29\" scaleW=\"256\" scaleH=\"256\" pages=\"1\" packed=\"0\"/>\n"
+        "  <pages><page id=\"0\" file=\"arial.png\"/></pages>\n"
+        "  <distanceField fieldType=\"msdf\" distanceRange=\"4\"/>\n"
+        "  <chars count=\"2\">\n"
+        "    <char id=\"65\" x=\"10\" y=\"20\" width=\"21\" height=\"22\" xoffset=\"-1\" yoffset=\"5\" "
+        "xadvance=\"20\" page=\"0\" chnl=\"15\"/>\n"
+        "    <char id=\"86\" x=\"40\" y=\"20\" width=\"19\" height=\"22\" xoffset=\"0\" yoffset=\"5\" "
+        "xadvance=\"19\" page=\"0\" chnl=\"15\"/>\n"
+        "  </chars>\n"
+        "  <kernings count=\"1\"><kerning first=\"65\" second=\"86\" amount=\"-2\"/></kernings>\n"
+        "</font>\n";
+    BMFontConfiguration* fromText = load("fonts/text.fnt", kTextDescriptor);
+    LogCapture log;
+    BMFontConfiguration* fromXml = load("fonts/xml.fnt", xml);
+    ASSERT_NE(fromText, nullptr);
+    ASSERT_NE(fromXml, nullptr);
+    EXPECT_EQ(log.take(), std::vector<std::string>{});
+    EXPECT_EQ(fromXml->pageNames(), fromText->pageNames());
+    EXPECT_EQ(fromXml->commonHeight(), 37);
+    EXPECT_EQ(fromXml->characterSet(), fromText->characterSet());
+    for (unsigned int id : fromText->characterSet()) {
+        const BMFontGlyph& want = fromText->glyphs().at(id);
+        const BMFontGlyph& got = fromXml->glyphs().at(id);
+        EXPECT_EQ(got.rect, want.rect) << id;
+        EXPECT_EQ((std::vector<int>{got.xOffset, got.yOffset, got.xAdvance, got.page}),
+                  (std::vector<int>{want.xOffset, want.yOffset, want.xAdvance, want.page}))
+            << id;
+    }
+    const BMFontPadding& padding = fromXml->padding();
+    EXPECT_EQ((std::vector<int>{padding.top, padding.right, padding.bottom, padding.left}),
+              (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(fromXml->kernings(), fromText->kernings());
+
+    // XML that does not parse is refused in one line naming the file.
+    EXPECT_EQ(load("fonts/cut.fnt", xml.substr(0, xml.size() / 2)), nullptr);
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cut.fnt: the XML form cannot be read"), std::string::npos) << lines[0];
+}
+
 TEST_F(BMFontConfigurationTest, EveryPageKeepsItsImageAndEveryGlyphItsPage)
 {
     BMFontConfiguration* text = load("cjk/two.fnt",

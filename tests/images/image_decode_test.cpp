@@ -5,6 +5,7 @@
 
 #include "../platform/TempFolder.h"
 #include "ImageFixtures.h"
+#include "../support/LogCapture.h"
 #include "foundation/Ref.h"
 #include "platform/Image.h"
 
@@ -209,6 +210,37 @@ TEST(ImageTga, TrueColourAndGreyFilesBecomeTheirFormats) {
     }
 }
 
+// A picture two pixels high: whichever corner the file starts from, the
+// image hands its top row first, as every other format does.
+TEST(ImageTga, TheTopRowComesFirstWhateverTheFileOrigin) {
+    constexpr uint8_t kBottomLeft = 0;
+    constexpr uint8_t kTopLeft = 0x20;
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bytes pixels;  // top row, then bottom row
+    } cases[] = {
+        // Stored blue-green-red: top (1,2,3) and bottom (4,5,6) in red-green-blue.
+        {"24-bit from the bottom", fixtures::tga(2, 1, 2, 24, kBottomLeft, {6, 5, 4, 3, 2, 1}),
+         {1, 2, 3, 4, 5, 6}},
+        {"24-bit from the top", fixtures::tga(2, 1, 2, 24, kTopLeft, {3, 2, 1, 6, 5, 4}),
+         {1, 2, 3, 4, 5, 6}},
+        {"32-bit run-length from the bottom",
+         fixtures::tga(10, 2, 2, 32, kBottomLeft, {0x81, 6, 5, 4, 9, 0x81, 3, 2, 1, 8}),
+         {1, 2, 3, 8, 1, 2, 3, 8, 4, 5, 6, 9, 4, 5, 6, 9}},
+        {"32-bit run-length from the top",
+         fixtures::tga(10, 2, 2, 32, kTopLeft, {0x81, 3, 2, 1, 8, 0x81, 6, 5, 4, 9}),
+         {1, 2, 3, 8, 1, 2, 3, 8, 4, 5, 6, 9, 4, 5, 6, 9}},
+        {"grey from the bottom", fixtures::tga(3, 1, 3, 8, kBottomLeft, {30, 20, 10}), {10, 20, 30}},
+        {"grey from the top", fixtures::tga(3, 1, 3, 8, kTopLeft, {10, 20, 30}), {10, 20, 30}},
+    };
+    for (const Case& c : cases) {
+        ImageHolder image;
+        ASSERT_TRUE(decode(image, c.file)) << c.name;
+        EXPECT_EQ(dataOf(image), c.pixels) << c.name;
+    }
+}
+
 TEST(ImageTga, UnusableFilesFailWithoutPixels) {
     const Bytes cases[] = {
         fixtures::tga(3, 1, 1, 24, 0, {1, 2, 3}),       // grey with 24 bits
@@ -220,6 +252,37 @@ TEST(ImageTga, UnusableFilesFailWithoutPixels) {
         ImageHolder image;
         EXPECT_FALSE(decode(image, bytes));
         EXPECT_EQ(image->getData(), nullptr);
+    }
+}
+
+// The canvas chunk of an animated WebP: its animation flag is set.
+Bytes animatedWebpHeader() {
+    Bytes vp8x = {'V', 'P', '8', 'X', 10, 0, 0, 0, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Bytes out = {'R', 'I', 'F', 'F', uint8_t(4 + vp8x.size()), 0, 0, 0, 'W', 'E', 'B', 'P'};
+    out.insert(out.end(), vp8x.begin(), vp8x.end());
+    return out;
+}
+
+// Files in a form the decoders know but do not read are refused in one line
+// that names the file and the form.
+TEST(ImageRefusal, AFormThatIsNotReadIsNamedWithItsFileInOneLine) {
+    struct Case {
+        const char* file;
+        Bytes bytes;
+        const char* reason;
+    } cases[] = {
+        {"cmyk.jpg", fixtures::makeJpeg(2, 2, 4, 100), "is a CMYK JPEG, which is not read"},
+        {"mapped.tga", fixtures::tga(1, 1, 1, 8, 0, {0}), "is a colour-mapped TGA, which is not read"},
+        {"moving.webp", animatedWebpHeader(), "is an animated WebP, which is not read"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        const std::string path = folder.write(c.file, std::string(c.bytes.begin(), c.bytes.end()));
+        brim::testing::LogCapture log;
+        ImageHolder image;
+        EXPECT_FALSE(image->initWithImageFile(path)) << c.file;
+        EXPECT_EQ(image->getData(), nullptr) << c.file;
+        EXPECT_EQ(log.take(), std::vector<std::string>{"Image " + path + ": " + c.reason + "\n"}) << c.file;
     }
 }
 

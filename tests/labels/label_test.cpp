@@ -368,12 +368,30 @@ TEST_F(LabelTest, LettersMissingFromATrueTypeFontAreLoggedAndTakeNoSpace)
     label->getContentSize();
     bool warned = false;
     for (const std::string& line : log.take()) {
-        warned |= line == "WARNING: can't find letter definition in font file for letter: \u4e00\n";
+        warned |= line == "WARNING: can't find letter definition in font file for letter: \u4e00 (font " +
+                               std::string(dejaVuSans()) + ")\n";
     }
     EXPECT_TRUE(warned);
     EXPECT_EQ(quadCount(label), 2);
     EXPECT_EQ(label->getLetterPlacements()[2].position, reference->getLetterPlacements()[1].position);
     EXPECT_EQ(label->getContentSize(), reference->getContentSize());
+}
+
+// A letter the font lacks is named once for the process, with the font,
+// however often it occurs and however many labels show it.
+TEST_F(LabelTest, AMissingLetterIsNamedOncePerFont)
+{
+    LogCapture log;
+    Label* first = Label::createWithTTF(TTFConfig(dejaVuSans(), 20), "\u6f22\u6f22\u6f22 \u6f22");
+    ASSERT_NE(first, nullptr);
+    first->getContentSize();
+    Label* second = Label::createWithTTF(TTFConfig(dejaVuSans(), 24), "a\u6f22");
+    ASSERT_NE(second, nullptr);
+    second->getContentSize();
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "WARNING: can't find letter definition in font file for letter: \u6f22 (font " +
+                            std::string(dejaVuSans()) + ")\n");
 }
 
 // A character beyond U+FFFF is named by its code point, once; text that is

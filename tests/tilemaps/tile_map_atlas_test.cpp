@@ -100,6 +100,18 @@ TEST_F(TileMapAtlasCells, MapsThatCannotBeReadFailCreate)
     EXPECT_FALSE(logs.take().empty());
 }
 
+TEST_F(TileMapAtlasCells, AColourMappedMapIsNamedSoInOneLine)
+{
+    const std::string map = writeFile("mapped.tga", std::string("\0\1\1", 3) + std::string(15, '\0'));
+    const std::string items = writeItems();
+    testing::LogCapture logs;
+    EXPECT_EQ(TileMapAtlas::create(items, map, kItem, kItem), nullptr);
+    const std::vector<std::string> lines = logs.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"" + map + "\" is a colour-mapped TGA, which is not read"), std::string::npos)
+        << lines[0];
+}
+
 TEST_F(TileMapAtlasCells, CellsOutsideThePictureOrAfterReleaseAreRefused)
 {
     TileMapAtlas* atlas = makeAtlas(kThreeByTwo);

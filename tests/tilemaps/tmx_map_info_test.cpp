@@ -86,6 +86,45 @@ TEST(TMXMapInfo, LayersAreVisibleUnlessMarkedAndOpacityDefaultsToOpaque)
     }
 }
 
+// Tiled 1.8 writes offsets in pixels, long strings as the property's text
+// and the rotation of objects: each lands where the records keep it.
+TEST(TMXMapInfo, WhatTiledWritesIsReadWhereTheRecordsKeepIt)
+{
+    const std::string map = R"(<map version="1.8" orientation="orthogonal" width="4" height="2" tilewidth="16" )"
+                            R"(tileheight="8"><properties><property name="story">first line
+second line</property><property name="plain" value="v"/></properties>)"
+                            R"(<layer id="1" name="l" width="4" height="2" offsetx="32" offsety="-8"/>)"
+                            R"(<objectgroup id="2" name="o" offsetx="5" offsety="3">)"
+                            R"(<object id="1" x="10" y="4" width="2" height="2" rotation="45"><properties>)"
+                            R"(<property name="note">a
+b</property></properties></object></objectgroup></map>)";
+    testing::LogCapture logs;
+    TMXMapInfo* info = TMXMapInfo::createWithXML(map, "");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(logs.take(), std::vector<std::string>{});
+    EXPECT_EQ(info->getProperties().at("story").asString(), "first line\nsecond line");
+    EXPECT_EQ(info->getProperties().at("plain").asString(), "v");
+    ASSERT_EQ(info->getLayers().size(), 1u);
+    EXPECT_EQ(info->getLayers().at(0)->_offset, Vec2(2, -1)) << "32 and -8 pixels in 16 x 8 tiles";
+    ASSERT_EQ(info->getObjectGroups().size(), 1u);
+    TMXObjectGroup* group = info->getObjectGroups().at(0);
+    EXPECT_EQ(group->getPositionOffset(), Vec2(5, 3));
+    const ValueMap& object = group->getObjects().at(0).asValueMap();
+    EXPECT_FLOAT_EQ(object.at("x").asFloat(), 15.0f);
+    EXPECT_FLOAT_EQ(object.at("y").asFloat(), 16.0f - 4 - 3 - 2);
+    EXPECT_FLOAT_EQ(object.at("rotation").asFloat(), 45.0f);
+    EXPECT_EQ(object.at("note").asString(), "a\nb");
+
+    // An isometric layer moved half a tile right and half a tile down is
+    // one tile along the map's x axis.
+    TMXMapInfo* iso = TMXMapInfo::createWithXML(
+        R"(<map orientation="isometric" width="2" height="2" tilewidth="32" tileheight="16">)"
+        R"(<layer name="l" width="2" height="2" offsetx="16" offsety="8"/></map>)",
+        "");
+    ASSERT_NE(iso, nullptr);
+    EXPECT_EQ(iso->getLayers().at(0)->_offset, Vec2(1, 0));
+}
+
 // What the reader does not read is named once per map, in one line, whatever
 // the count of places that use it; a map without any gets no such line.
 TEST(TMXMapInfo, FeaturesTheReaderDoesNotReadAreNamedInOneLine)
@@ -113,6 +152,21 @@ TEST(TMXMapInfo, FeaturesTheReaderDoesNotReadAreNamedInOneLine)
         {R"(<map orientation="hexagonal" width="1" height="1" tilewidth="8" tileheight="8">)" + tileset +
              R"(</tileset><layer name="l" width="1" height="1"><data><tile gid="268435457"/></data></layer></map>)",
          {"the hexagonal rotation flag"}},
+        {R"(<map orientation="hexagonal" staggeraxis="x" staggerindex="even" width="1" height="1" tilewidth="8" )"
+         R"(tileheight="8"><layer name="l" width="1" height="1" offsetx="4" tintcolor="#ff0000"/>)"
+         R"(<imagelayer name="sky" offsetx="3"><image source="sky.png"/></imagelayer></map>)",
+         {"a hexagonal map staggered on even columns", "tile layer offsets on a hexagonal map", "layer tint colours",
+          "image layers"}},
+        {R"(<map orientation="orthogonal" width="1" height="1" tilewidth="8" tileheight="8">)" + tileset +
+             R"(<tile id="0"><animation><frame tileid="0" duration="100"/></animation></tile></tileset>)"
+             R"(<group name="g" opacity="0.5"><layer name="l" width="1" height="1" parallaxx="0.5"/></group>)"
+             R"(<objectgroup name="o"><object id="1" x="0" y="0" width="4" height="4"><ellipse/></object>)"
+             R"(<object id="2" x="0" y="0" width="4" height="4"><text>Hi</text></object></objectgroup></map>)",
+         {"tile animations", "the offset, opacity and visibility of group layers", "layer parallax factors",
+          "ellipse objects", "text objects"}},
+        {R"(<map orientation="hexagonal" staggeraxis="x" staggerindex="odd" width="1" height="1" tilewidth="8" )"
+         R"(tileheight="8"><layer name="l" width="1" height="1"/></map>)",
+         {}},
         {R"(<map orientation="isometric" width="1" height="1" tilewidth="8" tileheight="8">)" + tileset +
              R"(<image source="a.png"/><tile id="0"><properties><property name="p" value="1"/></properties></tile>)"
              R"(</tileset><layer name="l" width="1" height="1"><data><tile gid="1"/></data></layer></map>)",
@@ -151,6 +205,12 @@ TEST(TMXMapInfo, MalformedXmlGivesWhatCouldBeReadWithoutCrashing)
         R"(<map><tileset firstgid="1"><image source="a.png"/></tileset><layer width="-3" height="2"><data/></layer></map>)",
         R"(<map><<<>>></map>)",
         "not xml at all",
+        // Elements inside a property written as text: the first moves the
+        // group's objects, the second replaces the tile's properties.
+        R"(<map><objectgroup name="o"><object id="1"><properties><property name="p"><object id="2"/><object id="3"/>)"
+        R"(<object id="4"/><object id="5"/>text</property></properties></object></objectgroup></map>)",
+        R"(<map><tileset firstgid="1"><tile id="0"><properties><property name="p"><tile id="0"/>text</property>)"
+        R"(</properties></tile></tileset></map>)",
     };
     for (const std::string& xml : documents) {
         TMXMapInfo* info = TMXMapInfo::createWithXML(xml, "res");

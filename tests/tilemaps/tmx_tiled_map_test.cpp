@@ -93,6 +93,42 @@ TYPED_TEST(TMXMapBuild, LayersThatCannotBeBuiltAreSkippedButKeepTheirIndex)
     }
 }
 
+// Cells Tiled stores in a form the reader does not take are refused in one
+// line that names the map file and the reason; the map says nothing more.
+TYPED_TEST(TMXMapBuild, CellsInAFormNotReadAreRefusedInOneLineNamingTheFile)
+{
+    const std::string tileset = this->tilesetXml(1, this->writeTileset());
+    const struct {
+        const char* file;
+        std::string map;
+        const char* reason;
+    } cases[] = {
+        {"csv.tmx", this->mapXml("orthogonal", 2, 1, tileset + R"(<layer name="g" width="2" height="1">)"
+                                                               R"(<data encoding="csv">1,1</data></layer>)"),
+         "CSV layer data (layer \"g\")"},
+        {"zstd.tmx", this->mapXml("orthogonal", 2, 1, tileset + R"(<layer name="g" width="2" height="1">)"
+                                                                R"(<data encoding="base64" compression="zstd">)"
+                                                                R"(KLUv/SAIQQAAAQAAAAEAAAA=</data></layer>)"),
+         "zstd compression (layer \"g\")"},
+        {"infinite.tmx",
+         R"(<map version="1.8" orientation="orthogonal" width="2" height="1" tilewidth="8" tileheight="8" )"
+         R"(infinite="1">)" + tileset + R"(<layer id="1" name="g" width="2" height="1"><data encoding="base64">)"
+         R"(<chunk x="0" y="0" width="16" height="16">AQAAAAEAAAA=</chunk></data></layer></map>)",
+         "is an infinite map (chunks), which is not read"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = this->folder.write(c.file, c.map);
+        testing::LogCapture logs;
+        auto* map = TypeParam::Map::create(path);
+        const std::vector<std::string> lines = logs.take();
+        ASSERT_NE(map, nullptr) << c.file;
+        EXPECT_EQ(map->getChildrenCount(), 0u) << c.file;
+        ASSERT_EQ(lines.size(), 1u) << c.file << "\n" << (lines.empty() ? "" : lines[0] + lines.back());
+        EXPECT_EQ(lines[0].find("TMX " + path + ": "), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+    }
+}
+
 TYPED_TEST(TMXMapBuild, QueriesFindObjectsPropertiesAndTileProperties)
 {
     // Map properties come before the tilesets, as in the files editors

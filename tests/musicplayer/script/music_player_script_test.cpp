@@ -47,6 +47,9 @@ protected:
         Tone tone;
         tone.seconds = 1.5;
         encodeTone(*folder, "song.mp3", tone, "-b 128 --cbr");
+        // Known to the player by their first bytes, but not played by it.
+        writeFile(*folder / "tone.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(64, '\0'));
+        writeFile(*folder / "tone.flac", std::string("fLaC\0\0\0\x22", 8) + std::string(64, '\0'));
         brim::FileUtils::getInstance()->addSearchPath(folder->string(), true);
         brim::ScriptEngineManager::getInstance()->setScriptEngine(brim::LuaEngine::getInstance());
         // "cc.Ref" first: the class inherits retain and release from it.
@@ -270,6 +273,8 @@ TEST_F(MusicPlayerScriptTest, WrongCallsDoNothingAndReturnNothing)
         {"select('#', zemra.MusicPlayer.play(5))", "0"},
         {"select('#', zemra.MusicPlayer.create())", "0"},
         {"select('#', player:open('missing.mp3'))", "0"},
+        {"select('#', player:open('tone.wav'))", "0", "tone.wav: a WAV file; the music player plays MP3 only"},
+        {"select('#', player:open('tone.flac'))", "0", "tone.flac: a FLAC file; the music player plays MP3 only"},
         {"select('#', player:open('HTTP://song.mp3'))", "0"},
         {"select('#', player:open('https://127.0.0.1:9/song.mp3', 'cache/song.mp3'))", "0",
          "https://127.0.0.1:9/song.mp3: https is not supported by the music player; use http"},

@@ -192,7 +192,7 @@ FUNCTIONS = [
         ("create", "static", [""], "the player", NOTHING, "Makes a music player for a file or a stream."),
         ("open", "instance", ["string (file or http:// URL), [string (cache file: needed for a URL)], "
                               "[boolean (delete the cache on close)]"],
-         "true", NOTHING, "Opens a file, or an http URL downloaded into the cache file given; https is not supported."),
+         "true", NOTHING, "Opens an MP3 file, or an http URL downloaded into the cache file given; https is not supported, and a local file of another format (WAV, FLAC, Ogg, ...) is refused with one log line."),
         ("play", "instance", [""], NOTHING, NOTHING, "Starts or resumes playing."), ("pause", "instance", [""], NOTHING, NOTHING,
                                                                                      "Pauses playing."),
         ("stop", "instance", [""], NOTHING, NOTHING, "Stops playing and closes the track."),

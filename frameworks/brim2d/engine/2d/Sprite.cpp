@@ -115,9 +115,9 @@ bool Sprite::init()
 
 bool Sprite::initWithFile(const std::string& filename)
 {
+    // The image's own line names the file and why it did not load.
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
     if (!texture) {
-        log("Sprite: could not load \"%s\"", filename.c_str());
         return false;
     }
     const Size size = texture->getContentSize();
@@ -126,9 +126,9 @@ bool Sprite::initWithFile(const std::string& filename)
 
 bool Sprite::initWithFile(const std::string& filename, const Rect& rect)
 {
+    // The image's own line names the file and why it did not load.
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
     if (!texture) {
-        log("Sprite: could not load \"%s\"", filename.c_str());
         return false;
     }
     return initWithTexture(texture, rect);

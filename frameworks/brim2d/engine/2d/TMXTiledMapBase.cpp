@@ -80,7 +80,12 @@ Node* TMXTiledMapBase::parseLayer(TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo)
 {
     const char* name = layerInfo->_name.c_str();
     if (layerInfo->getCellCount() < 0 || !layerInfo->_tiles) {
-        log("%s: layer \"%s\" has no cells and is not shown", _kind, name);
+        // The reader has already said why, naming the file.
+        if (!layerInfo->_cellsRefused) {
+            const std::string& file = mapInfo->getTMXFileName();
+            log("%s %s: layer \"%s\" has no cells and is not shown", _kind,
+                file.empty() ? "(map text)" : file.c_str(), name);
+        }
         return nullptr;
     }
     TMXTilesetInfo* tileset = tmxTilesetForLayer(layerInfo, mapInfo);

@@ -19,6 +19,9 @@ namespace brim {
 
 namespace {
 
+// Named in the "not read" line, with the way to re-save the map.
+const char* const kCsvLayers = "CSV layer data";
+
 // A repeated attribute name keeps its first value.
 ValueMap attributeMap(const char** atts)
 {
@@ -168,10 +171,15 @@ bool TMXMapInfo::initWithXML(const std::string& tmxString, const std::string& re
     return parsed;
 }
 
-void TMXMapInfo::noteUnread(const char* feature)
+void TMXMapInfo::noteUnread(const std::string& feature, const std::string* layerName)
 {
-    if (std::find(_unreadFeatures.begin(), _unreadFeatures.end(), feature) == _unreadFeatures.end()) {
-        _unreadFeatures.emplace_back(feature);
+    auto noted = std::find_if(_unreadFeatures.begin(), _unreadFeatures.end(),
+                              [&](const UnreadFeature& unread) { return unread.first == feature; });
+    if (noted == _unreadFeatures.end()) {
+        noted = _unreadFeatures.insert(noted, UnreadFeature(feature, {}));
+    }
+    if (layerName) {
+        noted->second.push_back("\"" + *layerName + "\"");
     }
 }
 
@@ -181,11 +189,26 @@ void TMXMapInfo::reportUnread()
         return;
     }
     std::string list;
-    for (const std::string& feature : _unreadFeatures) {
+    bool layerFormat = false;
+    for (const UnreadFeature& unread : _unreadFeatures) {
+        const std::string& feature = unread.first;
         list += (list.empty() ? "" : ", ") + feature;
+        // The layers a feature of layers was met in, so a map of many can be mended.
+        std::string layers;
+        for (const std::string& layer : unread.second) {
+            layers += (layers.empty() ? "" : ", ") + layer;
+        }
+        if (!layers.empty()) {
+            list += (unread.second.size() == 1 ? " (layer " : " (layers ") + layers + ")";
+        }
+        layerFormat |= feature == kCsvLayers || feature.find(" compression") != std::string::npos;
     }
-    log("TMX %s: uses what this reader does not read (%s); the map may not draw as made", sourceName().c_str(),
-        list.c_str());
+    // Tiled saves the cells again in a form read here when told so.
+    const char* resave = layerFormat ? "; in Tiled set the map's tile layer format to Base64 (zlib compressed) "
+                                       "and save it again"
+                                     : "";
+    log("TMX %s: uses what this reader does not read (%s); the map may not draw as made%s", sourceName().c_str(),
+        list.c_str(), resave);
     _unreadFeatures.clear();
 }
 
@@ -256,7 +279,11 @@ void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts
     }
     const ValueMap attributes = attributeMap(atts);
     const std::string element = name;
+    // A property with elements inside holds no text value, and an element
+    // inside could add or replace the record the value points into.
+    _textProperty = nullptr;
     noteUnreadIn(element, attributes);
+    noteUnreadLayerSettings(element, attributes);
     if (element == "map") {
         startMap(attributes);
     } else if (element == "tileset") {
@@ -295,6 +322,9 @@ void TMXMapInfo::noteUnreadIn(const std::string& element, const ValueMap& attrib
             noteUnread("staggered orientation");
         } else if (orientation == "hexagonal" && textOf(attributes, "staggeraxis") == "y") {
             noteUnread("a hexagonal map staggered on y");
+        } else if (orientation == "hexagonal" && textOf(attributes, "staggerindex") == "even") {
+            // The layers shift the odd columns down, as Tiled does for "odd".
+            noteUnread("a hexagonal map staggered on even columns");
         }
     } else if (element == "tileoffset") {
         noteUnread("tileoffset");
@@ -303,12 +333,46 @@ void TMXMapInfo::noteUnreadIn(const std::string& element, const ValueMap& attrib
         if (_inTilesetTile) noteUnread("image-collection tilesets");
     } else if (element == "template" || (element == "object" && has(attributes, "template"))) {
         noteUnread("object templates");
-    } else if (element == "chunk") {
+    } else if (element == "chunk" && !_infinite) {
         noteUnread("infinite maps' chunks");
-    } else if (element == "data" && textOf(attributes, "compression") == "zstd") {
-        noteUnread("zstd compression");
+    } else if (element == "imagelayer") {
+        noteUnread("image layers");
+    } else if (element == "animation") {
+        noteUnread("tile animations");
+    } else if (element == "ellipse") {
+        noteUnread("ellipse objects (read as rectangles)");
+    } else if (element == "text") {
+        noteUnread("text objects");
     } else if (element == "tile" && _parentElement != kTMXPropertyLayer) {
         _inTilesetTile = true;
+    }
+}
+
+void TMXMapInfo::noteUnreadLayerSettings(const std::string& element, const ValueMap& attributes)
+{
+    if (element == "group") {
+        // Its layers are read as if it were not there.
+        for (const char* setting : {"offsetx", "offsety", "opacity", "visible", "tintcolor"}) {
+            if (has(attributes, setting)) {
+                noteUnread("the offset, opacity and visibility of group layers");
+                break;
+            }
+        }
+        return;
+    }
+    if (element != "layer" && element != "objectgroup" && element != "imagelayer") {
+        return;
+    }
+    if (has(attributes, "tintcolor")) {
+        noteUnread("layer tint colours");
+    }
+    if (has(attributes, "parallaxx") || has(attributes, "parallaxy")) {
+        noteUnread("layer parallax factors");
+    }
+    // The hexagonal layers are laid out from the map's corner only.
+    if (element == "layer" && _orientation == kTMXOrientationHex &&
+        (has(attributes, "offsetx") || has(attributes, "offsety"))) {
+        noteUnread("tile layer offsets on a hexagonal map");
     }
 }
 
@@ -326,6 +390,12 @@ void TMXMapInfo::startMap(const ValueMap& attributes)
     _mapSize = Size(floatOf(attributes, "width"), floatOf(attributes, "height"));
     _tileSize = Size(floatOf(attributes, "tilewidth"), floatOf(attributes, "tileheight"));
     _parentElement = kTMXPropertyMap;
+    _infinite = integerOf(attributes, "infinite") != 0;
+    if (_infinite) {
+        log("TMX %s: is an infinite map (chunks), which is not read: its tile layers are not shown; untick "
+            "\"Infinite\" in the map's properties in Tiled and save it again",
+            sourceName().c_str());
+    }
 }
 
 void TMXMapInfo::startTileset(const ValueMap& attributes)
@@ -398,17 +468,38 @@ void TMXMapInfo::startLayer(const ValueMap& attributes)
         has(attributes, "opacity") ? static_cast<unsigned char>(truncateClamped(255.0f * floatOf(attributes, "opacity")))
                                    : 255;
     layer->_offset = Vec2(floatOf(attributes, "x"), floatOf(attributes, "y"));
+    addPixelOffset(layer, attributes);
     _layers.pushBack(layer);
     layer->release();
     _parentElement = kTMXPropertyLayer;
+}
+
+void TMXMapInfo::addPixelOffset(TMXLayerInfo* layer, const ValueMap& attributes)
+{
+    const float x = floatOf(attributes, "offsetx");
+    const float y = floatOf(attributes, "offsety");
+    // A map without a tile size has no tiles to count the pixels in.
+    if ((x == 0 && y == 0) || !(_tileSize.width > 0 && _tileSize.height > 0)) {
+        return;
+    }
+    const float across = x / _tileSize.width;
+    const float down = y / _tileSize.height;
+    if (_orientation == kTMXOrientationOrtho) {
+        layer->_offset += Vec2(across, down);
+    } else if (_orientation == kTMXOrientationIso) {
+        // The layer turns (dx, dy) tiles into ((dx - dy) w/2, (dx + dy) h/2) pixels, y down.
+        layer->_offset += Vec2(across + down, down - across);
+    }
 }
 
 void TMXMapInfo::startObjectGroup(const ValueMap& attributes)
 {
     auto* group = new TMXObjectGroup();
     group->setGroupName(textOf(attributes, "name"));
+    // Tiled gives the offset in pixels ("offsetx", "offsety"); older files in tiles ("x", "y").
     group->setPositionOffset(
-        Vec2(floatOf(attributes, "x") * _tileSize.width, floatOf(attributes, "y") * _tileSize.height));
+        Vec2(floatOf(attributes, "x") * _tileSize.width + floatOf(attributes, "offsetx"),
+             floatOf(attributes, "y") * _tileSize.height + floatOf(attributes, "offsety")));
     _objectGroups.pushBack(group);
     group->release();
     _parentElement = kTMXPropertyObjectGroup;
@@ -432,6 +523,11 @@ void TMXMapInfo::startData(const ValueMap& attributes)
         log("TMX %s: a \"data\" element before any layer is ignored", sourceName().c_str());
         return;
     }
+    if (_infinite) {
+        // Named once for the whole map when it began.
+        layer->_cellsRefused = true;
+        return;
+    }
     const std::string encoding = textOf(attributes, "encoding");
     const std::string compression = textOf(attributes, "compression");
     if (encoding.empty()) {
@@ -441,12 +537,14 @@ void TMXMapInfo::startData(const ValueMap& attributes)
             log("TMX %s: layer \"%s\" is %g x %g, negative or more than %d cells; it gets no cells",
                 sourceName().c_str(), layer->_name.c_str(), double(layer->_layerSize.width),
                 double(layer->_layerSize.height), TMXLayerInfo::kMaxCells);
+            layer->_cellsRefused = true;
             return;
         }
         auto* tiles = static_cast<uint32_t*>(std::calloc(std::size_t(std::max(cells, 1)), sizeof(uint32_t)));
         if (!tiles) {
             log("TMX %s: no memory for the %d cells of layer \"%s\"", sourceName().c_str(), cells,
                 layer->_name.c_str());
+            layer->_cellsRefused = true;
             return;
         }
         replaceTiles(layer, tiles);
@@ -461,14 +559,20 @@ void TMXMapInfo::startData(const ValueMap& attributes)
         } else if (!compression.empty()) {
             // Compressed bytes read as plain gids would draw noise.
             _dataAttribs = 0;
+            noteUnread(compression + " compression", &layer->_name);
+            layer->_cellsRefused = true;
             return;
         }
         _layerAttribs |= _dataAttribs;
         _storingCharacters = true;
         _currentString.clear();
+    } else if (encoding == "csv") {
+        noteUnread(kCsvLayers, &layer->_name);
+        layer->_cellsRefused = true;
     } else {
         log("TMX %s: layer \"%s\" uses the unknown encoding \"%s\"; it gets no cells", sourceName().c_str(),
             layer->_name.c_str(), encoding.c_str());
+        layer->_cellsRefused = true;
     }
 }
 
@@ -495,6 +599,10 @@ void TMXMapInfo::startObject(const ValueMap& attributes)
     object["y"] = Value(y / scale);
     object["width"] = Value(float(integerOf(attributes, "width")) / scale);
     object["height"] = Value(float(height) / scale);
+    // Degrees clockwise about the object's corner at (x, y), as Tiled turns it.
+    if (has(attributes, "rotation")) {
+        object["rotation"] = Value(floatOf(attributes, "rotation"));
+    }
     group->getObjects().emplace_back(std::move(object));
     _parentElement = kTMXPropertyObject;
 }
@@ -535,10 +643,17 @@ void TMXMapInfo::startProperty(const ValueMap& attributes)
         log("TMX %s: property \"%s\" belongs to nothing and is ignored", sourceName().c_str(), name.c_str());
         return;
     }
+    Value* stored = nullptr;
     if (replaces) {
-        (*target)[name] = value;
+        stored = &((*target)[name] = value);
     } else {
-        target->emplace(name, value);
+        auto inserted = target->emplace(name, value);
+        stored = inserted.second ? &inserted.first->second : nullptr;
+    }
+    // Without "value" the text of the element is the value (a multi-line string).
+    if (stored && !has(attributes, "value")) {
+        _textProperty = stored;
+        _textPropertyValue.clear();
     }
 }
 
@@ -585,6 +700,11 @@ void TMXMapInfo::endElement(void* /*ctx*/, const char* name)
     const std::string element = name;
     if (element == "data") {
         endData();
+    } else if (element == "property") {
+        if (_textProperty && !_textPropertyValue.empty()) {
+            *_textProperty = Value(_textPropertyValue);
+        }
+        _textProperty = nullptr;
     } else if (element == "map" || element == "layer" || element == "objectgroup" || element == "object") {
         _parentElement = kTMXPropertyNone;
     } else if (element == "tileset") {
@@ -632,6 +752,7 @@ void TMXMapInfo::storeDecodedTiles(TMXLayerInfo* layer)
     if (cells < 0) {
         log("TMX %s: layer \"%s\" is %g x %g, negative or more than %d cells; it gets no cells", file, layerName,
             double(layer->_layerSize.width), double(layer->_layerSize.height), TMXLayerInfo::kMaxCells);
+        layer->_cellsRefused = true;
         return;
     }
     if (cells == 0) {
@@ -640,6 +761,7 @@ void TMXMapInfo::storeDecodedTiles(TMXLayerInfo* layer)
     }
     if (_currentString.size() > UINT_MAX) {
         log("TMX %s: the tile data of layer \"%s\" is too long", file, layerName);
+        layer->_cellsRefused = true;
         return;
     }
     unsigned char* bytes = nullptr;
@@ -647,6 +769,7 @@ void TMXMapInfo::storeDecodedTiles(TMXLayerInfo* layer)
                                   unsigned(_currentString.size()), &bytes);
     if (!bytes) {
         log("TMX %s: the tile data of layer \"%s\" is not valid base64", file, layerName);
+        layer->_cellsRefused = true;
         return;
     }
     // Four bytes a cell: more data than the layer needs is never inflated.
@@ -658,6 +781,7 @@ void TMXMapInfo::storeDecodedTiles(TMXLayerInfo* layer)
         bytes = inflated;
         if (!bytes) {
             log("TMX %s: the tile data of layer \"%s\" cannot be inflated", file, layerName);
+            layer->_cellsRefused = true;
             return;
         }
     }
@@ -665,6 +789,7 @@ void TMXMapInfo::storeDecodedTiles(TMXLayerInfo* layer)
         log("TMX %s: layer \"%s\" has %zd bytes of tile data for %d cells; it gets no cells", file, layerName,
             length, cells);
         std::free(bytes);
+        layer->_cellsRefused = true;
         return;
     }
     // The cells are little-endian in the file; converted in place.
@@ -682,6 +807,9 @@ void TMXMapInfo::textHandler(void* /*ctx*/, const char* text, int length)
 {
     if (_storingCharacters && text && length > 0) {
         _currentString.append(text, std::size_t(length));
+    }
+    if (_textProperty && text && length > 0) {
+        _textPropertyValue.append(text, std::size_t(length));
     }
 }
 

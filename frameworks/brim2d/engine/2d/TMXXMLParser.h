@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "2d/TMXObjectGroup.h"
@@ -82,6 +83,8 @@ public:
     unsigned char _opacity = 255;
     bool _ownsTiles = true;
     Vec2 _offset;  // in tiles
+    /** The reader has logged why the layer has no cells, so the map need not say it again. */
+    bool _cellsRefused = false;
 };
 
 /** One tileset: where its tiles lie in its image. */
@@ -217,13 +220,24 @@ private:
     bool _readingExternalTileset = false;
     // Inside a "tile" element of a tileset, where an "image" makes an image collection.
     bool _inTilesetTile = false;
+    // An infinite map keeps its cells in chunks: its tile layers get none.
+    bool _infinite = false;
+    // The value of a property written as the element's text (Tiled writes a
+    // multi-line string so), filled in when the element ends; null otherwise.
+    Value* _textProperty = nullptr;
+    std::string _textPropertyValue;
     // What the map uses that this reader does not read, each named once in
     // one line when the parse ends.
-    std::vector<std::string> _unreadFeatures;
-    void noteUnread(const char* feature);
+    // Features met in layers list those layers' names, quoted.
+    using UnreadFeature = std::pair<std::string, std::vector<std::string>>;
+    std::vector<UnreadFeature> _unreadFeatures;
+    void noteUnread(const std::string& feature, const std::string* layerName = nullptr);
     void noteUnreadIn(const std::string& element, const ValueMap& attributes);
+    void noteUnreadLayerSettings(const std::string& element, const ValueMap& attributes);
     void noteHexRotation();
     void reportUnread();
+    /** A layer's "offsetx" and "offsety", pixels, added to its offset in tiles. */
+    void addPixelOffset(TMXLayerInfo* layer, const ValueMap& attributes);
 };
 
 }  // namespace brim

@@ -46,7 +46,9 @@ bool TileMapAtlas::loadMap(const std::string& mapFile)
         return false;
     }
     const char* problem = nullptr;
-    if (_mapImage->status != TGA_OK) {
+    if (_mapImage->status == TGA_ERROR_INDEXED_COLOR) {
+        problem = "is a colour-mapped TGA, which is not read";
+    } else if (_mapImage->status != TGA_OK) {
         problem = "is not a TGA picture this reader decodes";
     } else if (_mapImage->pixelDepth != 24) {
         // The cells are read as 3-byte pixels: another depth would be read with the wrong stride.

@@ -13,6 +13,7 @@
 #include "platform/Configuration.h"
 #include "platform/Etc1Codec.h"
 #include "platform/FileUtils.h"
+#include "platform/ImageLog.h"
 #include "platform/TgaCodec.h"
 #include "platform/ZipUtils.h"
 
@@ -53,6 +54,7 @@ bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
         log("Image: cannot read \"%s\"", fullPath.c_str());
         return false;
     }
+    const ImageFileScope naming(fullPath);
     return initWithImageData(data.getBytes(), data.getSize());
 }
 
@@ -85,7 +87,7 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen,
     }
     if (!unpacked || unpackedLen <= 0) {
         std::free(unpacked);
-        log("Image: cannot unpack the compressed image");
+        logImage("cannot unpack the compressed image");
         return false;
     }
     const bool decoded = decode(unpacked, unpackedLen, support);
@@ -108,7 +110,11 @@ bool Image::decode(const unsigned char* data, ssize_t dataLen, const TextureSupp
     }
     TgaImage* tga = tgaLoadBuffer(data, long(dataLen));
     if (!tga || tga->status != TGA_OK) {
-        log("Image: unknown or corrupt image format (TGA status %d)", tga ? tga->status : -1);
+        if (tga && tga->status == TGA_ERROR_INDEXED_COLOR) {
+            logImage("is a colour-mapped TGA, which is not read");
+        } else {
+            logImage("unknown or corrupt image format (TGA status %d)", tga ? tga->status : -1);
+        }
         tgaDestroy(tga);
         return false;
     }
@@ -166,7 +172,7 @@ bool Image::isSizeAllowed(long width, long height, const char* what) {
         width * height <= kMaxImagePixels) {
         return true;
     }
-    log("Image: %s size %ldx%ld refused", what, width, height);
+    logImage("%s size %ldx%ld refused", what, width, height);
     return false;
 }
 
@@ -236,6 +242,17 @@ void Image::premultipliedAlpha() {
     _isPremultipliedAlpha = true;
 }
 
+namespace {
+
+void reverseRows(unsigned char* pixels, size_t rowBytes, int height) {
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(pixels + size_t(top) * rowBytes, pixels + size_t(top + 1) * rowBytes,
+                         pixels + size_t(bottom) * rowBytes);
+    }
+}
+
+}  // namespace
+
 bool Image::initWithTGAData(TgaImage* tga) {
     PixelFormat format = PixelFormat::NONE;
     if (tga->type == 2 || tga->type == 10) {
@@ -250,13 +267,16 @@ bool Image::initWithTGAData(TgaImage* tga) {
         format = PixelFormat::I8;
     }
     if (format == PixelFormat::NONE) {
-        log("Image: TGA of type %d with %d bits per pixel is not read", tga->type,
+        logImage("TGA of type %d with %d bits per pixel is not read", tga->type,
             tga->pixelDepth);
         return false;
     }
     if (!isSizeAllowed(tga->width, tga->height, "TGA")) {
         return false;
     }
+    // The codec hands the rows bottom row first (the tile-map atlas reads
+    // them so); a texture, like every other format here, takes the top row first.
+    reverseRows(tga->imageData, size_t(tga->width) * tga->pixelDepth / 8, tga->height);
     adoptPixels(tga->imageData, size_t(tga->height) * tga->pixelDepth * tga->width / 8, tga->width,
                 tga->height, format);
     tga->imageData = nullptr;
@@ -275,7 +295,7 @@ void Image::removePartialFile(const std::string& filePath) {
 unsigned char* Image::copyRgbChannels(const unsigned char* rgba, size_t pixelCount) {
     auto* rgb = static_cast<unsigned char*>(std::malloc(pixelCount ? pixelCount * 3 : 1));
     if (!rgb) {
-        log("Image: out of memory");
+        logImage("out of memory");
         return nullptr;
     }
     for (size_t i = 0; i < pixelCount; ++i) {
@@ -290,7 +310,7 @@ bool Image::allocateData(size_t length, bool zeroed) {
     _data = static_cast<unsigned char*>(zeroed ? std::calloc(length ? length : 1, 1)
                                                : std::malloc(length ? length : 1));
     if (!_data) {
-        log("Image: out of memory for %zu bytes", length);
+        logImage("out of memory for %zu bytes", length);
         return false;
     }
     _dataLen = ssize_t(length);
@@ -325,7 +345,7 @@ void Image::adoptPixels(unsigned char* pixels, size_t length, int width, int hei
 
 bool Image::addMipmap(unsigned char* address, int length) {
     if (_numberOfMipmaps >= kMaxMipmaps) {
-        log("Image: more than %d mipmap levels", kMaxMipmaps);
+        logImage("more than %d mipmap levels", kMaxMipmaps);
         return false;
     }
     _mipmaps[_numberOfMipmaps++] = MipmapInfo{address, length};

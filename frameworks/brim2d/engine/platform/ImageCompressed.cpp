@@ -11,6 +11,7 @@
 #include "platform/AtitcCodec.h"
 #include "platform/Etc1Codec.h"
 #include "platform/Image.h"
+#include "platform/ImageLog.h"
 #include "platform/S3tcCodec.h"
 
 namespace brim {
@@ -188,30 +189,30 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen,
     _hasPremultipliedAlpha = false;
     const PvrV2Header header = readPvrV2Header(data);
     if (!support.npot && (!isPowerOfTwo(header.width) || !isPowerOfTwo(header.height))) {
-        log("PVR: %ux%u is not a power of two and the GPU needs one", unsigned(header.width),
+        logImage("PVR: %ux%u is not a power of two and the GPU needs one", unsigned(header.width),
             unsigned(header.height));
         return false;
     }
     const bool pvrtc = header.pixelType == kPvrV2Pvrtc2 || header.pixelType == kPvrV2Pvrtc4;
     if (pvrtc && !support.pvrtc) {
-        log("PVR: the GPU takes no PVRTC data");
+        logImage("PVR: the GPU takes no PVRTC data");
         return false;
     }
     if (header.pixelType == kPvrV2Bgra8888 && !support.bgra8888) {
-        log("PVR: the GPU takes no BGRA8888 data");
+        logImage("PVR: the GPU takes no BGRA8888 data");
         return false;
     }
     const PixelFormat format = pvrV2Format(header.pixelType);
     const int bitsPerPixel = bitsPerPixelOf(format);
     if (bitsPerPixel == 0) {
-        log("PVR: unsupported pixel type 0x%02x", unsigned(header.pixelType));
+        logImage("PVR: unsupported pixel type 0x%02x", unsigned(header.pixelType));
         return false;
     }
     if (!isSizeAllowed(header.width, header.height, "PVR")) {
         return false;
     }
     if (uint64_t(header.dataLength) > uint64_t(dataLen - kPvrHeaderSize)) {
-        log("PVR: %u bytes of texture data declared, %zd present", unsigned(header.dataLength),
+        logImage("PVR: %u bytes of texture data declared, %zd present", unsigned(header.dataLength),
             dataLen - kPvrHeaderSize);
         return false;
     }
@@ -254,28 +255,28 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen,
 
     const bool pvrtc = key <= 3;
     if (pvrtc && !support.pvrtc) {
-        log("PVR: the GPU takes no PVRTC data");
+        logImage("PVR: the GPU takes no PVRTC data");
         return false;
     }
     if (key == kPvrV3Bgra8888 && !support.bgra8888) {
-        log("PVR: the GPU takes no BGRA8888 data");
+        logImage("PVR: the GPU takes no BGRA8888 data");
         return false;
     }
     const PixelFormat format = pvrV3Format(key);
     const int bitsPerPixel = bitsPerPixelOf(format);
     if (bitsPerPixel == 0) {
-        log("PVR: unsupported pixel format 0x%016llx", static_cast<unsigned long long>(key));
+        logImage("PVR: unsupported pixel format 0x%016llx", static_cast<unsigned long long>(key));
         return false;
     }
     if (!isSizeAllowed(width, height, "PVR")) {
         return false;
     }
     if (uint64_t(metadataLength) > uint64_t(dataLen - kPvrHeaderSize)) {
-        log("PVR: metadata of %u bytes passes the end of the file", unsigned(metadataLength));
+        logImage("PVR: metadata of %u bytes passes the end of the file", unsigned(metadataLength));
         return false;
     }
     if (mipmapCount > uint32_t(kMaxMipmaps)) {
-        log("PVR: %u mipmap levels declared, at most %d are read", unsigned(mipmapCount),
+        logImage("PVR: %u mipmap levels declared, at most %d are read", unsigned(mipmapCount),
             kMaxMipmaps);
         return false;
     }
@@ -317,7 +318,7 @@ bool Image::initWithPkmData(const unsigned char* data, ssize_t dataLen) {
         return false;
     }
     if (uint64_t(dataLen - kPkmHeaderSize) < getEtc1DataSize(width, height)) {
-        log("PKM: the ETC1 data is shorter than a %ux%u image needs", unsigned(width),
+        logImage("PKM: the ETC1 data is shorter than a %ux%u image needs", unsigned(width),
             unsigned(height));
         return false;
     }
@@ -362,7 +363,7 @@ struct Image::BlockLevels {
 bool Image::takeBlockLevels(const BlockLevels& levels, bool gpu, uint32_t width, uint32_t height,
                             const char* container) {
     if (levels.encodedSize() > levels.bytesPresent) {
-        log("%s: the levels need %llu bytes, %llu present", container,
+        logImage("%s: the levels need %llu bytes, %llu present", container,
             static_cast<unsigned long long>(levels.encodedSize()),
             static_cast<unsigned long long>(levels.bytesPresent));
         return false;
@@ -431,7 +432,7 @@ bool levelCountAllowed(uint32_t count, const char* container) {
     if (count <= uint32_t(Image::kMaxMipmaps)) {
         return true;
     }
-    log("%s: %u mipmap levels declared, at most %d are read", container, unsigned(count),
+    logImage("%s: %u mipmap levels declared, at most %d are read", container, unsigned(count),
         Image::kMaxMipmaps);
     return false;
 }
@@ -441,7 +442,7 @@ bool levelCountAllowed(uint32_t count, const char* container) {
 bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen,
                              const TextureSupport& support) {
     if (dataLen < kDdsHeaderSize) {
-        log("DDS: the header is cut short");
+        logImage("DDS: the header is cut short");
         return false;
     }
     const uint32_t height = readUint32LE(data + 12);
@@ -449,7 +450,7 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen,
     const uint32_t count = std::max(readUint32LE(data + 28), 1u);
     const PixelFormat format = ddsFormat(data + 84);
     if (format == PixelFormat::NONE) {
-        log("DDS: only DXT1, DXT3 and DXT5 data is read");
+        logImage("DDS: only DXT1, DXT3 and DXT5 data is read");
         return false;
     }
     if (!isSizeAllowed(width, height, "DDS") || !levelCountAllowed(count, "DDS")) {
@@ -471,7 +472,7 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen,
 bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen,
                               const TextureSupport& support) {
     if (dataLen < kKtxHeaderSize) {
-        log("KTX: the header is cut short");
+        logImage("KTX: the header is cut short");
         return false;
     }
     const uint32_t internalFormat = readUint32LE(data + 28);
@@ -482,7 +483,7 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen,
     const uint32_t keyValueLength = readUint32LE(data + 60);
     const PixelFormat format = ktxFormat(internalFormat);
     if (format == PixelFormat::NONE) {
-        log("KTX: only ATC data is read (internal format 0x%04x)", unsigned(internalFormat));
+        logImage("KTX: only ATC data is read (internal format 0x%04x)", unsigned(internalFormat));
         return false;
     }
     if (!isSizeAllowed(width, height, "KTX") || !levelCountAllowed(count, "KTX")) {
@@ -490,7 +491,7 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen,
     }
     const uint64_t firstBlock = uint64_t(kKtxHeaderSize) + keyValueLength + kKtxLevelSizeField;
     if (firstBlock > uint64_t(dataLen)) {
-        log("KTX: key/value data of %u bytes passes the end of the file", unsigned(keyValueLength));
+        logImage("KTX: key/value data of %u bytes passes the end of the file", unsigned(keyValueLength));
         return false;
     }
     // ATC_RGB, ATC_EXPLICIT_ALPHA and ATC_INTERPOLATED_ALPHA follow one another too.

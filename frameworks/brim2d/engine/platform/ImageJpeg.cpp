@@ -9,6 +9,7 @@
 
 #include "foundation/Log.h"
 #include "platform/Image.h"
+#include "platform/ImageLog.h"
 
 namespace brim {
 
@@ -23,14 +24,14 @@ struct JpegErrorManager {
 void jpegErrorExit(j_common_ptr cinfo) {
     char message[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, message);
-    log("JPEG: %s", message);
+    logImage("JPEG: %s", message);
     longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->recovery, 1);
 }
 
 void jpegOutputMessage(j_common_ptr cinfo) {
     char message[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, message);
-    log("JPEG warning: %s", message);
+    logImage("JPEG warning: %s", message);
 }
 
 jpeg_error_mgr* installErrorManager(JpegErrorManager& errors) {
@@ -60,8 +61,13 @@ bool readJpeg(jpeg_decompress_struct& cinfo, JpegErrorManager& errors, const uns
     if (long(cinfo.image_width) * long(cinfo.image_height) > Image::kMaxImagePixels ||
         cinfo.image_width > JDIMENSION(Image::kMaxImageSide) ||
         cinfo.image_height > JDIMENSION(Image::kMaxImageSide)) {
-        log("JPEG: image of %ux%u refused", unsigned(cinfo.image_width),
+        logImage("JPEG: image of %ux%u refused", unsigned(cinfo.image_width),
             unsigned(cinfo.image_height));
+        return false;
+    }
+    // libjpeg turns CMYK into no RGB; it would refuse in its own words.
+    if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
+        logImage("is a CMYK JPEG, which is not read");
         return false;
     }
     picture.grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
@@ -75,7 +81,7 @@ bool readJpeg(jpeg_decompress_struct& cinfo, JpegErrorManager& errors, const uns
     picture.length = rowBytes * cinfo.output_height;
     picture.pixels = static_cast<unsigned char*>(std::malloc(picture.length ? picture.length : 1));
     if (!picture.pixels) {
-        log("JPEG: out of memory");
+        logImage("JPEG: out of memory");
         return false;
     }
     while (cinfo.output_scanline < cinfo.output_height) {

@@ -9,6 +9,7 @@
 
 #include "foundation/Log.h"
 #include "platform/Image.h"
+#include "platform/ImageLog.h"
 
 namespace brim {
 
@@ -21,11 +22,11 @@ struct PngSource {
 };
 
 void pngError(png_structp png, png_const_charp message) {
-    log("PNG: %s", message);
+    logImage("PNG: %s", message);
     png_longjmp(png, 1);
 }
 
-void pngWarning(png_structp, png_const_charp message) { log("PNG warning: %s", message); }
+void pngWarning(png_structp, png_const_charp message) { logImage("PNG warning: %s", message); }
 
 void pngReaderCallback(png_structp png, png_bytep out, png_size_t count) {
     auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
@@ -90,7 +91,7 @@ bool readPng(png_structp png, png_infop info, PngSource& source, PngPicture& pic
     picture.width = png_get_image_width(png, info);
     picture.height = png_get_image_height(png, info);
     if (uint64_t(picture.width) * picture.height > uint64_t(Image::kMaxImagePixels)) {
-        log("PNG: image of %ux%u refused", unsigned(picture.width), unsigned(picture.height));
+        logImage("PNG: image of %ux%u refused", unsigned(picture.width), unsigned(picture.height));
         return false;
     }
     requestEightBitChannels(png, info);
@@ -100,7 +101,7 @@ bool readPng(png_structp png, png_infop info, PngSource& source, PngPicture& pic
     picture.pixels = static_cast<unsigned char*>(std::malloc(picture.length));
     rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * picture.height));
     if (!picture.pixels || !rows) {
-        log("PNG: out of memory");
+        logImage("PNG: out of memory");
         return false;
     }
     for (png_uint_32 i = 0; i < picture.height; ++i) {

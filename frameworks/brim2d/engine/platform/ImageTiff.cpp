@@ -8,6 +8,7 @@
 
 #include "foundation/Log.h"
 #include "platform/Image.h"
+#include "platform/ImageLog.h"
 
 namespace brim {
 
@@ -65,7 +66,7 @@ void tiffUnmap(thandle_t, void*, toff_t) {}
 int tiffReport(TIFF*, void* kind, const char* module, const char* format, va_list args) {
     char message[512];
     std::vsnprintf(message, sizeof message, format, args);
-    log("TIFF %s: %s: %s", static_cast<const char*>(kind), module ? module : "", message);
+    logImage("TIFF %s: %s: %s", static_cast<const char*>(kind), module ? module : "", message);
     return 1;
 }
 
@@ -108,7 +109,7 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
                                             reinterpret_cast<uint32_t*>(_data),
                                             ORIENTATION_TOPLEFT, 0) != 0;
         if (!decoded) {
-            log("TIFF: the raster cannot be read");
+            logImage("TIFF: the raster cannot be read");
             freeData();
         }
     }

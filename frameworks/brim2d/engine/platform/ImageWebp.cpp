@@ -5,6 +5,7 @@
 
 #include "foundation/Log.h"
 #include "platform/Image.h"
+#include "platform/ImageLog.h"
 
 namespace brim {
 
@@ -12,7 +13,11 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config) ||
         WebPGetFeatures(data, size_t(dataLen), &config.input) != VP8_STATUS_OK) {
-        log("WebP: not a readable WebP image");
+        logImage("WebP: not a readable WebP image");
+        return false;
+    }
+    if (config.input.has_animation) {
+        logImage("is an animated WebP, which is not read");
         return false;
     }
     const int width = config.input.width;
@@ -26,7 +31,7 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
     config.output.u.RGBA.stride = width * 4;
     config.output.u.RGBA.size = size_t(_dataLen);
     if (WebPDecode(data, size_t(dataLen), &config) != VP8_STATUS_OK) {
-        log("WebP: the image cannot be decoded");
+        logImage("WebP: the image cannot be decoded");
         freeData();
         return false;
     }

@@ -2,7 +2,13 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <climits>
 
 #include "foundation/Data.h"
 #include "foundation/Log.h"
@@ -55,6 +61,26 @@ void readField(const std::string& line, const char* key, const char* format, T& 
     if (!text.empty()) {
         std::sscanf(text.c_str(), format, &value);
     }
+}
+
+/** The XML form begins with its first element (after a byte-order mark and white space). */
+bool isXml(const char* text, size_t size)
+{
+    size_t at = size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    while (at < size && std::isspace(static_cast<unsigned char>(text[at]))) {
+        ++at;
+    }
+    return at < size && text[at] == '<';
+}
+
+int intAttribute(const tinyxml2::XMLElement& element, const char* name, int fallback = 0)
+{
+    return element.IntAttribute(name, fallback);
+}
+
+int16_t shortAttribute(const tinyxml2::XMLElement& element, const char* name)
+{
+    return static_cast<int16_t>(std::clamp(intAttribute(element, name), int(INT16_MIN), int(INT16_MAX)));
 }
 
 std::unordered_map<std::string, BMFontConfiguration*>& configurationCache()
@@ -119,9 +145,10 @@ bool BMFontConfiguration::initWithFile(const std::string& fntFile)
 bool BMFontConfiguration::initWithData(const unsigned char* bytes, size_t size, const std::string& fullPath)
 {
     clear();
-    const bool parsed = size >= 3 && std::memcmp(bytes, "BMF", 3) == 0
-                            ? parseBinary(bytes, size, fullPath)
-                            : parseText(reinterpret_cast<const char*>(bytes), size, fullPath);
+    const char* text = reinterpret_cast<const char*>(bytes);
+    const bool parsed = size >= 3 && std::memcmp(bytes, "BMF", 3) == 0 ? parseBinary(bytes, size, fullPath)
+                        : isXml(text, size)                          ? parseXml(text, size, fullPath)
+                                                                     : parseText(text, size, fullPath);
     if (!parsed) {
         clear();
     }
@@ -215,6 +242,60 @@ void BMFontConfiguration::addGlyph(const BMFontGlyph& glyph)
 {
     _glyphs[glyph.charId] = glyph;
     _characterSet.insert(glyph.charId);
+}
+
+// XML form ---------------------------------------------------------------------
+
+bool BMFontConfiguration::parseXml(const char* text, size_t size, const std::string& fullPath)
+{
+    tinyxml2::XMLDocument document;
+    if (document.Parse(text, size) != tinyxml2::XML_SUCCESS) {
+        log("BMFontConfiguration: %s: the XML form cannot be read (%s)", fullPath.c_str(), document.ErrorStr());
+        return false;
+    }
+    const tinyxml2::XMLElement* font = document.FirstChildElement("font");
+    if (!font) {
+        log("BMFontConfiguration: %s: an XML file without a \"font\" element", fullPath.c_str());
+        return false;
+    }
+    // The same fields as the text form, as attributes of the same names.
+    if (const tinyxml2::XMLElement* info = font->FirstChildElement("info")) {
+        const char* padding = info->Attribute("padding");
+        if (padding) {
+            std::sscanf(padding, "%d,%d,%d,%d", &_padding.top, &_padding.right, &_padding.bottom, &_padding.left);
+        }
+    }
+    if (const tinyxml2::XMLElement* common = font->FirstChildElement("common")) {
+        _commonHeight = intAttribute(*common, "lineHeight");
+    }
+    const tinyxml2::XMLElement* pages = font->FirstChildElement("pages");
+    for (const tinyxml2::XMLElement* page = pages ? pages->FirstChildElement("page") : nullptr; page;
+         page = page->NextSiblingElement("page")) {
+        const char* file = page->Attribute("file");
+        if (file) {
+            setPageName(page->Int64Attribute("id"), file, fullPath);
+        }
+    }
+    const tinyxml2::XMLElement* chars = font->FirstChildElement("chars");
+    for (const tinyxml2::XMLElement* entry = chars ? chars->FirstChildElement("char") : nullptr; entry;
+         entry = entry->NextSiblingElement("char")) {
+        BMFontGlyph glyph;
+        glyph.charId = entry->UnsignedAttribute("id");
+        glyph.rect = Rect(entry->FloatAttribute("x"), entry->FloatAttribute("y"), entry->FloatAttribute("width"),
+                          entry->FloatAttribute("height"));
+        glyph.xOffset = shortAttribute(*entry, "xoffset");
+        glyph.yOffset = shortAttribute(*entry, "yoffset");
+        glyph.xAdvance = shortAttribute(*entry, "xadvance");
+        glyph.page = intAttribute(*entry, "page");
+        addGlyph(glyph);
+    }
+    const tinyxml2::XMLElement* kernings = font->FirstChildElement("kernings");
+    for (const tinyxml2::XMLElement* pair = kernings ? kernings->FirstChildElement("kerning") : nullptr; pair;
+         pair = pair->NextSiblingElement("kerning")) {
+        _kernings[kerningKey(pair->UnsignedAttribute("first"), pair->UnsignedAttribute("second"))] =
+            intAttribute(*pair, "amount");
+    }
+    return true;
 }
 
 // Binary form ------------------------------------------------------------------

@@ -31,7 +31,7 @@ struct BMFontPadding {
 };
 
 /**
- * A BMFont descriptor, text or binary ("BMF"), read into its glyph and
+ * A BMFont descriptor, text, XML or binary ("BMF"), read into its glyph and
  * kerning tables. Unchanged once read.
  */
 class BMFontConfiguration : public Ref {
@@ -67,6 +67,7 @@ private:
     void clear();
     bool parseText(const char* text, size_t size, const std::string& fullPath);
     bool parseBinary(const unsigned char* bytes, size_t size, const std::string& fullPath);
+    bool parseXml(const char* text, size_t size, const std::string& fullPath);
     void parseTextLine(const std::string& line, const std::string& fullPath);
     bool parseBinaryBlock(int type, const unsigned char* block, size_t size, const std::string& fullPath);
     void addGlyph(const BMFontGlyph& glyph);

@@ -4,6 +4,7 @@
 
 #include "director/Director.h"
 #include "director/Scheduler.h"
+#include "foundation/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"
@@ -82,6 +83,7 @@ Texture2D* TextureCache::addImage(const std::string& path)
 {
     const std::string fullPath = fullPathOf(path);
     if (fullPath.empty()) {
+        log("TextureCache: an empty file name names no image");
         return nullptr;
     }
     const auto cached = _textures.find(fullPath);

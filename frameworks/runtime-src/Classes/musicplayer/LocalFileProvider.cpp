@@ -42,7 +42,7 @@ bool LocalFileProvider::open()
         format = mediaFormatFromExtension(getExtension(path));
     playerDebug("fmt:%d", format);
     if (format == kFormatUnknown)
-        playerLog("%s: of no media format the player reads; not opened", path.c_str());
+        playerLog("%s: of no media format the player reads (it plays MP3 only); not opened", path.c_str());
     return format != kFormatUnknown;
 }
 

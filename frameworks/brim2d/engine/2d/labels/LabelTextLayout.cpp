@@ -2,7 +2,10 @@
 // letters of the UTF-16 text, wrapping, alignment, quads and letter sprites.
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "2d/Sprite.h"
 #include "director/Director.h"
@@ -59,6 +62,23 @@ bool Label::storeLetter(const Vec2& position, const LetterDefinition& letter, in
     return letter.valid;
 }
 
+namespace {
+
+/**
+ * Whether the letter is missing from the font for the first time in this
+ * process: a long text, or every new label, would otherwise repeat the
+ * same line once per letter.
+ */
+bool firstTimeMissing(const std::string& font, char32_t codePoint)
+{
+    static std::mutex guard;
+    static std::set<std::pair<std::string, char32_t>> named;
+    std::lock_guard<std::mutex> lock(guard);
+    return named.emplace(font, codePoint).second;
+}
+
+}  // namespace
+
 void Label::logMissingLetter(int index) const
 {
     const std::u16string& text = _currentUTF16String;
@@ -68,21 +88,27 @@ void Label::logMissingLetter(int index) const
     if (low && index > 0 && text[std::size_t(index) - 1] >= 0xD800 && text[std::size_t(index) - 1] <= 0xDBFF) {
         return;  // the second half of a pair, named with the first
     }
+    const std::string& fontFile = _currentLabelType == LabelType::BMFONT ? _bmFontPath : _fontConfig.fontFilePath;
+    const char* font = fontFile.empty() ? "(char map)" : fontFile.c_str();
     if (high && std::size_t(index) + 1 < text.size() && text[std::size_t(index) + 1] >= 0xDC00 &&
         text[std::size_t(index) + 1] <= 0xDFFF) {
         // Letters are looked up one UTF-16 unit at a time: a character
         // outside the Basic Multilingual Plane has no single unit to find.
         const char32_t codePoint = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[std::size_t(index) + 1] - 0xDC00);
-        const std::string& font = _currentLabelType == LabelType::BMFONT ? _bmFontPath : _fontConfig.fontFilePath;
-        log("WARNING: can't find letter definition in font file for letter: U+%04X, outside the Basic Multilingual "
-            "Plane, which labels cannot draw (font %s)",
-            unsigned(codePoint), font.c_str());
+        if (firstTimeMissing(fontFile, codePoint)) {
+            log("WARNING: can't find letter definition in font file for letter: U+%04X, outside the Basic "
+                "Multilingual Plane, which labels cannot draw (font %s)",
+                unsigned(codePoint), font);
+        }
+        return;
+    }
+    if (!firstTimeMissing(fontFile, unit)) {
         return;
     }
     // The letter as UTF-8: a byte of a UTF-16 unit would name another letter, or end the line.
     std::string utf8;
     utf16ToUtf8(std::u16string(1, unit), utf8);
-    log("WARNING: can't find letter definition in font file for letter: %s", utf8.c_str());
+    log("WARNING: can't find letter definition in font file for letter: %s (font %s)", utf8.c_str(), font);
 }
 
 bool Label::storePlaceholder(int index)

@@ -131,10 +131,33 @@ BaseMediaProvider* openDownloadProvider(const std::string& url, const std::strin
     return provider;
 }
 
+namespace {
+
+const char* formatName(int format)
+{
+    switch (format) {
+    case kFormatWav: return "a WAV";
+    case kFormatFlac: return "a FLAC";
+    case kFormatApe: return "an APE";
+    case kFormatAac: return "an AAC";
+    case kFormatMp4: return "an MP4";
+    default: return "not an MP3";
+    }
+}
+
+}  // namespace
+
 BaseMediaProvider* openLocalProvider(const std::string& path)
 {
     auto* provider = new LocalFileProvider(path);
     if (!provider->open()) {
+        delete provider;
+        return nullptr;
+    }
+    // The provider knows WAV, FLAC and others by their first bytes, but only
+    // MP3 has a decoder: such a file would open and then play nothing.
+    if (provider->format != kFormatMp3) {
+        playerLog("%s: %s file; the music player plays MP3 only", path.c_str(), formatName(provider->format));
         delete provider;
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -30,6 +31,15 @@ constexpr int kMaxSampleRate = 384000;
 // effect, and stops a corrupt header from filling memory.
 constexpr int64_t kMaxWholeSeconds = 600;
 constexpr size_t kWholeReadFrames = 16384;
+
+// Full scale is 1.0, as a 16-bit sample v reads as the float v / 32768.
+// Louder samples are clipped rather than wrapped; NaN is silence.
+int16_t shortOfFloatSample(float sample)
+{
+    if (std::isnan(sample))
+        return 0;
+    return int16_t(std::lrint(std::clamp(sample * 32768.0f, -32768.0f, 32767.0f)));
+}
 
 SoundMemoryFile& memoryOf(void* user) { return *static_cast<SoundMemoryFile*>(user); }
 
@@ -212,6 +222,8 @@ std::unique_ptr<SoundDecoder> SoundDecoder::openBytes(std::vector<uint8_t> bytes
     decoder->_channels = info.channels;
     decoder->_sampleRate = info.samplerate;
     decoder->_declaredFrames = info.frames;
+    const int subtype = info.format & SF_FORMAT_SUBMASK;
+    decoder->_samplesAreFloat = subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
     return decoder;
 }
 
@@ -259,7 +271,7 @@ size_t SoundDecoder::read(int16_t* out, size_t frames)
 {
     if (_failed || frames == 0)
         return 0;
-    const sf_count_t got = sf_readf_short(_sndfile, out, sf_count_t(frames));
+    const sf_count_t got = readFrames(out, frames);
     if (got <= 0 && sf_error(_sndfile) != SF_ERR_NO_ERROR) {
         // A corrupt block ends the sound rather than being retried forever.
         _failed = true;
@@ -276,6 +288,17 @@ size_t SoundDecoder::read(int16_t* out, size_t frames)
         logFailure("the sound ends before the length its header gives");
     }
     return 0;
+}
+
+int64_t SoundDecoder::readFrames(int16_t* out, size_t frames)
+{
+    if (!_samplesAreFloat)
+        return sf_readf_short(_sndfile, out, sf_count_t(frames));
+    _floatFrames.resize(frames * size_t(_channels));
+    const sf_count_t got = sf_readf_float(_sndfile, _floatFrames.data(), sf_count_t(frames));
+    for (size_t i = 0; got > 0 && i < size_t(got) * size_t(_channels); ++i)
+        out[i] = shortOfFloatSample(_floatFrames[i]);
+    return got;
 }
 
 bool SoundDecoder::seekToStart()

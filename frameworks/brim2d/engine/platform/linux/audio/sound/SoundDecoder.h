@@ -54,6 +54,7 @@ private:
     SoundDecoder() = default;
     static std::unique_ptr<SoundDecoder> openBytes(std::vector<uint8_t> bytes, const std::string& name);
     void logFailure(const char* problem) const;
+    int64_t readFrames(int16_t* out, size_t frames);
 
     std::unique_ptr<SoundMemoryFile> _file;
     sf_private_tag* _sndfile = nullptr;
@@ -64,6 +65,10 @@ private:
     int64_t _framesRead = 0;
     bool _failed = false;
     bool _endedEarly = false;
+    // Float samples are read as floats and scaled here: libsndfile's own
+    // float-to-short read leaves them at 1/32768 of their level.
+    bool _samplesAreFloat = false;
+    std::vector<float> _floatFrames;
 };
 
 }  // namespace brim
