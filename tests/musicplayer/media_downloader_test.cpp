@@ -119,20 +119,22 @@ TEST_P(DownloaderErrorTest, ReportsTheCodeOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Responses, DownloaderErrorTest,
-    ::testing::Values(ErrorCase{"Forbidden", "HTTP/1.1 403 Forbidden\r\nContent-Length: 0", 12},
-                      ErrorCase{"Blocked", "HTTP/1.1 466 Blocked\r\nContent-Length: 0", 12},
-                      ErrorCase{"NotFound", "HTTP/1.1 404 Not Found\r\nContent-Length: 0", 10},
-                      ErrorCase{"ServerError", "HTTP/1.1 500 Oops\r\nContent-Length: 0", 19},
-                      ErrorCase{"TwoWordStatusLine", "HTTP/1.1 200\r\nContent-Length: 5", 30},
-                      ErrorCase{"NoHeaderLines", "HTTP/1.1 200 OK", 8},
-                      ErrorCase{"SizeUnknown", "HTTP/1.1 200 OK\r\nServer: x", 10},
-                      ErrorCase{"HeadTooLong", "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(17000, 'a'), 30},
-                      ErrorCase{"FourGiB", "HTTP/1.1 200 OK\r\nContent-Length: 4294967296", 18},
-                      ErrorCase{"ChunkedBody", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked", 19},
-                      ErrorCase{"RedirectWithoutLocation", "HTTP/1.1 302 Found\r\nContent-Length: 0", 19},
-                      ErrorCase{"RedirectToBadUrl", "HTTP/1.1 302 Found\r\nLocation: https://h/x", 20},
-                      ErrorCase{"RedirectWithControlBytes", "HTTP/1.1 302 Found\r\nLocation: /a\x01" "b", 20},
-                      ErrorCase{"RequestTimeout", "HTTP/1.1 408 Timeout\r\nContent-Length: 0", 14}),
+    ::testing::Values(ErrorCase{"Forbidden", "HTTP/1.1 403 Forbidden\r\nContent-Length: 0", MediaDownloader::kForbidden},
+                      ErrorCase{"Blocked", "HTTP/1.1 466 Blocked\r\nContent-Length: 0", MediaDownloader::kForbidden},
+                      ErrorCase{"NotFound", "HTTP/1.1 404 Not Found\r\nContent-Length: 0", MediaDownloader::kNotFound},
+                      ErrorCase{"ServerError", "HTTP/1.1 500 Oops\r\nContent-Length: 0", MediaDownloader::kBadStatus},
+                      ErrorCase{"TwoWordStatusLine", "HTTP/1.1 200\r\nContent-Length: 5", MediaDownloader::kBadStatusLine},
+                      ErrorCase{"NoHeaderLines", "HTTP/1.1 200 OK", MediaDownloader::kNoHeaderLines},
+                      ErrorCase{"SizeUnknown", "HTTP/1.1 200 OK\r\nServer: x", MediaDownloader::kNotFound},
+                      ErrorCase{"HeadTooLong", "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(17000, 'a'),
+                                MediaDownloader::kBadStatusLine},
+                      ErrorCase{"FourGiB", "HTTP/1.1 200 OK\r\nContent-Length: 4294967296", MediaDownloader::kCacheWriteFailed},
+                      ErrorCase{"ChunkedBody", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked", MediaDownloader::kBadStatus},
+                      ErrorCase{"RedirectWithoutLocation", "HTTP/1.1 302 Found\r\nContent-Length: 0", MediaDownloader::kBadStatus},
+                      ErrorCase{"RedirectToBadUrl", "HTTP/1.1 302 Found\r\nLocation: https://h/x", MediaDownloader::kBadUrl},
+                      ErrorCase{"RedirectWithControlBytes", "HTTP/1.1 302 Found\r\nLocation: /a\x01" "b",
+                                MediaDownloader::kBadUrl},
+                      ErrorCase{"RequestTimeout", "HTTP/1.1 408 Timeout\r\nContent-Length: 0", MediaDownloader::kNoNetwork}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DownloaderTest, TooLargeMediaIsRefusedBeforeTheDataFileGrows)
@@ -356,6 +358,88 @@ TEST_F(DownloaderTest, ClearedCallbackNeverRuns)
     downloader->getStatus(status);
     EXPECT_EQ(status.state, MediaDownloader::kFinished);
     EXPECT_FALSE(dataFile().empty());
+}
+
+template <typename Pred>
+bool eventually(Pred pred, int ms = 4000)
+{
+    for (int waited = 0; waited < ms && !pred(); waited += 5)
+        sleepMs(5);
+    return pred();
+}
+
+// A relay service steers a running transfer through the message bus: the
+// downloader is subscribed to the relay channel and the target names the
+// transfer by its tag.
+TEST_F(DownloaderTest, RelayTargetTakesOverARunningTransfer)
+{
+    const struct {
+        const char* what;
+        int32_t tag;       // of the published target; the transfer's is 0
+        bool relayServes;  // else the relay answers 404
+        int relayRequests;
+        int originRequests;
+    } cases[] = {
+        {"the relay serves the file", 0, true, 1, 1},
+        {"the relay does not have it: back to the origin", 0, false, 1, 2},
+        {"a target for another transfer", 7, true, 0, 2},
+    };
+    const std::string content = makeContent(30000, 17);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The origin keeps its first request waiting, so the transfer is
+        // running when the target arrives; later requests are served.
+        TestHttpServer origin([&](const TestRequest& r, int index) {
+            if (index == 0) {
+                TestReply reply;
+                reply.silent = true;
+                return reply;
+            }
+            return TestHttpServer::serveContent(content, r);
+        });
+        TestHttpServer relay([&](const TestRequest& r, int) {
+            return c.relayServes ? TestHttpServer::serveContent(content, r)
+                                 : TestHttpServer::status("HTTP/1.1 404 Not Found", "Content-Length: 0");
+        });
+        {
+            std::lock_guard<std::mutex> guard(done.mutex);
+            done.calls = 0;
+        }
+        resetTraffic(Network::kTypePlain);
+        start(origin.url("/song.mp3"));
+        subscribeNetMessages(downloader, MediaDownloader::kRelayChannel);
+        ASSERT_TRUE(eventually([&] { return origin.requestCount() == 1; }));
+
+        RelayTarget target;
+        target.host = "127.0.0.1";
+        target.port = relay.port();
+        target.tag = c.tag;
+        target.target = "song-42";
+        publishNetMessage(MediaDownloader::kRelayChannel, &target);
+        ASSERT_TRUE(waitDone());
+        // The callback runs inside the network thread's last read, which
+        // counts its bytes after it; the handler lock is free once it has.
+        MediaDownloadStatus settled;
+        downloader->getStatus(settled);
+        EXPECT_EQ(doneStatus().error, MediaDownloader::kOk);
+        EXPECT_TRUE(dataFile() == content);
+        EXPECT_EQ(relay.requestCount(), c.relayRequests);
+        EXPECT_EQ(origin.requestCount(), c.originRequests);
+        if (c.relayRequests > 0) {
+            // The relay is told the medium and the origin it stands in for.
+            TestRequest asked = relay.requests()[0];
+            EXPECT_EQ(asked.target, "qv_media_path=song-42");
+            EXPECT_EQ(asked.header("Host"), "127.0.0.1:" + std::to_string(origin.port()));
+        }
+        if (c.relayServes && c.relayRequests > 0) {
+            // What came through the relay is not the network's traffic.
+            EXPECT_EQ(getReceivedTraffic(Network::kTypePlain), 0u);
+        } else {
+            EXPECT_GE(getReceivedTraffic(Network::kTypePlain), content.size());
+        }
+        release();
+        std::filesystem::remove_all(dir);
+    }
 }
 
 } // namespace

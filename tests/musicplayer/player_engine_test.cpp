@@ -298,7 +298,7 @@ TEST_F(PlayerEngineTest, UnreadableMediaEndWithAnErrorNotAsComplete)
                   c.bytes.size() < 10 ? 1 : 0)
             << c.label;
         EXPECT_EQ(events(local.log).back().second, 0) << c.label;
-        EXPECT_EQ(local.player->getError(), -1) << c.label;
+        EXPECT_EQ(local.player->getError(), PlayerContext::kErrorEndedEarly) << c.label;
         local.player.reset();
         ASSERT_TRUE(waitDestroyed(local.log)) << c.label;
     }
@@ -312,7 +312,7 @@ TEST_F(PlayerEngineTest, OpenWithoutDecoderOrMediaRaisesItsEventAndStartsNoThrea
         player.open(nullptr, new BaseOutputDeviceImp(), false);
         EXPECT_EQ(codes(log), std::vector<int>{kEventNullMediaOrDevice});
         EXPECT_TRUE(player.isStopped());
-        EXPECT_EQ(player.getError(), 15);
+        EXPECT_EQ(player.getError(), PlayerContext::kErrorNoProvider);
     }
     fs::path wav = *dir / "tone.wav";
     writeFile(wav, std::string("RIFF\0\0\0\0WAVEfmt ", 16) + std::string(64, '\0'));

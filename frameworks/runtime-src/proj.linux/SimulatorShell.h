@@ -57,8 +57,6 @@ public:
     brim::GLView* view() const { return view_; }
     bool isLandscape() const { return landscape_; }
     bool isKeptOnTop() const { return keepOnTop_; }
-    // In landscape terms: the first value is the width shown in landscape.
-    brim::Size frameSize() const { return frameSize_; }
 
     // What restart does; the process restart unless a test replaces it.
     void setRestartAction(std::function<void()> action) { restart_ = std::move(action); }

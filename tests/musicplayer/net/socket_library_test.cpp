@@ -1,14 +1,18 @@
 #include "musicplayer/net/Network.h"
 #include "musicplayer/net/SocketUtils.h"
+#include "musicplayer/net/TarnTCPAcceptor.h"
 #include "musicplayer/net/TarnTCPCarrier.h"
+#include "musicplayer/net/TarnUDPCarrier.h"
 #include "musicplayer/net/Utils.h"
 
 #include <gtest/gtest.h>
 
 #include "../../support/LoopbackListener.h"
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <mutex>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -79,6 +83,7 @@ struct Record {
     std::string data;
     std::atomic<bool> created{false};
     std::atomic<bool> deleted{false};
+    std::vector<std::pair<int32_t, std::string>> messages;
 };
 
 class TestCarrier : public TarnTCPCarrier {
@@ -101,6 +106,11 @@ public:
         return TarnTCPCarrier::onError(code);
     }
     void onProxyChanged() override { ++proxyChanges; }
+    void onNetMessage(int32_t channel, const void* message) override
+    {
+        std::lock_guard<std::mutex> g(m_record.mutex);
+        m_record.messages.push_back({channel, static_cast<const char*>(message)});
+    }
     bool connectNow(uint16_t port)
     {
         addEvents(EV_CONNECTING);
@@ -262,6 +272,155 @@ TEST_F(SocketLibraryTest, ProxyChangeReachesEveryHandlerOnce)
     a->markClosed();
     b->markClosed();
     EXPECT_TRUE(eventually([&] { return other.deleted.load(); }));
+}
+
+TEST_F(SocketLibraryTest, MessagesReachTheChannelsSubscribersUntilTheyLeave)
+{
+    using Messages = std::vector<std::pair<int32_t, std::string>>;
+    Record other;
+    auto* a = new TestCarrier(record);
+    auto* b = new TestCarrier(other);
+    subscribeNetMessages(a, 1);
+    subscribeNetMessages(b, 2);
+    publishNetMessage(1, "first");
+    publishNetMessage(3, "nobody");
+    unsubscribeNetMessages(a, 1);
+    publishNetMessage(1, "after leaving");
+    publishNetMessage(2, "second");
+    {
+        std::lock_guard<std::mutex> g(record.mutex);
+        EXPECT_EQ(record.messages, (Messages{{1, "first"}}));
+    }
+    {
+        std::lock_guard<std::mutex> g(other.mutex);
+        EXPECT_EQ(other.messages, (Messages{{2, "second"}}));
+    }
+    // A handler the loop deleted leaves the bus with it: publishing must
+    // not reach freed memory.
+    b->markClosed();
+    ASSERT_TRUE(eventually([&] { return other.deleted.load(); }));
+    publishNetMessage(2, "after deletion");
+    a->markClosed();
+}
+
+// Accepts on the network thread and keeps what it was handed.
+class TestAcceptor : public TarnTCPAcceptor {
+public:
+    explicit TestAcceptor(Record& record) : m_record(record) { record.created = true; }
+    ~TestAcceptor() override
+    {
+        for (int fd : accepted)
+            ::close(fd);
+        m_record.deleted = true;
+    }
+    bool onAccept(int socket) override
+    {
+        std::lock_guard<std::mutex> g(m_record.mutex);
+        accepted.push_back(socket);
+        return true;
+    }
+    size_t acceptedCount()
+    {
+        std::lock_guard<std::mutex> g(m_record.mutex);
+        return accepted.size();
+    }
+    std::vector<int> accepted;
+
+private:
+    Record& m_record;
+};
+
+int connectClient(uint16_t port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST_F(SocketLibraryTest, AcceptorListensOnAChosenPortAndHandsOverEachConnection)
+{
+    auto* acceptor = new TestAcceptor(record);
+    ASSERT_TRUE(acceptor->listen("127.0.0.1", 0));
+    EXPECT_NE(acceptor->port(), 0);
+    EXPECT_EQ(acceptor->host(), "127.0.0.1");
+    int first = connectClient(acceptor->port());
+    int second = connectClient(acceptor->port());
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_TRUE(eventually([&] { return acceptor->acceptedCount() == 2; }));
+    ::close(first);
+    ::close(second);
+
+    // A port another socket listens on cannot be taken over.
+    Peer peer;
+    EXPECT_FALSE(acceptor->listen("127.0.0.1", peer.port()));
+    EXPECT_EQ(acceptor->socket(), kInvalidSocket);
+    acceptor->markClosed();
+}
+
+// Binds a loopback datagram socket and answers every datagram to its sender.
+class EchoUdp : public TarnUDPCarrier {
+public:
+    explicit EchoUdp(Record& record) : m_record(record) { record.created = true; }
+    ~EchoUdp() override { m_record.deleted = true; }
+    uint16_t open()
+    {
+        AutoLock guard(_lock);
+        sockaddr_in bound{};
+        if (!createSocket(_socket, AF_INET, SOCK_DGRAM, 0) || !bindSocket(_socket, "127.0.0.1", 0) ||
+            !getSocketName(_socket, &bound))
+            return 0;
+        addEvents(EV_READ);
+        return ntohs(bound.sin_port);
+    }
+    void onDatagram() override
+    {
+        std::string text(reinterpret_cast<const char*>(_receiveBuffer.readPtr()), _receiveBuffer.unread());
+        {
+            std::lock_guard<std::mutex> g(m_record.mutex);
+            m_record.data += text;
+        }
+        std::string reply = "echo:" + text;
+        sendTo(reply.data(), static_cast<uint32_t>(reply.size()), _sender);
+    }
+
+private:
+    Record& m_record;
+};
+
+TEST_F(SocketLibraryTest, DatagramCarrierReceivesEachDatagramAndAnswersItsSender)
+{
+    auto* carrier = new EchoUdp(record);
+    uint16_t port = carrier->open();
+    ASSERT_NE(port, 0);
+    int client = ::socket(AF_INET, SOCK_DGRAM, 0);
+    timeval tv{5, 0};
+    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (const std::string text : {"one", "two"}) {
+        ASSERT_EQ(::sendto(client, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)),
+                  static_cast<ssize_t>(text.size()));
+        char buf[64];
+        ssize_t n = ::recv(client, buf, sizeof(buf), 0);
+        ASSERT_GT(n, 0) << text;
+        EXPECT_EQ(std::string(buf, size_t(n)), "echo:" + text);
+    }
+    ::close(client);
+    {
+        std::lock_guard<std::mutex> g(record.mutex);
+        EXPECT_EQ(record.data, "onetwo");
+    }
+    carrier->markClosed();
 }
 
 TEST(SocketHelpers, ResolveHost)

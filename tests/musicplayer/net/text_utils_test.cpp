@@ -127,6 +127,13 @@ TEST(TextUtils, ExtensionIgnoresTheQuery)
     EXPECT_EQ(stripQuery("a?b?c"), "a?b");
 }
 
+TEST(TextUtils, BackslashesReplaceEverySlash)
+{
+    std::string path = "/a/b//c\\d/";
+    toBackslashes(path);
+    EXPECT_EQ(path, "\\a\\b\\\\c\\d\\");
+}
+
 TEST(TextUtils, NumbersFormatAndParse)
 {
     EXPECT_EQ(ceilDiv(4097, 4096), 2u);

@@ -516,7 +516,9 @@ private:
                         bool setTag);
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
-    /** False unless the JavaScript engine handled the event (then the caller stops). */
+    /** False unless the JavaScript engine handled the event (then the caller stops).
+        This game runs Lua, so only a JavaScript-type engine reaches it; it stays so that
+        such an engine can take a node's lifecycle over. */
     bool sendJavascriptNodeEvent(int action);
     void sendLuaNodeEvent(int action);
     void sendUpdateScriptEvent(float delta);

@@ -71,7 +71,6 @@ const char* polygonProblem(const Vec2* points, int count) {
 
 }  // namespace
 
-bool PhysicsShapePolygon::isConvex(const Vec2* points, int count) { return !polygonProblem(points, count); }
 
 PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count,
                                                  const PhysicsMaterial& material, const Vec2& offset) {

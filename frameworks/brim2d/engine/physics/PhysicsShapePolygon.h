@@ -17,8 +17,6 @@ public:
                                        const Vec2& offset = Vec2::ZERO);
     static float calculateArea(const Vec2* points, int count);
     static float calculateMoment(float mass, const Vec2* points, int count, const Vec2& offset = Vec2::ZERO);
-    /** True for at least 3 points forming a strictly convex, simple polygon. */
-    static bool isConvex(const Vec2* points, int count);
 
     float calculateDefaultMoment() override;
     Vec2 getCenter() override;

@@ -43,8 +43,6 @@ public:
     // neither a duration nor a usable table allows the seek.
     int seekTo(int ms);
 
-    const VbrHeader& vbrHeader() const { return _vbr; }
-
 private:
     friend struct MadCallbacks;
 

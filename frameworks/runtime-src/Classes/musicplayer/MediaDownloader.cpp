@@ -136,6 +136,9 @@ MediaDownloader::MediaDownloader() = default;
 
 MediaDownloader::~MediaDownloader()
 {
+    // A relay message must not reach the members while they go; the bus
+    // holds its lock through every delivery, so none is under way after this.
+    unsubscribeAllNetMessages(this);
     // The connect thread may still be on its way out of this object.
     waitUntilIdle();
     AutoLock guard(lock());
@@ -631,7 +634,7 @@ void MediaDownloader::onNetMessage(int32_t channel, const void* message)
         return;
     AutoLock guard(lock());
     const auto* target = static_cast<const RelayTarget*>(message);
-    if ((_state != 1 && _state != kRunning) || target->tag != _tag)
+    if (_state != kRunning || target->tag != _tag)
         return;
     _relay = *target;
     if (_relayAttemptsLeft == 0) {

@@ -41,7 +41,9 @@ struct MediaDownloadStatus {
 };
 
 // A relay server that a transfer may be switched to through the in-process
-// message bus (channel 1).
+// message bus (channel 1). Nothing in the game publishes one yet; the path
+// is kept for a relay service: it subscribes the downloader to
+// kRelayChannel and publishes a target carrying the transfer's tag.
 struct RelayTarget {
     uint16_t port = 0;
     int32_t tag = 0;

@@ -172,12 +172,12 @@ int PlayerContext::getDuration() const
 int PlayerContext::getError() const
 {
     if (test(kStoppedByOwner))
-        return 0;
+        return kErrorNone;
     if (!provider)
-        return 15;
+        return kErrorNoProvider;
     if (provider->error != 0)
         return provider->error;
-    return test(kUnfinished) || !test(kMediaOpened) ? -1 : 0;
+    return test(kUnfinished) || !test(kMediaOpened) ? kErrorEndedEarly : kErrorNone;
 }
 
 double PlayerContext::getPosition() const

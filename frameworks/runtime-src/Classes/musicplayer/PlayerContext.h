@@ -56,6 +56,8 @@ public:
         kAcknowledgeMode = 1u << 14,
     };
     enum PlayState : uint32_t { kPlaying = 1, kPaused = 2, kStopped = 3 };
+    // What getError reports besides the provider's own (download) codes.
+    enum PlayError : int32_t { kErrorNone = 0, kErrorEndedEarly = -1, kErrorNoProvider = 15 };
     static constexpr int32_t kDefaultPacketSize = 4096;
 
     PlayerContext(PlayObserver* observer, int32_t durationOverride, DecoderMaker makeDecoder);

@@ -58,6 +58,4 @@ void playerTrace(const char* format, ...)
     brim::logAt(brim::LogLevel::kError, "music player: %s", line);
 }
 
-void setPlayerTrace(bool on) { s_trace.store(on ? 1 : 0); }
-
 }  // namespace musicplayer

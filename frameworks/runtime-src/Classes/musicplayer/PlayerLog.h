@@ -7,9 +7,8 @@ namespace musicplayer {
 // track that plays cleanly prints nothing.
 void playerLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void playerDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Lines written for every packet; printed only while tracing is on
-// (TUNEBRIM_PLAYER_TRACE set in the environment, or setPlayerTrace).
+// Lines written for every packet; printed only with TUNEBRIM_PLAYER_TRACE
+// set in the environment.
 void playerTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void setPlayerTrace(bool on);
 
 }  // namespace musicplayer

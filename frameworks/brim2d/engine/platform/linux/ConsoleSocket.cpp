@@ -7,7 +7,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -175,33 +174,6 @@ ssize_t receiveWaiting(int fd, char* buffer, std::size_t max)
         }
         return got;
     }
-}
-
-ssize_t receiveByte(int fd, char* byte)
-{
-    for (;;) {
-        const ssize_t got = ::recv(fd, byte, 1, 0);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        return got < 0 ? -1 : got;
-    }
-}
-
-int pendingBytes(int fd)
-{
-    int pending = 0;
-    if (::ioctl(fd, FIONREAD, &pending) != 0) {
-        return 0;
-    }
-    return pending;
-}
-
-bool waitReadable(int fd, int timeoutMs)
-{
-    pollfd watched{fd, POLLIN, 0};
-    const int ready = ::poll(&watched, 1, timeoutMs);
-    return ready > 0 && (watched.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 int waitForInput(const std::vector<int>& fds, int timeoutMs, std::vector<bool>* readable)

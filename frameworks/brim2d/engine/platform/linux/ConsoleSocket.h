@@ -33,16 +33,6 @@ bool sendWithin(int fd, const void* bytes, std::size_t length, int timeoutMs);
 // the peer closed its end, -1 on failure; nothing waiting counts as -1 with
 // errno EAGAIN.
 ssize_t receiveWaiting(int fd, char* buffer, std::size_t max);
-// Reads one byte, retrying interrupted reads: 1 for a byte, 0 when the peer
-// closed its end, -1 on failure.
-ssize_t receiveByte(int fd, char* byte);
-
-// Bytes waiting to be read; 0 when the peer has closed its end (or on failure).
-int pendingBytes(int fd);
-
-// Waits at most timeoutMs for input on fd: true when it can be read (data
-// or an end of stream) without blocking.
-bool waitReadable(int fd, int timeoutMs);
 
 // Waits at most timeoutMs for input on the descriptors; readable[i] tells
 // whether fds[i] can be read. Returns the number of ready descriptors, 0 on

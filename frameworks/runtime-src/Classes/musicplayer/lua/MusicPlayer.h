@@ -25,7 +25,6 @@ public:
     void pause();
     void stop();
 
-    bool hasPlayer() const { return _player != nullptr; }
     // Names the current player's events; 0 before the first open.
     uint64_t generation() const { return _generation; }
 

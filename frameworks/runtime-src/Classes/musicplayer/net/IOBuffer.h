@@ -37,7 +37,6 @@ public:
     uint32_t capacity() const { return _size; }
     uint32_t published() const { return _published; }
     uint32_t readOffset() const { return _readOffset; }
-    uint32_t freeSpace() const { return _size - _published; }
 
 private:
     void moveUnreadToFront();

@@ -65,7 +65,9 @@ private:
     std::atomic<uint32_t> _events;
 };
 
-// The in-process message bus. Only code of this program publishes on it.
+// The in-process message bus. Only code of this program publishes on it;
+// nothing does yet: it stays as the way to steer a running download to a
+// relay server (see RelayTarget).
 void subscribeNetMessages(IOHandler* handler, int32_t channel);
 void unsubscribeNetMessages(IOHandler* handler, int32_t channel);
 void unsubscribeAllNetMessages(IOHandler* handler);

@@ -7,7 +7,8 @@
 
 namespace musicplayer {
 
-// A listening TCP socket; accepted sockets go to onAccept.
+// A listening TCP socket; accepted sockets go to onAccept. The player only
+// dials out; this stays as the library's listening side for a local server.
 class TarnTCPAcceptor : public IOHandler {
 public:
     TarnTCPAcceptor() : IOHandler(0) {}

@@ -181,7 +181,8 @@ void TarnTCPCarrier::resetStats()
     _receivedTotal = _sentTotal = 0;
     _receivedAtSample = _sentAtSample = 0;
     _receiveRate = _sendRate = 0;
-    _lastReceived = _lastSent = 0;
+    // The last call's byte counts stay: a handler that resets from within
+    // onData (a transfer that just ended) still reports what that call read.
     _receiveBuffer.consume(-1);
     _sendBuffer.consume(-1);
     _sampleTime = monotonicTimeMs() - 1;

@@ -36,8 +36,6 @@ public:
     bool isConnected() const { return _connected; }
     uint32_t lastReceived() const { return _lastReceived; }
     uint32_t lastSent() const { return _lastSent; }
-    uint64_t receivedTotal() const { return _receivedTotal; }
-    uint64_t sentTotal() const { return _sentTotal; }
 
 protected:
     IOBuffer _receiveBuffer;

@@ -7,7 +7,9 @@
 
 namespace musicplayer {
 
-// A datagram socket; received datagrams go to onDatagram.
+// A datagram socket; received datagrams go to onDatagram. The player uses
+// none; this stays as the library's datagram side (a subclass makes and
+// binds the socket, then asks for EV_READ).
 class TarnUDPCarrier : public IOHandler {
 public:
     static constexpr uint32_t kDatagramSize = 2048;

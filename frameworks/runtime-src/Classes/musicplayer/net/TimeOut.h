@@ -26,9 +26,7 @@ public:
     // Network thread: pending notification first, then expiry.
     void check();
 
-    bool isArmed() const { return _duration >= 0; }
     bool isEnabled() const { return _enabled; }
-    int32_t timerId() const { return _timerId; }
     // Milliseconds until the timer is due at `now` (0 when overdue), or -1
     // when nothing is due.
     int64_t msUntilDue(uint64_t now) const;

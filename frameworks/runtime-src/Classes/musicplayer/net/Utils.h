@@ -8,6 +8,11 @@
 
 namespace musicplayer {
 
+// The layer's whole text, number and file kit. The wall clock, the hex and
+// JSON helpers, Base64 decoding, hasControlChars, toBackslashes and moveFile
+// have no user in the player yet; they stay so that code built on this
+// layer finds the complete set.
+
 // The pieces of an "http://" URL the downloader needs.
 struct UrlParts {
     std::string url;   // trimmed, with "/" appended when it had no path
