@@ -13,6 +13,7 @@
 #include "renderer/MeshCommand.h"
 #include "renderer/QuadCommand.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,74 @@ TEST_F(MeshCommandTest, MaterialIdsTellMeshesAndProgramStatesApart)
         mesh.genMaterialID(variant.texture, variant.state, variant.vertexBuffer, variant.indexBuffer, variant.blend);
         EXPECT_NE(mesh.getMaterialID(), base) << variant.what;
     }
+}
+
+// Depth written by one frame is cleared at the start of the next; a frame
+// that tests no depth leaves the buffer as it was, so a 2D game pays for no
+// depth clear. A planted depth value shows whether clearFrame cleared.
+TEST_F(MeshCommandTest, TheFrameClearsDepthOnlyAfterAFrameThatTestedDepth)
+{
+    const auto depthAfterNextClear = [&](const std::function<void()>& frame) {
+        renderer()->clearFrame();
+        frame();
+        renderer()->render();
+        glClearDepth(0.25);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        renderer()->clearFrame();
+        glFinish();
+        float depth = -1;
+        glReadPixels(4, 4, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        return depth;
+    };
+    V3F_C4B_T2F_Quad quad = solidQuad(0, 0, 8, Color4B::GREEN);
+    QuadCommand quadCommand;
+    MeshCommand mesh;
+    CustomCommand custom;
+    custom.init(0);
+    custom.func = [] {};
+    const struct {
+        const char* what;
+        std::function<void()> frame;
+        bool cleared;
+    } cases[] = {
+        {"quads", [&] { addQuad(quadCommand, &quad, 1); }, false},
+        {"a mesh without depth testing",
+         [&] {
+             fill(mesh, 0, Vec4(1, 0, 0, 1));
+             renderer()->addCommand(&mesh);
+         },
+         false},
+        {"an engine callback", [&] { renderer()->addCommand(&custom); }, false},
+        {"a depth-tested mesh",
+         [&] {
+             fill(mesh, 0, Vec4(1, 0, 0, 1));
+             mesh.setDepthTestEnabled(true);
+             renderer()->addCommand(&mesh);
+         },
+         true},
+        {"a script's own GL",
+         [&] {
+             custom.mayTestDepth = true;
+             renderer()->addCommand(&custom);
+         },
+         true},
+        {"depth testing left on",
+         [&] {
+             glEnable(GL_DEPTH_TEST);
+             renderer()->addCommand(&custom);
+             custom.func = [] { glDisable(GL_DEPTH_TEST); };
+         },
+         true},
+    };
+    for (const auto& testCase : cases) {
+        mesh.setDepthTestEnabled(false);
+        custom.mayTestDepth = false;
+        custom.func = [] {};
+        EXPECT_FLOAT_EQ(depthAfterNextClear(testCase.frame), testCase.cleared ? 1.0f : 0.25f) << testCase.what;
+    }
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

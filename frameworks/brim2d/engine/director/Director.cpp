@@ -256,7 +256,7 @@ void Director::drawScene()
     }
     publishConsoleState();
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _renderer->clearFrame();
 
     if (_nextScene) {
         switchToNextScene();

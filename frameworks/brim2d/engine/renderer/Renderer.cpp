@@ -172,6 +172,16 @@ void Renderer::clearDrawStats()
     _drawnVertices = 0;
 }
 
+void Renderer::clearFrame()
+{
+    GLbitfield buffers = GL_COLOR_BUFFER_BIT;
+    if (_depthMayBeDirty) {
+        buffers |= GL_DEPTH_BUFFER_BIT;
+        _depthMayBeDirty = false;
+    }
+    glClear(buffers);
+}
+
 void Renderer::render()
 {
     if (_glViewAssigned) {
@@ -179,8 +189,16 @@ void Renderer::render()
         for (RenderQueue& queue : _renderGroups) {
             queue.sort();
         }
+        // Depth testing left on (the director's, or a script's GL) tests
+        // every command of the frame.
+        if (glIsEnabled(GL_DEPTH_TEST)) {
+            _depthMayBeDirty = true;
+        }
         visitRenderQueue(_renderGroups[0]);
         flush();
+        if (glIsEnabled(GL_DEPTH_TEST)) {
+            _depthMayBeDirty = true;
+        }
     }
     clean();
 }
@@ -215,6 +233,7 @@ void Renderer::visitRenderQueue(const RenderQueue& queue)
             break;
         case RenderCommand::Type::CUSTOM_COMMAND:
             flush();
+            _depthMayBeDirty |= static_cast<CustomCommand*>(command)->mayTestDepth;
             static_cast<CustomCommand*>(command)->execute();
             break;
         case RenderCommand::Type::BATCH_COMMAND:
@@ -232,6 +251,7 @@ void Renderer::visitRenderQueue(const RenderQueue& queue)
             break;
         }
         case RenderCommand::Type::MESH_COMMAND:
+            _depthMayBeDirty |= static_cast<MeshCommand*>(command)->isDepthTestEnabled();
             processMeshCommand(static_cast<MeshCommand*>(command));
             break;
         default:

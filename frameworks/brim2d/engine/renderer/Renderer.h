@@ -60,6 +60,13 @@ public:
     int createRenderQueue();
     std::size_t getRenderQueueCount() const { return _renderGroups.size(); }
 
+    /**
+     * Clears the frame before the visit: the colour always, the depth only
+     * when a frame since the last depth clear drew with depth testing on. A
+     * draw without depth testing never writes depth, so a 2D game never pays
+     * for clearing a buffer it does not read.
+     */
+    void clearFrame();
     void render();
     void clean();
     /**
@@ -115,6 +122,9 @@ private:
     // Where the next batch goes in the quad buffer.
     std::ptrdiff_t _nextBufferQuad = 0;
     bool _glViewAssigned = false;
+    // Whether the default framebuffer's depth may differ from its cleared
+    // value: unknown content at the start, then any frame that tested depth.
+    bool _depthMayBeDirty = true;
     std::ptrdiff_t _drawnBatches = 0;
     std::ptrdiff_t _drawnVertices = 0;
     GroupCommandManager* _groupCommandManager = nullptr;
