@@ -238,6 +238,36 @@ TEST_F(RendererTest, UniformQuadsDrawOneCallEachWithTheirOwnValues)
     EXPECT_TRUE(testing::colourNear(pixelAt(14, 4), {0, 255, 0, 255}));
 }
 
+// What an owner lets go of while commands wait lives until the frame's last
+// command has run, and no longer; with nothing queued nothing is held.
+TEST_F(RendererTest, AnObjectHeldUntilRenderedOutlivesTheFramesLastCommandOnly)
+{
+    struct Probe : Ref {
+        explicit Probe(bool& gone) : _gone(gone) {}
+        ~Probe() override { _gone = true; }
+        bool& _gone;
+    };
+    bool gone = false;
+    auto* unqueued = new Probe(gone);
+    renderer()->holdUntilRendered(unqueued);
+    unqueued->release();
+    EXPECT_TRUE(gone) << "held with no command queued";
+
+    gone = false;
+    auto* held = new Probe(gone);
+    bool aliveAtLastCommand = false;
+    CustomCommand last;
+    last.init(1);
+    last.func = [&] { aliveAtLastCommand = !gone; };
+    renderer()->addCommand(&last);
+    renderer()->holdUntilRendered(held);
+    held->release();
+    EXPECT_FALSE(gone);
+    renderer()->render();
+    EXPECT_TRUE(aliveAtLastCommand);
+    EXPECT_TRUE(gone);
+}
+
 TEST_F(RendererTest, GroupIdsAreReusedOnceGivenBack)
 {
     auto* first = new GroupCommand();

@@ -212,6 +212,26 @@ void Renderer::clean()
     _numQuads = 0;
     _lastMaterialID = 0;
     _lastBatchedMeshCommand = nullptr;
+    releaseHeldObjects();
+}
+
+void Renderer::holdUntilRendered(Ref* object)
+{
+    if (object && hasQueuedCommands()) {
+        object->retain();
+        _heldUntilRendered.push_back(object);
+    }
+}
+
+void Renderer::releaseHeldObjects()
+{
+    // A node freed here may let go of others in its destructor: the queues
+    // are empty by now, so nothing is held again while the list is walked.
+    std::vector<Ref*> held;
+    held.swap(_heldUntilRendered);
+    for (Ref* object : held) {
+        object->release();
+    }
 }
 
 bool Renderer::hasQueuedCommands() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Ref.h"
 #include "foundation/Types.h"
 
 #include <cstddef>
@@ -13,6 +14,7 @@ class GroupCommandManager;
 class Mat4;
 class MeshCommand;
 class QuadCommand;
+class Ref;
 class RenderCommand;
 class Size;
 
@@ -76,6 +78,21 @@ public:
      */
     bool hasQueuedCommands() const;
 
+    /**
+     * Keeps the object alive until the frame's last queued command has run,
+     * for an owner that lets go of something a queued command may still read
+     * (the rule is in RenderCommand.h). Outside a frame, with nothing queued,
+     * it holds nothing.
+     */
+    void holdUntilRendered(Ref* object);
+    /** assignRetained whose old object is held until the frame is rendered. */
+    template <typename T>
+    void assignRetainedUntilRendered(T*& slot, T* object)
+    {
+        if (object != slot) holdUntilRendered(slot);
+        assignRetained(slot, object);
+    }
+
     // Whether a box of the size, placed by the transform, may be on screen.
     bool checkVisibility(const Mat4& transform, const Size& size) const;
 
@@ -109,6 +126,7 @@ private:
     void flush();
     void flush2D();
     void flush3D();
+    void releaseHeldObjects();
 
     std::deque<int> _commandGroupStack;
     std::vector<RenderQueue> _renderGroups;
@@ -128,6 +146,8 @@ private:
     std::ptrdiff_t _drawnBatches = 0;
     std::ptrdiff_t _drawnVertices = 0;
     GroupCommandManager* _groupCommandManager = nullptr;
+    // Each holds one reference, given back when the frame's render ends.
+    std::vector<Ref*> _heldUntilRendered;
 };
 
 }  // namespace brim
