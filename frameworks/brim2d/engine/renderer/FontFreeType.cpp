@@ -10,14 +10,13 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "director/Director.h"
 #include "foundation/Data.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 #include "renderer/DistanceMap.h"
 #include "renderer/FontAtlas.h"
 #include "foundation/UnicodeText.h"
-#include "director/ContentScale.h"
+#include "renderer/ContentScale.h"
 
 namespace brim {
 

@@ -1,6 +1,6 @@
 #include "renderer/Renderer.h"
 
-#include "director/Director.h"
+#include "renderer/FrameContext.h"
 #include "foundation/Log.h"
 #include "foundation/math/Geometry.h"
 #include "foundation/math/Mat4.h"
@@ -429,7 +429,7 @@ void Renderer::flush3D()
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const
 {
-    const Size& winSize = Director::getInstance()->getWinSize();
+    const Size& winSize = frameContext().winSize();
     const float hw = size.width * 0.5f;
     const float hh = size.height * 0.5f;
     const float sx = winSize.width * 0.5f;
