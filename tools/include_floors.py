@@ -48,21 +48,16 @@ KNOT = {
     ("platform", "director/EventTouch.h"),
     ("platform", "director/IMEDispatcher.h"),
     ("platform", "director/Touch.h"),
-    # Textures, fonts and commands read the running director's scale,
-    # projection and clock.
-    ("renderer", "director/ContentScale.h"),
-    ("renderer", "director/Director.h"),
+    # A font atlas announces a purged page through the director's event
+    # dispatcher, and a texture loaded off the main thread is handed back
+    # through its scheduler.
     ("renderer", "director/EventDispatcher.h"),
     ("renderer", "director/Scheduler.h"),
     # The director runs the scenes, their actions and transitions, owns the
     # caches and draws its statistics as a label.
-    ("director", "2d/AnimationCache.h"),
-    ("director", "2d/DrawPrimitives.h"),
     ("director", "2d/Node.h"),
     ("director", "2d/Scene.h"),
-    ("director", "2d/SpriteFrameCache.h"),
     ("director", "2d/actions/ActionManager.h"),
-    ("director", "2d/actions/TransitionScene.h"),
     ("director", "2d/labels/LabelAtlas.h"),
 }
 

@@ -143,6 +143,27 @@ TEST(FontFreeType, ABitmapOnlyFontIsRefusedNamingWhy)
         << lines[0];
 }
 
+// Kerning is remembered per pair; a text of more pairs than the font keeps
+// starts the table afresh without changing a value.
+TEST(FontFreeType, RememberedKerningStaysFreeTypesPastTheTablesBound)
+{
+    FontHandle sans(plainFont(dejaVuSans(), 24));
+    FontHandle fresh(plainFont(dejaVuSans(), 24));
+    ASSERT_NE(sans.font, nullptr);
+    ASSERT_NE(fresh.font, nullptr);
+    const int av = sans->getHorizontalKerningForChars(u'A', u'V');
+    EXPECT_LT(av, 0);
+    EXPECT_EQ(sans->getHorizontalKerningForChars(u'A', u'V'), av);
+    for (char16_t first = u'a'; first <= u'z'; ++first) {
+        for (char16_t second = 0x4E00; second < 0x4E00 + 3000; ++second) {
+            sans->getHorizontalKerningForChars(first, second);
+        }
+    }
+    EXPECT_EQ(sans->getHorizontalKerningForChars(u'A', u'V'), av);
+    EXPECT_EQ(sans->getHorizontalKerningForChars(u'V', u'A'), fresh->getHorizontalKerningForChars(u'V', u'A'));
+    EXPECT_EQ(sans->getHorizontalKerningForChars(u'T', u'o'), fresh->getHorizontalKerningForChars(u'T', u'o'));
+}
+
 TEST(FontFreeType, LineMetricsAndKerning)
 {
     FontHandle sans(plainFont(dejaVuSans(), 24));

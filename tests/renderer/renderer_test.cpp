@@ -13,6 +13,7 @@
 #include "renderer/MeshCommand.h"
 #include "renderer/QuadCommand.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,36 @@ TEST_F(RendererTest, UniformQuadsDrawOneCallEachWithTheirOwnValues)
     EXPECT_TRUE(testing::colourNear(pixelAt(14, 4), {0, 255, 0, 255}));
 }
 
+// What an owner lets go of while commands wait lives until the frame's last
+// command has run, and no longer; with nothing queued nothing is held.
+TEST_F(RendererTest, AnObjectHeldUntilRenderedOutlivesTheFramesLastCommandOnly)
+{
+    struct Probe : Ref {
+        explicit Probe(bool& gone) : _gone(gone) {}
+        ~Probe() override { _gone = true; }
+        bool& _gone;
+    };
+    bool gone = false;
+    auto* unqueued = new Probe(gone);
+    renderer()->holdUntilRendered(unqueued);
+    unqueued->release();
+    EXPECT_TRUE(gone) << "held with no command queued";
+
+    gone = false;
+    auto* held = new Probe(gone);
+    bool aliveAtLastCommand = false;
+    CustomCommand last;
+    last.init(1);
+    last.func = [&] { aliveAtLastCommand = !gone; };
+    renderer()->addCommand(&last);
+    renderer()->holdUntilRendered(held);
+    held->release();
+    EXPECT_FALSE(gone);
+    renderer()->render();
+    EXPECT_TRUE(aliveAtLastCommand);
+    EXPECT_TRUE(gone);
+}
+
 TEST_F(RendererTest, GroupIdsAreReusedOnceGivenBack)
 {
     auto* first = new GroupCommand();
@@ -351,6 +382,74 @@ TEST_F(MeshCommandTest, MaterialIdsTellMeshesAndProgramStatesApart)
         mesh.genMaterialID(variant.texture, variant.state, variant.vertexBuffer, variant.indexBuffer, variant.blend);
         EXPECT_NE(mesh.getMaterialID(), base) << variant.what;
     }
+}
+
+// Depth written by one frame is cleared at the start of the next; a frame
+// that tests no depth leaves the buffer as it was, so a 2D game pays for no
+// depth clear. A planted depth value shows whether clearFrame cleared.
+TEST_F(MeshCommandTest, TheFrameClearsDepthOnlyAfterAFrameThatTestedDepth)
+{
+    const auto depthAfterNextClear = [&](const std::function<void()>& frame) {
+        renderer()->clearFrame();
+        frame();
+        renderer()->render();
+        glClearDepth(0.25);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        renderer()->clearFrame();
+        glFinish();
+        float depth = -1;
+        glReadPixels(4, 4, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        return depth;
+    };
+    V3F_C4B_T2F_Quad quad = solidQuad(0, 0, 8, Color4B::GREEN);
+    QuadCommand quadCommand;
+    MeshCommand mesh;
+    CustomCommand custom;
+    custom.init(0);
+    custom.func = [] {};
+    const struct {
+        const char* what;
+        std::function<void()> frame;
+        bool cleared;
+    } cases[] = {
+        {"quads", [&] { addQuad(quadCommand, &quad, 1); }, false},
+        {"a mesh without depth testing",
+         [&] {
+             fill(mesh, 0, Vec4(1, 0, 0, 1));
+             renderer()->addCommand(&mesh);
+         },
+         false},
+        {"an engine callback", [&] { renderer()->addCommand(&custom); }, false},
+        {"a depth-tested mesh",
+         [&] {
+             fill(mesh, 0, Vec4(1, 0, 0, 1));
+             mesh.setDepthTestEnabled(true);
+             renderer()->addCommand(&mesh);
+         },
+         true},
+        {"a script's own GL",
+         [&] {
+             custom.mayTestDepth = true;
+             renderer()->addCommand(&custom);
+         },
+         true},
+        {"depth testing left on",
+         [&] {
+             glEnable(GL_DEPTH_TEST);
+             renderer()->addCommand(&custom);
+             custom.func = [] { glDisable(GL_DEPTH_TEST); };
+         },
+         true},
+    };
+    for (const auto& testCase : cases) {
+        mesh.setDepthTestEnabled(false);
+        custom.mayTestDepth = false;
+        custom.func = [] {};
+        EXPECT_FLOAT_EQ(depthAfterNextClear(testCase.frame), testCase.cleared ? 1.0f : 0.25f) << testCase.what;
+    }
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

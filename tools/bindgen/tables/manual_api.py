@@ -53,7 +53,7 @@ ENUMS = [
     ("(ccui size types)", "frameworks/brim2d/engine/ui/Widget.h", "SizeType"),
     ("(ccui bright styles)", "frameworks/brim2d/engine/ui/Widget.h", "BrightStyle"),
     ("(ccui scroll directions)", "frameworks/brim2d/engine/ui/UIScrollView.h", "Direction"),
-    ("(matrix stacks)", "frameworks/brim2d/engine/director/Director.h", "MatrixStackType"),
+    ("(matrix stacks)", "frameworks/brim2d/engine/renderer/FrameContext.h", "MatrixStackType"),
     ("(event listener types)", "frameworks/brim2d/engine/director/EventListener.h", "Type"),
 ]
 

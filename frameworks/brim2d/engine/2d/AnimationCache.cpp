@@ -2,6 +2,7 @@
 
 #include "2d/PlistValues.h"
 #include "2d/SpriteFrameCache.h"
+#include "director/Director.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 
@@ -26,6 +27,7 @@ AnimationCache* AnimationCache::getInstance()
     if (!s_sharedAnimationCache) {
         s_sharedAnimationCache = new AnimationCache();
         s_sharedAnimationCache->init();
+        Director::getInstance()->registerCache(&s_sharedAnimationCache, {nullptr, &AnimationCache::destroyInstance});
     }
     return s_sharedAnimationCache;
 }

@@ -92,7 +92,7 @@ void ClippingNode::setStencil(Node* stencil)
     if (stencil && !acceptsStencil(stencil)) {
         return;
     }
-    assignRetainedDrawn(_stencil, stencil);
+    Director::getInstance()->getRenderer()->assignRetainedUntilRendered(_stencil, stencil);
 }
 
 void ClippingNode::onEnter()

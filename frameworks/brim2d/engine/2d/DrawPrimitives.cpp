@@ -47,6 +47,7 @@ bool lazyInit()
         // Desktop GL takes the point size from the shader only when asked to.
         glEnable(GL_PROGRAM_POINT_SIZE);
         s.initialized = true;
+        Director::getInstance()->registerCache(&s, {nullptr, &DrawPrimitives::free});
     }
     return true;
 }

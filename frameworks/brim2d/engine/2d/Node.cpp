@@ -90,14 +90,6 @@ bool isSelfOrAncestor(const Node* node, const Node* from) {
 
 }  // namespace
 
-void Node::holdUntilDrawn(Node* node) {
-    Renderer* renderer = Director::getInstance()->getRenderer();
-    if (node && renderer && renderer->hasQueuedCommands()) {
-        node->retain();
-        node->autorelease();
-    }
-}
-
 // --- creation and destruction ------------------------------------------------
 
 Node::Node() {
@@ -481,7 +473,9 @@ void Node::detachChild(Node* child, bool cleanup) {
     // The exit and cleanup handlers run scripts, which may drop every other
     // reference to the child or ask to remove it again.
     KeepAlive keep(child);
-    Node::holdUntilDrawn(child);
+    // Its visit may have queued commands that a draw handler's removal
+    // leaves waiting to run.
+    Director::getInstance()->getRenderer()->holdUntilRendered(child);
     child->_detaching = true;
     if (_running) {
         child->onExitTransitionDidStart();

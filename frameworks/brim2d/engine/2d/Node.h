@@ -58,12 +58,6 @@ public:
 
     /** A new autoreleased node, or null when init fails. */
     static Node* create();
-    /**
-     * Keeps a node its holder lets go of alive until the frame ends while the
-     * render commands its visit queued wait to run: a draw handler or an
-     * after-visit listener may drop it between the two.
-     */
-    static void holdUntilDrawn(Node* node);
 
     ~Node() override;
 
@@ -526,16 +520,5 @@ private:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 };
-
-/**
- * assignRetained for a node its holder visits itself rather than as a child:
- * the node let go of lives until the frame's queued commands have run.
- */
-template <typename T>
-void assignRetainedDrawn(T*& slot, T* node)
-{
-    if (node != slot) Node::holdUntilDrawn(slot);
-    assignRetained(slot, node);
-}
 
 }  // namespace brim

@@ -34,7 +34,7 @@ void NodeGrid::setTarget(Node* target) {
             return;
         }
     }
-    assignRetainedDrawn(_gridTarget, target);
+    Director::getInstance()->getRenderer()->assignRetainedUntilRendered(_gridTarget, target);
 }
 
 void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {

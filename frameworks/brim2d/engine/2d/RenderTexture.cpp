@@ -238,7 +238,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat fo
 void RenderTexture::setSprite(Sprite* sprite)
 {
     // The visit draws it, not the child list.
-    assignRetainedDrawn(_sprite, sprite);
+    Director::getInstance()->getRenderer()->assignRetainedUntilRendered(_sprite, sprite);
 }
 
 void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport)

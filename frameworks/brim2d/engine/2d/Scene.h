@@ -32,6 +32,8 @@ public:
     void addChild(Node* child, int localZOrder, const std::string& name) override;
 
     Scene* getScene() const override;
+    /** Whether the scene is a transition, which starts and stops its two scenes itself. */
+    virtual bool isTransition() const { return false; }
     /** The node's update, then one step of the physics world. */
     void update(float delta) override;
 

@@ -3,7 +3,7 @@
 #include "director/Director.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
-#include "director/ContentScale.h"
+#include "renderer/ContentScale.h"
 
 namespace brim {
 

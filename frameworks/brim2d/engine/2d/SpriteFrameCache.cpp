@@ -38,6 +38,9 @@ SpriteFrameCache* SpriteFrameCache::getInstance()
     if (!s_sharedSpriteFrameCache) {
         s_sharedSpriteFrameCache = new SpriteFrameCache();
         s_sharedSpriteFrameCache->init();
+        Director::getInstance()->registerCache(
+            &s_sharedSpriteFrameCache,
+            {[] { SpriteFrameCache::getInstance()->removeUnusedSpriteFrames(); }, &SpriteFrameCache::destroyInstance});
     }
     return s_sharedSpriteFrameCache;
 }

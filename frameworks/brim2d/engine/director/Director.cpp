@@ -1,11 +1,8 @@
-#include "2d/AnimationCache.h"
-#include "2d/SpriteFrameCache.h"
 #include "director/Director.h"
 
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "2d/actions/ActionManager.h"
-#include "2d/actions/TransitionScene.h"
 #include "director/Console.h"
 #include "director/EventCustom.h"
 #include "director/EventDispatcher.h"
@@ -19,7 +16,6 @@
 #include "platform/GLView.h"
 #include "platform/UserDefault.h"
 #include "platform/linux/PlatformClock.h"
-#include "2d/DrawPrimitives.h"
 #include "renderer/FontAtlasCache.h"
 #include "renderer/FontFNT.h"
 #include "renderer/FontFreeType.h"
@@ -57,10 +53,37 @@ bool readTime(Director::TimeRecord* record)
 // Scene transitions start and stop their scenes themselves.
 bool isTransitionScene(const Scene* scene)
 {
-    return dynamic_cast<const TransitionScene*>(scene) != nullptr;
+    return scene && scene->isTransition();
 }
 
+// The renderer's floor reaches the running Director through this.
+class DirectorFrameContext final : public FrameContext {
+public:
+    float contentScaleFactor() const override { return director()->getContentScaleFactor(); }
+    Mat4 matrix(MatrixStackType type) const override { return director()->getMatrix(type); }
+    void resetMatrixStack() override { director()->resetMatrixStack(); }
+    const Size& winSize() const override { return director()->getWinSize(); }
+    float frameTime() const override
+    {
+        const Director* running = director();
+        return static_cast<float>(running->getTotalFrames() * running->getAnimationInterval());
+    }
+    Renderer* renderer() const override { return director()->getRenderer(); }
+    TextureCache* textureCache() const override { return director()->getTextureCache(); }
+    EventDispatcher* eventDispatcher() const override { return director()->getEventDispatcher(); }
+    Scheduler* scheduler() const override { return director()->getScheduler(); }
+
+private:
+    static Director* director() { return Director::getInstance(); }
+};
+
 }  // namespace
+
+FrameContext& frameContext()
+{
+    static DirectorFrameContext context;
+    return context;
+}
 
 Director* Director::getInstance()
 {
@@ -256,7 +279,7 @@ void Director::drawScene()
     }
     publishConsoleState();
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _renderer->clearFrame();
 
     if (_nextScene) {
         switchToNextScene();
@@ -369,9 +392,7 @@ void Director::purge()
     // The process-wide caches.
     FontFNT::purgeCachedData();
     FontFreeType::shutdownFreeType();
-    DrawPrimitives::free();
-    AnimationCache::destroyInstance();
-    SpriteFrameCache::destroyInstance();
+    destroyRegisteredCaches();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
@@ -567,12 +588,36 @@ void Director::updateDesignResolutionSize()
     setGLDefaultValues();
 }
 
+void Director::registerCache(const void* key, CacheHooks hooks)
+{
+    for (auto& cache : _registeredCaches) {
+        if (cache.first == key) {
+            cache.second = std::move(hooks);
+            return;
+        }
+    }
+    _registeredCaches.emplace_back(key, std::move(hooks));
+}
+
+void Director::destroyRegisteredCaches()
+{
+    // Last registered first, as members are destroyed; a cache may register
+    // again once it is made anew.
+    std::vector<std::pair<const void*, CacheHooks>> caches;
+    caches.swap(_registeredCaches);
+    for (auto cache = caches.rbegin(); cache != caches.rend(); ++cache) {
+        if (cache->second.destroy) cache->second.destroy();
+    }
+}
+
 void Director::purgeCachedData()
 {
     FontFNT::purgeCachedData();
     FontAtlasCache::purgeCachedData();
     if (s_sharedDirector && s_sharedDirector->getOpenGLView() && _textureCache) {
-        SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+        for (const auto& cache : _registeredCaches) {
+            if (cache.second.removeUnused) cache.second.removeUnused();
+        }
         _textureCache->removeUnusedTextures();
         log("%s\n", _textureCache->getCachedTextureInfo().c_str());
     }

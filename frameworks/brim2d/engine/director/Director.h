@@ -4,8 +4,11 @@
 #include "foundation/math/Geometry.h"
 #include "foundation/math/Mat4.h"
 #include "foundation/math/Vec2.h"
+#include "renderer/FrameContext.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace brim {
@@ -21,12 +24,6 @@ class Renderer;
 class Scene;
 class Scheduler;
 class TextureCache;
-
-enum class MatrixStackType : int {
-    MATRIX_STACK_MODELVIEW = 0,
-    MATRIX_STACK_PROJECTION = 1,
-    MATRIX_STACK_TEXTURE = 2,
-};
 
 // The engine's conductor: owns the per-frame services, holds the GL view and
 // the scene stack, and draws one frame each time the run loop calls mainLoop.
@@ -110,6 +107,18 @@ public:
     // Configuration and caches ---------------------------------------------
     void setDefaultValues();
     void purgeCachedData();
+    /**
+     * What the Director does with a cache of the floors above it (the sprite
+     * frames, the animations, the drawing primitives' program): the unused
+     * entries go when cached data is purged, the cache itself when the
+     * Director ends.
+     */
+    struct CacheHooks {
+        std::function<void()> removeUnused;
+        std::function<void()> destroy;
+    };
+    /** One registration per key (the cache's own address, say); a second replaces the first. */
+    void registerCache(const void* key, CacheHooks hooks);
     bool isDisplayStats() const { return _displayStats; }
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
     // The statistics labels in the lower left corner: null before a view is
@@ -155,6 +164,7 @@ protected:
     void measureFrameTime();
     void makeStatisticsLabels();
     void releaseStatisticsLabels();
+    void destroyRegisteredCaches();
     Mat4 computeGLToClipTransform() const;
     std::vector<Mat4>* stackFor(MatrixStackType type);
     void dispatchDirectorEvent(EventCustom* event);
@@ -198,6 +208,7 @@ protected:
     Scene* _nextScene = nullptr;  // held by the stack, not by this pointer
     bool _sendCleanupToScene = false;
     std::vector<Scene*> _sceneStack;  // each retained
+    std::vector<std::pair<const void*, CacheHooks>> _registeredCaches;
 
     TimeRecord* _lastUpdate = nullptr;
     bool _nextDeltaTimeZero = false;

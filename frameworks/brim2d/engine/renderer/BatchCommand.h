@@ -10,8 +10,7 @@ class GLProgram;
 class TextureAtlas;
 
 // A whole texture atlas drawn in one call with its program and blend pair.
-// It holds the two until it is filled again: a draw handler that runs before
-// it in the frame may take them from their node.
+// It retains the program and atlas it names (the rule is in RenderCommand.h).
 class BatchCommand : public RenderCommand {
 public:
     BatchCommand() { _type = Type::BATCH_COMMAND; }

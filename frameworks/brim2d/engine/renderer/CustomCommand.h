@@ -16,6 +16,9 @@ public:
 
     // Assigned by the owner, usually every frame.
     std::function<void()> func;
+    // A callback that may switch depth testing on and off again by itself
+    // (a script's own GL): the renderer then clears depth in the next frame.
+    bool mayTestDepth = false;
 };
 
 }  // namespace brim

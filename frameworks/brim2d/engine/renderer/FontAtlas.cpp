@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "director/Director.h"
 #include "director/EventDispatcher.h"
 #include "foundation/Log.h"
 #include "foundation/math/Geometry.h"
@@ -206,7 +205,7 @@ bool FontAtlas::placeImage(float width, float height)
 void FontAtlas::addGlyph(char16_t character)
 {
     const float halfPadding = _letterPadding * 0.5f;
-    const float scale = Director::getInstance()->getContentScaleFactor();
+    const float scale = frameContext().contentScaleFactor();
     const int bottomHeight = static_cast<int>(_shelf.lineHeight() - static_cast<float>(_ascender));
 
     LetterDefinition letter;
@@ -281,7 +280,7 @@ void FontAtlas::purgeGlyphPages()
         return;
     }
     clearGlyphPages();
-    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kPurgeTexturesEvent, this);
+    frameContext().eventDispatcher()->dispatchCustomEvent(kPurgeTexturesEvent, this);
 }
 
 void FontAtlas::rebuildGlyphPages()
@@ -291,7 +290,7 @@ void FontAtlas::rebuildGlyphPages()
     }
     clearGlyphPages();
     _rebuildingPages = true;
-    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kPurgeTexturesEvent, this);
+    frameContext().eventDispatcher()->dispatchCustomEvent(kPurgeTexturesEvent, this);
     _rebuildingPages = false;
 }
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <unordered_map>
 
-#include "director/Director.h"
+#include "renderer/ContentScale.h"
 #include "foundation/math/Vec2.h"
 #include "renderer/FontAtlas.h"
 #include "renderer/FontCharMap.h"
@@ -29,7 +29,7 @@ int effectiveSize(const TTFConfig& config)
     if (!usesDistanceField(config)) {
         return config.fontSize;
     }
-    return static_cast<int>(kDistanceFieldFontSize / Director::getInstance()->getContentScaleFactor());
+    return static_cast<int>(kDistanceFieldFontSize / contentScaleFactor());
 }
 
 /** A hit gains a reference for the caller; a miss makes the atlas, whose creation reference is the caller's. */

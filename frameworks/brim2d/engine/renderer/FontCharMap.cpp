@@ -1,13 +1,12 @@
 #include "renderer/FontCharMap.h"
 
-#include "director/Director.h"
 #include "foundation/Log.h"
 #include "foundation/Value.h"
 #include "platform/FileUtils.h"
 #include "renderer/FontAtlas.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
-#include "director/ContentScale.h"
+#include "renderer/ContentScale.h"
 
 namespace brim {
 
@@ -16,7 +15,7 @@ namespace {
 
 Texture2D* loadImage(const std::string& path)
 {
-    TextureCache* textures = Director::getInstance()->getTextureCache();
+    TextureCache* textures = frameContext().textureCache();
     return textures ? textures->addImage(path) : nullptr;
 }
 

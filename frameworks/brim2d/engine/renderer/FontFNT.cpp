@@ -1,13 +1,12 @@
 #include "renderer/FontFNT.h"
 
-#include "director/Director.h"
 #include "foundation/Log.h"
 #include "renderer/BMFontConfiguration.h"
 #include "renderer/FontAtlas.h"
 #include "renderer/TextureCache.h"
 
 #include <vector>
-#include "director/ContentScale.h"
+#include "renderer/ContentScale.h"
 
 namespace brim {
 
@@ -16,7 +15,7 @@ namespace {
 
 Texture2D* pageImage(const std::string& path)
 {
-    TextureCache* textures = Director::getInstance()->getTextureCache();
+    TextureCache* textures = frameContext().textureCache();
     return textures && !path.empty() ? textures->addImage(path) : nullptr;
 }
 

@@ -10,14 +10,13 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "director/Director.h"
 #include "foundation/Data.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
 #include "renderer/DistanceMap.h"
 #include "renderer/FontAtlas.h"
 #include "foundation/UnicodeText.h"
-#include "director/ContentScale.h"
+#include "renderer/ContentScale.h"
 
 namespace brim {
 
@@ -229,6 +228,21 @@ int FontFreeType::getFontAscender() const
 }
 
 int FontFreeType::getHorizontalKerningForChars(char16_t first, char16_t second) const
+{
+    const uint32_t pair = uint32_t(first) << 16 | second;
+    const auto known = _kerningByPair.find(pair);
+    if (known != _kerningByPair.end()) {
+        return known->second;
+    }
+    if (_kerningByPair.size() >= kMaxRememberedKerningPairs) {
+        _kerningByPair.clear();
+    }
+    const int kerning = lookUpKerning(first, second);
+    _kerningByPair.emplace(pair, kerning);
+    return kerning;
+}
+
+int FontFreeType::lookUpKerning(char16_t first, char16_t second) const
 {
     const FT_UInt left = FT_Get_Char_Index(_face, first);
     const FT_UInt right = FT_Get_Char_Index(_face, second);

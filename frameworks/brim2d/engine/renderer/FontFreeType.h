@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "foundation/math/Geometry.h"
 #include "renderer/Font.h"
@@ -68,6 +69,7 @@ public:
      * as a distance map when the font renders those. Nothing lands outside.
      */
     void renderCharAt(unsigned char* page, int pageSize, int x, int y, const GlyphBitmap& bitmap) const;
+    /** Remembered per pair: FreeType's lookup costs hundreds of instructions a pair. */
     int getHorizontalKerningForChars(char16_t first, char16_t second) const;
 
     bool isDistanceFieldEnabled() const { return _distanceFieldEnabled; }
@@ -96,8 +98,19 @@ private:
     std::unique_ptr<unsigned char[]> renderOutline(char16_t character, int& width, int& height,
                                                    Rect& box) const;
 
+    /**
+     * Pairs remembered before the table starts afresh: a script showing
+     * endless different text must not grow it without end, and labels that
+     * change every frame use far fewer pairs.
+     */
+    static constexpr std::size_t kMaxRememberedKerningPairs = 1 << 16;
+
+    int lookUpKerning(char16_t first, char16_t second) const;
+
     FT_Face _face = nullptr;
     FT_Stroker _stroker = nullptr;
+    /** Kerning in pixels by pair, the first letter in the high half. */
+    mutable std::unordered_map<uint32_t, int> _kerningByPair;
     std::string _fontName;
     bool _distanceFieldEnabled;
     float _outlineSize;

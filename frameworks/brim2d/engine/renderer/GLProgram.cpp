@@ -1,6 +1,6 @@
 #include "renderer/GLProgram.h"
 
-#include "director/Director.h"
+#include "renderer/FrameContext.h"
 #include "foundation/Log.h"
 #include "foundation/math/Mat4.h"
 #include "platform/FileUtils.h"
@@ -503,13 +503,13 @@ void GLProgram::setUniformLocationWithMatrix4fv(int location, const float* matri
 
 void GLProgram::setUniformsForBuiltins()
 {
-    setUniformsForBuiltins(Director::getInstance()->getMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW));
+    setUniformsForBuiltins(frameContext().matrix(MatrixStackType::MATRIX_STACK_MODELVIEW));
 }
 
 void GLProgram::setUniformsForBuiltins(const Mat4& modelView)
 {
-    Director* director = Director::getInstance();
-    const Mat4 projection = director->getMatrix(MatrixStackType::MATRIX_STACK_PROJECTION);
+    const FrameContext& frame = frameContext();
+    const Mat4 projection = frame.matrix(MatrixStackType::MATRIX_STACK_PROJECTION);
 
     if (_flags & FLAG_P) {
         setUniformLocationWithMatrix4fv(_builtInUniforms[UNIFORM_P_MATRIX], projection.m, 1);
@@ -522,7 +522,7 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView)
         setUniformLocationWithMatrix4fv(_builtInUniforms[UNIFORM_MVP_MATRIX], modelViewProjection.m, 1);
     }
     if (_flags & FLAG_TIME) {
-        const auto time = static_cast<float>(director->getTotalFrames() * director->getAnimationInterval());
+        const auto time = frame.frameTime();
         setUniformLocationWith4f(_builtInUniforms[UNIFORM_TIME], time / 10.0f, time, time * 2, time * 4);
         setUniformLocationWith4f(_builtInUniforms[UNIFORM_SIN_TIME], time / 8.0f, time / 4.0f, time / 2.0f,
                                  std::sin(time));

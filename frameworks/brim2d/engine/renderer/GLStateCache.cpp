@@ -1,6 +1,6 @@
 #include "renderer/GLStateCache.h"
 
-#include "director/Director.h"
+#include "renderer/FrameContext.h"
 #include "foundation/Log.h"
 #include "platform/Configuration.h"
 
@@ -152,7 +152,7 @@ void enableVertexAttribs(uint32_t flags)
 
 void invalidateStateCache()
 {
-    Director::getInstance()->resetMatrixStack();
+    frameContext().resetMatrixStack();
     StateCache& state = cache();
     state.projectionMarker = -1;
     state.forgetTextures();

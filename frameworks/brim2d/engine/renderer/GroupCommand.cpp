@@ -1,6 +1,6 @@
 #include "renderer/GroupCommand.h"
 
-#include "director/Director.h"
+#include "renderer/FrameContext.h"
 #include "renderer/Renderer.h"
 
 namespace brim {
@@ -9,7 +9,7 @@ namespace {
 
 GroupCommandManager* manager()
 {
-    return Director::getInstance()->getRenderer()->getGroupCommandManager();
+    return frameContext().renderer()->getGroupCommandManager();
 }
 
 }  // namespace

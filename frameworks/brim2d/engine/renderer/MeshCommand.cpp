@@ -1,6 +1,6 @@
 #include "renderer/MeshCommand.h"
 
-#include "director/Director.h"
+#include "renderer/FrameContext.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
@@ -113,7 +113,7 @@ void MeshCommand::uploadMatrixPalette()
 void MeshCommand::drawElements()
 {
     glDrawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
-    Renderer* renderer = Director::getInstance()->getRenderer();
+    Renderer* renderer = frameContext().renderer();
     renderer->addDrawnBatches(1);
     renderer->addDrawnVertices(_indexCount);
 }

@@ -35,6 +35,7 @@ public:
     void setCullFaceEnabled(bool enabled) { _cullFaceEnabled = enabled; }
     void setCullFace(unsigned int face) { _cullFace = face; }
     void setDepthTestEnabled(bool enabled) { _depthTestEnabled = enabled; }
+    bool isDepthTestEnabled() const { return _depthTestEnabled; }
     void setDepthWriteEnabled(bool enabled) { _depthWriteEnabled = enabled; }
     void setDisplayColor(const Vec4& color) { _displayColor = color; }
     // Rows of 4 floats owned by the caller (the skin).

@@ -13,11 +13,9 @@ class GLProgramState;
 class TextureAtlas;
 
 // Textured quads the renderer batches with their neighbours of the same
-// material (program, texture and blend). The quads are the caller's and
-// are read only when the renderer runs, which may be after a draw handler
-// of the same frame changed their node: the command holds its program state
-// (and, in the atlas form, its atlas) until it is filled again, and reads an
-// atlas's quads where the atlas keeps them at that time.
+// material (program, texture and blend). The quads are the caller's, read
+// when the frame is rendered; the command retains its program state (and,
+// in the atlas form, its atlas). The rule is in RenderCommand.h.
 class QuadCommand : public RenderCommand {
 public:
     QuadCommand() { _type = Type::QUAD_COMMAND; }

@@ -1,6 +1,6 @@
 #include "renderer/Renderer.h"
 
-#include "director/Director.h"
+#include "renderer/FrameContext.h"
 #include "foundation/Log.h"
 #include "foundation/math/Geometry.h"
 #include "foundation/math/Mat4.h"
@@ -172,6 +172,16 @@ void Renderer::clearDrawStats()
     _drawnVertices = 0;
 }
 
+void Renderer::clearFrame()
+{
+    GLbitfield buffers = GL_COLOR_BUFFER_BIT;
+    if (_depthMayBeDirty) {
+        buffers |= GL_DEPTH_BUFFER_BIT;
+        _depthMayBeDirty = false;
+    }
+    glClear(buffers);
+}
+
 void Renderer::render()
 {
     if (_glViewAssigned) {
@@ -179,8 +189,16 @@ void Renderer::render()
         for (RenderQueue& queue : _renderGroups) {
             queue.sort();
         }
+        // Depth testing left on (the director's, or a script's GL) tests
+        // every command of the frame.
+        if (glIsEnabled(GL_DEPTH_TEST)) {
+            _depthMayBeDirty = true;
+        }
         visitRenderQueue(_renderGroups[0]);
         flush();
+        if (glIsEnabled(GL_DEPTH_TEST)) {
+            _depthMayBeDirty = true;
+        }
     }
     clean();
 }
@@ -194,6 +212,26 @@ void Renderer::clean()
     _numQuads = 0;
     _lastMaterialID = 0;
     _lastBatchedMeshCommand = nullptr;
+    releaseHeldObjects();
+}
+
+void Renderer::holdUntilRendered(Ref* object)
+{
+    if (object && hasQueuedCommands()) {
+        object->retain();
+        _heldUntilRendered.push_back(object);
+    }
+}
+
+void Renderer::releaseHeldObjects()
+{
+    // A node freed here may let go of others in its destructor: the queues
+    // are empty by now, so nothing is held again while the list is walked.
+    std::vector<Ref*> held;
+    held.swap(_heldUntilRendered);
+    for (Ref* object : held) {
+        object->release();
+    }
 }
 
 bool Renderer::hasQueuedCommands() const
@@ -215,6 +253,7 @@ void Renderer::visitRenderQueue(const RenderQueue& queue)
             break;
         case RenderCommand::Type::CUSTOM_COMMAND:
             flush();
+            _depthMayBeDirty |= static_cast<CustomCommand*>(command)->mayTestDepth;
             static_cast<CustomCommand*>(command)->execute();
             break;
         case RenderCommand::Type::BATCH_COMMAND:
@@ -232,6 +271,7 @@ void Renderer::visitRenderQueue(const RenderQueue& queue)
             break;
         }
         case RenderCommand::Type::MESH_COMMAND:
+            _depthMayBeDirty |= static_cast<MeshCommand*>(command)->isDepthTestEnabled();
             processMeshCommand(static_cast<MeshCommand*>(command));
             break;
         default:
@@ -389,7 +429,7 @@ void Renderer::flush3D()
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const
 {
-    const Size& winSize = Director::getInstance()->getWinSize();
+    const Size& winSize = frameContext().winSize();
     const float hw = size.width * 0.5f;
     const float hh = size.height * 0.5f;
     const float sx = winSize.width * 0.5f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Ref.h"
 #include "foundation/Types.h"
 
 #include <cstddef>
@@ -13,6 +14,7 @@ class GroupCommandManager;
 class Mat4;
 class MeshCommand;
 class QuadCommand;
+class Ref;
 class RenderCommand;
 class Size;
 
@@ -60,6 +62,13 @@ public:
     int createRenderQueue();
     std::size_t getRenderQueueCount() const { return _renderGroups.size(); }
 
+    /**
+     * Clears the frame before the visit: the colour always, the depth only
+     * when a frame since the last depth clear drew with depth testing on. A
+     * draw without depth testing never writes depth, so a 2D game never pays
+     * for clearing a buffer it does not read.
+     */
+    void clearFrame();
     void render();
     void clean();
     /**
@@ -68,6 +77,21 @@ public:
      * until then.
      */
     bool hasQueuedCommands() const;
+
+    /**
+     * Keeps the object alive until the frame's last queued command has run,
+     * for an owner that lets go of something a queued command may still read
+     * (the rule is in RenderCommand.h). Outside a frame, with nothing queued,
+     * it holds nothing.
+     */
+    void holdUntilRendered(Ref* object);
+    /** assignRetained whose old object is held until the frame is rendered. */
+    template <typename T>
+    void assignRetainedUntilRendered(T*& slot, T* object)
+    {
+        if (object != slot) holdUntilRendered(slot);
+        assignRetained(slot, object);
+    }
 
     // Whether a box of the size, placed by the transform, may be on screen.
     bool checkVisibility(const Mat4& transform, const Size& size) const;
@@ -102,6 +126,7 @@ private:
     void flush();
     void flush2D();
     void flush3D();
+    void releaseHeldObjects();
 
     std::deque<int> _commandGroupStack;
     std::vector<RenderQueue> _renderGroups;
@@ -115,9 +140,14 @@ private:
     // Where the next batch goes in the quad buffer.
     std::ptrdiff_t _nextBufferQuad = 0;
     bool _glViewAssigned = false;
+    // Whether the default framebuffer's depth may differ from its cleared
+    // value: unknown content at the start, then any frame that tested depth.
+    bool _depthMayBeDirty = true;
     std::ptrdiff_t _drawnBatches = 0;
     std::ptrdiff_t _drawnVertices = 0;
     GroupCommandManager* _groupCommandManager = nullptr;
+    // Each holds one reference, given back when the frame's render ends.
+    std::vector<Ref*> _heldUntilRendered;
 };
 
 }  // namespace brim

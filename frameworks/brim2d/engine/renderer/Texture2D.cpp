@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "director/Director.h"
+#include "renderer/ContentScale.h"
 #include "foundation/Log.h"
 #include "platform/Configuration.h"
 #include "platform/Device.h"
@@ -290,7 +290,7 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& fontDefin
     if (align < 0) {
         return false;
     }
-    const float scale = Director::getInstance()->getContentScaleFactor();
+    const float scale = contentScaleFactor();
     FontDefinition scaled = fontDefinition;
     scaled.fontSize = static_cast<int>(static_cast<float>(scaled.fontSize) * scale);
     scaled.dimensions = Size(scaled.dimensions.width * scale, scaled.dimensions.height * scale);
@@ -463,7 +463,7 @@ void Texture2D::drawQuad(const float* vertices)
     GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_TEX_COORD);
     _shaderProgram->use();
     _shaderProgram->setUniformsForBuiltins(
-        Director::getInstance()->getMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW));
+        frameContext().matrix(MatrixStackType::MATRIX_STACK_MODELVIEW));
     GL::bindTexture2D(_name);
 
     // The arrays live in client memory, so no buffer may be bound to take them.
@@ -477,7 +477,7 @@ void Texture2D::drawQuad(const float* vertices)
 
 Size Texture2D::getContentSize() const
 {
-    const float scale = Director::getInstance()->getContentScaleFactor();
+    const float scale = contentScaleFactor();
     return Size(_contentSize.width / scale, _contentSize.height / scale);
 }
 

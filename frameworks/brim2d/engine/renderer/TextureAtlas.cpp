@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "director/Director.h"
+#include "renderer/FrameContext.h"
 #include "foundation/Log.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
@@ -87,7 +87,7 @@ void TextureAtlas::freeArrays()
 
 bool TextureAtlas::initWithFile(const std::string& file, std::ptrdiff_t capacity)
 {
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(file);
+    Texture2D* texture = frameContext().textureCache()->addImage(file);
     if (!texture) {
         log("TextureAtlas: could not load the texture \"%s\"", file.c_str());
         return false;
@@ -349,7 +349,7 @@ void TextureAtlas::drawNumberOfQuads(std::ptrdiff_t count, std::ptrdiff_t start)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
-    Renderer* renderer = Director::getInstance()->getRenderer();
+    Renderer* renderer = frameContext().renderer();
     renderer->addDrawnBatches(drawn);
     renderer->addDrawnVertices(count * 6);
 }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "director/Director.h"
+#include "renderer/FrameContext.h"
 #include "director/Scheduler.h"
 #include "foundation/Log.h"
 #include "platform/FileUtils.h"
@@ -362,7 +362,7 @@ Texture2D* TextureCache::completeLoad(LoadedImage& loaded)
 // asked again by the next request instead of leaving loads pending forever.
 void TextureCache::scheduleCompletion()
 {
-    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    Scheduler* scheduler = frameContext().scheduler();
     if (scheduler != _completionScheduler) {
         unscheduleCompletion();
         scheduler->retain();

@@ -278,7 +278,7 @@ void Layout::setClippingEnabled(bool enabled) {
     } else {
         if (_running) _clippingStencil->onExit();
         // A draw handler can turn clipping off while the stencil's commands wait.
-        assignRetainedDrawn<DrawNode>(_clippingStencil, nullptr);
+        Director::getInstance()->getRenderer()->assignRetainedUntilRendered<DrawNode>(_clippingStencil, nullptr);
     }
 }
 

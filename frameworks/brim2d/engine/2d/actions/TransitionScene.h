@@ -23,6 +23,8 @@ public:
 
     ~TransitionScene() override;
 
+    bool isTransition() const override { return true; }
+
     /** The end of every kind's action chain: both scenes back to rest, the hand-over one scheduler pass later. */
     void finish();
     /** The incoming scene visible, the outgoing one hidden. */

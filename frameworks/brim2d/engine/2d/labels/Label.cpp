@@ -24,7 +24,7 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 #include "foundation/UnicodeText.h"
-#include "director/ContentScale.h"
+#include "renderer/ContentScale.h"
 
 namespace brim {
 

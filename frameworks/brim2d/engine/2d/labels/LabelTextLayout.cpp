@@ -14,7 +14,7 @@
 #include "2d/labels/Label.h"
 #include "renderer/TextureAtlas.h"
 #include "foundation/UnicodeText.h"
-#include "director/ContentScale.h"
+#include "renderer/ContentScale.h"
 
 namespace brim {
 

@@ -2,6 +2,7 @@
 
 #include "2d/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
+#include "director/Director.h"
 #include "editors/brimstudio/Armature.h"
 #include "editors/brimstudio/ArmatureDatas.h"
 #include "editors/brimstudio/ArmatureGeometry.h"
@@ -11,6 +12,7 @@
 #include "editors/brimstudio/DecorativeDisplay.h"
 #include "editors/brimstudio/Skin.h"
 #include "foundation/Log.h"
+#include "renderer/Renderer.h"
 
 namespace brim {
 namespace brimstudio {
@@ -214,7 +216,7 @@ void DisplayManager::selectDecorativeDisplay(DecorativeDisplay* display)
         _displayRenderNode->removeFromParentAndCleanup(true);
         // The armature draws it, not its parent: a draw handler that swaps
         // it may come after the visit that queued its commands.
-        Node::holdUntilDrawn(_displayRenderNode);
+        Director::getInstance()->getRenderer()->holdUntilRendered(_displayRenderNode);
         _displayRenderNode->release();
     }
     _displayRenderNode = node;
