@@ -90,9 +90,12 @@ FIELDS = [
     ("cc.XMLHttpRequest", [
         ("responseType", "read and write", "integer (0 string, 1 array buffer, 2 blob, 3 document, 4 JSON)"),
         ("withCredentials", "read and write", "boolean"),
-        ("timeout", "read and write", "integer (kept for the script; it does not limit the transfer)"),
-        ("readyState", "read", "integer (0 unsent, 1 opened, 4 done)"),
-        ("status", "read", "integer (HTTP status, 0 when the request failed)"), ("statusText", "read", "string"),
+        ("timeout", "read and write",
+         "integer: milliseconds the whole transfer may take, read by send; 0 (the default) for no limit of the "
+         "script's own. A request that runs out fails: readyState stays 1 and status -1"),
+        ("readyState", "read", "integer (0 unsent or aborted, 1 opened, 4 done: a response came)"),
+        ("status", "read", "integer (the response's HTTP status; -1 when no response came)"),
+        ("statusText", "read", "string"),
         ("responseText", "read", "string"), ("response", "read", "array of byte values for response type 1, else the text"),
         ("responseData", "read", "string of bytes")]),
 ]
@@ -386,9 +389,10 @@ FUNCTIONS = [
         ("new", "static", [""], "the request", NIL, "Makes an HTTP request object."),
         ("open", "instance", ["string (method), string (URL), [boolean (async)]"], NOTHING, NOTHING,
          "Sets the request's method and URL."),
-        ("send", "instance", ["", "string (body)"], NOTHING, NOTHING, "Sends the request (with a body); the handler is called when the answer is in."), ("abort", "instance", [""], "nothing (a request cannot be stopped)", NOTHING,
-                                                                                                                                                         "Does "
-                                                                                                                                                         "nothing: a request sent runs to its end."),
+        ("send", "instance", ["", "string (body)"], NOTHING, NOTHING,
+         "Sends the request (with a body); the handler is called when the answer is in or the request failed."),
+        ("abort", "instance", [""], NOTHING, NOTHING,
+         "Ends the request sent, queued or running, without calling its handler; readyState goes back to 0."),
         ("setRequestHeader", "instance", ["string (field), string (value)"], NOTHING, NOTHING,
          "Adds a header to the request."),
         ("getResponseHeader", "instance", ["string (field)"], "string", NIL, "The value of one header of the answer."),
