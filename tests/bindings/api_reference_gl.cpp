@@ -108,6 +108,8 @@ const char* const kDescribedInFull[] = {
     "cc.PhysicsWorld", "cc.PhysicsBody", "cc.PhysicsShape*", "cc.PhysicsContact*", "cc.PhysicsJoint*",
     "cc.TMXTiledMap", "cc.TMXLayer", "cc.TMXObjectGroup", "cc.ParticleSystem", "cc.ParticleSystemQuad",
     "cc.SimpleAudioEngine", "cc.FileUtils", "cc.UserDefault", "cc.XMLHttpRequest", "cc.WebSocket",
+    "cc.SpriteFrameCache", "cc.SpriteFrame", "cc.Animation", "cc.Animate", "cc.AnimationCache", "cc.EventMouse",
+    "cc.TintTo", "cc.Place", "cc.GLView", "cc.GLViewProtocol",
     "ccui.Widget", "ccui.Button", "ccui.Text", "ccui.ImageView", "ccui.LoadingBar", "ccui.Slider",
     "ccui.CheckBox", "ccui.TextField", "ccui.Layout", "ccui.ListView", "ccui.ScrollView", "ccui.PageView",
     "zemra.MusicPlayer", "ai",

@@ -170,11 +170,13 @@ CLASSES = [
     action("cc.TintBy", "2d/actions/AppearanceActions.h", [
         ("create", "static float int int int -> obj:cc.TintBy"),
     ]),
-    creator("cc.TintTo", "2d/actions/AppearanceActions.h", ["float byte byte byte"]),
+    creator("cc.TintTo", "2d/actions/AppearanceActions.h", ["float byte byte byte"],
+            "An action that tints the node to red, green, blue (0-255) over the seconds given."),
     action("cc.Animate", "2d/actions/Animate.h", [
-        ("create", "static obj!:cc.Animation -> obj:cc.Animate"),
-        ("getAnimation", "-> obj:cc.Animation"),
-        ("setAnimation", "obj!:cc.Animation"),
+        ("create", "static obj!:cc.Animation -> obj:cc.Animate",
+         "An action that plays the animation on the sprite it runs on."),
+        ("getAnimation", "-> obj:cc.Animation", "The animation played."),
+        ("setAnimation", "obj!:cc.Animation", "Sets the animation played."),
     ], includes=["2d/Animation.h"]),
     creator("cc.Show", "2d/actions/InstantActions.h", [""]),
     creator("cc.Hide", "2d/actions/InstantActions.h", [""]),
@@ -182,7 +184,7 @@ CLASSES = [
     creator("cc.RemoveSelf", "2d/actions/InstantActions.h", ["=true", "bool"]),
     creator("cc.FlipX", "2d/actions/InstantActions.h", ["bool"]),
     creator("cc.FlipY", "2d/actions/InstantActions.h", ["bool"]),
-    creator("cc.Place", "2d/actions/InstantActions.h", ["vec2"]),
+    creator("cc.Place", "2d/actions/InstantActions.h", ["vec2"], "An action that puts the node at the point at once."),
     action("cc.CallFunc", "2d/actions/CallFuncActions.h", [
         ("execute", "", "Calls the function now."),
         ("getTargetCallback", "-> obj:cc.Ref", "The node the function is called for."),
