@@ -26,30 +26,32 @@ CLASSES = [
         "lua": "cc.Event", "native": "brim::Event", "header": "director/Event.h",
         "includes": ["2d/Node.h"],
         "methods": [
-            ("getCurrentTarget", "-> obj:cc.Node"),
-            ("getType", "-> num"),
-            ("isStopped", "-> bool"),
-            ("stopPropagation", ""),
+            ("getCurrentTarget", "-> obj:cc.Node", "The node whose listener is handling the event."),
+            ("getType", "-> num", "The event's kind: 0 touch, 1 keyboard, 2 acceleration, 3 mouse, 4 focus, 5 custom."),
+            ("isStopped", "-> bool", "Whether a listener stopped the event."),
+            ("stopPropagation", "", "Keeps the event from the listeners after this one."),
         ],
     },
     {
         "lua": "cc.EventCustom", "native": "brim::EventCustom", "header": "director/EventCustom.h",
         "methods": [
-            ("getEventName", "-> str"),
-            ("new", "new str"),
+            ("getEventName", "-> str", "The name the event was made with."),
+            ("new", "new str", "Makes an event of that name, for dispatchEvent to the custom listeners of the name."),
         ],
     },
     {
         "lua": "cc.EventFocus", "native": "brim::EventFocus", "header": "director/EventFocus.h",
         "methods": [
             # The widget losing the focus, then the one getting it.
-            ("new", "new nil:ccui.Widget nil:ccui.Widget"),
+            ("new", "new nil:ccui.Widget nil:ccui.Widget",
+             "Makes a focus event from the widget losing the focus to the one gaining it."),
         ],
     },
     {
         "lua": "cc.EventKeyboard", "native": "brim::EventKeyboard", "header": "director/EventKeyboard.h",
         "methods": [
-            ("new", "new enum:brim::EventKeyboard::KeyCode bool"),
+            ("new", "new enum:brim::EventKeyboard::KeyCode bool",
+             "Makes a key event of a key code, pressed (true) or released, for a script to dispatch."),
         ],
     },
     {
@@ -71,9 +73,9 @@ CLASSES = [
     {
         "lua": "cc.EventTouch", "native": "brim::EventTouch", "header": "director/EventTouch.h",
         "methods": [
-            ("getEventCode", "-> num"),
-            ("new", "new"),
-            ("setEventCode", "enum:brim::EventTouch::EventCode"),
+            ("getEventCode", "-> num", "What the touches did, see {touch event codes}."),
+            ("new", "new", "Makes a touch event, for a script to dispatch."),
+            ("setEventCode", "enum:brim::EventTouch::EventCode", "Sets what the touches did."),
         ],
     },
     {
@@ -84,16 +86,16 @@ CLASSES = [
     {
         "lua": "cc.Touch", "native": "brim::Touch", "header": "director/Touch.h",
         "methods": [
-            ("getDelta", "-> vec2"),
-            ("getId", "-> num"),
-            ("getLocation", "-> vec2"),
-            ("getLocationInView", "-> vec2"),
-            ("getPreviousLocation", "-> vec2"),
-            ("getPreviousLocationInView", "-> vec2"),
-            ("getStartLocation", "-> vec2"),
-            ("getStartLocationInView", "-> vec2"),
-            ("new", "new"),
-            ("setTouchInfo", "int float float"),
+            ("getDelta", "-> vec2", "How far the touch moved since the last event, in the scene's coordinates."),
+            ("getId", "-> num", "The touch's number, the same from its start to its end."),
+            ("getLocation", "-> vec2", "Where the touch is, in the scene's coordinates."),
+            ("getLocationInView", "-> vec2", "Where the touch is in design units from the window's top left, y downward."),
+            ("getPreviousLocation", "-> vec2", "Where the touch was at the last event, in the scene's coordinates."),
+            ("getPreviousLocationInView", "-> vec2", "Where the touch was at the last event, from the window's top left."),
+            ("getStartLocation", "-> vec2", "Where the touch began, in the scene's coordinates."),
+            ("getStartLocationInView", "-> vec2", "Where the touch began, from the window's top left."),
+            ("new", "new", "Makes a touch, for a script to dispatch in a touch event."),
+            ("setTouchInfo", "int float float", "Sets the touch's number and position from the window's top left."),
         ],
     },
     {
