@@ -209,11 +209,12 @@ CLASSES = [
     {
         "lua": "cc.LayerColor", "native": "brim::LayerColor", "header": "2d/LayerColor.h",
         "methods": [
-            ("changeHeight", "float"),
-            ("changeWidth", "float"),
-            ("changeWidthAndHeight", "float float"),
+            ("changeHeight", "float", "Sets the layer's height."),
+            ("changeWidth", "float", "Sets the layer's width."),
+            ("changeWidthAndHeight", "float float", "Sets the layer's width and height."),
             ("create", "static -> obj:cc.LayerColor | c4b -> obj:cc.LayerColor"
-                       " | c4b float float -> obj:cc.LayerColor"),
+                       " | c4b float float -> obj:cc.LayerColor",
+             "A layer filled with a colour (none: transparent), the window's size unless a size is given."),
         ],
     },
     {
@@ -247,14 +248,17 @@ CLASSES = [
     {
         "lua": "cc.DrawNode", "native": "brim::DrawNode", "header": "2d/DrawNode.h",
         "methods": [
-            ("clear", ""),
-            ("create", "static -> obj:cc.DrawNode"),
-            ("drawCubicBezier", "vec2 vec2 vec2 vec2 uint c4f"),
-            ("drawDot", "vec2 float c4f"),
-            ("drawQuadraticBezier", "vec2 vec2 vec2 uint c4f"),
-            ("drawSegment", "vec2 vec2 float c4f"),
-            ("drawTriangle", "vec2 vec2 vec2 c4f"),
-            ("onDraw", "mat4 uint"),
+            ("clear", "", "Removes every shape drawn so far."),
+            ("create", "static -> obj:cc.DrawNode",
+             "Makes a node that keeps the shapes drawn on it and draws them every frame."),
+            ("drawCubicBezier", "vec2 vec2 vec2 vec2 uint c4f",
+             "Draws a curve from the origin through two control points to the end, in that many segments."),
+            ("drawDot", "vec2 float c4f", "Draws a filled circle of the radius given."),
+            ("drawQuadraticBezier", "vec2 vec2 vec2 uint c4f",
+             "Draws a curve from the origin by one control point to the end, in that many segments."),
+            ("drawSegment", "vec2 vec2 float c4f", "Draws a line with round ends; the radius is half its thickness."),
+            ("drawTriangle", "vec2 vec2 vec2 c4f", "Draws a filled triangle."),
+            ("onDraw", "mat4 uint", "Draws the shapes now with the transform given; the renderer calls it each frame."),
         ],
     },
 ]
