@@ -203,7 +203,7 @@ CLASSES = [
     {
         "lua": "cc.Layer", "native": "brim::Layer", "header": "2d/Layer.h",
         "methods": [
-            ("create", "static -> obj:cc.Layer"),
+            ("create", "static -> obj:cc.Layer", "Makes an empty layer the size of the window."),
         ],
     },
     {
