@@ -116,7 +116,7 @@ const char* const kDescribedInFull[] = {
     "cc.ParticleFireworks", "cc.ParticleFlower", "cc.ParticleGalaxy", "cc.ParticleMeteor", "cc.ParticleRain",
     "cc.ParticleSmoke", "cc.ParticleSnow", "cc.ParticleSpiral", "cc.ParticleSun", "cc.ParticleBatchNode",
     "cc.LayerColor", "cc.DrawNode", "cc.ClippingNode", "cc.ProgressTimer", "cc.MotionStreak", "cc.ParallaxNode",
-    "cc.TextureCache", "cc.Texture2D", "cc.Layer", "cc.ActionManager",
+    "cc.TextureCache", "cc.Texture2D", "cc.Layer", "cc.ActionManager", "cc.LayerGradient", "cc.SpriteBatchNode",
     "ccui.Widget", "ccui.Button", "ccui.Text", "ccui.ImageView", "ccui.LoadingBar", "ccui.Slider",
     "ccui.CheckBox", "ccui.TextField", "ccui.Layout", "ccui.ListView", "ccui.ScrollView", "ccui.PageView",
     "zemra.MusicPlayer", "ai",
