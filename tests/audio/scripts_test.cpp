@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -35,21 +36,73 @@ protected:
     bindtest::ScopedCoreState core;
 };
 
-TEST_F(AudioScripts, TheEngineIsOneUserdataWithFixedVolumes)
+TEST_F(AudioScripts, TheEngineIsOneUserdataThatKeepsItsVolumes)
 {
+    brim::testing::LogCapture log;
     EXPECT_EQ(run(R"(
         local audio = cc.SimpleAudioEngine:getInstance()
         assert(type(audio) == "userdata")
         assert(rawequal(audio, cc.SimpleAudioEngine:getInstance()), "a second userdata")
         audio:setMusicVolume(0.5)
         audio:setEffectsVolume(0)
-        assert(audio:getMusicVolume() == 1.0 and audio:getEffectsVolume() == 1.0)
+        assert(audio:getMusicVolume() == 0.5 and audio:getEffectsVolume() == 0)
+        audio:setMusicVolume(3)
+        audio:setEffectsVolume(-1)
+        assert(audio:getMusicVolume() == 1 and audio:getEffectsVolume() == 0, "clamped to 0..1")
+        audio:setMusicVolume(0.25)
+        audio:setMusicVolume(0/0)
+        assert(audio:getMusicVolume() == 0.25, "NaN keeps the volume")
         assert(audio:willPlayMusic() == false)
         -- The engine outlives destroyInstance: the userdata stays usable.
         cc.SimpleAudioEngine:destroyInstance()
         assert(rawequal(audio, cc.SimpleAudioEngine:getInstance()))
         assert(audio:getMusicVolume() == 1.0)
     )"), "");
+    EXPECT_EQ(log.take().size(), 1u) << "the NaN's line";
+}
+
+// The loudest sample a snippet's sounds reached through the WAV sink; the
+// snippet plays "track", a tone of 0.2 s.
+TEST_F(AudioScripts, VolumesAndAnEffectsGainScaleWhatIsHeard)
+{
+    Tone tone;
+    tone.seconds = 0.2;
+    tone.offset = 9000;  // never 0, so the sound shows apart from silence
+    setGlobal("track", audiotest::writeTone(folder / "track.wav", tone).string());
+    int file = 0;
+    auto peakOf = [&](const std::string& code) -> int {
+        const audiotest::fs::path wav = folder / ("out-" + std::to_string(file++) + ".wav");
+        audiotest::useWavSink(wav);
+        const uint64_t from = audiotest::framesMixed();
+        EXPECT_EQ(run("local audio = cc.SimpleAudioEngine:getInstance()\n" + code), "") << code;
+        // Past the tone's end and the buffers in flight after it.
+        EXPECT_TRUE(audiotest::pumpUntil([from] {
+            return audiotest::framesMixed() >= from + 8820 + 2 * brim::SoundMixer::kBuffersInFlight * audiotest::kBuffer;
+        }));
+        BrimAudio::SimpleAudioEngine::destroyInstance();
+        const std::vector<int16_t> heard = audiotest::readRecording(wav).soundOnly(0);
+        return heard.empty() ? 0 : *std::max_element(heard.begin(), heard.end());
+    };
+    struct Case {
+        const char* name;
+        const char* unscaled;
+        const char* scaled;
+        int divisor;  // of the unscaled peak
+    } cases[] = {
+        {"music", "audio:playMusic(track)", "audio:setMusicVolume(0.25); audio:playMusic(track)", 4},
+        {"effects", "audio:playEffect(track)", "audio:setEffectsVolume(0.25); audio:playEffect(track)", 4},
+        {"effect's gain", "audio:playEffect(track)", "audio:playEffect(track, false, 1, 0, 0.25)", 4},
+        {"both", "audio:playEffect(track)", "audio:setEffectsVolume(0.5); audio:playEffect(track, false, 1, 0, 0.5)",
+         4},
+        {"music apart from effects", "audio:playMusic(track)", "audio:setEffectsVolume(0); audio:playMusic(track)",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int unscaled = peakOf(c.unscaled);
+        ASSERT_EQ(unscaled, 9000 + 8000);
+        EXPECT_EQ(peakOf(c.scaled), unscaled / c.divisor);
+    }
 }
 
 TEST_F(AudioScripts, PlayEffectTakesOneToFiveArgumentsAndReturnsTheId)

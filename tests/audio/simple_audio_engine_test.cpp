@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -172,12 +173,53 @@ TEST_F(AudioEngine, ANoticeForAnUnloadedEffectIsDropped)
     audiotest::pumpUntil([] { return true; });
 }
 
-TEST_F(AudioEngine, VolumesStayAtOneAndTheEngineNeverPlansMusic)
+TEST_F(AudioEngine, VolumesAreKeptClampedAndNaNIsRefused)
 {
-    engine()->setMusicVolume(0.25f);
-    engine()->setEffectsVolume(0.0f);
-    EXPECT_EQ(engine()->getMusicVolume(), 1.0f);
+    struct Case {
+        float given;
+        float kept;
+    } cases[] = {{0.25f, 0.25f}, {0.0f, 0.0f}, {1.5f, 1.0f}, {-2.0f, 0.0f}, {INFINITY, 1.0f}};
+    for (const Case& c : cases) {
+        engine()->setMusicVolume(c.given);
+        engine()->setEffectsVolume(c.given);
+        EXPECT_EQ(engine()->getMusicVolume(), c.kept) << c.given;
+        EXPECT_EQ(engine()->getEffectsVolume(), c.kept) << c.given;
+    }
+    engine()->setMusicVolume(0.5f);
+    engine()->setEffectsVolume(0.75f);
+    for (int call = 0; call < 2; ++call) {
+        brim::testing::LogCapture log;
+        if (call == 0)
+            engine()->setMusicVolume(NAN);
+        else
+            engine()->setEffectsVolume(NAN);
+        EXPECT_EQ(log.take().size(), 1u) << "call " << call;
+    }
+    EXPECT_EQ(engine()->getMusicVolume(), 0.5f);
+    EXPECT_EQ(engine()->getEffectsVolume(), 0.75f);
+    SimpleAudioEngine::destroyInstance();
+    EXPECT_EQ(engine()->getMusicVolume(), 1.0f) << "a fresh engine plays at full volume";
     EXPECT_EQ(engine()->getEffectsVolume(), 1.0f);
+}
+
+TEST_F(AudioEngine, TheEffectsVolumeReachesAnEffectAlreadyPlaying)
+{
+    // Slow enough that the change comes inside the effect.
+    audiotest::useWavSink(folder / "out.wav", 4);
+    const std::string path = sound("long.wav", 1);
+    engine()->playEffect(path.c_str());
+    ASSERT_TRUE(audiotest::pumpUntil([from = framesMixed()] { return framesMixed() >= from + 4 * kBuffer; }));
+    engine()->setEffectsVolume(0.25f);
+    ASSERT_TRUE(mixedPastWithoutPumping(framesOf(1)));
+    SimpleAudioEngine::destroyInstance();
+    const std::vector<int16_t> heard = audiotest::readRecording(folder / "out.wav").soundOnly(0);
+    ASSERT_EQ(heard.size(), framesOf(1));
+    EXPECT_EQ(*std::max_element(heard.begin(), heard.begin() + kBuffer), 9000 + 8000);
+    EXPECT_EQ(*std::max_element(heard.end() - framesOf(0.1), heard.end()), (9000 + 8000) / 4);
+}
+
+TEST_F(AudioEngine, TheEngineNeverPlansMusic)
+{
     engine()->preloadMusic(sound("track.wav").c_str());
     EXPECT_FALSE(engine()->willPlayMusic());
     EXPECT_FALSE(outputOpen()) << "preloading music opens nothing";

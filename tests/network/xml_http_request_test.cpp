@@ -381,6 +381,77 @@ TEST_F(XmlHttpRequestTest, OpenAfterACompletedSendStartsAFreshRequest)
     run("xhr:release()");
 }
 
+TestReply silentReply()
+{
+    TestReply reply;
+    reply.silent = true;  // reads the request, answers nothing, keeps the line
+    return reply;
+}
+
+/** Sends "later" to the url; its handler puts its state in "laterState". */
+void sendLater(const std::string& url)
+{
+    testing::runLua("laterState = nil; later = cc.XMLHttpRequest:new(); later:open('GET', '" + url + "')\n"
+                    "later:registerScriptHandler(function() laterState = later.readyState .. ' ' .. later.status end)\n"
+                    "later:send()");
+}
+
+TEST_F(XmlHttpRequestTest, ATimeoutEndsAStalledRequestAsAFailureAndTheNextGoesOn)
+{
+    TestHttpServer stalled([](const TestRequest&, int) { return silentReply(); });
+    TestHttpServer server([](const TestRequest&, int) { return headedReply("HTTP/1.1 200 OK", "saved"); });
+    openRequest("GET", server.url("/quick"));
+    run("xhr.timeout = 60000");
+    sendAndWait();
+    EXPECT_EQ(eval("xhr.readyState .. ' ' .. xhr.status .. ' ' .. xhr.responseText"), "4 200 saved");
+
+    testing::LogCapture log;
+    run("calls = 0");
+    openRequest("POST", stalled.url("/score"));
+    run("xhr.timeout = 200; xhr:send('points=10')");
+    sendLater(server.url("/later"));
+    ASSERT_TRUE(pumpUntil([] { return eval("laterState") != "nil"; }));
+    EXPECT_EQ(eval("laterState"), "4 200");
+    EXPECT_EQ(eval("calls"), "1") << "the stalled request's handler, once, before the later one's";
+    EXPECT_EQ(eval("xhr.readyState .. ' ' .. xhr.status"), "1 -1") << "as any request that got no response";
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("/score"), std::string::npos) << lines[0];
+}
+
+TEST_F(XmlHttpRequestTest, AbortEndsARunningOrQueuedRequestWithoutCallingItsHandler)
+{
+    TestHttpServer stalled([](const TestRequest&, int) { return silentReply(); });
+    TestHttpServer server([](const TestRequest&, int) { return headedReply("HTTP/1.1 200 OK", "saved"); });
+    openRequest("GET", stalled.url("/running"));
+    run("xhr:send()");
+    ASSERT_TRUE(pumpUntil([&] { return stalled.requestCount() == 1; })) << "the transfer is under way";
+    run("queued = cc.XMLHttpRequest:new(); queued:open('GET', '" + stalled.url("/queued") + "')\n"
+        "queued:registerScriptHandler(function() calls = calls + 1 end); queued:send()");
+    sendLater(server.url("/later"));
+    run("queued:abort(); xhr:abort()");
+    EXPECT_EQ(eval("xhr.readyState .. ' ' .. queued.readyState"), "0 0");
+
+    ASSERT_TRUE(pumpUntil([] { return eval("laterState") != "nil"; }));
+    EXPECT_EQ(eval("laterState"), "4 200");
+    testing::pumpFor(50);
+    EXPECT_EQ(eval("calls"), "0");
+    EXPECT_EQ(stalled.requestCount(), 1) << "the queued request was never sent";
+    run("xhr:abort()");  // nothing in flight: nothing happens
+    endFrame();
+    EXPECT_EQ(objectOf("xhr"), nullptr) << "an aborted request still lets go of itself";
+    EXPECT_EQ(objectOf("queued"), nullptr);
+
+    // Opening again ends the request in flight, as a browser does.
+    openRequest("GET", stalled.url("/reopened"));
+    run("xhr:retain(); xhr:send()");
+    ASSERT_TRUE(pumpUntil([&] { return stalled.requestCount() == 2; }));
+    run("xhr:open('GET', '" + server.url("/again") + "')");
+    sendAndWait();
+    EXPECT_EQ(eval("calls .. ' ' .. xhr.status"), "1 200");
+    run("xhr:release()");
+}
+
 TEST_F(XmlHttpRequestTest, WrongArgumentCountsDoNothing)
 {
     run("xhr = cc.XMLHttpRequest:new()");

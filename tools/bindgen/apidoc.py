@@ -127,6 +127,23 @@ class Page:
             out += ["%s.%s number" % (table, name) for name, _ in values]
         return out
 
+    def shown_classes(self):
+        """The classes with a section, in alphabetical order, so that a reader finds one as in a dictionary."""
+        return sorted((lua for lua in self.order if lua in SECTIONS), key=lambda lua: (lua.lower(), lua))
+
+    def index(self, shown):
+        """Links to every class and table of numbers of the page, for its top."""
+        if not shown and not self.constants:
+            return []
+        out = ["## Index", ""]
+        if shown:
+            out += ["Classes: " + ", ".join("[%s](#%s)" % (lua, anchor_of(lua)) for lua in shown) + ".", ""]
+        tables = [table.strip("()") for table, _ in self.constants]
+        if tables:
+            out += ["Tables of numbers: " + ", ".join("[%s](#%s)" % (title, anchor_of(title)) for title in tables)
+                    + ".", ""]
+        return out
+
     def markdown(self):
         out = ["<!-- Written by tools/bindgen/apidoc.py from the binding tables; do not edit. -->", "",
                "# %s" % self.title, "",
@@ -134,10 +151,10 @@ class Page:
                "methods are called `object:name(...)`, static functions `Class:name(...)`. "
                "A class also has every function of its bases. \"Refused\" is what a call that matches "
                "no form gives. An argument that takes a number from a named table links the table.", ""]
-        for lua in self.order:
+        shown = self.shown_classes()
+        out += self.index(shown)
+        for lua in shown:
             base, functions = self.classes[lua]
-            if lua not in SECTIONS:
-                continue
             out.append("## %s" % lua)
             out.append("")
             if CLASS_SENTENCES.get(lua):
@@ -179,7 +196,8 @@ TABLE_TITLES = set()
 
 
 def anchor_of(title):
-    return re.sub(r"[^a-z0-9 -]", "", title.lower()).replace(" ", "-")
+    # As the Markdown viewers make them: underscores and hyphens stay.
+    return re.sub(r"[^a-z0-9 _-]", "", title.lower()).replace(" ", "-")
 
 
 def with_links(sentence):

@@ -150,8 +150,8 @@ CLASSES = [
     component("ComAudio", "editors/brimstudio/ComAudio.h", [
         # A reserved word of Lua: scripts call c["end"](c).
         ("end", ""),
-        ("getBackgroundMusicVolume", "-> num"),
-        ("getEffectsVolume", "-> num"),
+        ("getBackgroundMusicVolume", "-> num", "The music's volume, 0 to 1 (the audio engine's)."),
+        ("getEffectsVolume", "-> num", "The effects' volume, 0 to 1 (the audio engine's)."),
         ("getFile", "-> str"),
         ("isBackgroundMusicPlaying", "-> bool"),
         ("isLoop", "-> bool"),
@@ -166,8 +166,8 @@ CLASSES = [
         ("resumeBackgroundMusic", ""),
         ("resumeEffect", "uint"),
         ("rewindBackgroundMusic", ""),
-        ("setBackgroundMusicVolume", "float"),
-        ("setEffectsVolume", "float"),
+        ("setBackgroundMusicVolume", "float", "Sets the music's volume, 0 silent to 1 full (the audio engine's)."),
+        ("setEffectsVolume", "float", "Sets the effects' volume, 0 silent to 1 full (the audio engine's)."),
         ("setFile", "cstr"),
         ("setLoop", "bool"),
         ("stopAllEffects", ""),

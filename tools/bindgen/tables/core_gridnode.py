@@ -19,9 +19,11 @@ CLASSES = [
         # The ratio form is the only one: the node forms of addChild add
         # nothing, so fewer than four arguments do nothing.
         "methods": [
-            ("addChild", "obj!:cc.Node int vec2 vec2"),
-            ("create", "static -> obj:cc.ParallaxNode"),
-            ("removeAllChildrenWithCleanup", "bool"),
+            ("addChild", "obj!:cc.Node int vec2 vec2",
+             "Adds a child at a z-order that moves by the ratio (x, y) of the node's motion, at the offset given."),
+            ("create", "static -> obj:cc.ParallaxNode",
+             "Makes a node whose children move at their own ratios of its motion: layered backgrounds."),
+            ("removeAllChildrenWithCleanup", "bool", "Removes every child (stopping their actions when true)."),
         ],
     },
 ]

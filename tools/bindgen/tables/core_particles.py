@@ -136,26 +136,30 @@ CLASSES = [
         "lua": "cc.ParticleBatchNode", "native": "brim::ParticleBatchNode", "header": "2d/ParticleBatchNode.h",
         "includes": ["2d/ParticleSystem.h", "renderer/Texture2D.h", "renderer/TextureAtlas.h"],
         "methods": [
-            ("create", "static str -> obj:cc.ParticleBatchNode | str int -> obj:cc.ParticleBatchNode"),
+            ("create", "static str -> obj:cc.ParticleBatchNode | str int -> obj:cc.ParticleBatchNode",
+             "Makes a node that draws the particle systems added to it in one call, from an image file."),
             ("createWithTexture", "static obj:cc.Texture2D -> obj:cc.ParticleBatchNode"
-                                  " | obj:cc.Texture2D int -> obj:cc.ParticleBatchNode"),
-            ("disableParticle", "int"),
-            ("getTexture", "-> obj:cc.Texture2D"),
-            ("getTextureAtlas", "-> obj:cc.TextureAtlas"),
-            ("insertChild", "obj!:cc.ParticleSystem int"),
-            ("removeAllChildrenWithCleanup", "bool"),
-            ("removeChildAtIndex", "int bool"),
-            ("setTexture", "obj:cc.Texture2D"),
+                                  " | obj:cc.Texture2D int -> obj:cc.ParticleBatchNode",
+             "As create, from a texture."),
+            ("disableParticle", "int", "Hides the particle at that index."),
+            ("getTexture", "-> obj:cc.Texture2D", "The texture every particle is drawn with."),
+            ("getTextureAtlas", "-> obj:cc.TextureAtlas", "The atlas of the particles' quads."),
+            ("insertChild", "obj!:cc.ParticleSystem int", "Adds a particle system at that index."),
+            ("removeAllChildrenWithCleanup", "bool",
+             "Removes every particle system (stopping their actions when true)."),
+            ("removeChildAtIndex", "int bool", "Removes the particle system at that index."),
+            ("setTexture", "obj:cc.Texture2D", "Sets the texture every particle is drawn with."),
             # The batch node draws through its atlas: nil is refused.
-            ("setTextureAtlas", "obj!:cc.TextureAtlas"),
+            ("setTextureAtlas", "obj!:cc.TextureAtlas", "Sets the atlas of the particles' quads."),
         ],
     },
 ] + [
     {
         "lua": "cc.Particle" + name, "native": "brim::Particle" + name, "header": "2d/ParticleExamples.h",
         "methods": [
-            ("create", "static -> obj:cc.Particle" + name),
-            ("createWithTotalParticles", "static int -> obj:cc.Particle" + name),
+            ("create", "static -> obj:cc.Particle" + name, "Makes the ready-made effect; add it to a node to show it."),
+            ("createWithTotalParticles", "static int -> obj:cc.Particle" + name,
+             "Makes the effect for at most this many particles."),
         ],
     }
     for name in _PRESETS

@@ -30,6 +30,8 @@ public:
     void stop();
     // From the start with a new end notice; the remaining plays stay.
     void rewind();
+    // 0 silent to 1 as recorded; it holds for later files too.
+    void setGain(float gain) { _device.setGain(gain); }
 
     bool isPlaying() const { return _playing; }
     bool hasDevice() const { return _device.isOpen(); }

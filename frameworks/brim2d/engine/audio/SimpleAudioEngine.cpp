@@ -1,10 +1,13 @@
 #include "audio/SimpleAudioEngine.h"
 
 #include "audio/MciPlayer.h"
+#include "foundation/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/audio/sound/SoundDecoder.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,7 +15,16 @@
 namespace BrimAudio {
 namespace {
 
-using EffectTable = std::map<uint32_t, std::unique_ptr<MciPlayer>>;
+// An effect's player with the gain its last playEffect gave; the effect
+// sounds at that gain times the effects volume.
+struct Effect {
+    std::unique_ptr<MciPlayer> player;
+    float gain = 1;
+};
+using EffectTable = std::map<uint32_t, Effect>;
+
+float s_musicVolume = 1;
+float s_effectsVolume = 1;
 
 MciPlayer& musicPlayer()
 {
@@ -27,17 +39,32 @@ EffectTable& effects()
     return s_effects;
 }
 
-MciPlayer* findEffect(uint32_t soundId)
+Effect* findEffect(uint32_t soundId)
 {
     auto found = effects().find(soundId);
-    return found == effects().end() ? nullptr : found->second.get();
+    return found == effects().end() ? nullptr : &found->second;
 }
 
 template <typename Operation>
 void forEachEffect(Operation operation)
 {
-    for (auto& [id, player] : effects())
-        operation(*player);
+    for (auto& [id, effect] : effects())
+        operation(*effect.player);
+}
+
+void applyEffectGain(Effect& effect) { effect.player->setGain(effect.gain * s_effectsVolume); }
+
+// A gain from 0 to 1, a value outside clamped into it; false for NaN, which
+// no slider means, with a line naming the call.
+bool readGain(float value, const char* call, float* gain, const char* file = nullptr)
+{
+    if (std::isnan(value)) {
+        brim::log("SimpleAudioEngine: %s%s%s: the value is not a number; ignored", call, file ? " of " : "",
+                  file ? file : "");
+        return false;
+    }
+    *gain = std::clamp(value, 0.0f, 1.0f);
+    return true;
 }
 
 std::string fullPathOf(const char* file) { return brim::FileUtils::getInstance()->fullPathForFilename(file); }
@@ -65,6 +92,9 @@ void SimpleAudioEngine::destroyInstance()
     // reaches a player once it is deleted.
     forEachEffect([](MciPlayer& player) { player.close(); });
     effects().clear();
+    // What comes after starts as a fresh engine would.
+    s_musicVolume = s_effectsVolume = 1;
+    musicPlayer().setGain(1);
     brim::SoundDecoder::forgetRefusedFiles();
 }
 
@@ -99,27 +129,44 @@ bool SimpleAudioEngine::willPlayMusic() { return false; }
 
 bool SimpleAudioEngine::isMusicPlaying() { return musicPlayer().isPlaying(); }
 
-float SimpleAudioEngine::getMusicVolume() { return 1.0f; }
+float SimpleAudioEngine::getMusicVolume() { return s_musicVolume; }
 
-void SimpleAudioEngine::setMusicVolume(float) {}
+void SimpleAudioEngine::setMusicVolume(float volume)
+{
+    if (!readGain(volume, "setMusicVolume", &s_musicVolume))
+        return;
+    musicPlayer().setGain(s_musicVolume);
+}
 
-float SimpleAudioEngine::getEffectsVolume() { return 1.0f; }
+float SimpleAudioEngine::getEffectsVolume() { return s_effectsVolume; }
 
-void SimpleAudioEngine::setEffectsVolume(float) {}
+void SimpleAudioEngine::setEffectsVolume(float volume)
+{
+    if (!readGain(volume, "setEffectsVolume", &s_effectsVolume))
+        return;
+    for (auto& [id, effect] : effects())
+        applyEffectGain(effect);
+}
 
-unsigned int SimpleAudioEngine::playEffect(const char* file, bool loop, float, float, float)
+unsigned int SimpleAudioEngine::playEffect(const char* file, bool loop, float, float, float gain)
 {
     const uint32_t soundId = soundIdForName(file);
     preloadEffect(file);
-    if (MciPlayer* player = findEffect(soundId))
-        player->play(loop ? MciPlayer::kPlayForever : 1);
+    Effect* effect = findEffect(soundId);
+    if (!effect)
+        return soundId;
+    float ownGain = 1;
+    readGain(gain, "playEffect's gain", &ownGain, file);
+    effect->gain = ownGain;
+    applyEffectGain(*effect);
+    effect->player->play(loop ? MciPlayer::kPlayForever : 1);
     return soundId;
 }
 
 void SimpleAudioEngine::pauseEffect(unsigned int soundId)
 {
-    if (MciPlayer* player = findEffect(soundId))
-        player->pause();
+    if (Effect* effect = findEffect(soundId))
+        effect->player->pause();
 }
 
 void SimpleAudioEngine::pauseAllEffects()
@@ -129,8 +176,8 @@ void SimpleAudioEngine::pauseAllEffects()
 
 void SimpleAudioEngine::resumeEffect(unsigned int soundId)
 {
-    if (MciPlayer* player = findEffect(soundId))
-        player->resume();
+    if (Effect* effect = findEffect(soundId))
+        effect->player->resume();
 }
 
 void SimpleAudioEngine::resumeAllEffects()
@@ -140,8 +187,8 @@ void SimpleAudioEngine::resumeAllEffects()
 
 void SimpleAudioEngine::stopEffect(unsigned int soundId)
 {
-    if (MciPlayer* player = findEffect(soundId))
-        player->stop();
+    if (Effect* effect = findEffect(soundId))
+        effect->player->stop();
 }
 
 void SimpleAudioEngine::stopAllEffects()
@@ -159,8 +206,10 @@ void SimpleAudioEngine::preloadEffect(const char* file)
     auto player = std::make_unique<MciPlayer>();
     player->open(fullPathOf(file).c_str(), soundId);
     // Only a player whose file opened keeps its place in the table.
-    if (player->getSoundID() == soundId && player->hasDevice())
-        effects().emplace(soundId, std::move(player));
+    if (player->getSoundID() == soundId && player->hasDevice()) {
+        Effect& effect = effects().emplace(soundId, Effect{std::move(player)}).first->second;
+        applyEffectGain(effect);
+    }
 }
 
 void SimpleAudioEngine::unloadEffect(const char* file)
@@ -170,7 +219,7 @@ void SimpleAudioEngine::unloadEffect(const char* file)
     auto found = effects().find(soundIdForName(file));
     if (found == effects().end())
         return;
-    found->second->close();
+    found->second.player->close();
     effects().erase(found);
 }
 

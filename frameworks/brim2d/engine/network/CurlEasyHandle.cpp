@@ -20,6 +20,10 @@ constexpr const char* kAllowedProtocols = "http,https";
 constexpr const char* kTypeNotSet = "request type not set";
 // A server that redirects to itself must end in an error, not in a loop.
 constexpr int kMaxRedirects = 20;
+// The longest wait between two looks at a request's cancel flag: a
+// cancelled transfer stops within about this long.
+constexpr int kCancelCheckMs = 50;
+constexpr const char* kCancelled = "request cancelled";
 
 using Type = HttpRequest::Type;
 
@@ -152,8 +156,12 @@ bool performChain(CurlEasyHandle& handle, const HttpRequest& request, HttpRespon
     const std::string origin = originOf(hop.url);
     bool credentialsKept = true;
     for (int redirects = 0;; ++redirects) {
+        if (!handle.limitToRequestTimeout(request)) {
+            *code = -1;
+            return false;
+        }
         if (!handle.setText(CURLOPT_URL, hop.url.c_str()) || !applyMethod(handle, hop, request) ||
-            !handle.perform(code)) {
+            !handle.perform(code, request)) {
             return false;
         }
         const char* next = isRedirect(*code) && followsRedirect(request, hop.type) ? handle.redirectUrl() : nullptr;
@@ -174,10 +182,12 @@ bool performChain(CurlEasyHandle& handle, const HttpRequest& request, HttpRespon
 
 }  // namespace
 
-CurlEasyHandle::CurlEasyHandle() : _handle(curl_easy_init()) {}
+CurlEasyHandle::CurlEasyHandle() : _handle(curl_easy_init()), _multi(curl_multi_init()) {}
 
 CurlEasyHandle::~CurlEasyHandle() {
+    // perform takes the easy handle out of the multi handle before it returns.
     if (_handle) curl_easy_cleanup(_handle);
+    if (_multi) curl_multi_cleanup(_multi);
     if (_headers) curl_slist_free_all(_headers);
 }
 
@@ -198,6 +208,7 @@ bool CurlEasyHandle::setWriter(CURLoption option, curl_write_callback writer) {
 }
 
 bool CurlEasyHandle::applyCommonOptions(const TransferSettings& settings, char* errorBuffer) {
+    _errorBuffer = errorBuffer;
     // Peer and host verification stay at libcurl's defaults (on), against
     // the system store unless a certificate file is named.
     if (!setData(CURLOPT_ERRORBUFFER, errorBuffer) || !setLong(CURLOPT_TIMEOUT, settings.readTimeoutSeconds) ||
@@ -237,7 +248,7 @@ const char* CurlEasyHandle::redirectUrl() {
 
 bool CurlEasyHandle::prepare(const HttpRequest& request, HttpResponse& response, const TransferSettings& settings,
                              char* errorBuffer) {
-    if (!_handle || !applyCommonOptions(settings, errorBuffer) || !setHeaders(request.getHeaders(), true)) {
+    if (!_handle || !_multi || !applyCommonOptions(settings, errorBuffer) || !setHeaders(request.getHeaders(), true)) {
         return false;
     }
     // One file both ways: cookies are read from it and written back.
@@ -251,9 +262,47 @@ bool CurlEasyHandle::prepare(const HttpRequest& request, HttpResponse& response,
            setData(CURLOPT_HEADERDATA, response.getResponseHeader());
 }
 
-bool CurlEasyHandle::perform(long* code) {
+bool CurlEasyHandle::limitToRequestTimeout(const HttpRequest& request) {
+    const unsigned int limit = request.getTimeoutMs();
+    if (limit == 0) return true;
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - _started).count();
+    const long left = long(limit) - long(spent);
+    if (left <= 0) {
+        _timedOut = true;
+        std::snprintf(_errorBuffer, CURL_ERROR_SIZE, "Operation timed out after %u milliseconds", limit);
+        return false;
+    }
+    return setLong(CURLOPT_TIMEOUT_MS, left);
+}
+
+CURLcode CurlEasyHandle::runTransfer(const HttpRequest& request) {
+    for (int running = 1; running;) {
+        if (request.isCancelled()) {
+            std::snprintf(_errorBuffer, CURL_ERROR_SIZE, "%s", kCancelled);
+            return CURLE_ABORTED_BY_CALLBACK;
+        }
+        if (curl_multi_perform(_multi, &running) != CURLM_OK) return CURLE_FAILED_INIT;
+        // Wakes for the sockets, for libcurl's own timers (its time-outs
+        // among them) and at least every kCancelCheckMs.
+        if (running && curl_multi_poll(_multi, nullptr, 0, kCancelCheckMs, nullptr) != CURLM_OK) {
+            return CURLE_FAILED_INIT;
+        }
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(_multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == _handle) return message->data.result;
+    }
+    return CURLE_FAILED_INIT;
+}
+
+bool CurlEasyHandle::perform(long* code, const HttpRequest& request) {
     *code = -1;
-    if (curl_easy_perform(_handle) != CURLE_OK) return false;
+    if (curl_multi_add_handle(_multi, _handle) != CURLM_OK) return false;
+    const CURLcode result = runTransfer(request);
+    curl_multi_remove_handle(_multi, _handle);
+    _timedOut = result == CURLE_OPERATION_TIMEDOUT;
+    if (result != CURLE_OK) return false;
     long status = -1;
     if (curl_easy_getinfo(_handle, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return false;
     // libcurl answers 0 when no status line came.
@@ -266,6 +315,13 @@ void performRequest(HttpResponse& response, const TransferSettings& settings, ch
     long code = -1;
     bool succeeded = false;
     const HttpRequest& request = *response.getHttpRequest();
+    if (request.isCancelled()) {
+        // Cancelled while it waited in the queue: nothing goes out.
+        response.setResponseCode(-1);
+        response.setSucceed(false);
+        response.setErrorBuffer(kCancelled);
+        return;
+    }
     if (!methodName(request.getRequestType())) {
         // Nothing to send: a failure the caller can see, not an empty success.
         response.setResponseCode(-1);
@@ -277,6 +333,7 @@ void performRequest(HttpResponse& response, const TransferSettings& settings, ch
         CurlEasyHandle handle;
         succeeded = handle.prepare(request, response, settings, errorBuffer) &&
                     performChain(handle, request, response, &code, errorBuffer);
+        response.setTimedOut(handle.timedOut());
     }
     response.setResponseCode(code);
     response.setSucceed(succeeded);

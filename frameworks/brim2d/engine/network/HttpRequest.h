@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,6 +72,21 @@ public:
     void setHeaders(std::vector<std::string> headers) { _headers = std::move(headers); }
     const std::vector<std::string>& getHeaders() const { return _headers; }
 
+    /** The limit on this request's whole transfer, redirects included, in
+     *  milliseconds; 0 leaves the client's read time-out in force. A request
+     *  that runs out fails with code -1. */
+    void setTimeoutMs(unsigned int milliseconds) { _timeoutMs = milliseconds; }
+    unsigned int getTimeoutMs() const { return _timeoutMs; }
+
+    /**
+     * Ends the request from any thread: a queued one is never sent, a
+     * running one stops within about 100 ms. Its completion still runs on
+     * the main thread, with a failed response of code -1, so that whoever
+     * waits for it lets go of what it holds.
+     */
+    void cancel() { _cancelled = true; }
+    bool isCancelled() const { return _cancelled; }
+
 private:
     Type _type = Type::UNKNOWN;
     std::string _url;
@@ -82,6 +98,8 @@ private:
     void* _userData = nullptr;
     std::vector<std::string> _headers;
     bool _followsRedirectsAsBrowser = false;
+    unsigned int _timeoutMs = 0;
+    std::atomic<bool> _cancelled{false};
 };
 
 }  // namespace network

@@ -35,6 +35,10 @@ public:
     const std::string& getErrorBuffer() const { return _errorText; }
     void setErrorBuffer(const std::string& text) { _errorText = text; }
 
+    /** A failed transfer that ran out of time (the request's or the client's limit). */
+    bool isTimedOut() const { return _timedOut; }
+    void setTimedOut(bool timedOut) { _timedOut = timedOut; }
+
 private:
     HttpRequest* _request;
     bool _succeeded = false;
@@ -42,6 +46,7 @@ private:
     std::vector<char> _header;
     long _responseCode = -1;
     std::string _errorText;
+    bool _timedOut = false;
 };
 
 }  // namespace network

@@ -75,13 +75,23 @@ LuaMinXmlHttpRequest::LuaMinXmlHttpRequest() : _request(new HttpRequest()) {}
 
 LuaMinXmlHttpRequest::~LuaMinXmlHttpRequest() {
     if (_request) _request->release();
+    if (_inFlight) _inFlight->release();
+}
+
+void LuaMinXmlHttpRequest::dropRequestInFlight() {
+    if (!_inFlight) return;
+    // Its completion still comes, to release this object, and finds
+    // nothing awaited.
+    _inFlight->cancel();
+    _inFlight->release();
+    _inFlight = nullptr;
 }
 
 void LuaMinXmlHttpRequest::startFreshRequest() {
     // A browser's open starts over: the last response and headers go, and a
-    // completion still in flight no longer reaches this object's state.
+    // request still in flight ends without reaching this object's state.
     if (!_request) _request = new HttpRequest();
-    _awaited = nullptr;
+    dropRequestInFlight();
     _responseData.clear();
     _responseText.clear();
     _responseHeaders.clear();
@@ -122,11 +132,13 @@ void LuaMinXmlHttpRequest::send(const char* data, size_t size) {
         for (const auto& header : _requestHeaders) lines.push_back(header.first + ": " + header.second);
         _request->setHeaders(std::move(lines));
     }
+    _request->setTimeoutMs(_timeout);
     _request->setResponseCallback([this](network::HttpClient*, HttpResponse* response) {
         handleResponse(response);
         release();  // the reference send took
     });
-    _awaited = _request;
+    _inFlight = _request;
+    _inFlight->retain();
     retain();
     network::HttpClient::getInstance()->send(_request);
     // The client and then the response keep the request from here on.
@@ -134,9 +146,19 @@ void LuaMinXmlHttpRequest::send(const char* data, size_t size) {
     _request = nullptr;
 }
 
+void LuaMinXmlHttpRequest::abort() {
+    if (!_inFlight) return;
+    dropRequestInFlight();
+    _readyState = UNSENT;
+}
+
 void LuaMinXmlHttpRequest::handleResponse(HttpResponse* response) {
-    if (response->getHttpRequest() != _awaited) return;  // opened afresh since
-    _awaited = nullptr;
+    if (response->getHttpRequest() != _inFlight) return;  // aborted or opened afresh since
+    _inFlight->release();
+    _inFlight = nullptr;
+    if (response->isTimedOut()) {
+        log("XMLHttpRequest: %s %s failed: %s", _method.c_str(), _url.c_str(), response->getErrorBuffer().c_str());
+    }
     // A transfer that ended without a status leaves the state as it was.
     if (response->getResponseCode() > 0) storeResponse(response);
     callReadyStateHandler();

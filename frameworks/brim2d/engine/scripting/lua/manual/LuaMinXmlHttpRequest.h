@@ -22,7 +22,7 @@ class HttpResponse;
  * the browser's interface over the HTTP client. While a request is in
  * flight the object keeps itself alive; the completion stores what came back
  * and calls the script's ready-state handler (kind 30). A later "open"
- * starts a fresh request, as a browser does.
+ * starts a fresh request, as a browser does, ending the one in flight.
  */
 class LuaMinXmlHttpRequest : public Ref {
 public:
@@ -35,8 +35,12 @@ public:
     void open(const std::string& method, const std::string& url, bool async);
     /** A repeated name joins its values with ",". */
     void setRequestHeader(const std::string& name, const std::string& value);
-    /** The body goes with every method but GET and HEAD; data may be null. */
+    /** The body goes with every method but GET and HEAD; data may be null.
+     *  The timeout in force now limits the whole transfer. */
     void send(const char* data, size_t size);
+    /** Ends the request in flight, queued or running, without calling the
+     *  handler; the ready state goes back to 0. Nothing in flight: nothing. */
+    void abort();
 
     /** Every header line of the final response, in name order (a repeated
      *  name's lines in the order received): name, ": ", the value, "\n". */
@@ -55,6 +59,7 @@ public:
 
     int getResponseType() const { return _responseType; }
     void setResponseType(int type) { _responseType = type; }
+    /** Milliseconds, 0 for no limit of the script's own. */
     unsigned int getTimeout() const { return _timeout; }
     void setTimeout(unsigned int timeout) { _timeout = timeout; }
     bool getWithCredentials() const { return _withCredentials; }
@@ -68,6 +73,8 @@ private:
     void storeResponseHead(const std::string& text);
     void callReadyStateHandler();
     void startFreshRequest();
+    /** Cancels the request in flight and stops waiting for it. */
+    void dropRequestInFlight();
 
     std::vector<char> _responseData;
     std::string _url;
@@ -77,12 +84,13 @@ private:
     int _status = -1;
     std::string _statusText;
     int _responseType = int(ResponseType::STRING);
-    unsigned int _timeout = 0;  // kept for the script; it does not limit the transfer
+    unsigned int _timeout = 0;
     bool _async = false;
     // Owned until send hands it to the client; null after that.
     network::HttpRequest* _request = nullptr;
-    // The request of the send whose completion is still wanted (identity only).
-    const network::HttpRequest* _awaited = nullptr;
+    // The request of the send whose completion is still wanted, retained so
+    // that abort can reach it whatever becomes of the client.
+    network::HttpRequest* _inFlight = nullptr;
     bool _withCredentials = true;
     // Every line, names in any case, a repeated name's in arrival order.
     XmlHttpHeaderMap _responseHeaders;

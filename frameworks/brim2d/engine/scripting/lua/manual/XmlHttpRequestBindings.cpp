@@ -62,7 +62,9 @@ int luaSend(lua_State* L) {
 }
 
 int luaAbort(lua_State* L) {
-    if (!requestOf(L)) return refuse(L, "abort", nullptr, "");
+    LuaMinXmlHttpRequest* request = requestOf(L);
+    if (!request) return refuse(L, "abort", nullptr, "");
+    request->abort();
     return 0;
 }
 

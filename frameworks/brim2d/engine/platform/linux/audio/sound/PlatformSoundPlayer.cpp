@@ -24,6 +24,9 @@ bool PlatformSoundPlayer::open(const std::string& fullPath)
     } else if (std::unique_ptr<SoundDecoder> decoder = SoundDecoder::open(std::move(bytes), fullPath)) {
         _voice = _mixer->addVoice(std::move(decoder), _onEnd);
     }
+    // A new voice is silent until it starts, so it starts at this gain.
+    if (isOpen())
+        _mixer->setVoiceGain(_voice, _gain);
     return isOpen();
 }
 
@@ -58,6 +61,13 @@ void PlatformSoundPlayer::stop()
     ++_play;
     if (isOpen())
         _mixer->stopVoice(_voice);
+}
+
+void PlatformSoundPlayer::setGain(float gain)
+{
+    _gain = gain;
+    if (isOpen())
+        _mixer->setVoiceGain(_voice, gain);
 }
 
 void PlatformSoundPlayer::close()

@@ -43,6 +43,8 @@ public:
     void stop();
     // Stops decoding and output: no callback reaches this player afterwards.
     void close();
+    // 0 silent to 1 as decoded; kept for the files opened later too.
+    void setGain(float gain);
 
     uint64_t currentPlay() const { return _play; }
 
@@ -52,6 +54,7 @@ private:
     EndOfPlay _onEnd;
     SoundMixer::VoiceId _voice = 0;
     uint64_t _play = 0;
+    float _gain = 1;
 };
 
 }  // namespace brim

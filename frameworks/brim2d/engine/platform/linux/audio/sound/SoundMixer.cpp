@@ -36,6 +36,7 @@ struct SoundMixer::Voice {
     bool active = false;
     bool paused = false;
     uint64_t play = 0;
+    float gain = 1;
 
     int64_t windowEnd() const { return windowStart + int64_t(frames.size() / size_t(channels)); }
 
@@ -74,7 +75,7 @@ struct SoundMixer::Voice {
         const int64_t end = windowEnd();
         const int16_t* window = frames.data();
         const int right = channels > 1 ? 1 : 0;
-        if (step == 1.0)
+        if (step == 1.0 && gain == 1.0f)
             return addAtOwnRate(sum, count, window, end, right);
         for (size_t k = 0; k < count; ++k) {
             const int64_t index = int64_t(position);
@@ -83,14 +84,15 @@ struct SoundMixer::Voice {
             const float fraction = float(position - double(index));
             const int16_t* a = window + (index - windowStart) * channels;
             const int16_t* b = index + 1 < end ? a + channels : a;
-            sum[2 * k] += int32_t(std::lrintf(float(a[0]) + float(b[0] - a[0]) * fraction));
-            sum[2 * k + 1] += int32_t(std::lrintf(float(a[right]) + float(b[right] - a[right]) * fraction));
+            sum[2 * k] += int32_t(std::lrintf((float(a[0]) + float(b[0] - a[0]) * fraction) * gain));
+            sum[2 * k + 1] += int32_t(std::lrintf((float(a[right]) + float(b[right] - a[right]) * fraction) * gain));
             position += step;
         }
         return !(decodedToEnd && int64_t(position) >= end);
     }
 
-    // A sound at the output's rate needs no interpolation: the common case.
+    // A sound at the output's rate and full gain needs no arithmetic: the
+    // common case.
     bool addAtOwnRate(int32_t* sum, size_t count, const int16_t* window, int64_t end, int right)
     {
         const int64_t first = int64_t(position);
@@ -199,6 +201,13 @@ void SoundMixer::resumeVoice(VoiceId voice)
     std::lock_guard<std::mutex> lock(_mutex);
     if (Voice* found = find(voice))
         found->paused = false;
+}
+
+void SoundMixer::setVoiceGain(VoiceId voice, float gain)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (Voice* found = find(voice))
+        found->gain = gain;
 }
 
 void SoundMixer::stopVoice(VoiceId voice)

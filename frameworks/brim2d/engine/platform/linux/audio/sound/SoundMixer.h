@@ -16,7 +16,8 @@ namespace brim {
 
 // Mixes any number of sounds into the one stream of a PCM sink: 16-bit
 // stereo at 44,100 Hz. Each sound is a voice, resampled linearly (mono to
-// both channels) and summed with saturation; a voice that is paused,
+// both channels), scaled by its gain and summed with saturation; a voice
+// that is paused,
 // stopped or over adds silence. The sink opens with the first voice and
 // closes with the last, and the sink's thread renders each buffer as the
 // previous ones complete, so a voice's changes are heard a few buffers on.
@@ -61,6 +62,9 @@ public:
     void resumeVoice(VoiceId voice);
     // Ends the play where it is, without an end-of-play notice.
     void stopVoice(VoiceId voice);
+    // Scales the voice's samples: 0 silent to 1 as decoded (the default).
+    // The caller keeps the value in that range.
+    void setVoiceGain(VoiceId voice, float gain);
 
     // Whether the sink is open: some voice exists.
     bool isOutputOpen() const;
