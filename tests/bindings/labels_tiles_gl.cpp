@@ -153,4 +153,42 @@ TEST_F(LabelTileScripts, SystemFontLabelsDrawInTheirTextColour) {
     }
 }
 
+// Boxes and kernings as large as a script may set, drawn: each letter's pen
+// and the label's size stay numbers, and a system-font box past an image's
+// largest is refused with a line rather than converted to an int it does
+// not fit.
+TEST_F(LabelTileScripts, LabelsWithBoxesAndKerningsPastAnIntDraw) {
+    bindtest::ScopedCoreState core;
+    brim::testing::LogCapture log;
+    EXPECT_EQ(core.run(R"(
+        local dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+        local huge = 4294967295
+        local function ttf(setUp)
+          local label = cc.Label:createWithTTF("hi there", dejaVu, 12)
+          setUp(label)
+          return label
+        end
+        local labels = {
+          ttf(function(label) label:setDimensions(0, huge) end),
+          ttf(function(label) label:setDimensions(huge, huge) label:setAlignment(1, 1) end),
+          ttf(function(label) label:setAdditionalKerning(2147483648) end),
+        }
+        local wide = cc.Label:createWithSystemFont("hi", "", 12)
+        wide:setDimensions(huge, 20)
+        labels[#labels + 1] = wide
+        local target = cc.RenderTexture:create(32, 32)
+        target:begin()
+        for i, label in ipairs(labels) do
+          label:visit()
+          local size = label:getContentSize()
+          assert(size.width == size.width and size.height == size.height, "label " .. i .. " has no size")
+        end
+        target:endToLua()
+    )"), "");
+    renderer()->render();
+    bool refused = false;
+    for (const std::string& line : log.take()) refused = refused || line.find("too large") != std::string::npos;
+    EXPECT_TRUE(refused) << "the system-font box past an image's largest is named";
+}
+
 }  // namespace

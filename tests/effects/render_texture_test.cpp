@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "2d/RenderTexture.h"
+#include "foundation/AutoreleasePool.h"
 #include "platform/Configuration.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
@@ -76,6 +77,25 @@ TEST_F(RenderTextureTest, DrawingIntoTheTargetLeavesTheScreenAndShowsUpright)
     EXPECT_TRUE(shows(20, 20, kRed));
     EXPECT_TRUE(shows(20, 44, kGreen));
     EXPECT_TRUE(shows(40, 20, kBlack));
+}
+
+// A capture queued between frames, as a transition entering from a script
+// queues one, waits for the next drawn frame; a frame the Director skips (no
+// time passed since the last) must not empty the autorelease pool under it.
+TEST_F(RenderTextureTest, ACaptureQueuedBeforeASkippedFrameKeepsItsTargetUntilDrawn)
+{
+    renderer()->clean();
+    RenderTexture* target = capturedTarget();
+    target->retain();
+    Director::getInstance()->setNextDeltaTimeZero(true);
+    Director::getInstance()->mainLoop();
+    ASSERT_TRUE(renderer()->hasQueuedCommands());
+    EXPECT_EQ(target->getReferenceCount(), 2u) << "the pool still holds the target its commands name";
+    renderer()->render();
+    EXPECT_EQ(at(target, 4, 4), kRed);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(target->getReferenceCount(), 1u);
+    target->release();
 }
 
 TEST_F(RenderTextureTest, ClearFillsTheTextureAtTheNextPassAndKeepsTheClearColour)

@@ -291,13 +291,14 @@ TEST_F(LabelTest, NumbersThatAreNoFiniteSizeAreRefusedWithOneLine)
     }
 }
 
-// Every label divides by the content scale: 0 made them inf by inf.
+// Every label divides by the content scale: 0 made them inf by inf, and 2^31
+// made a text's size in pixels more than an int holds.
 TEST_F(LabelTest, AContentScaleThatIsNoPositiveFiniteNumberIsRefused)
 {
     Director* director = Director::getInstance();
     director->setContentScaleFactor(2);
     brim::testing::LogCapture log;
-    for (float bad : {0.0f, -1.0f, std::nanf(""), INFINITY}) {
+    for (float bad : {0.0f, -1.0f, std::nanf(""), INFINITY, 2147483648.0f, 17.0f, 1e-30f}) {
         director->setContentScaleFactor(bad);
         EXPECT_EQ(director->getContentScaleFactor(), 2.0f) << bad;
         EXPECT_EQ(log.take().size(), 1u) << bad;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -333,6 +336,108 @@ TEST_F(WritableFolderOfThisGame, FallsBackToItsOwnFolderUnderTheTemporaryFolderL
             EXPECT_TRUE(lines.empty()) << "the same folder is named once";
         }
     }
+}
+
+// Every user shares the temporary folder: a folder there that another user
+// owns, may write in or points elsewhere could hold settings planted for the
+// game, or take the player's. Such a folder is refused, named once, and a
+// fresh folder of this user's alone holds this run's settings; the player's
+// own folder, made by an earlier run, is kept.
+TEST_F(WritableFolderOfThisGame, UsesAFolderUnderTheTemporaryFolderOnlyWhenNoOtherUserCanReachIt) {
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& games, const fs::path& game, const fs::path& elsewhere)> plant;
+        const char* reason;  // nullptr: the folder is used
+        bool superuserOnly = false;  // only the superuser can give a folder away
+    };
+    const Case cases[] = {
+        {"this user's folder from an earlier run",
+         [](const fs::path&, const fs::path& game, const fs::path&) {
+             fs::create_directories(game);
+             fs::permissions(game, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+         },
+         nullptr},
+        {"a game folder everyone may write in",
+         [](const fs::path&, const fs::path& game, const fs::path&) {
+             fs::create_directories(game);
+             fs::permissions(game, fs::perms::all);
+         },
+         "other users may write in it"},
+        {"a folder of games everyone may write in",
+         [](const fs::path& games, const fs::path& game, const fs::path&) {
+             fs::create_directories(game);
+             fs::permissions(game, fs::perms::owner_all);
+             fs::permissions(games, fs::perms::all);
+         },
+         "other users may write in it"},
+        {"a symbolic link to a folder elsewhere",
+         [](const fs::path& games, const fs::path& game, const fs::path& elsewhere) {
+             fs::create_directories(games);
+             fs::permissions(elsewhere, fs::perms::owner_all);
+             fs::create_directory_symlink(elsewhere, game);
+         },
+         "it is a symbolic link"},
+        {"a game folder another user owns",
+         [](const fs::path&, const fs::path& game, const fs::path&) {
+             fs::create_directories(game);
+             fs::permissions(game, fs::perms::owner_all);
+             ASSERT_EQ(chown(game.c_str(), 65534, 65534), 0);  // nobody
+         },
+         "another user owns it", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.superuserOnly && geteuid() != 0) continue;
+        setenv("TMPDIR", temporary.path().c_str(), 1);
+        TempFolder shared, elsewhere;
+        setenv("TMPDIR", shared.path().c_str(), 1);
+        const fs::path games = shared.path() + exeName + "-games";
+        const fs::path game = games / fs::path(part).parent_path();
+        c.plant(games, game, elsewhere.path());
+        TempFolder::writeTo((game / "UserDefault.xml").string(), "<userDefaultRoot><planted>1</planted></userDefaultRoot>");
+
+        brim::testing::LogCapture log;
+        const std::string writable = FileUtils::getInstance()->getWritablePath();
+        EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), writable) << "one folder for the whole run";
+        const Strings lines = log.take();
+        ASSERT_EQ(lines.size(), 1u);
+        if (!c.reason) {
+            EXPECT_EQ(writable, game.string() + "/");
+            continue;
+        }
+        EXPECT_EQ(writable.rfind(shared.path() + exeName + "-", 0), 0u) << writable;
+        EXPECT_FALSE(fs::exists(writable + "UserDefault.xml")) << "the planted settings are not read";
+        struct stat info;
+        ASSERT_EQ(lstat(writable.c_str(), &info), 0) << writable;
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_uid, geteuid());
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(writable), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("will not be kept"), std::string::npos) << lines[0];
+    }
+}
+
+// Nowhere to write at all: the executable's folder, said once, and the line
+// names why the first folder could not be made rather than an empty name.
+TEST_F(WritableFolderOfThisGame, NoFolderAnywhereIsSaidOnce) {
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    setenv("TMPDIR", temporary.write("not-a-folder", "x").c_str(), 1);
+    brim::testing::LogCapture log;
+    const std::string exeFolder = exe.substr(0, exe.rfind('/') + 1);
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), exeFolder);
+    }
+    const Strings lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot create the writable folder (no HOME nor absolute XDG_DATA_HOME)"),
+              std::string::npos)
+        << lines[0];
 }
 
 }  // namespace

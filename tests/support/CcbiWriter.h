@@ -46,7 +46,7 @@ public:
         if (value == 1.0f) return byte(1);
         if (value == -1.0f) return byte(2);
         if (value == 0.5f) return byte(3);
-        if (value == float(std::int32_t(value)) && std::abs(value) < 1e9f) return byte(4).signedInt(std::int32_t(value));
+        if (std::abs(value) < 1e9f && value == float(std::int32_t(value))) return byte(4).signedInt(std::int32_t(value));
         return fullFloat(value);
     }
     CcbiWriter& fullFloat(float value)

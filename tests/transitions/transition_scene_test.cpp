@@ -120,10 +120,13 @@ TEST_F(TransitionSceneTest, ACrossFadeThatCannotCaptureTheScenesShowsTheIncoming
     const Held held(transition);
     LogCapture log;
     // No render target fits a window this many pixels wide.
-    Director::getInstance()->setContentScaleFactor(1e5f);
-    Director::getInstance()->replaceScene(transition);
+    Director* director = Director::getInstance();
+    s_view->designSize = Size(kWidth * 1e5f, kHeight * 1e5f);
+    director->updateDesignResolutionSize();
+    director->replaceScene(transition);
     drawFrame();
-    Director::getInstance()->setContentScaleFactor(1.0f);
+    s_view->designSize = Size(kWidth, kHeight);
+    director->updateDesignResolutionSize();
 
     EXPECT_THAT(log.take(), ::testing::Contains(HasSubstr("TransitionCrossFade: the scenes cannot be captured")));
     EXPECT_TRUE(incoming->isVisible());

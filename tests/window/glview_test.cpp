@@ -16,7 +16,9 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -182,6 +184,34 @@ TEST_F(GLViewTest, FramesAreFittedToTheDisplayAndNonsenseSizesRefused)
     glfwGetWindowSize(window(), &width, &height);
     EXPECT_LE(width, areaWidth);
     EXPECT_LE(height, areaHeight);
+}
+
+// A script's viewport or scissor box in points becomes whole pixels: NaN is
+// no box and leaves GL's as it was (said once, though a clipping node asks
+// every frame); a box past an int's range is clamped to it.
+TEST_F(GLViewTest, ViewportAndScissorBoxesOfEdgeNumbersAreIgnoredOrClamped)
+{
+    view->setViewPortInPoints(1, 2, 30, 40);
+    view->setScissorInPoints(3, 4, 50, 60);
+    std::array<GLint, 4> viewport{}, scissor{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    glGetIntegerv(GL_SCISSOR_BOX, scissor.data());
+
+    testing::LogCapture logs;
+    for (int frame = 0; frame < 3; ++frame) {
+        view->setViewPortInPoints(NAN, 0, 10, 10);
+        view->setScissorInPoints(0, 0, 10, NAN);
+    }
+    std::array<GLint, 4> after{};
+    glGetIntegerv(GL_VIEWPORT, after.data());
+    EXPECT_EQ(after, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, after.data());
+    EXPECT_EQ(after, scissor);
+    EXPECT_EQ(logs.take().size(), 2u) << "one line for each call";
+
+    view->setScissorInPoints(-1e20f, 0, 1e20f, 4294967296.0f);
+    glGetIntegerv(GL_SCISSOR_BOX, after.data());
+    EXPECT_EQ(after, (std::array<GLint, 4>{INT_MIN, 0, INT_MAX, INT_MAX}));
 }
 
 TEST_F(GLViewTest, KeysGoThroughTheTableAndRepeatsAreDropped)

@@ -114,7 +114,7 @@ CLASSES = [
             ("setActionManager", "obj!:cc.ActionManager", "Replaces the action manager."),
             ("setAlphaBlending", "bool", "Turns OpenGL's alpha blending on or off."),
             ("setAnimationInterval", "double", "Sets the seconds between frames (1/60 for 60 frames a second)."),
-            ("setContentScaleFactor", "float", "Sets how many texture pixels make one point."),
+            ("setContentScaleFactor", "float", "Sets how many texture pixels make one point, from 1/16 to 16 (another value is refused)."),
             ("setDefaultValues", "", "Reads the director's settings from the configuration again."),
             ("setDepthTest", "bool", "Turns OpenGL's depth test on or off."),
             ("setDisplayStats", "bool", "Shows or hides the frame rate and draw counts in the corner."),

@@ -8,6 +8,7 @@
 
 #include "2d/Grabber.h"
 #include "foundation/Log.h"
+#include "foundation/NumberConversion.h"
 #include "foundation/Utils.h"
 #include "foundation/math/Mat4.h"
 #include "renderer/GLProgram.h"
@@ -41,9 +42,16 @@ GridBase::~GridBase() {
 bool GridBase::initWithSize(const Size& gridSize) {
     if (!acceptsGridSize(gridSize)) return false;
     const Size window = Director::getInstance()->getWinSizeInPixels();
+    const int windowWide = clampToInt(window.width);
+    const int windowHigh = clampToInt(window.height);
+    if ((windowWide > 0 && ccNextPOT(windowWide) == 0) || (windowHigh > 0 && ccNextPOT(windowHigh) == 0)) {
+        log("Grid: a window of %g x %g pixels is wider than any capture texture", double(window.width),
+            double(window.height));
+        return false;
+    }
     // At least one texel a side, also for a window not yet sized.
-    const unsigned int wide = unsigned(std::max(1, ccNextPOT(int(window.width))));
-    const unsigned int high = unsigned(std::max(1, ccNextPOT(int(window.height))));
+    const unsigned int wide = unsigned(std::max(1, ccNextPOT(windowWide)));
+    const unsigned int high = unsigned(std::max(1, ccNextPOT(windowHigh)));
 
     // The capture starts transparent; beforeDraw clears it again for every frame.
     std::vector<unsigned char> pixels;
@@ -127,7 +135,7 @@ void GridBase::afterDraw(Node*) {
 void GridBase::set2DProjection() {
     Director* director = Director::getInstance();
     const Size size = director->getWinSizeInPixels();
-    glViewport(0, 0, GLsizei(size.width), GLsizei(size.height));
+    glViewport(0, 0, clampToInt(size.width), clampToInt(size.height));
     director->loadIdentityMatrix(MatrixStackType::MATRIX_STACK_PROJECTION);
     Mat4 orthographic;
     Mat4::createOrthographicOffCenter(0, size.width, 0, size.height, -1, 1, &orthographic);

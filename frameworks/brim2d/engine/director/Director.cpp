@@ -642,8 +642,14 @@ void DisplayLinkDirector::mainLoop()
         _purgeDirectorInNextLoop = false;
         purge();
     } else if (!_animationStopped) {
+        const auto framesBefore = _totalFrames;
         drawScene();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        // A frame skipped for want of time leaves what was queued since the
+        // last one (a render texture's capture, a screen capture) to the
+        // next: the objects it names live until that one is drawn.
+        if (_totalFrames != framesBefore || !_renderer->hasQueuedCommands()) {
+            PoolManager::getInstance()->getCurrentPool()->clear();
+        }
     }
 }
 

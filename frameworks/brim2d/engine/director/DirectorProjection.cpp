@@ -16,6 +16,15 @@
 
 namespace brim {
 
+namespace {
+
+// Screens have one to four pixels a point. Far past that a window's size in
+// pixels, or a texture's in points, no longer fits the integers GL and the
+// font renderer take.
+constexpr float kContentScaleFactorLimit = 16.0f;
+
+}  // namespace
+
 std::vector<Mat4>* Director::stackFor(MatrixStackType type)
 {
     switch (type) {
@@ -233,9 +242,10 @@ void Director::setContentScaleFactor(float scaleFactor)
 {
     // Every size in points is divided by it: zero, a negative or a value
     // that is no finite number would make the whole scene undefined.
-    if (!(scaleFactor > 0.0f) || !std::isfinite(scaleFactor)) {
-        log("Director: setContentScaleFactor(%g) takes a positive finite number; the factor stays %g",
-            double(scaleFactor), double(_contentScaleFactor));
+    if (!(scaleFactor >= 1.0f / kContentScaleFactorLimit && scaleFactor <= kContentScaleFactorLimit)) {
+        log("Director: setContentScaleFactor(%g) takes a number from 1/%g to %g; the factor stays %g",
+            double(scaleFactor), double(kContentScaleFactorLimit), double(kContentScaleFactorLimit),
+            double(_contentScaleFactor));
         return;
     }
     if (scaleFactor != _contentScaleFactor) {

@@ -28,4 +28,13 @@ inline unsigned int truncateToUnsigned(double value) {
     return value < 4294967296.0 ? static_cast<unsigned int>(value) : std::numeric_limits<unsigned int>::max();
 }
 
+// For pixel boxes and sizes, where the integer nearest a value past the range
+// is the sensible answer: truncation toward zero, clamped to the range; NaN
+// gives 0.
+inline int clampToInt(double value) {
+    if (!(value > -2147483648.0)) return value != value ? 0 : std::numeric_limits<int>::min();
+    if (!(value < 2147483647.0)) return std::numeric_limits<int>::max();
+    return static_cast<int>(value);
+}
+
 }  // namespace brim

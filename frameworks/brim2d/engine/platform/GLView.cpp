@@ -503,17 +503,19 @@ void GLView::setFrameSize(float width, float height)
 void GLView::setViewPortInPoints(float x, float y, float w, float h)
 {
     const float factor = static_cast<float>(_retinaFactor) * _frameZoomFactor;
-    const Rect box = boxInFramePixels(x, y, w, h);
-    glViewport(static_cast<GLint>(box.origin.x * factor), static_cast<GLint>(box.origin.y * factor),
-               static_cast<GLsizei>(box.size.width * factor), static_cast<GLsizei>(box.size.height * factor));
+    int box[4];
+    if (wholePixelBox(boxInFramePixels(x, y, w, h), factor, "setViewPortInPoints", box)) {
+        glViewport(box[0], box[1], box[2], box[3]);
+    }
 }
 
 void GLView::setScissorInPoints(float x, float y, float w, float h)
 {
     const float factor = static_cast<float>(_retinaFactor) * _frameZoomFactor;
-    const Rect box = boxInFramePixels(x, y, w, h);
-    glScissor(static_cast<GLint>(box.origin.x * factor), static_cast<GLint>(box.origin.y * factor),
-              static_cast<GLsizei>(box.size.width * factor), static_cast<GLsizei>(box.size.height * factor));
+    int box[4];
+    if (wholePixelBox(boxInFramePixels(x, y, w, h), factor, "setScissorInPoints", box)) {
+        glScissor(box[0], box[1], box[2], box[3]);
+    }
 }
 
 void GLView::setFrameZoomFactor(float zoomFactor)

@@ -4,12 +4,16 @@
 #include "director/EventDispatcher.h"
 #include "director/EventTouch.h"
 #include "director/Touch.h"
+#include "foundation/Log.h"
+#include "foundation/NumberConversion.h"
 #include "platform/GLView.h"
 
 #include <GL/glew.h>
 
 #include <cmath>
 #include <map>
+#include <set>
+#include <string>
 
 namespace brim {
 
@@ -134,18 +138,42 @@ Rect GLViewProtocol::boxInFramePixels(float x, float y, float w, float h) const
                 h * _scaleY);
 }
 
+bool GLViewProtocol::wholePixelBox(const Rect& box, float factor, const char* call, int (&pixels)[4])
+{
+    const double values[4] = {double(box.origin.x * factor), double(box.origin.y * factor),
+                              double(box.size.width * factor), double(box.size.height * factor)};
+    for (const double value : values) {
+        if (std::isnan(value)) {
+            // A clipping node or camera with such a box asks for it every frame.
+            static std::set<std::string> reported;
+            if (reported.insert(call).second) {
+                log("GLView: %s gets a box of (%g, %g, %g, %g) pixels, which is no box; it is ignored", call,
+                    values[0], values[1], values[2], values[3]);
+            }
+            return false;
+        }
+    }
+    // Past an int's range GL would clamp the box anyway.
+    for (int i = 0; i < 4; ++i) {
+        pixels[i] = clampToInt(values[i]);
+    }
+    return true;
+}
+
 void GLViewProtocol::setViewPortInPoints(float x, float y, float w, float h)
 {
-    const Rect box = boxInFramePixels(x, y, w, h);
-    glViewport(static_cast<GLint>(box.origin.x), static_cast<GLint>(box.origin.y),
-               static_cast<GLsizei>(box.size.width), static_cast<GLsizei>(box.size.height));
+    int box[4];
+    if (wholePixelBox(boxInFramePixels(x, y, w, h), 1.0f, "setViewPortInPoints", box)) {
+        glViewport(box[0], box[1], box[2], box[3]);
+    }
 }
 
 void GLViewProtocol::setScissorInPoints(float x, float y, float w, float h)
 {
-    const Rect box = boxInFramePixels(x, y, w, h);
-    glScissor(static_cast<GLint>(box.origin.x), static_cast<GLint>(box.origin.y),
-              static_cast<GLsizei>(box.size.width), static_cast<GLsizei>(box.size.height));
+    int box[4];
+    if (wholePixelBox(boxInFramePixels(x, y, w, h), 1.0f, "setScissorInPoints", box)) {
+        glScissor(box[0], box[1], box[2], box[3]);
+    }
 }
 
 bool GLViewProtocol::isScissorEnabled()

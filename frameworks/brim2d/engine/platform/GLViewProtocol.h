@@ -83,6 +83,9 @@ public:
 protected:
     // The GL box of a rectangle in design units, before any density or zoom.
     Rect boxInFramePixels(float x, float y, float w, float h) const;
+    // That box times `factor` in whole pixels for glViewport or glScissor
+    // (named by `call`): false, logged once a call, when a value is no number.
+    static bool wholePixelBox(const Rect& box, float factor, const char* call, int (&pixels)[4]);
     void handleTouchesOfEndOrCancel(int eventCode, int count, const intptr_t ids[], const float xs[],
                                     const float ys[]);
     Vec2 toViewCoordinates(float x, float y) const;

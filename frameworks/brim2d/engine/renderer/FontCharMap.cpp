@@ -1,6 +1,7 @@
 #include "renderer/FontCharMap.h"
 
 #include "foundation/Log.h"
+#include "foundation/NumberConversion.h"
 #include "foundation/Value.h"
 #include "platform/FileUtils.h"
 #include "renderer/FontAtlas.h"
@@ -38,10 +39,10 @@ FontCharMap* FontCharMap::create(const std::string& plistFile)
         return nullptr;
     }
     const float scale = contentScaleFactor();
-    const auto itemWidth = static_cast<unsigned int>(static_cast<float>(valueAsInt(map, "itemWidth")) / scale);
-    const auto itemHeight = static_cast<unsigned int>(static_cast<float>(valueAsInt(map, "itemHeight")) / scale);
-    return create(folder + image->second.asString(), static_cast<int>(itemWidth), static_cast<int>(itemHeight),
-                  valueAsInt(map, "firstChar"));
+    // A negative or zero cell is refused by the next create.
+    const int itemWidth = clampToInt(static_cast<float>(valueAsInt(map, "itemWidth")) / scale);
+    const int itemHeight = clampToInt(static_cast<float>(valueAsInt(map, "itemHeight")) / scale);
+    return create(folder + image->second.asString(), itemWidth, itemHeight, valueAsInt(map, "firstChar"));
 }
 
 FontCharMap* FontCharMap::create(const std::string& imageFile, int itemWidth, int itemHeight, int startCharacter)
@@ -84,8 +85,8 @@ FontAtlas* FontCharMap::createFontAtlas()
 {
     auto* atlas = new FontAtlas(*this);
     const Size size = _texture->getContentSize();
-    const int rows = static_cast<int>(size.height / static_cast<float>(_itemHeight));
-    const int columns = static_cast<int>(size.width / static_cast<float>(_itemWidth));
+    const int rows = clampToInt(size.height / static_cast<float>(_itemHeight));
+    const int columns = clampToInt(size.width / static_cast<float>(_itemWidth));
     atlas->setLineHeight(static_cast<float>(_itemHeight));
 
     LetterDefinition letter;
@@ -93,7 +94,7 @@ FontAtlas* FontCharMap::createFontAtlas()
     letter.valid = true;
     letter.width = static_cast<float>(_itemWidth);
     letter.height = static_cast<float>(_itemHeight);
-    letter.advance = static_cast<int>(static_cast<float>(_itemWidth) * contentScaleFactor());
+    letter.advance = clampToInt(static_cast<float>(_itemWidth) * contentScaleFactor());
     int code = _startCharacter;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column, ++code) {

@@ -9,6 +9,7 @@
 
 #include "renderer/ContentScale.h"
 #include "foundation/Log.h"
+#include "foundation/NumberConversion.h"
 #include "platform/Configuration.h"
 #include "platform/Device.h"
 #include "platform/Image.h"
@@ -292,7 +293,8 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& fontDefin
     }
     const float scale = contentScaleFactor();
     FontDefinition scaled = fontDefinition;
-    scaled.fontSize = static_cast<int>(static_cast<float>(scaled.fontSize) * scale);
+    // A size past an int's range is clamped and then refused, with its size, by the renderer.
+    scaled.fontSize = clampToInt(static_cast<float>(scaled.fontSize) * scale);
     scaled.dimensions = Size(scaled.dimensions.width * scale, scaled.dimensions.height * scale);
     scaled.stroke.size *= scale;
     scaled.shadow.enabled = false;

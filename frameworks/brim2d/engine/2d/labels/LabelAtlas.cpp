@@ -2,6 +2,7 @@
 
 #include "director/Director.h"
 #include "foundation/Log.h"
+#include "foundation/NumberConversion.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Value.h"
 #include "platform/FileUtils.h"
@@ -86,7 +87,7 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& plis
     const float scale = Director::getInstance()->getContentScaleFactor();
     const auto textureName = dictionary.find("textureFilename");
     const std::string textureFile = textureName == dictionary.end() ? "" : textureName->second.asString();
-    const auto toPoints = [scale](int pixels) { return pixels > 0 ? int(unsigned(float(pixels) / scale)) : 0; };
+    const auto toPoints = [scale](int pixels) { return pixels > 0 ? clampToInt(float(pixels) / scale) : 0; };
     return initWithString(text, folder + textureFile, toPoints(plistInt(dictionary, "itemWidth")),
                           toPoints(plistInt(dictionary, "itemHeight")), plistInt(dictionary, "firstChar"));
 }

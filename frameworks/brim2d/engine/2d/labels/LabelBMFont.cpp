@@ -1,6 +1,7 @@
 #include "2d/labels/LabelBMFont.h"
 
 #include "2d/Sprite.h"
+#include "foundation/NumberConversion.h"
 #include "foundation/StringUtils.h"
 
 namespace brim {
@@ -40,7 +41,7 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& bmf
         return false;
     }
     _fntFile = bmfontFile;
-    _renderLabel->setMaxLineWidth(unsigned(width));
+    _renderLabel->setMaxLineWidth(truncateToUnsigned(width));
     _renderLabel->setAlignment(alignment, _renderLabel->getVerticalAlignment());
     setString(text);
     return true;
@@ -67,7 +68,7 @@ void LabelBMFont::setAlignment(TextHAlignment alignment)
 
 void LabelBMFont::setWidth(float width)
 {
-    _renderLabel->setMaxLineWidth(unsigned(width));
+    _renderLabel->setMaxLineWidth(truncateToUnsigned(width));
     adoptLabelSize();
 }
 

@@ -47,7 +47,7 @@ bool LabelTTF::initWithString(const std::string& text, const std::string& fontNa
 {
     _renderLabel->setString(text);
     _renderLabel->setSystemFontSize(fontSize);
-    _renderLabel->setDimensions(unsigned(dimensions.width), unsigned(dimensions.height));
+    _renderLabel->setDimensions(truncateToUnsigned(dimensions.width), truncateToUnsigned(dimensions.height));
     _renderLabel->setAlignment(hAlignment, vAlignment);
     _renderLabel->setSystemFontName(fontName);
     _contentDirty = true;
@@ -94,7 +94,7 @@ void LabelTTF::setVerticalAlignment(TextVAlignment alignment)
 
 void LabelTTF::setDimensions(const Size& dimensions)
 {
-    _renderLabel->setDimensions(unsigned(dimensions.width), unsigned(dimensions.height));
+    _renderLabel->setDimensions(truncateToUnsigned(dimensions.width), truncateToUnsigned(dimensions.height));
     _contentDirty = true;
 }
 

@@ -10,6 +10,7 @@
 #include "2d/Sprite.h"
 #include "director/Director.h"
 #include "foundation/Log.h"
+#include "foundation/NumberConversion.h"
 #include "renderer/Font.h"
 #include "2d/labels/Label.h"
 #include "renderer/TextureAtlas.h"
@@ -213,10 +214,10 @@ bool Label::placeLetters()
         }
         switch (_vAlignment) {
         case TextVAlignment::TOP:
-            penY = int(box);
+            penY = clampToInt(box);
             break;
         case TextVAlignment::CENTER:
-            penY = int((float(totalHeight) + box) * 0.5f);
+            penY = clampToInt((float(totalHeight) + box) * 0.5f);
             break;
         case TextVAlignment::BOTTOM:
             penY = int(totalHeight);
@@ -270,19 +271,20 @@ bool Label::placeLetters()
             }
         }
         const int kerning = _horizontalKernings ? _horizontalKernings[i] : 0;
-        const Vec2 position(float(kerning + xOffset + penX) / scale, float(penY - yOffset) / scale);
+        const Vec2 position((float(kerning + xOffset) + float(penX)) / scale, (float(penY) - float(yOffset)) / scale);
         if (!storeLetter(position, letter, i)) {
             logMissingLetter(i);
             continue;
         }
-        penX = int(float(kerning + advance) + _additionalKerning + float(penX));
+        // A box or a kerning as wide as a script likes stays an int's width.
+        penX = clampToInt(float(kerning + advance) + _additionalKerning + float(penX));
         longestLine = std::max(longestLine, penX);
     }
 
     const float lastWidth = letter.width * scale;
     float width = float(longestLine);
     if (lastWidth > float(advance)) {
-        width = float(longestLine - advance) + lastWidth;
+        width = float(longestLine) - float(advance) + lastWidth;
     }
     float height = _labelHeight != 0 ? float(_labelHeight) * scale : float(totalHeight);
     if (clip) {

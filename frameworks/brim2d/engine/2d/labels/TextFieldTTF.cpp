@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "director/Director.h"
+#include "foundation/NumberConversion.h"
 #include "platform/GLView.h"
 
 namespace brim {
@@ -71,7 +72,7 @@ bool TextFieldTTF::initWithPlaceHolder(const std::string& placeholder, const Siz
                                        TextHAlignment alignment, const std::string& fontName, float fontSize)
 {
     _placeHolder = placeholder;
-    setDimensions(unsigned(dimensions.width), unsigned(dimensions.height));
+    setDimensions(truncateToUnsigned(dimensions.width), truncateToUnsigned(dimensions.height));
     setSystemFontName(fontName);
     setSystemFontSize(fontSize);
     setAlignment(alignment, TextVAlignment::CENTER);

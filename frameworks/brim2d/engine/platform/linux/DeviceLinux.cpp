@@ -2,12 +2,14 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 
 #include "foundation/FontDefinition.h"
 #include "foundation/Log.h"
+#include "foundation/NumberConversion.h"
 #include "platform/linux/SystemFontRenderer.h"
 
 namespace brim {
@@ -102,9 +104,15 @@ Data Device::getTextureDataForText(const char* text, const FontDefinition& fontD
     if (!renderer.setFont(fontDefinition.fontName, fontDefinition.fontSize)) {
         log("Can't found font(%s), use system default", fontDefinition.fontName.c_str());
     }
+    // A box past the largest image is clamped here and refused by the
+    // renderer with its size; NaN has no size to name.
+    const Size& box = fontDefinition.dimensions;
+    if (std::isnan(box.width) || std::isnan(box.height)) {
+        log("Device: a text box of %g x %g pixels cannot be rendered", double(box.width), double(box.height));
+        return Data();
+    }
     SystemFontRenderer::Pixels pixels;
-    if (!renderer.drawText(text, static_cast<int>(fontDefinition.dimensions.width),
-                           static_cast<int>(fontDefinition.dimensions.height), align, pixels)) {
+    if (!renderer.drawText(text, clampToInt(box.width), clampToInt(box.height), align, pixels)) {
         return Data();
     }
     if (pixels.width > kLargest || pixels.height > kLargest) {

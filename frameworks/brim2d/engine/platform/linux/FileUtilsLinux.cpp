@@ -4,12 +4,16 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 #include "foundation/Log.h"
@@ -174,6 +178,86 @@ std::string FileUtilsLinux::gameWritableFolder(const std::string& executableFold
     return withoutTrailingSlashes(executableFolder) + "-games/" + gamePart;
 }
 
+namespace {
+
+const char* const kNoHome = "(no HOME nor absolute XDG_DATA_HOME)";
+
+/**
+ * Why a folder below the shared temporary folder may not hold this user's
+ * settings, or "" when it may: another user who owns it, can write in it or
+ * points it elsewhere could plant settings for the game to read, or read and
+ * replace the ones it writes.
+ */
+std::string unsafeFolderReason(const std::string& path) {
+    // A trailing slash would have lstat follow a link to its target.
+    struct stat info;
+    if (lstat(withoutTrailingSlashes(path).c_str(), &info) != 0) {
+        return std::strerror(errno);
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return "it is a symbolic link";
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return "it is not a folder";
+    }
+    if (info.st_uid != geteuid()) {
+        return "another user owns it";
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return "other users may write in it";
+    }
+    return "";
+}
+
+/**
+ * Creates the folders of `relative` below `base` one by one, each private
+ * to this user (mode 0700), and checks every one of them, made now or
+ * found: "" when all may hold settings, else the folder and why not.
+ */
+std::string makePrivateFolders(const std::string& base, const std::string& relative) {
+    std::string path = base;
+    size_t start = 0;
+    while (start < relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos) {
+            end = relative.size();
+        }
+        if (end > start) {
+            path += relative.substr(start, end - start) + "/";
+            if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+                return path + ": " + std::strerror(errno);
+            }
+            const std::string reason = unsafeFolderReason(path);
+            if (!reason.empty()) {
+                return path + ": " + reason;
+            }
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
+/** A fresh folder only this user can enter, "<base><name>-XXXXXX/"; "" when none can be made. */
+std::string makeFreshPrivateFolder(const std::string& base, const std::string& name) {
+    std::string pattern = base + name + "-XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern + "/" : std::string();
+}
+
+std::mutex& writableFolderGuard() {
+    static std::mutex guard;
+    return guard;
+}
+
+/** Logs `line` the first time it is asked for with `key` (the folder the game was given). */
+void logOncePerFolder(const std::string& key, const std::string& line) {
+    static std::set<std::string> reported;
+    if (reported.insert(key).second) {
+        log("%s", line.c_str());
+    }
+}
+
+}  // namespace
+
 std::string FileUtilsLinux::getWritablePath() const {
     const std::string exe = executablePath();
     const std::string part = gameFolderPart(_defaultResRootPath, exe);
@@ -188,25 +272,46 @@ std::string FileUtilsLinux::getWritablePath() const {
     if (!folder.empty() && isDirectoryCreated(folder)) {
         return folder;
     }
-    // Each game still keeps its own folder, under the temporary folder.
+    return temporaryWritablePath(folder.empty() ? kNoHome : folder, exe, part);
+}
+
+std::string FileUtilsLinux::temporaryWritablePath(const std::string& refused, const std::string& exe,
+                                                  const std::string& part) const {
+    // Each game still keeps its own folder under the temporary folder, the
+    // same every run so that its settings last, as long as no other user can
+    // reach into it.
     std::error_code error;
     const std::string temporary = std::filesystem::temp_directory_path(error).string();
-    const std::string fallback = gameWritableFolder(writableFolderFor(temporary.c_str(), nullptr, exe), part);
-    if (!fallback.empty() && isDirectoryCreated(fallback)) {
-        static std::mutex reportedGuard;
-        static std::string reported;
-        const std::lock_guard<std::mutex> lock(reportedGuard);
-        if (reported != fallback) {
-            reported = fallback;
-            log("FileUtils: cannot create the writable folder %s; this game's settings go to %s",
-                folder.empty() ? "(no HOME nor absolute XDG_DATA_HOME)" : folder.c_str(), fallback.c_str());
-        }
+    const std::string executableFolder = writableFolderFor(temporary.c_str(), nullptr, exe);
+    const std::string fallback = gameWritableFolder(executableFolder, part);
+    // The temporary folder itself is shared by design; the folders below it are checked.
+    const std::string shared =
+        executableFolder.empty() ? "" : executableFolder.substr(0, executableFolder.rfind('/', executableFolder.size() - 2) + 1);
+    const std::lock_guard<std::mutex> lock(writableFolderGuard());
+    const std::string problem =
+        shared.empty() ? "there is no temporary folder" : makePrivateFolders(shared, fallback.substr(shared.size()));
+    if (problem.empty()) {
+        logOncePerFolder(fallback,
+                         "FileUtils: cannot create the writable folder " + refused + "; this game's settings go to " + fallback);
         return fallback;
     }
-    log("FileUtils: cannot create the writable folder %s nor %s, using the executable's folder", folder.c_str(),
-        fallback.c_str());
+    // Else one fresh folder for the rest of the process: its name changes
+    // with every run, so nothing in it is kept.
+    static std::map<std::string, std::string> freshFolders;
+    std::string& fresh = freshFolders[fallback];
+    if (fresh.empty() || !unsafeFolderReason(fresh).empty()) {
+        fresh = shared.empty() ? "" : makeFreshPrivateFolder(shared, exe.substr(exe.rfind('/') + 1));
+    }
+    if (!fresh.empty()) {
+        logOncePerFolder(fresh, "FileUtils: cannot create the writable folder " + refused + " nor use " + problem +
+                                    "; this run's settings go to " + fresh + " and will not be kept");
+        return fresh;
+    }
     const size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? _defaultResRootPath : exe.substr(0, slash + 1);
+    const std::string exeFolder = slash == std::string::npos ? _defaultResRootPath : exe.substr(0, slash + 1);
+    logOncePerFolder(exeFolder, "FileUtils: cannot create the writable folder " + refused + " nor use " + problem +
+                                    ", using the executable's folder");
+    return exeFolder;
 }
 
 }  // namespace brim

@@ -17,9 +17,10 @@ public:
      * The game's folder (see gameWritableFolder) below "$XDG_DATA_HOME/<exe>"
      * (a relative XDG_DATA_HOME is ignored, as the XDG rules ask), else below
      * "$HOME/.local/share/<exe>", created on request. When that fails, the
-     * same folder under the temporary folder, logged once; the executable's
-     * folder only when that fails too. A game's settings kept where earlier
-     * versions put them ("<exe>/games/<part>") move to its folder.
+     * same folder under the temporary folder, logged once (see
+     * temporaryWritablePath); the executable's folder only when that fails
+     * too. A game's settings kept where earlier versions put them
+     * ("<exe>/games/<part>") move to its folder.
      */
     std::string getWritablePath() const override;
 
@@ -52,6 +53,17 @@ protected:
 
     bool init() override;
     bool isFileExistInternal(const std::string& filename) const override;
+
+private:
+    /**
+     * The game's folder under the temporary folder when it and each folder
+     * between are this user's own, no symbolic link and writable by no one
+     * else (made with mode 0700); else a fresh private folder for this
+     * process (mkdtemp), whose settings are not kept. One line each names
+     * the folder `refused`, the folder used and why.
+     */
+    std::string temporaryWritablePath(const std::string& refused, const std::string& exe,
+                                      const std::string& part) const;
 };
 
 }  // namespace brim
