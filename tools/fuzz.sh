@@ -7,7 +7,8 @@
 # Each target starts from its seed writer's corpus and the inputs kept in
 # tests/fuzz/<area>/corpus/<target>/; what it finds goes to
 # build-fuzz/fuzz-runs/<target>/ (corpus/, crash-* and friends, log.txt). A
-# crash ends that target's run. Targets that make sprites open a hidden
+# crash ends that target's run; a leak found at exit is replayed to the input
+# that makes it (leak-at-exit-*). Targets that make sprites open a hidden
 # window: all run under one display (tools/with-display.sh).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -24,6 +25,42 @@ if [ "${1:-}" = "--one" ]; then
   cd "$out"
   "$program" -max_total_time="$FUZZ_SECONDS" -timeout=10 -print_final_stats=1 -artifact_prefix="$out/" \
     corpus "$@" >log.txt 2>&1 || true
+  # LeakSanitizer's check at exit runs after the last input, so libFuzzer
+  # saves the empty input as a crash. Such a leak is reported as a leak, with
+  # the input that makes it: the inputs of the run are replayed (each replay
+  # checks for leaks as it exits), 500 at a time (the sanitizers read at most
+  # 2000 arguments), then the list that leaks is halved while one half leaks
+  # alone.
+  if awk '/^Done [0-9]* runs/ { done = 1 } done && /ERROR: LeakSanitizer/ { found = 1 } END { exit !found }' log.txt; then
+    rm -f "$out/crash-da39a3ee5e6b4b0d3255bfef95601890afd80709"
+    mapfile -t all < <(find corpus "$@" -maxdepth 1 -type f 2>/dev/null | sort)
+    leaks() { "$program" -runs=1 "$@" >replay.txt 2>&1; grep -q 'ERROR: LeakSanitizer' replay.txt; }
+    inputs=()
+    for ((i = 0; i < ${#all[@]}; i += 500)); do
+      if leaks "${all[@]:i:500}"; then
+        inputs=("${all[@]:i:500}")
+        break
+      fi
+    done
+    while [ "${#inputs[@]}" -gt 1 ]; do
+      half=$((${#inputs[@]} / 2))
+      if leaks "${inputs[@]:0:half}"; then
+        inputs=("${inputs[@]:0:half}")
+      elif leaks "${inputs[@]:half}"; then
+        inputs=("${inputs[@]:half}")
+      else
+        break  # only inputs from both halves together leak: keep them all
+      fi
+    done
+    if [ "${#inputs[@]}" -gt 0 ]; then
+      for input in "${inputs[@]}"; do cp "$input" "$out/leak-at-exit-$(basename "$input")"; done
+      echo "fuzz.sh: leak at exit, made by: ${inputs[*]}" >>log.txt
+    else
+      echo "fuzz.sh: leak at exit that no replay of the inputs shows" >>log.txt
+      touch "$out/leak-at-exit-unknown"
+    fi
+    rm -f replay.txt
+  fi
   exit 0
 fi
 

@@ -120,6 +120,17 @@ TEST_F(ArmatureTweenTest, PastTheLastKeyFrameThePoseIsHeldUneased)
     }
 }
 
+// Key frame indices as far apart as a file can put them: the segment between
+// them is longer than an int counts, and the movement's frames lie half way.
+TEST_F(ArmatureTweenTest, KeyFramesFurtherApartThanAnIntCountsStillInterpolate)
+{
+    straightTrack("hero", "drift", {{-2000000000, 0}, {2000000000, 100}});
+    Armature* armature = hero();
+    armature->getAnimation()->play("drift");
+    step(armature, 2);
+    EXPECT_NEAR(poseX(armature), 50, 1e-3);
+}
+
 TEST_F(ArmatureTweenTest, ADelayedLoopingTrackStartsPartWayThrough)
 {
     straightTrack("hero", "sway", {{0, 0}, {10, 100}}, true)->_delay = 0.25f;

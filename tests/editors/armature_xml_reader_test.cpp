@@ -195,6 +195,17 @@ TEST_F(ArmatureXmlReaderTest, FramesArePlacedByDurationsAndClosedByANewCopy)
     EXPECT_TRUE(arm->_frames.empty()) << "a track without frames gets no closing frame";
 }
 
+TEST_F(ArmatureXmlReaderTest, DurationsThatAddUpPastAnIntStillPlaceTheirFrames)
+{
+    ASSERT_TRUE(decode(withFrames(R"(<f dr="2000000000"/><f dr="2000000000"/>)")));
+    MovementBoneData* body = track("body");
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->_frames.size(), 3u);
+    EXPECT_EQ(body->getFrameData(0)->_frameIndex, 0);
+    EXPECT_EQ(body->getFrameData(1)->_frameIndex, 2000000000);
+    EXPECT_EQ(body->_duration, 4.0e9f);
+}
+
 TEST_F(ArmatureXmlReaderTest, SkewsAreUnwrappedTowardsTheNextFrame)
 {
     const std::string there = std::to_string(3.0 / kDegree);

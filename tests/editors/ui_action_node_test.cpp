@@ -300,6 +300,25 @@ TEST_F(ActionNodeTest, AOneFrameListBuildsNothingAndPosesBeforeItsTime)
     EXPECT_FLOAT_EQ(target->getRotation(), 30.0f);
 }
 
+// Frame indices as far apart as a file can put them: their difference is
+// more than an int holds, and the frames still span forward in time.
+TEST_F(ActionNodeTest, FramesFarApartSpanForward)
+{
+    ActionNode* node = fromBinary(R"({"ActionTag": 1, "actionframelist": [
+        {"frameid": -2000000000, "positionx": 0, "positiony": 0},
+        {"frameid": 2000000000, "positiony": 10}]})");
+    // The move takes 400 million seconds: a few frames leave the widget
+    // where it started.
+    node->playAction();
+    ticks(2);
+    EXPECT_FALSE(node->isDoneOnce());
+    EXPECT_NEAR(widget(1)->getPositionY(), 0.0f, 1e-3f);
+
+    // Time 0 lies half way between the two frames.
+    EXPECT_TRUE(node->applyTime(0.0f));
+    EXPECT_NEAR(widget(1)->getPositionY(), 5.0f, 1e-3f);
+}
+
 TEST_F(ActionNodeTest, FramesOfUnknownTypeOrNullAreIgnored)
 {
     auto* node = new ActionNode();

@@ -71,6 +71,16 @@ TEST_F(ActionManagerExTest, TotalTimeIsTheLargestNodeSpan)
     action->release();
 }
 
+TEST_F(ActionManagerExTest, ASpanWiderThanAnIntGivesItsTotalTime)
+{
+    const rapidjson::Document document = parsed(R"({"unittime": 0.5, "actionnodelist": [
+        {"actionframelist": [{"frameid": -2147483648, "rotation": 0}, {"frameid": 2147483647, "rotation": 1}]}]})");
+    auto* action = new ActionObject();
+    action->loadFromJson(document, root);
+    EXPECT_FLOAT_EQ(action->getTotalTime(), 2147483647.5f);
+    action->release();
+}
+
 TEST_F(ActionManagerExTest, BinaryActionListGivesAnActionPerChild)
 {
     const auto image = binary(R"({"actionlist": [

@@ -238,8 +238,7 @@ TEST_F(CcbReaderTest, ScriptControlledDocumentsListWhatTheyName)
     child.properties = {ccbiProperty(kType(CCBPropertyType::Block), "block", ccbiBlock("onTap", 2)),
                         ccbiProperty(kType(CCBPropertyType::Block), "block", ccbiBlock("ignored", 0)),
                         ccbiProperty(kType(CCBPropertyType::Integer), "score", ccbiSigned(1))};
-    // Listed in the document's manager. (Not the root itself: the root holds
-    // its manager, which retains the nodes it lists.)
+    // Listed in the document's manager.
     CcbiNode slider;
     slider.memberTarget = 1;
     slider.memberName = "slider";
@@ -270,6 +269,44 @@ TEST_F(CcbReaderTest, ScriptControlledDocumentsListWhatTheyName)
     ASSERT_EQ(1u, reader->getNodesWithAnimationManagers().size());
     EXPECT_EQ(root, reader->getNodesWithAnimationManagers().at(0));
     EXPECT_EQ(manager, reader->getAnimationManagersForNodes().at(0));
+}
+
+// The root holds its manager as its user object; a manager that retained
+// the nodes it lists would keep a root it lists alive for ever.
+TEST_F(CcbReaderTest, ARootThatItsManagerListsIsFreedWithItsTree)
+{
+    CcbiDocument document;
+    document.jsControlled = true;
+    document.root.memberTarget = 1;
+    document.root.memberName = "root";
+    document.root.properties = {ccbiProperty(kType(CCBPropertyType::Block), "block", ccbiBlock("onTap", 1))};
+    CcbiNode listed;
+    listed.memberTarget = 1;
+    listed.memberName = "child";
+    document.root.children = {listed};
+
+    Node* root = nullptr;
+    {
+        AutoreleasePool reading;
+        root = read(document);
+        ASSERT_NE(nullptr, root);
+        CCBAnimationManager* manager = reader->getActionManager();
+        EXPECT_EQ(manager, root->getUserObject());
+        EXPECT_EQ((ValueVector{Value("root"), Value("child")}), manager->getDocumentOutletNames());
+        ASSERT_EQ(2u, manager->getDocumentOutletNodes().size());
+        EXPECT_EQ(root, manager->getDocumentOutletNodes().at(0));
+        EXPECT_EQ(root, manager->getDocumentCallbackNodes().at(0));
+        root->retain();
+        newReader();  // the reader's own lists let go of the tree as well
+    }
+    // A listed node that is freed leaves the lists with its name.
+    auto* manager = static_cast<CCBAnimationManager*>(root->getUserObject());
+    root->removeAllChildren();
+    EXPECT_EQ(ValueVector{Value("root")}, manager->getDocumentOutletNames());
+    EXPECT_EQ(1u, manager->getDocumentOutletNodes().size());
+
+    EXPECT_EQ(1u, root->getReferenceCount()) << "only the test holds the root";
+    root->release();
 }
 
 TEST_F(CcbReaderTest, AReusedReaderReadsAsAFreshOne)

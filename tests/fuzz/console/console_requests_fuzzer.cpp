@@ -77,15 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ::close(fds[1]);
         return 0;
     }
-    ::shutdown(fds[1], SHUT_WR);
-
     // As the server loop does for a readable client, until the input is
-    // used up (its end drops the client) or the client is dropped earlier.
+    // used up or the client is dropped earlier. The client hangs up only
+    // after the first turn: the console drops a client whose end it reads
+    // before it runs the lines that came with it.
     for (int turn = 0; turn < 8; ++turn) {
         const bool keep = console->serveInput(fds[0]);
         drainReplies(fds[1]);
         if (!keep) {
             break;
+        }
+        if (turn == 0) {
+            ::shutdown(fds[1], SHUT_WR);
         }
     }
     ::close(fds[0]);

@@ -499,6 +499,8 @@ void CCBAnimationManager::forgetNode(Node* node)
         releaseAll(objects->second);
         _objects.erase(objects);
     }
+    forgetListed(node, _documentOutletNodes, {&_documentOutletNames});
+    forgetListed(node, _documentCallbackNodes, {&_documentCallbackNames, &_documentCallbackControlEvents});
     if (_rootNode == node) _rootNode = nullptr;
 }
 
@@ -574,8 +576,44 @@ void CCBAnimationManager::moveAnimationsFromNode(Node* fromNode, Node* toNode)
     }
 }
 
-void CCBAnimationManager::addDocumentOutletNode(Node* node) { _documentOutletNodes.pushBack(node); }
+void CCBAnimationManager::addDocumentOutletNode(Node* node)
+{
+    if (!node) return;
+    watchNode(node);
+    _documentOutletNodes.push_back(node);
+}
 
-void CCBAnimationManager::addDocumentCallbackNode(Node* node) { _documentCallbackNodes.pushBack(node); }
+void CCBAnimationManager::addDocumentCallbackNode(Node* node)
+{
+    if (!node) return;
+    watchNode(node);
+    _documentCallbackNodes.push_back(node);
+}
+
+Vector<Node*> CCBAnimationManager::getDocumentOutletNodes() const
+{
+    Vector<Node*> nodes(_documentOutletNodes.size());
+    for (Node* node : _documentOutletNodes) nodes.pushBack(node);
+    return nodes;
+}
+
+Vector<Node*> CCBAnimationManager::getDocumentCallbackNodes() const
+{
+    Vector<Node*> nodes(_documentCallbackNodes.size());
+    for (Node* node : _documentCallbackNodes) nodes.pushBack(node);
+    return nodes;
+}
+
+void CCBAnimationManager::forgetListed(Node* node, std::vector<Node*>& nodes,
+                                       std::initializer_list<ValueVector*> alongside)
+{
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        if (nodes[i] != node) continue;
+        nodes.erase(nodes.begin() + std::ptrdiff_t(i));
+        for (ValueVector* entries : alongside) {
+            if (i < entries->size()) entries->erase(entries->begin() + std::ptrdiff_t(i));
+        }
+    }
+}
 
 }  // namespace brim

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "2d/Node.h"
 #include "2d/actions/CallFuncActions.h"
@@ -120,9 +122,11 @@ public:
     void addDocumentCallbackNode(Node* node);
     void addDocumentCallbackControlEvents(int controlEvents) { _documentCallbackControlEvents.emplace_back(controlEvents); }
     const ValueVector& getDocumentOutletNames() const { return _documentOutletNames; }
-    Vector<Node*>& getDocumentOutletNodes() { return _documentOutletNodes; }
+    /** The outlet nodes still alive, in the order of their names. */
+    Vector<Node*> getDocumentOutletNodes() const;
     const ValueVector& getDocumentCallbackNames() const { return _documentCallbackNames; }
-    Vector<Node*>& getDocumentCallbackNodes() { return _documentCallbackNodes; }
+    /** The callback nodes still alive, in the order of their names. */
+    Vector<Node*> getDocumentCallbackNodes() const;
     const ValueVector& getDocumentCallbackControlEvents() const { return _documentCallbackControlEvents; }
     /** "target type:name" of every callback keyframe of a script-controlled document. */
     ValueVector& getKeyframeCallbacks() { return _keyframeCallbacks; }
@@ -146,6 +150,8 @@ private:
     /** Drops everything kept for a node that is being freed. */
     void forgetNode(Node* node);
     void reportGoneNodes(int sequenceId) const;
+    /** Drops a freed node from a named list, with its entries at the same place. */
+    static void forgetListed(Node* node, std::vector<Node*>& nodes, std::initializer_list<ValueVector*> alongside);
 
     bool _jsControlled = false;
     Ref* _owner = nullptr;
@@ -161,10 +167,12 @@ private:
     std::unordered_map<int, int> _goneNodesBySequence;
     Size _rootContainerSize;
     CCBSequence* _runningSequence = nullptr;
+    // Named nodes of the document, not retained either: the root is one of
+    // them as often as not, and it holds this manager as its user object.
     ValueVector _documentOutletNames;
-    Vector<Node*> _documentOutletNodes;
+    std::vector<Node*> _documentOutletNodes;
     ValueVector _documentCallbackNames;
-    Vector<Node*> _documentCallbackNodes;
+    std::vector<Node*> _documentCallbackNodes;
     ValueVector _documentCallbackControlEvents;
     ValueVector _keyframeCallbacks;
     std::string _documentControllerName;

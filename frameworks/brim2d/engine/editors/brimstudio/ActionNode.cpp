@@ -22,6 +22,12 @@ ActionNode::WidgetFinder widgetFinder = nullptr;
 
 bool isKnownFrameType(int type) { return type >= 0 && type < kActionFrameTypeCount; }
 
+// Frame indices are the file's: two far apart differ by more than an int holds.
+float secondsBetween(const ActionFrame* earlier, const ActionFrame* later, float unitTime)
+{
+    return float((double(later->getFrameIndex()) - double(earlier->getFrameIndex())) * double(unitTime));
+}
+
 bool named(const StudioBinaryReader& reader, const StudioBinaryNode& node, const char* name)
 {
     return std::strcmp(node.getName(reader), name) == 0;
@@ -122,7 +128,7 @@ Spawn* ActionNode::buildActions()
         // The first frame only fixes where the list starts from.
         Vector<FiniteTimeAction*> steps;
         for (std::size_t i = 1; i < frames.size(); ++i) {
-            const float duration = float(frames.at(i)->getFrameIndex() - frames.at(i - 1)->getFrameIndex()) * _unitTime;
+            const float duration = secondsBetween(frames.at(i - 1), frames.at(i), _unitTime);
             if (ActionInterval* step = frames.at(i)->getAction(duration)) steps.pushBack(step);
         }
         if (steps.empty()) continue;
@@ -173,7 +179,7 @@ int ActionNode::applyListAt(const Vector<ActionFrame*>& frames, float seconds)
         }
         ActionFrame* previous = frames.at(i - 1);
         const float previousTime = float(previous->getFrameIndex()) * _unitTime;
-        const float duration = float(frame->getFrameIndex() - previous->getFrameIndex()) * _unitTime;
+        const float duration = secondsBetween(previous, frame, _unitTime);
         applyFrameAt(duration, 1.0f, nullptr, previous);
         applyFrameAt(duration, (seconds - previousTime) / duration, previous, frame);
         return 1;

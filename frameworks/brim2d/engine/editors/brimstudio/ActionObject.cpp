@@ -135,12 +135,12 @@ void ActionObject::unscheduleCheck()
     if (_scheduler) _scheduler->unschedule(kCheck, this);
 }
 
-void ActionObject::takeReadNode(ActionNode* node, int* largestSpan)
+void ActionObject::takeReadNode(ActionNode* node, int64_t* largestSpan)
 {
     node->setUnitTime(_unitTime);
     _actionNodeList.pushBack(node);
-    *largestSpan = std::max(*largestSpan, node->getLastFrameIndex() - node->getFirstFrameIndex());
-    _totalTime = float(*largestSpan) * _unitTime;
+    *largestSpan = std::max(*largestSpan, int64_t(node->getLastFrameIndex()) - int64_t(node->getFirstFrameIndex()));
+    _totalTime = float(double(*largestSpan) * double(_unitTime));
 }
 
 void ActionObject::loadFromJson(const rapidjson::Value& object, Ref* root)
@@ -150,7 +150,7 @@ void ActionObject::loadFromJson(const rapidjson::Value& object, Ref* root)
     setName(name ? name : "");
     _loop = json->getBoolValue(object, "loop", false);
     setUnitTime(json->getFloatValue(object, "unittime", 0.0f));
-    int largestSpan = 0;
+    int64_t largestSpan = 0;
     const int nodeCount = json->getArrayCount(object, "actionnodelist", 0);
     for (int i = 0; i < nodeCount; ++i) {
         auto* node = new ActionNode();
@@ -176,7 +176,7 @@ void ActionObject::loadFromBinary(const StudioBinaryReader& reader, const Studio
         }
     }
     if (!nodeList) return;
-    int largestSpan = 0;
+    int64_t largestSpan = 0;
     for (const StudioBinaryNode& child : studiobinary::childrenOf(reader, nodeList)) {
         auto* actionNode = new ActionNode();
         actionNode->loadFromBinary(reader, &child, root);

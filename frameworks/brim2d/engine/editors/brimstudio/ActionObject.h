@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <rapidjson/fwd.h>
@@ -66,8 +67,12 @@ private:
     void startNodes();
     void stopNodes();
     void unscheduleCheck();
-    /** Appends a node read by the caller and widens the total time by its span. */
-    void takeReadNode(ActionNode* node, int* largestSpan);
+    /**
+     * Appends a node read by the caller and widens the total time by its
+     * span, kept wide: the frame indices of a file can lie further apart
+     * than an int holds.
+     */
+    void takeReadNode(ActionNode* node, int64_t* largestSpan);
 
     Vector<ActionNode*> _actionNodeList;
     std::string _name;

@@ -42,7 +42,7 @@ void appendClosingFrame(MovementBoneData& track)
     }
     Made<FrameData> closing;
     closing->copy(track._frames.back());
-    closing->_frameIndex = int(track._duration);
+    closing->_frameIndex = truncateToInt(track._duration);
     track.addFrameData(closing.record);
 }
 

@@ -4,6 +4,7 @@
 // record's default.
 #include <tinyxml2.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -219,12 +220,14 @@ private:
         std::vector<const XMLElement*> parentFrames;
         forEachChild(parentTrack, "f", [&](const XMLElement& frame) { parentFrames.push_back(&frame); });
 
-        // The parent frame whose span holds the child frame's start.
+        // The parent frame whose span holds the child frame's start. The
+        // sums are wide: a file's durations can add up past an int, and such
+        // an index gets the same answer as from the other exports.
         size_t parentIndex = 0;
-        int parentStart = 0;
+        int64_t parentStart = 0;
         int parentSpan = 0;
         const XMLElement* parentFrame = nullptr;
-        int total = 0;
+        int64_t total = 0;
         forEachChild(&xml, "f", [&](const XMLElement& frameXml) {
             while (parentIndex < parentFrames.size() &&
                    (!parentFrame || total < parentStart || total >= parentStart + parentSpan)) {
@@ -233,7 +236,7 @@ private:
                 parentFrame->QueryIntAttribute("dr", &parentSpan);
             }
             Made<FrameData> frame = decodeFrame(frameXml, parentFrame);
-            frame->_frameIndex = total;
+            frame->_frameIndex = truncateToInt(double(total));
             total += frame->_duration;
             track->_duration = float(total);
             track->addFrameData(frame.record);

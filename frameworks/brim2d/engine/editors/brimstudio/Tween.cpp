@@ -224,7 +224,7 @@ float Tween::locateKeyFrames(float percent)
             }
         } while (playedTime < float(from->_frameIndex) || playedTime >= float(to->_frameIndex));
 
-        _betweenDuration = to->_frameIndex - from->_frameIndex;
+        _betweenDuration = int64_t(to->_frameIndex) - int64_t(from->_frameIndex);
         _frameTweenEasing = from->_tweenEasing;
         setSegment(from, to, false);
     }

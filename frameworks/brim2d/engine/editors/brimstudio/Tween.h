@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "editors/brimstudio/ArmatureDatas.h"
 #include "editors/brimstudio/ProcessBase.h"
 
@@ -61,8 +63,9 @@ private:
     FrameData _between;
     Bone* _bone = nullptr;
     int _frameTweenEasing = 0;
-    int _betweenDuration = 0;
-    int _totalDuration = 0;
+    // Wide: the key frame indices of a file can lie further apart than an int holds.
+    int64_t _betweenDuration = 0;
+    int64_t _totalDuration = 0;
     int _fromIndex = 0;
     int _toIndex = 0;
     ArmatureAnimation* _animation = nullptr;
