@@ -290,6 +290,19 @@ void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, ssize_t index)
     sprite->updateTransform();
 }
 
+bool SpriteBatchNode::appendQuad(const V3F_C4B_T2F_Quad& quad)
+{
+    if (refusesWithoutAtlas("appendQuad")) {
+        return false;
+    }
+    const ssize_t index = _textureAtlas->getTotalQuads();
+    if (!makeRoomFor(index)) {
+        return false;
+    }
+    _textureAtlas->insertQuad(&quad, index);
+    return true;
+}
+
 void SpriteBatchNode::updateQuadFromSprite(Sprite* sprite, ssize_t index)
 {
     if (!sprite || refusesWithoutAtlas("updateQuadFromSprite") || !makeRoomFor(index)) {

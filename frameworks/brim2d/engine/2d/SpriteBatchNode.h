@@ -73,6 +73,8 @@ public:
     SpriteBatchNode* addSpriteWithoutQuad(Sprite* child, int z, int tag);
     /** Writes the sprite's quad at the index without making it a child. */
     void insertQuadFromSprite(Sprite* sprite, ssize_t index);
+    /** Adds a quad its owner wrote itself after the last one, growing the atlas; false when it is full. */
+    bool appendQuad(const V3F_C4B_T2F_Quad& quad);
     void updateQuadFromSprite(Sprite* sprite, ssize_t index);
     /** The sprite and its subtree leave the atlas and go back to drawing themselves. */
     void removeSpriteFromAtlas(Sprite* sprite);

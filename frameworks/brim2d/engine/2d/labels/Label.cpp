@@ -196,7 +196,6 @@ Label::~Label()
     if (_fontAtlas) {
         FontAtlasCache::releaseFontAtlas(_fontAtlas);
     }
-    BRIM_SAFE_RELEASE_NULL(_reusedLetter);
 }
 
 void Label::resetToSystemFont()
@@ -216,7 +215,6 @@ void Label::resetToSystemFont()
     removeAllChildrenWithCleanup(true);
     _textSprite = nullptr;
     _shadowNode = nullptr;
-    BRIM_SAFE_RELEASE_NULL(_reusedLetter);
     _textColor = Color4B(255, 255, 255, 255);
     _textColorF = Color4F(1, 1, 1, 1);
     setColor(Color3B(255, 255, 255));
@@ -327,13 +325,6 @@ void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8
     } else {
         SpriteBatchNode::initWithTexture(_fontAtlas->pageTexture(0), kLabelBatchCapacity);
     }
-    if (!_reusedLetter) {
-        _reusedLetter = Sprite::create();
-        _reusedLetter->setOpacityModifyRGB(_isOpacityModifyRGB);
-        _reusedLetter->retain();
-        _reusedLetter->setAnchorPoint(Vec2(0, 1));
-    }
-    _reusedLetter->setBatchNode(this);
     _commonLineHeight = _fontAtlas->lineHeight();
     _contentDirty = true;
     _useDistanceField = distanceFieldEnabled;
@@ -577,9 +568,6 @@ void Label::setOpacityModifyRGB(bool modify)
     _isOpacityModifyRGB = modify;
     for (Node* child : _children) {
         child->setOpacityModifyRGB(modify);
-    }
-    if (_reusedLetter) {
-        _reusedLetter->setOpacityModifyRGB(true);
     }
 }
 

@@ -272,8 +272,6 @@ protected:
     Sprite* _shadowNode = nullptr;    // a child
     FontDefinition _fontDefinition;
     bool _compatibleMode = false;
-    Sprite* _reusedLetter = nullptr;  // retained
-    Rect _reusedRect;
     int _limitShowCount = 0;
     float _additionalKerning = 0;
     float _commonLineHeight = 0;

@@ -445,8 +445,54 @@ void Label::shiftLine(int first, int length, float lineWidth)
 
 // --- E: quads ---------------------------------------------------------------------------------
 
+namespace {
+
+/**
+ * The quad of a letter whose top left corner is at `topLeft`, in the label's
+ * space: the quad a white sprite of the letter's rectangle anchored there
+ * gets, to the bit, with the same sums in the same order (the bottom edge
+ * is the position less the height, the top that plus the height again).
+ */
+V3F_C4B_T2F_Quad letterQuad(const LetterDefinition& letter, const Vec2& topLeft, const Texture2D* page,
+                            float contentScale)
+{
+    V3F_C4B_T2F_Quad quad{};
+    const float left = topLeft.x;
+    const float bottom = topLeft.y - letter.height;
+    const float right = letter.width + left;
+    const float top = letter.height + bottom;
+    quad.bl.vertices = Vec3(left, bottom, 0);
+    quad.br.vertices = Vec3(right, bottom, 0);
+    quad.tl.vertices = Vec3(left, top, 0);
+    quad.tr.vertices = Vec3(right, top, 0);
+    const Color4B white(255, 255, 255, 255);
+    quad.bl.colors = quad.br.colors = quad.tl.colors = quad.tr.colors = white;
+
+    const float pageWidth = page ? float(page->getPixelsWide()) : 0;
+    const float pageHeight = page ? float(page->getPixelsHigh()) : 0;
+    if (pageWidth <= 0 || pageHeight <= 0) {
+        return quad;
+    }
+    const Vec2 origin = Vec2(letter.u, letter.v) * contentScale;
+    const Size size = Size(letter.width, letter.height) * contentScale;
+    const float u0 = origin.x / pageWidth;
+    const float u1 = (origin.x + size.width) / pageWidth;
+    const float v0 = origin.y / pageHeight;
+    const float v1 = (origin.y + size.height) / pageHeight;
+    quad.bl.texCoords = Tex2F(u0, v1);
+    quad.br.texCoords = Tex2F(u1, v1);
+    quad.tl.texCoords = Tex2F(u0, v0);
+    quad.tr.texCoords = Tex2F(u1, v0);
+    return quad;
+}
+
+}  // namespace
+
 void Label::writeLetterQuads()
 {
+    // Straight into each page's batch: no sprite is laid out per letter.
+    // getLetter makes sprites for the letters a script asks for.
+    const float scale = contentScaleFactor();
     for (int i = 0; i < _limitShowCount; ++i) {
         LetterPlacement& placement = _lettersInfo[std::size_t(i)];
         const LetterDefinition& letter = placement.letter;
@@ -454,13 +500,9 @@ void Label::writeLetterQuads()
             continue;
         }
         SpriteBatchNode* batchNode = _batchNodes[std::size_t(letter.page)];
-        _reusedRect = Rect(letter.u, letter.v, letter.width, letter.height);
-        // The texture coordinates are taken from the page of the batch node.
-        _reusedLetter->setBatchNode(batchNode);
-        _reusedLetter->setTextureRect(_reusedRect, false, _reusedRect.size);
-        _reusedLetter->setPosition(placement.position);
-        placement.quadIndex = int(batchNode->getTextureAtlas()->getTotalQuads());
-        batchNode->insertQuadFromSprite(_reusedLetter, placement.quadIndex);
+        TextureAtlas* atlas = batchNode->getTextureAtlas();
+        placement.quadIndex = int(atlas->getTotalQuads());
+        batchNode->appendQuad(letterQuad(letter, placement.position, atlas->getTexture(), scale));
     }
 }
 
