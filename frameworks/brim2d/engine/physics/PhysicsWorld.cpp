@@ -99,8 +99,8 @@ struct PhysicsWorld::ContactCallbacks {
 
 struct PhysicsWorld::BodyLists {
     Vector<PhysicsBody*> bodies;
-    Vector<PhysicsBody*> delayAdd;
-    Vector<PhysicsBody*> delayRemove;
+    // Bodies added, removed, enabled or disabled while the space was locked.
+    Vector<PhysicsBody*> delaySync;
 };
 
 PhysicsWorld::PhysicsWorld() : _bodyLists(std::make_unique<BodyLists>()) {}
@@ -220,28 +220,35 @@ void PhysicsWorld::removeAllBodies() {
     while (!_bodyLists->bodies.empty()) removeBody(_bodyLists->bodies.front());
 }
 
-// A request undoes the opposite one still queued; whether anything is left
-// to do then depends on where the library side is, not on the queue alone.
-void PhysicsWorld::requestAddBody(PhysicsBody* body) {
-    _bodyLists->delayRemove.eraseObject(body);
-    if (holdsInSpace(body)) return;
+// A request only says that the body's place may have changed. Where its
+// library side belongs is read from the body once the space lets it move:
+// any mix of adds, removals, enables and disables inside a locked step then
+// ends where the last of them asked, as it would have outside the step.
+void PhysicsWorld::requestAddBody(PhysicsBody* body) { requestSyncBody(body); }
+
+void PhysicsWorld::requestRemoveBody(PhysicsBody* body) { requestSyncBody(body); }
+
+void PhysicsWorld::requestSyncBody(PhysicsBody* body) {
+    if (!body) return;
     if (isLocked()) {
-        if (!_bodyLists->delayAdd.contains(body)) _bodyLists->delayAdd.pushBack(body);
+        if (!_bodyLists->delaySync.contains(body)) _bodyLists->delaySync.pushBack(body);
         _delayDirty = true;
         return;
     }
-    addBodyNow(body);
+    syncBody(body);
 }
 
-void PhysicsWorld::requestRemoveBody(PhysicsBody* body) {
-    _bodyLists->delayAdd.eraseObject(body);
-    if (!holdsInSpace(body)) return;
-    if (!isLocked()) {
+bool PhysicsWorld::wantsInSpace(const PhysicsBody* body) const {
+    return body->getWorld() == this && body->isEnabled();
+}
+
+void PhysicsWorld::syncBody(PhysicsBody* body) {
+    const bool wanted = wantsInSpace(body);
+    if (wanted && !holdsInSpace(body)) {
+        addBodyNow(body);
+    } else if (!wanted && holdsInSpace(body)) {
         removeBodyNow(body);
-        return;
     }
-    if (!_bodyLists->delayRemove.contains(body)) _bodyLists->delayRemove.pushBack(body);
-    _delayDirty = true;
 }
 
 void PhysicsWorld::addBodyNow(PhysicsBody* body) {
@@ -264,14 +271,10 @@ void PhysicsWorld::removeBodyNow(PhysicsBody* body) {
 
 void PhysicsWorld::flushPendingBodies() {
     if (isLocked()) return;
-    // Taken one at a time from the live queues: a removal's separate handler
-    // may put a body still queued back, which takes it off the queue.
-    while (PhysicsBody* body = takeFirst(_bodyLists->delayAdd)) {
-        addBodyNow(body);
-        body->release();
-    }
-    while (PhysicsBody* body = takeFirst(_bodyLists->delayRemove)) {
-        removeBodyNow(body);
+    // Taken one at a time from the live queue: a removal's separate handler
+    // may change a body again, which queues it anew.
+    while (PhysicsBody* body = takeFirst(_bodyLists->delaySync)) {
+        syncBody(body);
         body->release();
     }
 }
@@ -439,7 +442,7 @@ void PhysicsWorld::flushPendingJoints() {
 // --- stepping -------------------------------------------------------------------
 
 bool PhysicsWorld::hasPendingChanges() const {
-    return !_bodyLists->delayAdd.empty() || !_bodyLists->delayRemove.empty() || !_delayAddJoints.empty() ||
+    return !_bodyLists->delaySync.empty() || !_delayAddJoints.empty() ||
            !_delayRemoveJoints.empty() || !_delayChanges.empty();
 }
 
