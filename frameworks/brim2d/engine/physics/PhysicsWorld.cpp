@@ -101,6 +101,8 @@ struct PhysicsWorld::BodyLists {
     Vector<PhysicsBody*> bodies;
     // Bodies added, removed, enabled or disabled while the space was locked.
     Vector<PhysicsBody*> delaySync;
+    // Bodies to enter the space that another world's space still holds.
+    Vector<PhysicsBody*> waiting;
 };
 
 PhysicsWorld::PhysicsWorld() : _bodyLists(std::make_unique<BodyLists>()) {}
@@ -245,10 +247,29 @@ bool PhysicsWorld::wantsInSpace(const PhysicsBody* body) const {
 void PhysicsWorld::syncBody(PhysicsBody* body) {
     const bool wanted = wantsInSpace(body);
     if (wanted && !holdsInSpace(body)) {
+        if (heldByAnotherSpace(body)) {
+            // Moved here inside another world's step: the library ends the
+            // program on a body or shape in two spaces, so it enters once
+            // that world has let it go.
+            if (!_bodyLists->waiting.contains(body)) _bodyLists->waiting.pushBack(body);
+            return;
+        }
         addBodyNow(body);
     } else if (!wanted && holdsInSpace(body)) {
         removeBodyNow(body);
     }
+}
+
+bool PhysicsWorld::heldByAnotherSpace(const PhysicsBody* body) const {
+    cpSpace* own = _spaceHandle->getSpace();
+    auto elsewhere = [own](cpSpace* space) { return space && space != own; };
+    if (elsewhere(cpBodyGetSpace(body->getLibraryBody()))) return true;
+    for (PhysicsShape* shape : body->getShapes()) {
+        for (cpShape* part : shape->getShapeHandle()->getShapes()) {
+            if (elsewhere(cpShapeGetSpace(part))) return true;
+        }
+    }
+    return false;
 }
 
 void PhysicsWorld::addBodyNow(PhysicsBody* body) {
@@ -458,6 +479,12 @@ void PhysicsWorld::flushPendingChanges() {
         flushPendingBodies();
         runPendingChanges();
         _delayDirty = hasPendingChanges();
+    }
+    // Bodies another world's space still holds try again at the next update.
+    while (PhysicsBody* body = takeFirst(_bodyLists->waiting)) {
+        if (!_bodyLists->delaySync.contains(body)) _bodyLists->delaySync.pushBack(body);
+        body->release();
+        _delayDirty = true;
     }
 }
 

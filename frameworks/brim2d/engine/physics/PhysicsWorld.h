@@ -176,6 +176,8 @@ private:
     void requestSyncBody(PhysicsBody* body);
     bool wantsInSpace(const PhysicsBody* body) const;
     void syncBody(PhysicsBody* body);
+    /** Whether the body's library side or one of its shapes is still in another world's space. */
+    bool heldByAnotherSpace(const PhysicsBody* body) const;
     /** While the space is locked, queues `change` (shape) for the next update and says so. */
     bool retryShapeWhenUnlocked(void (PhysicsWorld::*change)(PhysicsShape*), PhysicsShape* shape);
     void flushPendingChanges();
