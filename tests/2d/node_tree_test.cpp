@@ -225,6 +225,54 @@ TEST_F(NodeTreeTest, LoopsAndSecondParentsAreRefusedWithALogLine) {
     EXPECT_EQ(nullptr, grandChild->getScene()) << "the walk up ends";
 }
 
+// A chain of `levels` nodes below `top`; the bottom one.
+Node* chainBelow(Node* top, int levels) {
+    Node* bottom = top;
+    for (int i = 0; i < levels; ++i) {
+        Node* next = Node::create();
+        bottom->addChild(next);
+        bottom = next;
+    }
+    return bottom;
+}
+
+// The engine walks trees by recursion: a tree deeper than it can walk is
+// refused where it would grow, whether built from the top or from below.
+TEST_F(NodeTreeTest, ATreeDeeperThanTheEngineWalksIsRefusedWhereItWouldGrow) {
+    constexpr int kMax = Node::kMaxTreeDepth;
+    const struct {
+        int parentDepth;  // the parent's levels below its root
+        int childHeight;  // the levels below the child
+        bool accepted;
+    } cases[] = {
+        {kMax - 1, 0, true}, {kMax, 0, false}, {0, kMax - 1, true}, {0, kMax, false},
+        {kMax / 2, kMax / 2 - 1, true}, {kMax / 2, kMax / 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "parent " << c.parentDepth << " deep, child " << c.childHeight << " high");
+        brim::testing::LogCapture logs;
+        Node* top = Node::create();
+        Node* parent = chainBelow(top, c.parentDepth);
+        Node* child = Node::create();
+        chainBelow(child, c.childHeight);
+        ASSERT_TRUE(logs.take().empty()) << "the two halves are within the bound";
+
+        parent->addChild(child);
+        const std::vector<std::string> lines = logs.take();
+        if (c.accepted) {
+            EXPECT_EQ(parent, child->getParent());
+            EXPECT_TRUE(lines.empty());
+        } else {
+            EXPECT_EQ(nullptr, child->getParent());
+            EXPECT_TRUE(parent->getChildren().empty());
+            ASSERT_EQ(1u, lines.size());
+            const std::string deepest = std::to_string(c.parentDepth + 1 + c.childHeight);
+            EXPECT_NE(std::string::npos, lines[0].find(deepest + " levels")) << lines[0];
+            EXPECT_NE(std::string::npos, lines[0].find(std::to_string(kMax))) << lines[0];
+        }
+    }
+}
+
 TEST_F(NodeTreeTest, DestroyedParentLeavesSurvivingChildrenParentless) {
     Node* child = Node::create();
     const unsigned int before = child->getReferenceCount();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../support/LogCapture.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "FakePhysics.h"
@@ -83,6 +84,14 @@ TEST_F(PhysicsTest, AddingASubtreeEntersEveryBodyOnce) {
     FakeBody* otherBody = FakeBody::create();
     other->setPhysicsBody(otherBody);
     Scene::create()->addChild(other);
+    EXPECT_EQ(nullptr, otherBody->world);
+
+    // A child the scene refuses, here one already in that other tree, brings no body.
+    {
+        testing::LogCapture refused;
+        scene->addChild(other);
+        EXPECT_EQ(1u, refused.take().size());
+    }
     EXPECT_EQ(nullptr, otherBody->world);
 
     // Removal takes the body out of the world.

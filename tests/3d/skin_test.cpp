@@ -9,6 +9,7 @@
 #include "3d/MeshSkin.h"
 #include "foundation/AutoreleasePool.h"
 
+#include "../support/LogCapture.h"
 #include "BundleTestSupport.h"
 
 namespace {
@@ -129,6 +130,34 @@ TEST_F(SkinTest, PaletteRowsAreTheTopOfWorldTimesInverseBindPose) {
     skin->addSkinBone(Bone3D::create("late"));
     EXPECT_EQ(skin->getMatrixPaletteSize(), 9);
     EXPECT_EQ(skin->getMatrixPalette()[6], Vec4(1, 0, 0, 0));
+}
+
+// Bones pose their children by recursion: a chain of parents longer than
+// they walk is refused with the skin, not walked.
+TEST_F(SkinTest, ABoneChainDeeperThanBonesWalkRefusesTheSkin) {
+    for (int links : {MeshSkin::kDeepestBoneChain, MeshSkin::kDeepestBoneChain + 1}) {
+        SCOPED_TRACE(links);
+        SkinData data;
+        data.skinBoneNames = {"skin"};
+        for (int i = 1; i <= links; ++i) {
+            data.nodeBoneNames.push_back("n" + std::to_string(i));
+            data.boneChild[i - 1] = {i};
+        }
+        data.rootBoneIndex = 0;
+        const std::string file = "chain" + std::to_string(links) + ".c3b";
+        MeshSkinDataCache::getInstance()->addMeshSkinData(brim::FileUtils::getInstance()->fullPathForFilename(file) + "#",
+                                                          data);
+        brim::testing::LogCapture log;
+        MeshSkin* skin = MeshSkin::create(file, "");
+        if (links <= MeshSkin::kDeepestBoneChain) {
+            ASSERT_NE(skin, nullptr);
+            skin->getBoneByIndex(unsigned(links))->getWorldMat();
+            EXPECT_TRUE(log.take().empty());
+        } else {
+            EXPECT_EQ(skin, nullptr);
+            EXPECT_EQ(log.take().size(), 1u);
+        }
+    }
 }
 
 TEST_F(SkinTest, BoneIndicesCountSkinBonesFirst) {

@@ -589,6 +589,32 @@ TEST_F(ArmatureScripts, CyclesOfBonesAndNestedArmaturesAreRefusedWithOneLine) {
     }
 }
 
+// Bones update their children by recursion: a script's chain stops at the
+// depth the armature walks, with one line, and the armature goes on.
+TEST_F(ArmatureScripts, AScriptsBoneChainStopsAtTheDepthTheArmatureWalks) {
+    brim::testing::LogCapture log;
+    ASSERT_EQ("", run(R"(
+        chain = ccs.Armature:create()
+        local parent = ""
+        for level = 1, 100000 do
+          local bone = ccs.Bone:create("b" .. level)
+          chain:addBone(bone, parent)
+          if not chain:getBone("b" .. level) then refusedAt = level; break end
+          parent = "b" .. level
+        end
+        cc.Director:getInstance():getRunningScene():addChild(chain)
+        chain:update(0.1)
+    )"));
+    frame();
+    // The top bone and as many as the bound below it.
+    EXPECT_EQ("", run("assert(refusedAt == " + std::to_string(Bone::kMaxChainDepth + 2) + ", tostring(refusedAt))"));
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::to_string(Bone::kMaxChainDepth)), std::string::npos) << lines[0];
+    ASSERT_EQ("", run("chain:removeFromParent(); chain = nil; collectgarbage()"));
+    frame();
+}
+
 // A bone without a name has no key to be built under: with a movement to
 // pose from, the armature still builds, without it, and says so once.
 TEST_F(ArmatureScripts, ABoneWithoutANameIsLeftOutWithOneLine) {

@@ -63,6 +63,9 @@ protected:
 
     static brim::EventDispatcher* dispatcher() { return brim::Director::getInstance()->getEventDispatcher(); }
 
+    /** What the director does after each frame: objects only the pool held go. */
+    static void endFrame() { brim::PoolManager::getInstance()->getCurrentPool()->clear(); }
+
     lua_State* L() const { return engine->getLuaStack()->getLuaState(); }
 
     /** Runs the chunk; its error text, "" on success. */
@@ -495,6 +498,84 @@ TEST_F(PhysicsScripts, ABodyPutBackWhileItLeavesStaysInTheWorldAndTheSpace) {
         EXPECT_EQ(eval(body + ":getNode():getPositionY() < 99"), "true") << "the body falls";
         run("world:removeAllBodies(); back = nil; placed(floor, 0, -10)");
     }
+}
+
+// A contact handler changes its body while the space is locked; whatever it
+// asks last holds once the world steps again. The begin handler refuses the
+// contact, so a box left in the simulation falls through the floor.
+TEST_F(PhysicsScripts, ABodyChangedInAContactHandlerEndsWhereTheLastCallAsked) {
+    ASSERT_EQ(run("floor = placed(cc.PhysicsBody:createBox({width = 400, height = 20}), 0, -10)\n"
+                  "floor:setDynamic(false); floor:setContactTestBitmask(-1)\n"
+                  "function putBack(body)\n"
+                  "  local node = body:getNode(); node:removeFromParent(); scene:addChild(node)\n"
+                  "end\n"
+                  "listener = cc.EventListenerPhysicsContact:create()\n"
+                  "listener:registerScriptHandler(function()\n"
+                  "  if meddle then\n"
+                  "    local change = meddle; meddle = nil; atContact = box:getNode():getPositionY(); change()\n"
+                  "  end\n"
+                  "  return false\n"
+                  "end, 53)"),
+              "");
+    listen("listener");
+    struct Case {
+        const char* handler;
+        bool simulated;
+    };
+    const Case cases[] = {
+        {"box:setEnable(false); putBack(box)", false},
+        {"putBack(box); box:setEnable(false)", false},
+        {"box:setEnable(false); putBack(box); box:setEnable(true)", true},
+        {"box:setEnable(false); box:setEnable(true); putBack(box)", true},
+        {"world:removeBody(box); box:setEnable(false); box:setEnable(true)", false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.handler);
+        ASSERT_EQ(run(std::string("box = placed(cc.PhysicsBody:createBox({width = 10, height = 10}), 0, 8)\n"
+                                  "box:setContactTestBitmask(-1)\n"
+                                  "meddle = function() ") +
+                      each.handler + " end; steps(60)"),
+                  "");
+        EXPECT_EQ(eval("meddle"), "nil") << "the handler ran";
+        if (each.simulated) {
+            EXPECT_EQ(eval("box:getNode():getPositionY() < atContact - 20"), "true") << "it falls on";
+        } else {
+            EXPECT_EQ(eval("math.abs(box:getNode():getPositionY() - atContact) < 0.5"), "true")
+                << "it stays where the handler left it, at " << eval("box:getNode():getPositionY()");
+        }
+        run("box:getNode():removeFromParent()");
+    }
+}
+
+// The separate handler of a shape's removal puts the shape back: it returns
+// at the next step, and the script's shape is the body's again.
+TEST_F(PhysicsScripts, AShapePutBackByTheHandlerOfItsRemovalReturnsToItsBody) {
+    ASSERT_EQ(run("floor = placed(cc.PhysicsBody:createBox({width = 400, height = 20}), 0, -10)\n"
+                  "floor:setDynamic(false); floor:setContactTestBitmask(-1)\n"
+                  "box = placed(cc.PhysicsBody:createBox({width = 10, height = 10}), 0, 6)\n"
+                  "box:setContactTestBitmask(-1); shape = box:getFirstShape()\n"
+                  "listener = cc.EventListenerPhysicsContact:create()\n"
+                  "listener:registerScriptHandler(function()\n"
+                  "  if putBack then putBack = false; seen = #box:getShapes(); box:addShape(shape) end\n"
+                  "end, 56)"),
+              "");
+    listen("listener");
+    // A frame ends: from here on the shape lives only through its body.
+    endFrame();
+    ASSERT_EQ(run("steps(30); putBack = true; box:removeShape(shape); collectgarbage(); steps(60)"), "");
+    EXPECT_EQ(eval("putBack"), "false") << "the handler ran";
+    EXPECT_EQ(eval("seen"), "1") << "the handler sees the shape on its body";
+    EXPECT_EQ(eval("box:getFirstShape() == shape and shape:getBody() == box and #box:getShapes()"), "1");
+    EXPECT_EQ(eval("box:getNode():getPositionY() > 3"), "true") << "the box rests on the floor";
+
+    // Let go for good, the shape stays the script's to hand on this frame.
+    endFrame();
+    ASSERT_EQ(run("box:removeShape(shape); collectgarbage()"), "");
+    EXPECT_EQ(eval("tolua.type(shape)"), "cc.PhysicsShapeBox");
+    EXPECT_EQ(eval("shape:getBody()"), "nil");
+    EXPECT_EQ(eval("#box:getShapes()"), "0");
+    ASSERT_EQ(run("other = placed(cc.PhysicsBody:create(), 100, 100); other:addShape(shape)"), "");
+    EXPECT_EQ(eval("shape:getBody() == other"), "true");
 }
 
 // Joints are not reference counted: one the world or a body deleted must

@@ -138,6 +138,39 @@ TEST_F(ArmatureNodeTest, ChangingAndRemovingParentsKeepsTheListsConsistent)
     step(armature, 2);
 }
 
+// Bones update their children by recursion: a chain deeper than the
+// armature walks is cut where it would grow, from a file or from a script.
+TEST_F(ArmatureNodeTest, ABoneChainDeeperThanTheArmatureWalksIsCutWithOneLine)
+{
+    constexpr int kMax = Bone::kMaxChainDepth;
+    auto name = [](int i) { return "b" + std::to_string(i); };
+    // b0 at the top, then each the child of the one before, two too many.
+    std::vector<BoneSpec> chain;
+    for (int i = 0; i <= kMax + 2; ++i) {
+        chain.push_back({name(i), i == 0 ? "" : name(i - 1), {}});
+    }
+    skeleton("deep", chain);
+    brim::testing::LogCapture log;
+    Armature* armature = Armature::create("deep");
+    ASSERT_TRUE(armature);
+    std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::to_string(kMax + 1)), std::string::npos) << lines[0];
+    EXPECT_EQ(armature->getBone(name(kMax))->getParentBone(), armature->getBone(name(kMax - 1)));
+    EXPECT_EQ(armature->getBone(name(kMax + 1)), nullptr);
+    EXPECT_TRUE(isTopBone(armature, armature->getBone(name(kMax + 2)))) << "the bones below start at the top";
+    step(armature, 2);
+
+    // A script's addBone and changeBoneParent keep the same bound.
+    Bone* extra = Bone::create("extra");
+    armature->addBone(extra, name(kMax));
+    EXPECT_EQ(armature->getBone("extra"), nullptr);
+    Bone* top = armature->getBone(name(kMax + 2));
+    armature->changeBoneParent(top, name(kMax));
+    EXPECT_TRUE(isTopBone(armature, top));
+    EXPECT_EQ(log.take().size(), 2u);
+}
+
 TEST_F(ArmatureNodeTest, EmptyDisplaysGiveNoSizeAndKeepTheAnchor)
 {
     skeleton("hero", {{"bone", "", {}}});

@@ -9,6 +9,9 @@
 #include <chipmunk/chipmunk.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -448,8 +451,48 @@ TEST_P(PhysicsWalk, ConstraintsOnlyEverTieMovableBodiesInTheSpace) {
     EXPECT_EQ(0, shapesLeft) << "the world let every body go" << recent();
 }
 
-// 393, 785, 1409 and 1776 once ended with a body the world and the space disagreed on.
-INSTANTIATE_TEST_SUITE_P(Seeds, PhysicsWalk, ::testing::Values(1u, 2u, 3u, 4u, 393u, 785u, 1409u, 1776u));
+// 393, 785, 1409 and 1776 once ended with a body the world and the space
+// disagreed on; in 1796, 2175 and 6556 a contact handler disabled a body and
+// put it back in the scene, and it stayed in the simulation. 2175 fails only
+// for some placements of the bodies in memory (the library orders contact
+// pairs by address), so it is worth running many times.
+const std::vector<unsigned> kKeptSeeds = {1, 2, 3, 4, 393, 785, 1409, 1776, 1796, 2175, 6556};
+
+/** Null when the list does not read. */
+std::unique_ptr<std::vector<unsigned>> readSeeds(const std::string& text) {
+    auto seeds = std::make_unique<std::vector<unsigned>>();
+    std::string list(text);
+    for (char& c : list) {
+        if (c == ',') c = ' ';
+    }
+    std::istringstream items(list);
+    std::string item;
+    while (items >> item) {
+        unsigned long first = 0;
+        unsigned long last = 0;
+        char dash = 0;
+        std::istringstream range(item);
+        if (!(range >> first)) return nullptr;
+        last = first;
+        if (range >> dash && !(dash == '-' && range >> last && range.eof())) return nullptr;
+        if (last < first || last > 0xffffffffUL) return nullptr;
+        for (unsigned long seed = first; seed <= last; ++seed) seeds->push_back(unsigned(seed));
+    }
+    if (seeds->empty()) return nullptr;
+    return seeds;
+}
+
+/** PHYSICS_WALK_SEEDS ("1-10000", or "6556,2175 17") walks other seeds without a rebuild. */
+std::vector<unsigned> walkSeeds() {
+    const char* text = std::getenv("PHYSICS_WALK_SEEDS");
+    if (!text || !*text) return kKeptSeeds;
+    if (auto seeds = readSeeds(text)) return *seeds;
+    std::fprintf(stderr, "PHYSICS_WALK_SEEDS \"%s\" is not a list of seeds and ranges; the kept seeds are walked\n",
+                 text);
+    return kKeptSeeds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PhysicsWalk, ::testing::ValuesIn(walkSeeds()));
 
 }  // namespace
 }  // namespace brim

@@ -163,6 +163,39 @@ TEST_F(WorldTest, BodiesAddedOrRemovedInACallbackWaitForTheNextUpdate) {
     newcomerNode->release();
 }
 
+// A handler of one world's step moves a body into a second world: it joins
+// that world's space once the first one's has let it go.
+TEST_F(WorldTest, ABodyMovedToAnotherWorldInsideAStepJoinsItsSpaceWhenFree) {
+    PhysicsBody* ground = floor();
+    PhysicsBody* faller = box(Vec2(0, 4.5f));
+    faller->setContactTestBitmask(-1);
+    ground->setContactTestBitmask(-1);
+    Scene* other = Scene::createWithPhysics();
+    auto* otherWorld = static_cast<PhysicsWorld*>(other->getPhysicsWorld());
+    auto* listener = EventListenerPhysicsContact::create();
+    bool moved = false;
+    listener->contactBeginCallback = [&](PhysicsContact&) {
+        if (moved) return true;
+        moved = true;
+        Node* node = faller->getNode();
+        node->retain();
+        node->removeFromParent();
+        other->addChild(node);
+        node->release();
+        return true;
+    };
+    listen(listener);
+    physics.step(kFrame);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(otherWorld, faller->getWorld());
+    for (int i = 0; i < 3; ++i) {
+        physics.step(kFrame);
+        otherWorld->update(kFrame);
+    }
+    EXPECT_FALSE(inSpace(faller));
+    EXPECT_TRUE(cpSpaceContainsBody(otherWorld->getSpaceHandle()->getSpace(), faller->getLibraryBody()));
+}
+
 // --- joints in the world ----------------------------------------------------------
 
 TEST_F(WorldTest, RemovingABodyDestroysItsJoints) {

@@ -120,7 +120,19 @@ TEST_F(ProtectedNodeTest, ChildrenThatCannotJoinAreRefusedWithALogLine) {
         const char* name;
         Node* child;
     };
-    const Case cases[] = {{"null", nullptr}, {"has a parent", adopted}, {"itself", owner}, {"ancestor", scene}};
+    // Levels below protected children count like any others: with the owner
+    // one level below the scene, this one would end one level too deep.
+    ProtectedNode* deep = ProtectedNode::create();
+    ProtectedNode* bottom = deep;
+    for (int level = 1; level < Node::kMaxTreeDepth; ++level) {
+        ProtectedNode* next = ProtectedNode::create();
+        bottom->addProtectedChild(next);
+        bottom = next;
+    }
+    ASSERT_TRUE(log.take().empty());
+    const Case cases[] = {{"null", nullptr},   {"has a parent", adopted},
+                          {"itself", owner},   {"ancestor", scene},
+                          {"too deep", deep}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         owner->addProtectedChild(c.child, 0, 1);
@@ -128,6 +140,9 @@ TEST_F(ProtectedNodeTest, ChildrenThatCannotJoinAreRefusedWithALogLine) {
         EXPECT_EQ(1u, log.take().size());
     }
     EXPECT_EQ(scene, adopted->getParent());
+    owner->addChild(deep);
+    EXPECT_EQ(nullptr, deep->getParent()) << "the ordinary list counts the protected levels too";
+    EXPECT_EQ(1u, log.take().size());
 }
 
 TEST_F(ProtectedNodeTest, RemovingANodeThatIsNotAProtectedChildChangesNothing) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <regex>
+#include <utility>
+#include <vector>
 
 #include "2d/ComponentContainer.h"
 #include "2d/NodePhysics.h"
@@ -86,6 +88,23 @@ bool isSelfOrAncestor(const Node* node, const Node* from) {
         if (at == node) return true;
     }
     return false;
+}
+
+// The levels below `root` in every list of children its nodes draw, or
+// more than `bound` as soon as a deeper node turns up. Walked with a stack of
+// its own: this is the check that keeps the recursive walks safe.
+int subtreeHeightUpTo(const Node* root, int bound) {
+    std::vector<std::pair<Node*, int>> pending{{const_cast<Node*>(root), 0}};
+    int height = 0;
+    while (!pending.empty()) {
+        auto [node, level] = pending.back();
+        pending.pop_back();
+        height = std::max(height, level);
+        if (height > bound) break;
+        node->walkInDrawOrder([&pending, level = level](Node* child) { pending.emplace_back(child, level + 1); },
+                              [] {});
+    }
+    return height;
 }
 
 }  // namespace
@@ -360,17 +379,37 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->_setLocalZOrder(localZOrder);
 }
 
+bool Node::refusesChild(const Node* child, const char* operation) const {
+    if (!child) {
+        log("%s needs a child; nothing changes", operation);
+        return true;
+    }
+    if (child->getParent()) {
+        log("%s of a child that has a parent already; nothing changes", operation);
+        return true;
+    }
+    // One walk up finds both a loop and this node's depth.
+    int depth = 0;
+    for (const Node* at = this; at; at = at->getParent()) {
+        if (at == child) {
+            log("%s of the node itself or one of its ancestors; nothing changes", operation);
+            return true;
+        }
+        if (at != this) ++depth;
+    }
+    const int room = kMaxTreeDepth - depth - 1;
+    const int height = subtreeHeightUpTo(child, room);
+    if (height > room) {
+        log("%s would put a node %d levels below its root, deeper than the %d the engine walks; nothing changes",
+            operation, depth + 1 + height, kMaxTreeDepth);
+        return true;
+    }
+    return false;
+}
+
 void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name,
                           bool setTag) {
-    if (refusesNullChild(child, "addChild")) return;
-    if (child->getParent()) {
-        log("Node: addChild of a child that has a parent already; nothing changes");
-        return;
-    }
-    if (isSelfOrAncestor(child, this)) {
-        log("Node: addChild of the node itself or one of its ancestors; nothing changes");
-        return;
-    }
+    if (refusesChild(child, "Node: addChild")) return;
     if (_children.empty()) _children.reserve(4);
     insertChild(child, localZOrder);
     if (setTag) {
@@ -392,8 +431,10 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
         if (_isTransitionFinished) child->onEnterTransitionDidFinish();
     }
 
-    if (_cascadeColorEnabled) updateCascadeColor();
-    if (_cascadeOpacityEnabled) updateCascadeOpacity();
+    // Only the new subtree takes this node's colour: recomputing every
+    // child at each add would make building a wide tree quadratic.
+    if (_cascadeColorEnabled) child->updateDisplayedColor(getDisplayedColor());
+    if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(getDisplayedOpacity());
 }
 
 Node* Node::getChildByTag(int tag) const {

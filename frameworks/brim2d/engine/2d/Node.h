@@ -53,6 +53,17 @@ public:
     };
 
     static constexpr int INVALID_TAG = -1;
+    /**
+     * The most levels below its root a node may lie. Entering, leaving,
+     * cleaning up, visiting, ranking listeners and destroying recurse once a
+     * level (a widget several calls a level) on the main thread's stack, with
+     * script handlers running at the bottom. A clipping layout's visit, the
+     * heaviest, takes under 2 KB a level in the sanitizer build: this bound
+     * keeps a walk within a quarter of an 8 MB stack, with room for trees
+     * visited inside others (stencils, render targets). Screens need a few
+     * dozen levels.
+     */
+    static constexpr int kMaxTreeDepth = 1000;
     /** The repeat count of a timer that never ends. */
     static constexpr unsigned int REPEAT_FOREVER = 4294967294u;
 
@@ -202,6 +213,14 @@ public:
     /** Retained. */
     virtual void setUserObject(Ref* userObject);
     virtual bool isRunning() const { return _running; }
+
+    /**
+     * True, with one log line starting with `operation`, when `child` may not
+     * join this node: null, already with a parent, this node or one of its
+     * ancestors, or bringing a node deeper than kMaxTreeDepth. Every list of
+     * children asks before it takes one.
+     */
+    bool refusesChild(const Node* child, const char* operation) const;
 
     int getOrderOfArrival() const { return _orderOfArrival; }
     void setOrderOfArrival(int orderOfArrival) { _orderOfArrival = orderOfArrival; }

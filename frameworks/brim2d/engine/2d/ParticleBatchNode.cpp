@@ -82,6 +82,7 @@ ParticleSystemQuad* ParticleBatchNode::acceptChild(Node* child) const
         log("ParticleBatchNode: the particle system already has a parent");
         return nullptr;
     }
+    if (refusesChild(system, "ParticleBatchNode: addChild")) return nullptr;
     return system;
 }
 

@@ -69,14 +69,16 @@ std::string Scene::getDescription() const {
 
 Scene* Scene::getScene() const { return const_cast<Scene*>(this); }
 
+// A child the tree refused (it has a parent elsewhere, or would be too
+// deep) brings no bodies into this world.
 void Scene::addChild(Node* child, int localZOrder, int tag) {
     Node::addChild(child, localZOrder, tag);
-    addChildToPhysicsWorld(child);
+    if (child && child->getParent() == this) addChildToPhysicsWorld(child);
 }
 
 void Scene::addChild(Node* child, int localZOrder, const std::string& name) {
     Node::addChild(child, localZOrder, name);
-    addChildToPhysicsWorld(child);
+    if (child && child->getParent() == this) addChildToPhysicsWorld(child);
 }
 
 void Scene::addChildToPhysicsWorld(Node* child) {

@@ -20,7 +20,7 @@ const Mat4& matrixOrIdentity(const std::vector<Mat4>& matrices, size_t index) {
 bool MeshSkin::linksFormTree(const std::map<int, std::vector<int>>& boneChild) const {
     // Checked before any link is made, so a bad record leaves no half tree:
     // every index names a bone, a bone has one parent at most, and no chain
-    // of parents comes back to where it started.
+    // of parents comes back to where it started or is too long to walk.
     const size_t count = getBoneCount();
     std::vector<int> parentOf(count, -1);
     for (const auto& [parent, children] : boneChild) {
@@ -33,7 +33,7 @@ bool MeshSkin::linksFormTree(const std::map<int, std::vector<int>>& boneChild) c
     for (size_t bone = 0; bone < count; ++bone) {
         size_t steps = 0;
         for (int up = parentOf[bone]; up >= 0; up = parentOf[size_t(up)]) {
-            if (++steps > count) return false;
+            if (++steps > count || steps > size_t(kDeepestBoneChain)) return false;
         }
     }
     return true;
@@ -52,7 +52,9 @@ MeshSkin* MeshSkin::create(const std::string& fileName, const std::string& name)
     }
     auto* skin = new MeshSkin();
     if (!skin->initFromSkinData(*skinData)) {
-        log("MeshSkin: the skin of %s has bone links that name no bone or form no tree", fullPath.c_str());
+        log("MeshSkin: the skin of %s has bone links that name no bone, form no tree or chain more than %d "
+            "deep",
+            fullPath.c_str(), kDeepestBoneChain);
         delete skin;
         return nullptr;
     }

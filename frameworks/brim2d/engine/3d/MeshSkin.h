@@ -25,6 +25,11 @@ public:
     /** Rows of the skinning program's palette: it has room for this many skin bones. */
     static constexpr int kPaletteRowsPerBone = 3;
     static constexpr int kMaxSkinBones = 60;
+    /**
+     * The longest chain of parents a bone may have: a bone poses its
+     * children by recursion, and the text bundle reader stops there too.
+     */
+    static constexpr int kDeepestBoneChain = 512;
 
     /** From the skin of a bundle; the record is read once per file and name.
      *  Null when the bundle cannot be loaded, has no skin, or the record

@@ -347,8 +347,11 @@ void EventDispatcher::setPausedForTarget(Node* target, bool paused, bool recursi
             pending->_paused = paused;
         }
     }
+    // Its listeners rank anew where it now stands. Only its own: the nodes
+    // below it resumed themselves as they entered before it, and walking
+    // the subtree from every node of a tree would cost its size times its depth.
     if (!paused) {
-        setDirtyForNode(target);
+        markNodeDirty(target);
     }
     if (recursive) {
         for (Node* child : target->getChildren()) {
@@ -395,16 +398,26 @@ void EventDispatcher::markDirty(const std::string& listenerId, int flag)
     _dirtyFlagsById[listenerId] |= flag;
 }
 
+void EventDispatcher::markNodeDirty(Node* node)
+{
+    if (_listenersByNode.count(node) != 0) {
+        _dirtyNodes.insert(node);
+    }
+}
+
 void EventDispatcher::setDirtyForNode(Node* node)
 {
     if (!node) {
         return;
     }
-    if (_listenersByNode.count(node) != 0) {
-        _dirtyNodes.insert(node);
-    }
-    for (Node* child : node->getChildren()) {
-        setDirtyForNode(child);
+    // The node's order moves every listener below it, in each list of
+    // children the ranking walks. A stack of its own: no recursion per level.
+    std::vector<Node*> pending{node};
+    while (!pending.empty()) {
+        Node* current = pending.back();
+        pending.pop_back();
+        markNodeDirty(current);
+        current->walkInDrawOrder([&pending](Node* child) { pending.push_back(child); }, [] {});
     }
 }
 

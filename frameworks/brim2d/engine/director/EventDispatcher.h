@@ -58,7 +58,8 @@ public:
     void setEnabled(bool isEnabled) { _isEnabled = isEnabled; }
     bool isEnabled() const { return _isEnabled; }
 
-    // Called by a node whose local or global z-order changed.
+    // Called by a node whose local or global z-order changed: the listeners
+    // of the node and of every node below it rank anew.
     void setDirtyForNode(Node* node);
 
     void dispatchEvent(Event* event);
@@ -66,6 +67,9 @@ public:
 
 private:
     using ListenerList = std::vector<EventListener*>;
+
+    // The node's own listeners rank anew at the next dispatch.
+    void markNodeDirty(Node* node);
 
     enum DirtyFlag : int {
         DIRTY_NONE = 0,

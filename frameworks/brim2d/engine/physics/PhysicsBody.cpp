@@ -271,8 +271,13 @@ void PhysicsBody::applyLibraryMoment() {
 // --- shapes -----------------------------------------------------------------------
 
 PhysicsShape* PhysicsBody::addShape(PhysicsShape* shape, bool addMassAndMoment) {
-    if (!shape || _shapes.contains(shape)) return shape;
+    if (!shape || (_shapes.contains(shape) && shape != _leavingShape)) return shape;
     if (deferWhileLocked([this, shape, addMassAndMoment] { addShape(shape, addMassAndMoment); }, shape)) {
+        return shape;
+    }
+    if (shape == _leavingShape) {
+        // Only the library's handlers run during the removal, and they run locked.
+        log("PhysicsBody: a shape put back while it leaves its body outside a locked space stays out");
         return shape;
     }
     // Its previous body may hold the last reference to it.
@@ -296,15 +301,27 @@ void PhysicsBody::removeShape(PhysicsShape* shape, bool reduceMassAndMoment) {
                          shape)) {
         return;
     }
+    if (shape == _leavingShape) return;
     std::shared_ptr<Ref> held = hold(shape);
     if (reduceMassAndMoment) {
         _area -= shape->getArea();
         addMass(-shape->getMass());
         addMoment(-shape->getMoment());
     }
-    if (_world) _world->removeShape(shape);
+    // The separate handlers this removal runs see the shape on its body, but
+    // an add or a removal of it they ask for waits for the next update, in
+    // the order asked, and starts from the shape gone.
+    if (_world) {
+        PhysicsShape* const outerLeaving = _leavingShape;
+        _leavingShape = shape;
+        _world->removeShape(shape);
+        _leavingShape = outerLeaving;
+    }
     shape->leaveBody();
     _shapes.eraseObject(shape);
+    // A script's reference would otherwise die with the body's.
+    shape->retain();
+    shape->autorelease();
 }
 
 void PhysicsBody::removeShape(int tag, bool reduceMassAndMoment) {

@@ -57,8 +57,13 @@ public:
     ~PhysicsBody() override;
 
     // --- shapes ---
-    /** Returns the shape; one already here (or null) changes nothing. */
+    /**
+     * Returns the shape; one already here (or null) changes nothing. A shape
+     * put back by a contact handler of its own removal returns at the
+     * world's next update.
+     */
     virtual PhysicsShape* addShape(PhysicsShape* shape, bool addMassAndMoment = true);
+    /** The shape stays alive until the frame ends, so a script may still hand it on. */
     void removeShape(PhysicsShape* shape, bool reduceMassAndMoment = true);
     void removeShape(int tag, bool reduceMassAndMoment = true);
     void removeAllShapes(bool reduceMassAndMoment = true);
@@ -219,6 +224,9 @@ private:
 
     std::vector<PhysicsJoint*> _joints;  // not owned
     Vector<PhysicsShape*> _shapes;
+    // Still listed while its library shapes leave the space, when separate
+    // handlers run: for them it is already gone.
+    PhysicsShape* _leavingShape = nullptr;
     PhysicsWorld* _world = nullptr;
     std::unique_ptr<PhysicsBodyHandle> _bodyHandle;
     bool _dynamic = true;

@@ -99,8 +99,10 @@ struct PhysicsWorld::ContactCallbacks {
 
 struct PhysicsWorld::BodyLists {
     Vector<PhysicsBody*> bodies;
-    Vector<PhysicsBody*> delayAdd;
-    Vector<PhysicsBody*> delayRemove;
+    // Bodies added, removed, enabled or disabled while the space was locked.
+    Vector<PhysicsBody*> delaySync;
+    // Bodies to enter the space that another world's space still holds.
+    Vector<PhysicsBody*> waiting;
 };
 
 PhysicsWorld::PhysicsWorld() : _bodyLists(std::make_unique<BodyLists>()) {}
@@ -220,28 +222,54 @@ void PhysicsWorld::removeAllBodies() {
     while (!_bodyLists->bodies.empty()) removeBody(_bodyLists->bodies.front());
 }
 
-// A request undoes the opposite one still queued; whether anything is left
-// to do then depends on where the library side is, not on the queue alone.
-void PhysicsWorld::requestAddBody(PhysicsBody* body) {
-    _bodyLists->delayRemove.eraseObject(body);
-    if (holdsInSpace(body)) return;
+// A request only says that the body's place may have changed. Where its
+// library side belongs is read from the body once the space lets it move:
+// any mix of adds, removals, enables and disables inside a locked step then
+// ends where the last of them asked, as it would have outside the step.
+void PhysicsWorld::requestAddBody(PhysicsBody* body) { requestSyncBody(body); }
+
+void PhysicsWorld::requestRemoveBody(PhysicsBody* body) { requestSyncBody(body); }
+
+void PhysicsWorld::requestSyncBody(PhysicsBody* body) {
+    if (!body) return;
     if (isLocked()) {
-        if (!_bodyLists->delayAdd.contains(body)) _bodyLists->delayAdd.pushBack(body);
+        if (!_bodyLists->delaySync.contains(body)) _bodyLists->delaySync.pushBack(body);
         _delayDirty = true;
         return;
     }
-    addBodyNow(body);
+    syncBody(body);
 }
 
-void PhysicsWorld::requestRemoveBody(PhysicsBody* body) {
-    _bodyLists->delayAdd.eraseObject(body);
-    if (!holdsInSpace(body)) return;
-    if (!isLocked()) {
+bool PhysicsWorld::wantsInSpace(const PhysicsBody* body) const {
+    return body->getWorld() == this && body->isEnabled();
+}
+
+void PhysicsWorld::syncBody(PhysicsBody* body) {
+    const bool wanted = wantsInSpace(body);
+    if (wanted && !holdsInSpace(body)) {
+        if (heldByAnotherSpace(body)) {
+            // Moved here inside another world's step: the library ends the
+            // program on a body or shape in two spaces, so it enters once
+            // that world has let it go.
+            if (!_bodyLists->waiting.contains(body)) _bodyLists->waiting.pushBack(body);
+            return;
+        }
+        addBodyNow(body);
+    } else if (!wanted && holdsInSpace(body)) {
         removeBodyNow(body);
-        return;
     }
-    if (!_bodyLists->delayRemove.contains(body)) _bodyLists->delayRemove.pushBack(body);
-    _delayDirty = true;
+}
+
+bool PhysicsWorld::heldByAnotherSpace(const PhysicsBody* body) const {
+    cpSpace* own = _spaceHandle->getSpace();
+    auto elsewhere = [own](cpSpace* space) { return space && space != own; };
+    if (elsewhere(cpBodyGetSpace(body->getLibraryBody()))) return true;
+    for (PhysicsShape* shape : body->getShapes()) {
+        for (cpShape* part : shape->getShapeHandle()->getShapes()) {
+            if (elsewhere(cpShapeGetSpace(part))) return true;
+        }
+    }
+    return false;
 }
 
 void PhysicsWorld::addBodyNow(PhysicsBody* body) {
@@ -264,14 +292,10 @@ void PhysicsWorld::removeBodyNow(PhysicsBody* body) {
 
 void PhysicsWorld::flushPendingBodies() {
     if (isLocked()) return;
-    // Taken one at a time from the live queues: a removal's separate handler
-    // may put a body still queued back, which takes it off the queue.
-    while (PhysicsBody* body = takeFirst(_bodyLists->delayAdd)) {
-        addBodyNow(body);
-        body->release();
-    }
-    while (PhysicsBody* body = takeFirst(_bodyLists->delayRemove)) {
-        removeBodyNow(body);
+    // Taken one at a time from the live queue: a removal's separate handler
+    // may change a body again, which queues it anew.
+    while (PhysicsBody* body = takeFirst(_bodyLists->delaySync)) {
+        syncBody(body);
         body->release();
     }
 }
@@ -439,7 +463,7 @@ void PhysicsWorld::flushPendingJoints() {
 // --- stepping -------------------------------------------------------------------
 
 bool PhysicsWorld::hasPendingChanges() const {
-    return !_bodyLists->delayAdd.empty() || !_bodyLists->delayRemove.empty() || !_delayAddJoints.empty() ||
+    return !_bodyLists->delaySync.empty() || !_delayAddJoints.empty() ||
            !_delayRemoveJoints.empty() || !_delayChanges.empty();
 }
 
@@ -455,6 +479,12 @@ void PhysicsWorld::flushPendingChanges() {
         flushPendingBodies();
         runPendingChanges();
         _delayDirty = hasPendingChanges();
+    }
+    // Bodies another world's space still holds try again at the next update.
+    while (PhysicsBody* body = takeFirst(_bodyLists->waiting)) {
+        if (!_bodyLists->delaySync.contains(body)) _bodyLists->delaySync.pushBack(body);
+        body->release();
+        _delayDirty = true;
     }
 }
 

@@ -88,7 +88,11 @@ public:
     // --- what bodies, shapes and joints call ---
     virtual void addShape(PhysicsShape* shape);
     virtual void removeShape(PhysicsShape* shape);
-    /** The library side enters or leaves the space, now or at the next update. */
+    /**
+     * The library side enters or leaves the space, now or at the next update:
+     * it is in the space while the body is in this world and enabled, as the
+     * body stands when the space next lets it move.
+     */
     virtual void requestAddBody(PhysicsBody* body);
     virtual void requestRemoveBody(PhysicsBody* body);
     virtual void requestAddJoint(PhysicsJoint* joint);
@@ -168,6 +172,12 @@ private:
     struct ContactCallbacks;
 
     bool isLocked() const;
+    /** Brings the body's library side where `wantsInSpace` says, now or once the space unlocks. */
+    void requestSyncBody(PhysicsBody* body);
+    bool wantsInSpace(const PhysicsBody* body) const;
+    void syncBody(PhysicsBody* body);
+    /** Whether the body's library side or one of its shapes is still in another world's space. */
+    bool heldByAnotherSpace(const PhysicsBody* body) const;
     /** While the space is locked, queues `change` (shape) for the next update and says so. */
     bool retryShapeWhenUnlocked(void (PhysicsWorld::*change)(PhysicsShape*), PhysicsShape* shape);
     void flushPendingChanges();

@@ -17,25 +17,10 @@ bool childGoesBefore(const Node* a, const Node* b) {
             a->getOrderOfArrival() < b->getOrderOfArrival());
 }
 
-// The one list of one parent a node may be in, and no loop in the tree:
-// the same rules the ordinary list keeps.
+// The one list of one parent a node may be in, no loop in the tree and no
+// tree too deep to walk: the same rules the ordinary list keeps.
 bool refusesProtectedChild(const Node* parent, const Node* child) {
-    if (!child) {
-        log("ProtectedNode: addProtectedChild needs a child; nothing changes");
-        return true;
-    }
-    if (child->getParent()) {
-        log("ProtectedNode: addProtectedChild of a child that has a parent already; nothing changes");
-        return true;
-    }
-    for (const Node* at = parent; at; at = at->getParent()) {
-        if (at == child) {
-            log("ProtectedNode: addProtectedChild of the node itself or one of its ancestors; "
-                "nothing changes");
-            return true;
-        }
-    }
-    return false;
+    return parent->refusesChild(child, "ProtectedNode: addProtectedChild");
 }
 
 Scene* physicsSceneFrom(Node* node) {
@@ -106,8 +91,10 @@ void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag) {
         if (_isTransitionFinished) child->onEnterTransitionDidFinish();
     }
 
-    if (_cascadeColorEnabled) updateCascadeColor();
-    if (_cascadeOpacityEnabled) updateCascadeOpacity();
+    // Only the new subtree takes this node's colour: recomputing every
+    // child at each add would make building a wide tree quadratic.
+    if (_cascadeColorEnabled) child->updateDisplayedColor(getDisplayedColor());
+    if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(getDisplayedOpacity());
 }
 
 Node* ProtectedNode::getProtectedChildByTag(int tag) {

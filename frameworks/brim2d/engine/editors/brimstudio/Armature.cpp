@@ -126,11 +126,15 @@ void Armature::buildBones()
     const MovementData* firstMovement = animationData && !animationData->_movementNames.empty()
                                             ? animationData->getMovement(animationData->_movementNames.front())
                                             : nullptr;
+    std::set<std::string> refused;
     for (const auto& entry : _armatureData->_bones) {
-        Bone* bone = buildBone(entry.first);
+        Bone* bone = buildBone(entry.first, refused);
         if (!bone) {
-            // Only a bone without a name is not built: the name is its key.
-            log("Armature: \"%s\": a bone without a name is left out", getName().c_str());
+            // A bone without a name is not built (the name is its key); a
+            // bone too deep to walk was refused with its own line.
+            if (entry.first.empty()) {
+                log("Armature: \"%s\": a bone without a name is left out", getName().c_str());
+            }
             continue;
         }
         const MovementBoneData* track = firstMovement ? firstMovement->getMovementBoneData(bone->getName()) : nullptr;
@@ -149,14 +153,15 @@ std::string Armature::parentBoneName(const std::string& name) const
     return data && _armatureData->getBoneData(data->_parentName) ? data->_parentName : "";
 }
 
-Bone* Armature::buildBone(const std::string& name)
+Bone* Armature::buildBone(const std::string& name, std::set<std::string>& refused)
 {
     // The ancestors not built yet, nearest first. Walked in a loop, not by
     // recursion: a file's chain of bones can be as long as it likes, and a
     // bone that is its own ancestor must end the walk.
     std::vector<std::string> chain;
     std::set<std::string> seen;
-    for (std::string current = name; !current.empty() && !_boneDic.at(current); current = parentBoneName(current)) {
+    for (std::string current = name; !current.empty() && !_boneDic.at(current) && !refused.count(current);
+         current = parentBoneName(current)) {
         if (!seen.insert(current).second) {
             log("Armature: \"%s\": bone \"%s\" is its own ancestor; it is placed at the top", getName().c_str(),
                 current.c_str());
@@ -169,6 +174,11 @@ Bone* Armature::buildBone(const std::string& name)
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         Bone* bone = Bone::create(*it);
         addBone(bone, parentBoneName(*it));
+        if (!_boneDic.at(*it)) {
+            // Too deep below its top bone: the bones below it start at the top.
+            refused.insert(*it);
+            continue;
+        }
         bone->setBoneData(_armatureData->getBoneData(*it));
         bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
     }
@@ -201,7 +211,7 @@ void Armature::addBone(Bone* bone, const std::string& parentName)
 bool Armature::refusesAsParent(const Bone* bone, const Bone* parent) const
 {
     if (!bone->subtreeHolds(parent)) {
-        return false;
+        return parent->refusesDeepChildBone(bone);
     }
     log("Armature \"%s\": bone \"%s\" is \"%s\" or one of its descendants and is not made its parent",
         getName().c_str(), parent->getName().c_str(), bone->getName().c_str());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "2d/BlendProtocol.h"
@@ -82,9 +83,10 @@ public:
     BlendFunc getBlendFunc() const override { return _blendFunc; }
 
 private:
-    Bone* buildBone(const std::string& name);
+    /** Null for a bone not built: without a name, or in `refused`, or refused now (then entered there). */
+    Bone* buildBone(const std::string& name, std::set<std::string>& refused);
     std::string parentBoneName(const std::string& name) const;
-    /** True, with a log line, when parent is the bone or one of its descendants. */
+    /** True, with a log line, when parent is the bone or one of its descendants, or too deep for it. */
     bool refusesAsParent(const Bone* bone, const Bone* parent) const;
     void buildBones();
     void setUpEmptyRecords();

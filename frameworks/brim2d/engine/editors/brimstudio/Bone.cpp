@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "editors/brimstudio/Armature.h"
@@ -246,6 +247,9 @@ void Bone::addChildBone(Bone* child)
             getName().c_str(), child->getName().c_str());
         return;
     }
+    if (refusesDeepChildBone(child)) {
+        return;
+    }
     if (_childBones.empty()) {
         _childBones.reserve(4);
     }
@@ -275,6 +279,38 @@ bool Bone::subtreeHolds(const Bone* bone) const
         }
     }
     return false;
+}
+
+bool Bone::refusesDeepChildBone(const Bone* child) const
+{
+    constexpr int kMax = kMaxChainDepth;
+    // The bones above this one, counted no further than the bound.
+    int depth = 0;
+    for (const Bone* above = _parentBone; above && depth <= kMax; above = above->_parentBone) {
+        ++depth;
+    }
+    // The levels below the child, with a stack of its own and no further than the bound.
+    const int room = kMax - depth - 1;
+    int height = 0;
+    std::vector<std::pair<const Bone*, int>> pending{{child, 0}};
+    std::unordered_set<const Bone*> seen{child};
+    while (!pending.empty() && height <= room) {
+        auto [current, level] = pending.back();
+        pending.pop_back();
+        height = std::max(height, level);
+        for (const Bone* below : current->_childBones) {
+            if (seen.insert(below).second) {
+                pending.emplace_back(below, level + 1);
+            }
+        }
+    }
+    if (height <= room) {
+        return false;
+    }
+    log("Bone \"%s\": \"%s\" would put a bone %d below its top bone, deeper than the %d the armature walks; "
+        "nothing changes",
+        getName().c_str(), child->getName().c_str(), depth + 1 + height, kMax);
+    return true;
 }
 
 bool Bone::liesWithin(const Armature* armature) const

@@ -31,6 +31,12 @@ class Bone : public Node {
 public:
     /** From this data version on, key frames are relative to the bone's rest pose. */
     static constexpr float kRestPoseDataVersion = 0.3f;
+    /**
+     * The most bones a chain may hold below its top bone: a bone updates and
+     * lets go of its child bones by recursion, as a node does its children,
+     * so chains keep the bound of node trees.
+     */
+    static constexpr int kMaxChainDepth = Node::kMaxTreeDepth;
 
     static Bone* create();
     static Bone* create(const std::string& name);
@@ -52,9 +58,11 @@ public:
     void updateColor() override;
     void updateZOrder();
 
-    /** Refuses, with a log line, the bone itself or one of its ancestors: a
-     *  bone tree never closes into a loop. */
+    /** Refuses, with a log line, the bone itself or one of its ancestors (a
+     *  bone tree never closes into a loop) and a chain longer than kMaxChainDepth. */
     void addChildBone(Bone* child);
+    /** True, with a log line, when `child` below this bone would lie deeper than kMaxChainDepth. */
+    bool refusesDeepChildBone(const Bone* child) const;
     /** True when bone is this bone or one of its descendants. */
     bool subtreeHolds(const Bone* bone) const;
     /** True when the bone belongs to armature, directly or through the armatures
