@@ -40,14 +40,9 @@ FLOORS = [
 
 # The knot: (area, header above it the area may include).
 KNOT = {
-    # The window and the application hand input and the frame to the director.
+    # The application runs the director's frame loop, and the window tells it
+    # of its view (input goes through platform/InputSink.h instead).
     ("platform", "director/Director.h"),
-    ("platform", "director/EventDispatcher.h"),
-    ("platform", "director/EventKeyboard.h"),
-    ("platform", "director/EventMouse.h"),
-    ("platform", "director/EventTouch.h"),
-    ("platform", "director/IMEDispatcher.h"),
-    ("platform", "director/Touch.h"),
     # Textures, fonts and commands read the running director's scale,
     # projection and clock.
     ("renderer", "director/ContentScale.h"),

@@ -2,13 +2,12 @@
 
 #include "foundation/math/Geometry.h"
 #include "foundation/math/Vec2.h"
+#include "platform/InputSink.h"
 
 #include <cstdint>
 #include <string>
 
 namespace brim {
-
-class EventTouch;
 
 // How the design area is fitted into the frame.
 enum class ResolutionPolicy : int {
@@ -22,8 +21,9 @@ enum class ResolutionPolicy : int {
 
 // The abstract view the engine draws through. It holds the frame size (the
 // window in frame pixels), the design resolution and its policy, the
-// resulting scales and viewport, and turns platform touches into the
-// engine's Touch objects (at most five at a time) dispatched as touch events.
+// resulting scales and viewport, and hands platform touches, in view
+// coordinates, to the installed input sink (which follows at most five at a
+// time).
 class GLViewProtocol {
 public:
     static constexpr int kMaxTouches = 5;
@@ -83,8 +83,8 @@ public:
 protected:
     // The GL box of a rectangle in design units, before any density or zoom.
     Rect boxInFramePixels(float x, float y, float w, float h) const;
-    void handleTouchesOfEndOrCancel(int eventCode, int count, const intptr_t ids[], const float xs[],
-                                    const float ys[]);
+    void sendTouches(InputSink::TouchPhase phase, int count, const intptr_t ids[], const float xs[],
+                     const float ys[]);
     Vec2 toViewCoordinates(float x, float y) const;
     void applyDesignSizeToDirector();
 
