@@ -4,6 +4,7 @@
 #include "director/EventListenerTouch.h"
 #include "director/EventTouch.h"
 #include "director/Touch.h"
+#include "platform/InputSink.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,78 @@ TEST_F(TouchSlotTest, PositionsArriveInViewCoordinatesAndUnknownIdsAreIgnored)
     view.handleTouchesEnd(1, &unknown, xs, ys);
     view.handleTouchesMove(1, &unknown, xs, ys);
     EXPECT_TRUE(journal.empty());
+}
+
+// Writes down the touches a view hands it; keeps the director's sink away
+// while it is installed.
+class RecordingSink : public InputSink {
+public:
+    RecordingSink() : _previous(InputSink::installed()) { InputSink::install(this); }
+    ~RecordingSink() { InputSink::install(_previous); }
+
+    void touches(TouchPhase phase, int count, const intptr_t ids[], const Vec2 points[]) override
+    {
+        lastPhase = phase;
+        lastIds.assign(ids, ids + count);
+        lastPoints.assign(points, points + count);
+    }
+    void mouseButton(int, bool, const Vec2&) override {}
+    void mouseMove(int, const Vec2&) override {}
+    void mouseScroll(float, float, const Vec2&) override {}
+    void key(int, bool) override {}
+    void insertText(const char*, std::size_t) override {}
+    void deleteBackward() override {}
+
+    InputSink* previous() const { return _previous; }
+
+    TouchPhase lastPhase = TouchPhase::kBegan;
+    std::vector<intptr_t> lastIds;
+    std::vector<Vec2> lastPoints;
+
+private:
+    InputSink* _previous;
+};
+
+TEST(InputSinkTest, AViewHandsEachTouchPhaseToTheInstalledSinkInViewCoordinates)
+{
+    using Handle = void (GLViewProtocol::*)(int, const intptr_t[], const float[], const float[]);
+    struct Case {
+        Handle handle;
+        InputSink::TouchPhase phase;
+    };
+    const Case cases[] = {
+        {&GLViewProtocol::handleTouchesBegin, InputSink::TouchPhase::kBegan},
+        {&GLViewProtocol::handleTouchesMove, InputSink::TouchPhase::kMoved},
+        {&GLViewProtocol::handleTouchesEnd, InputSink::TouchPhase::kEnded},
+        {&GLViewProtocol::handleTouchesCancel, InputSink::TouchPhase::kCancelled},
+    };
+    RecordingSink sink;
+    ASSERT_NE(sink.previous(), nullptr) << "the director's sink is there before a test installs one";
+    PlainView view;
+    view.setFrameSize(1280, 720);
+    view.setDesignResolutionSize(960, 640, ResolutionPolicy::CONTAIN);  // viewport (100, 0), scale 1.125
+    const intptr_t ids[] = {4, 9};
+    const float xs[] = {212.5f, 325.0f};
+    const float ys[] = {90.0f, 180.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.phase));
+        sink.lastPoints.clear();
+        (view.*c.handle)(2, ids, xs, ys);
+        EXPECT_EQ(sink.lastPhase, c.phase);
+        EXPECT_EQ(sink.lastIds, (std::vector<intptr_t>{4, 9}));
+        ASSERT_EQ(sink.lastPoints.size(), 2u);
+        EXPECT_FLOAT_EQ(sink.lastPoints[0].x, 100.0f);
+        EXPECT_FLOAT_EQ(sink.lastPoints[0].y, 80.0f);
+        EXPECT_FLOAT_EQ(sink.lastPoints[1].x, 200.0f);
+        EXPECT_FLOAT_EQ(sink.lastPoints[1].y, 160.0f);
+    }
+    // A negative count from a careless caller reads no array.
+    view.handleTouchesBegin(-1, ids, xs, ys);
+    EXPECT_TRUE(sink.lastIds.empty());
+
+    // With no sink the input goes nowhere, quietly.
+    InputSink::install(nullptr);
+    view.handleTouchesBegin(2, ids, xs, ys);
 }
 
 TEST(TouchTest, PointsMoveOnAndTheStartStays)

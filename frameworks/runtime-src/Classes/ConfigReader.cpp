@@ -86,9 +86,15 @@ private:
 
 }  // namespace
 
-ConfigReader::ConfigReader() : document_(std::make_unique<rapidjson::Document>()) {}
+ConfigReader::ConfigReader() : document_(std::make_unique<rapidjson::Document>()) {
+    simulator::ScreenSizePresets::install(this);
+}
 
-ConfigReader::~ConfigReader() = default;
+ConfigReader::~ConfigReader() {
+    if (simulator::ScreenSizePresets::installed() == this) {
+        simulator::ScreenSizePresets::install(nullptr);
+    }
+}
 
 ConfigReader* ConfigReader::getInstance() {
     static ConfigReader* reader = new ConfigReader();

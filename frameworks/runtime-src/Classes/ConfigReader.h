@@ -9,16 +9,13 @@
 
 #include <rapidjson/fwd.h>
 
+#include "ScreenSizePresets.h"
 #include "foundation/Log.h"
 #include "foundation/math/Geometry.h"
 
-struct SimulatorScreenSize {
-    std::string title;
-    int width = 0;
-    int height = 0;
-};
-
-class ConfigReader {
+// The simulator shell's presets are the ones read here: the reader installs
+// itself as the shell's list when it is made.
+class ConfigReader : public simulator::ScreenSizePresets {
 public:
     static ConfigReader* getInstance();
 
@@ -43,9 +40,11 @@ public:
         if (hasLogLevel_) *out = logLevel_;
         return hasLogLevel_;
     }
-    int getScreenSizeCount() const { return static_cast<int>(screenSizes_.size()); }
+    int getScreenSizeCount() const override { return static_cast<int>(screenSizes_.size()); }
     // An index outside the list throws std::out_of_range.
-    SimulatorScreenSize getScreenSize(int index) const { return screenSizes_.at(static_cast<size_t>(index)); }
+    SimulatorScreenSize getScreenSize(int index) const override {
+        return screenSizes_.at(static_cast<size_t>(index));
+    }
 
     // The parsed file, kept for the parts that look up further members.
     const rapidjson::Document& getDocument() const { return *document_; }

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "ConfigReader.h"
 #include "ProcessRestart.h"
+#include "ScreenSizePresets.h"
 #include "director/Director.h"
 #include "foundation/Log.h"
 #include "platform/GLView.h"
@@ -153,11 +153,11 @@ void SimulatorShell::onZoom(int command) {
 
 void SimulatorShell::onScreenSize(int command) {
     const int index = command - kFirstScreenSize;
-    ConfigReader* config = ConfigReader::getInstance();
-    if (index < 0 || index >= config->getScreenSizeCount()) {
+    const ScreenSizePresets* presets = ScreenSizePresets::installed();
+    if (!presets || index < 0 || index >= presets->getScreenSizeCount()) {
         return;
     }
-    const SimulatorScreenSize preset = config->getScreenSize(index);
+    const SimulatorScreenSize preset = presets->getScreenSize(index);
     frameSize_ = brim::Size(static_cast<float>(preset.width), static_cast<float>(preset.height));
     applyFrameSize();
 }
@@ -193,9 +193,10 @@ void SimulatorShell::updateMenuChecks() {
     const int b = static_cast<int>(frameSize_.height);
     const int longSide = std::max(a, b);
     const int shortSide = std::min(a, b);
-    ConfigReader* config = ConfigReader::getInstance();
-    for (int i = 0; i < config->getScreenSizeCount(); ++i) {
-        const SimulatorScreenSize preset = config->getScreenSize(i);
+    const ScreenSizePresets* presets = ScreenSizePresets::installed();
+    const int presetCount = presets ? presets->getScreenSizeCount() : 0;
+    for (int i = 0; i < presetCount; ++i) {
+        const SimulatorScreenSize preset = presets->getScreenSize(i);
         checks_[kFirstScreenSize + i] = preset.width == longSide && preset.height == shortSide;
     }
 

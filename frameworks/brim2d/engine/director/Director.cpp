@@ -4,6 +4,7 @@
 #include "2d/Scene.h"
 #include "2d/actions/ActionManager.h"
 #include "director/Console.h"
+#include "director/DirectorInput.h"
 #include "director/EventCustom.h"
 #include "director/EventDispatcher.h"
 #include "director/Scheduler.h"
@@ -97,6 +98,13 @@ Director* Director::getInstance()
 }
 
 Director::Director() = default;
+
+namespace {
+// Installed while the program loads: the window's first event may come
+// before any director runs. A touch, mouse or key event starts or finds the
+// running director; typed text goes to the IME without one.
+const bool kInputInstalled = DirectorInput::install();
+}  // namespace
 
 bool Director::init()
 {

@@ -1,12 +1,9 @@
 #include "platform/GLView.h"
 
 #include "director/Director.h"
-#include "director/EventDispatcher.h"
-#include "director/EventKeyboard.h"
-#include "director/EventMouse.h"
-#include "director/IMEDispatcher.h"
 #include "foundation/Log.h"
 #include "foundation/Utils.h"
+#include "platform/InputSink.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -175,13 +172,6 @@ int encodeUtf8(unsigned int codePoint, char out[4])
         return 4;
     }
     return 0;
-}
-
-void dispatchToDirector(Event* event)
-{
-    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) {
-        dispatcher->dispatchEvent(event);
-    }
 }
 
 // Loads the frame-buffer entry points by name with the given suffix.
@@ -612,12 +602,9 @@ void GLView::mouseButton(int button, int action)
     if (action != GLFW_PRESS && action != GLFW_RELEASE) {
         return;
     }
-    EventMouse event(action == GLFW_PRESS ? EventMouse::MouseEventType::MOUSE_DOWN
-                                          : EventMouse::MouseEventType::MOUSE_UP);
-    const Vec2 cursor = sceneCursor();
-    event.setCursorPosition(cursor.x, cursor.y);
-    event.setMouseButton(button);
-    dispatchToDirector(&event);
+    if (InputSink* sink = InputSink::installed()) {
+        sink->mouseButton(button, action == GLFW_PRESS, sceneCursor());
+    }
 }
 
 void GLView::cursorPosition(double x, double y)
@@ -628,9 +615,11 @@ void GLView::cursorPosition(double x, double y)
         intptr_t id = 0;
         handleTouchesMove(1, &id, &_mouseX, &_mouseY);
     }
-    EventMouse event(EventMouse::MouseEventType::MOUSE_MOVE);
+    InputSink* sink = InputSink::installed();
+    if (!sink) {
+        return;
+    }
     const Vec2 cursor = sceneCursor();
-    event.setCursorPosition(cursor.x, cursor.y);
     int pressed = -1;
     if (_mainWindow) {
         if (glfwGetMouseButton(_mainWindow, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS) {
@@ -641,17 +630,14 @@ void GLView::cursorPosition(double x, double y)
             pressed = GLFW_MOUSE_BUTTON_MIDDLE;
         }
     }
-    event.setMouseButton(pressed);
-    dispatchToDirector(&event);
+    sink->mouseMove(pressed, cursor);
 }
 
 void GLView::scroll(double x, double y)
 {
-    EventMouse event(EventMouse::MouseEventType::MOUSE_SCROLL);
-    event.setScrollData(static_cast<float>(x), -static_cast<float>(y));
-    const Vec2 cursor = sceneCursor();
-    event.setCursorPosition(cursor.x, cursor.y);
-    dispatchToDirector(&event);
+    if (InputSink* sink = InputSink::installed()) {
+        sink->mouseScroll(static_cast<float>(x), -static_cast<float>(y), sceneCursor());
+    }
 }
 
 void GLView::key(int key, int action)
@@ -660,8 +646,9 @@ void GLView::key(int key, int action)
     if (action == GLFW_REPEAT) {
         return;
     }
-    EventKeyboard event(static_cast<EventKeyboard::KeyCode>(keyCodeOf(key)), action == GLFW_PRESS);
-    dispatchToDirector(&event);
+    if (InputSink* sink = InputSink::installed()) {
+        sink->key(keyCodeOf(key), action == GLFW_PRESS);
+    }
 }
 
 // The character callback brings no control characters: the keys that edit
@@ -669,11 +656,14 @@ void GLView::key(int key, int action)
 // deleting; Enter ends the entry with the newline text fields take for that.
 void GLView::editText(int key, int action)
 {
-    IMEDispatcher* ime = IMEDispatcher::getInstance();
+    InputSink* sink = InputSink::installed();
+    if (!sink) {
+        return;
+    }
     if (key == GLFW_KEY_BACKSPACE && (action == GLFW_PRESS || action == GLFW_REPEAT)) {
-        ime->dispatchDeleteBackward();
+        sink->deleteBackward();
     } else if ((key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && action == GLFW_PRESS) {
-        ime->dispatchInsertText("\n", 1);
+        sink->insertText("\n", 1);
     }
 }
 
@@ -742,8 +732,9 @@ void GLView::onCharacter(GLFWwindow* /*window*/, unsigned int codePoint)
     }
     char text[4];
     const int length = encodeUtf8(codePoint, text);
-    if (length > 0) {
-        IMEDispatcher::getInstance()->dispatchInsertText(text, length);
+    InputSink* sink = InputSink::installed();
+    if (length > 0 && sink) {
+        sink->insertText(text, static_cast<std::size_t>(length));
     }
 }
 

@@ -10,9 +10,10 @@ struct GLFWvidmode;
 namespace brim {
 
 // The desktop window with an OpenGL context, made with GLFW, and the glue
-// that turns GLFW's input into touches, mouse and keyboard events and typed
-// text. One view exists at a time: constructing a view makes it the current
-// one, and GLFW's callbacks work on the current view only.
+// that hands GLFW's input to the installed input sink as touches, mouse
+// buttons, cursor and wheel, keys and typed text. One view exists at a time:
+// constructing a view makes it the current one, and GLFW's callbacks work on
+// the current view only.
 class GLView : public Ref, public GLViewProtocol {
 public:
     static GLView* create(const std::string& viewName);

@@ -1,50 +1,20 @@
 #include "platform/GLViewProtocol.h"
 
 #include "director/Director.h"
-#include "director/EventDispatcher.h"
-#include "director/EventTouch.h"
-#include "director/Touch.h"
 #include "foundation/Log.h"
 #include "foundation/NumberConversion.h"
 #include "platform/GLView.h"
+#include "platform/InputSink.h"
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace brim {
-
-namespace {
-
-// Touch state is process-wide: it survives a change of view.
-Touch* g_touchSlots[GLViewProtocol::kMaxTouches] = {};
-unsigned int g_usedSlotBits = 0;
-std::map<intptr_t, int> g_touchIdMap;
-
-// The lowest free slot, marked used; -1 when all are taken.
-int takeFreeSlot()
-{
-    for (int slot = 0; slot < GLViewProtocol::kMaxTouches; ++slot) {
-        const unsigned int bit = 1u << slot;
-        if ((g_usedSlotBits & bit) == 0) {
-            g_usedSlotBits |= bit;
-            return slot;
-        }
-    }
-    return -1;
-}
-
-void dispatchTouchEvent(EventTouch* event)
-{
-    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) {
-        dispatcher->dispatchEvent(event);
-    }
-}
-
-}  // namespace
 
 void GLViewProtocol::setFrameSize(float width, float height)
 {
@@ -198,93 +168,36 @@ Vec2 GLViewProtocol::toViewCoordinates(float x, float y) const
 
 void GLViewProtocol::handleTouchesBegin(int count, const intptr_t ids[], const float xs[], const float ys[])
 {
-    EventTouch event;
-    for (int i = 0; i < count; ++i) {
-        if (g_touchIdMap.count(ids[i]) != 0) {
-            continue;
-        }
-        const int slot = takeFreeSlot();
-        if (slot < 0) {
-            continue;  // five contacts already; this one is ignored until a slot frees
-        }
-        auto* touch = new Touch();
-        g_touchSlots[slot] = touch;
-        const Vec2 point = toViewCoordinates(xs[i], ys[i]);
-        touch->setTouchInfo(slot, point.x, point.y);
-        g_touchIdMap[ids[i]] = slot;
-        event.addTouch(touch);
-    }
-    if (!event.getTouches().empty()) {
-        event.setEventCode(EventTouch::EventCode::BEGAN);
-        dispatchTouchEvent(&event);
-    }
+    sendTouches(InputSink::TouchPhase::kBegan, count, ids, xs, ys);
 }
 
 void GLViewProtocol::handleTouchesMove(int count, const intptr_t ids[], const float xs[], const float ys[])
 {
-    EventTouch event;
-    for (int i = 0; i < count; ++i) {
-        auto found = g_touchIdMap.find(ids[i]);
-        if (found == g_touchIdMap.end()) {
-            continue;
-        }
-        Touch* touch = g_touchSlots[found->second];
-        if (!touch) {
-            return;
-        }
-        const Vec2 point = toViewCoordinates(xs[i], ys[i]);
-        touch->setTouchInfo(found->second, point.x, point.y);
-        event.addTouch(touch);
-    }
-    if (!event.getTouches().empty()) {
-        event.setEventCode(EventTouch::EventCode::MOVED);
-        dispatchTouchEvent(&event);
-    }
+    sendTouches(InputSink::TouchPhase::kMoved, count, ids, xs, ys);
 }
 
 void GLViewProtocol::handleTouchesEnd(int count, const intptr_t ids[], const float xs[], const float ys[])
 {
-    handleTouchesOfEndOrCancel(static_cast<int>(EventTouch::EventCode::ENDED), count, ids, xs, ys);
+    sendTouches(InputSink::TouchPhase::kEnded, count, ids, xs, ys);
 }
 
 void GLViewProtocol::handleTouchesCancel(int count, const intptr_t ids[], const float xs[], const float ys[])
 {
-    handleTouchesOfEndOrCancel(static_cast<int>(EventTouch::EventCode::CANCELLED), count, ids, xs, ys);
+    sendTouches(InputSink::TouchPhase::kCancelled, count, ids, xs, ys);
 }
 
-void GLViewProtocol::handleTouchesOfEndOrCancel(int eventCode, int count, const intptr_t ids[], const float xs[],
-                                                const float ys[])
+void GLViewProtocol::sendTouches(InputSink::TouchPhase phase, int count, const intptr_t ids[], const float xs[],
+                                 const float ys[])
 {
-    EventTouch event;
-    for (int i = 0; i < count; ++i) {
-        auto found = g_touchIdMap.find(ids[i]);
-        if (found == g_touchIdMap.end()) {
-            continue;
-        }
-        const int slot = found->second;
-        Touch* touch = g_touchSlots[slot];
-        if (!touch) {
-            // A stale id: stopping here would strand the touches already
-            // taken out of their slots, so drop it and go on.
-            g_touchIdMap.erase(found);
-            continue;
-        }
-        const Vec2 point = toViewCoordinates(xs[i], ys[i]);
-        touch->setTouchInfo(slot, point.x, point.y);
-        event.addTouch(touch);
-        g_touchSlots[slot] = nullptr;
-        g_usedSlotBits &= ~(1u << slot);
-        g_touchIdMap.erase(found);
-    }
-    if (event.getTouches().empty()) {
+    InputSink* sink = InputSink::installed();
+    if (!sink) {
         return;
     }
-    event.setEventCode(static_cast<EventTouch::EventCode>(eventCode));
-    dispatchTouchEvent(&event);
-    // The release that ends each touch's life.
-    for (Touch* touch : event.getTouches()) {
-        touch->release();
+    std::vector<Vec2> points(static_cast<std::size_t>(std::max(count, 0)));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i] = toViewCoordinates(xs[i], ys[i]);
     }
+    sink->touches(phase, static_cast<int>(points.size()), ids, points.data());
 }
 
 }  // namespace brim

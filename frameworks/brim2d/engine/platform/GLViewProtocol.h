@@ -2,13 +2,12 @@
 
 #include "foundation/math/Geometry.h"
 #include "foundation/math/Vec2.h"
+#include "platform/InputSink.h"
 
 #include <cstdint>
 #include <string>
 
 namespace brim {
-
-class EventTouch;
 
 // How the design area is fitted into the frame.
 enum class ResolutionPolicy : int {
@@ -22,8 +21,9 @@ enum class ResolutionPolicy : int {
 
 // The abstract view the engine draws through. It holds the frame size (the
 // window in frame pixels), the design resolution and its policy, the
-// resulting scales and viewport, and turns platform touches into the
-// engine's Touch objects (at most five at a time) dispatched as touch events.
+// resulting scales and viewport, and hands platform touches, in view
+// coordinates, to the installed input sink (which follows at most five at a
+// time).
 class GLViewProtocol {
 public:
     static constexpr int kMaxTouches = 5;
@@ -86,8 +86,8 @@ protected:
     // That box times `factor` in whole pixels for glViewport or glScissor
     // (named by `call`): false, logged once a call, when a value is no number.
     static bool wholePixelBox(const Rect& box, float factor, const char* call, int (&pixels)[4]);
-    void handleTouchesOfEndOrCancel(int eventCode, int count, const intptr_t ids[], const float xs[],
-                                    const float ys[]);
+    void sendTouches(InputSink::TouchPhase phase, int count, const intptr_t ids[], const float xs[],
+                     const float ys[]);
     Vec2 toViewCoordinates(float x, float y) const;
     void applyDesignSizeToDirector();
 
