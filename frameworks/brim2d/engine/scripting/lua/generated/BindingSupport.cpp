@@ -51,6 +51,7 @@ void registerClass(lua_State* L, const ClassRecord& record, int id) {
     }
     tolua_endmodule(L);
     prepareClassTable(L, record.luaName, record.base, id);
+    if (record.bound && record.bound->hot) rememberHotMethods(id, record.bound->hot);
     if (record.bound && record.bound->type) {
         registerLuaTypeName(*record.bound->type, record.shortName, record.luaName);
     } else {
