@@ -1,5 +1,5 @@
-// The hot methods (a node's position, scale, rotation, visibility, opacity
-// and z order) answer every call as their bindings do. On LuaJIT the class
+// The hot methods (a node's position, scale, rotation, visibility, opacity,
+// colour and z order) answer every call as their bindings do. On LuaJIT the class
 // table holds a Lua function that calls the engine through the FFI and hands
 // anything but a plain call to the binding; on the reference Lua 5.1 the
 // binding is the method. Each case runs once through the method a game calls
@@ -45,7 +45,9 @@ function answer(self, ...)
   if type(self) ~= "userdata" or tolua.type(self):sub(1, 3) ~= "cc." or self == released then return results end
   local function get(name) return text(binding(cc.Node[name])(self)) end
   return results .. " | " .. table.concat({get("getPositionX"), get("getPositionY"), get("getRotation"),
-    get("getScaleX"), get("getScaleY"), get("isVisible"), get("getOpacity"), get("getLocalZOrder")}, ", ")
+    get("getScaleX"), get("getScaleY"), get("isVisible"), get("getOpacity"), get("getLocalZOrder"),
+    (function() local c = binding(cc.Node.getColor)(self) return c and (c.r .. " " .. c.g .. " " .. c.b) or "" end)()},
+    ", ")
 end
 function peeredLayer()
   local s = cc.Layer:create()
@@ -113,6 +115,7 @@ TEST_F(HotMethods, AnswerAndLogAsTheirBindingsDo) {
         {"setLocalZOrder", "cc.Node:create()", "-3"},
         {"getPositionX", "cc.Node:create()", ""},
         {"getPositionY", "cc.Layer:create()", ""},
+        {"setColor", "cc.Layer:create()", "{r = 10, g = 20, b = 30}"},
         // Numbers at the edges: each conversion the binding makes.
         {"setPosition", "cc.Layer:create()", "0/0, 1"},
         {"setRotation", "cc.Node:create()", "math.huge"},
@@ -122,6 +125,7 @@ TEST_F(HotMethods, AnswerAndLogAsTheirBindingsDo) {
         {"setLocalZOrder", "cc.Node:create()", "2^40 + 5"},
         {"setLocalZOrder", "cc.Node:create()", "-1.75"},
         {"setLocalZOrder", "cc.Node:create()", "1e300"},
+        {"setColor", "cc.Layer:create()", "{r = 300, g = -1, b = 0/0}"},
         // What only the binding takes or refuses: counts, types, numeric strings.
         {"setPosition", "cc.Node:create()", "1"},
         {"setPosition", "cc.Node:create()", "1, 2, nil"},
@@ -136,6 +140,12 @@ TEST_F(HotMethods, AnswerAndLogAsTheirBindingsDo) {
         {"setVisible", "cc.Node:create()", ""},
         {"getPositionX", "cc.Node:create()", "1"},
         {"getPositionX", "cc.Node:create()", "nil"},
+        {"setColor", "cc.Layer:create()", "{r = '40', g = 1, b = 2}"},
+        {"setColor", "cc.Layer:create()", "{r = 1}"},
+        {"setColor", "cc.Layer:create()", "setmetatable({}, {__index = function() return 77 end})"},
+        {"setColor", "cc.Layer:create()", "'red'"},
+        {"setColor", "cc.Layer:create()", ""},
+        {"setColor", "cc.Layer:create()", "{r = 1, g = 2, b = 3}, 4"},
         // Selves that are no live node of the class.
         {"setPosition", "released", "1, 2"},
         {"getPositionX", "released", ""},
@@ -168,7 +178,7 @@ TEST_F(HotMethods, AreLuaFunctionsOnLuaJitAndBindingsOnTheReferenceVm) {
       local luajit = type(jit) == "table"
       for _, name in ipairs({"setPosition", "getPositionX", "getPositionY", "setPositionX", "setPositionY",
                              "setRotation", "setScale", "setScaleX", "setScaleY", "setVisible", "setOpacity",
-                             "setLocalZOrder"}) do
+                             "setLocalZOrder", "setColor"}) do
         local f = cc.Node[name]
         local what = debug.getinfo(f, "S").what
         assert(what == (luajit and "Lua" or "C"), name .. " is a " .. what .. " function")

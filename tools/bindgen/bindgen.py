@@ -124,6 +124,28 @@ HOT_ARGS = {
     "byte": ("double", "number", "uint8_t(brim::lua::truncateToInt32(%s))"),
     "bool": ("bool", "boolean", "%s"),
 }
+# A colour table {r=, g=, b=} of plain numbers, with no metatable (whose
+# fields a script could compute), passes as three numbers; each channel as
+# the colour reader takes it.
+HOT_ARGS["c3b"] = ("double", "table", "brim::Color3B(%s)")
+HOT_CHANNELS = ("r", "g", "b")
+
+
+def hot_argument(token, name):
+    """What a hot overload makes of one argument: the entry's parameters
+    (type, name), the Lua tests that let the call through, the Lua values
+    passed and the C++ value handed to the engine."""
+    c_type, lua_type, conversion = HOT_ARGS[token]
+    if token != "c3b":
+        return [(c_type, name)], ['type(%s) == "%s"' % (name, lua_type)], [name], conversion % name
+    fields = ["%s.%s" % (name, channel) for channel in HOT_CHANNELS]
+    parameters = [(c_type, "%s_%s" % (name, channel)) for channel in HOT_CHANNELS]
+    tests = ['type(%s) == "table"' % name, "getmetatable(%s) == nil" % name] + \
+        ['type(%s) == "number"' % field for field in fields]
+    channels = ", ".join("uint8_t(brim::lua::truncateToInt32(%s))" % parameter for _, parameter in parameters)
+    return parameters, tests, fields, conversion % channels
+
+
 # Result form of a hot overload -> the C type its FFI entry answers. A void
 # entry answers 1 when it made the call and 0 when it refused it; a number
 # entry answers NaN for a refusal (a NaN the engine answers goes the slow way
@@ -515,7 +537,8 @@ class Generator:
 
     def hot_entry_type(self, overload):
         """The entry's C function pointer type, as the FFI declares it."""
-        parameters = ["void*"] + [HOT_ARGS[token][0] for token in overload.args]
+        parameters = ["void*"] + [c_type for index, token in enumerate(overload.args)
+                                  for c_type, _ in hot_argument(token, "a%d" % index)[0]]
         return "%s (*)(%s)" % (HOT_RESULTS[overload.result], ", ".join(parameters))
 
     def hot_entries(self, entry, method):
@@ -526,9 +549,10 @@ class Generator:
         alive, as selfPointer does, and refuses otherwise."""
         out = []
         for overload in method.hot_overloads():
-            parameters = ["void* userdata"] + ["%s a%d" % (HOT_ARGS[token][0], index)
-                                              for index, token in enumerate(overload.args)]
-            values = ", ".join(HOT_ARGS[token][2] % ("a%d" % index) for index, token in enumerate(overload.args))
+            arguments = [hot_argument(token, "a%d" % index) for index, token in enumerate(overload.args)]
+            parameters = ["void* userdata"] + ["%s %s" % parameter for argument in arguments
+                                              for parameter in argument[0]]
+            values = ", ".join(argument[3] for argument in arguments)
             call = "self->%s(%s)" % (method.lua_name, values)
             result = HOT_RESULTS[overload.result]
             refused = "0" if overload.result == "void" else "brim::bind::kHotRefused"
@@ -563,8 +587,9 @@ class Generator:
                   '      local n = select("#", ...)']
         for name, overload in zip(names, overloads):
             args = ["a%d" % index for index in range(overload.lua_count)]
-            tests = ['type(%s) == "%s"' % (arg, HOT_ARGS[token][1]) for arg, token in zip(args, overload.args)]
-            call = "%s(%s)" % (name, ", ".join(["self"] + args))
+            arguments = [hot_argument(token, arg) for arg, token in zip(args, overload.args)]
+            tests = [test for argument in arguments for test in argument[1]]
+            call = "%s(%s)" % (name, ", ".join(["self"] + [value for argument in arguments for value in argument[2]]))
             lines.append("      if n == %d then" % overload.lua_count)
             if args:
                 lines.append("        local %s = ..." % ", ".join(args))

@@ -125,7 +125,7 @@ CLASSES = [
              "Applies a transform after the node's own (nil or identity to stop)."),
             ("setCascadeColorEnabled", "bool", "Lets the node's colour tint its children or not."),
             ("setCascadeOpacityEnabled", "bool", "Lets the node's opacity fade its children or not."),
-            ("setColor", "c3b", "Tints the node: white shows it as it is."),
+            ("setColor", "hot c3b", "Tints the node: white shows it as it is."),
             ("setEventDispatcher", "obj!:cc.EventDispatcher",
              "Moves the node's listeners to another event dispatcher."),
             ("setGlobalZOrder", "float",
