@@ -49,6 +49,11 @@ function answer(self, ...)
     (function() local c = binding(cc.Node.getColor)(self) return c and (c.r .. " " .. c.g .. " " .. c.b) or "" end)()},
     ", ")
 end
+function placedLayer()
+  local l = cc.Layer:create()
+  binding(cc.Node.setPosition)(l, 3.25, -4.5)
+  return l
+end
 function peeredLayer()
   local s = cc.Layer:create()
   tolua.setpeer(s, {score = 1})
@@ -116,6 +121,10 @@ TEST_F(HotMethods, AnswerAndLogAsTheirBindingsDo) {
         {"getPositionX", "cc.Node:create()", ""},
         {"getPositionY", "cc.Layer:create()", ""},
         {"setColor", "cc.Layer:create()", "{r = 10, g = 20, b = 30}"},
+        {"getPosition", "placedLayer()", ""},
+        {"getPositionX", "placedLayer()", ""},
+        {"getPositionY", "placedLayer()", ""},
+        {"getPosition", "cc.Node:create()", "'ignored', {}"},
         // Numbers at the edges: each conversion the binding makes.
         {"setPosition", "cc.Layer:create()", "0/0, 1"},
         {"setRotation", "cc.Node:create()", "math.huge"},
@@ -140,6 +149,7 @@ TEST_F(HotMethods, AnswerAndLogAsTheirBindingsDo) {
         {"setVisible", "cc.Node:create()", ""},
         {"getPositionX", "cc.Node:create()", "1"},
         {"getPositionX", "cc.Node:create()", "nil"},
+        {"getPosition", "cc.Node:create()", "1, 2, 3"},
         {"setColor", "cc.Layer:create()", "{r = '40', g = 1, b = 2}"},
         {"setColor", "cc.Layer:create()", "{r = 1}"},
         {"setColor", "cc.Layer:create()", "setmetatable({}, {__index = function() return 77 end})"},
@@ -149,6 +159,8 @@ TEST_F(HotMethods, AnswerAndLogAsTheirBindingsDo) {
         // Selves that are no live node of the class.
         {"setPosition", "released", "1, 2"},
         {"getPositionX", "released", ""},
+        {"getPosition", "released", ""},
+        {"getPosition", "cc.Director:getInstance()", ""},
         {"setVisible", "released", "true"},
         {"setPosition", "cc.Director:getInstance()", "1, 2"},
         {"setPosition", "cc.Node", "1, 2"},
@@ -178,7 +190,7 @@ TEST_F(HotMethods, AreLuaFunctionsOnLuaJitAndBindingsOnTheReferenceVm) {
       local luajit = type(jit) == "table"
       for _, name in ipairs({"setPosition", "getPositionX", "getPositionY", "setPositionX", "setPositionY",
                              "setRotation", "setScale", "setScaleX", "setScaleY", "setVisible", "setOpacity",
-                             "setLocalZOrder", "setColor"}) do
+                             "setLocalZOrder", "setColor", "getPosition"}) do
         local f = cc.Node[name]
         local what = debug.getinfo(f, "S").what
         assert(what == (luajit and "Lua" or "C"), name .. " is a " .. what .. " function")

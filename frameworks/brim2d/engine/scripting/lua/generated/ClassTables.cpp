@@ -409,7 +409,8 @@ struct HotClass {
 };
 
 // Registration runs once per Lua state, and tests open many: the lists are
-// the same each time, so one entry a class is kept.
+// the same each time, so each list of a class is kept once (a class may have
+// a generated list and a hand-written one).
 std::mutex s_hotGuard;
 std::vector<HotClass> s_hotClasses;
 
@@ -493,7 +494,7 @@ void installHotMethod(lua_State* L, int list, int id, const HotMethod& method) {
 void rememberHotMethods(int id, const HotMethod* methods) {
     std::lock_guard<std::mutex> lock(s_hotGuard);
     for (const HotClass& known : s_hotClasses) {
-        if (known.id == id) return;
+        if (known.id == id && known.methods == methods) return;
     }
     s_hotClasses.push_back({id, methods});
 }

@@ -28,7 +28,8 @@ void stampObjectClass(lua_State* L, int index);
 struct HotMethod;
 
 /** Keeps the hot methods of the class with the id (a list ending with a null
- *  name, which lives as long as the program) for installHotMethods. */
+ *  name, which lives as long as the program) for installHotMethods: the
+ *  generated ones at registration, a hand-written one where its code is. */
 void rememberHotMethods(int id, const HotMethod* methods);
 
 enum class Membership { kMember, kOther, kUnknown };
