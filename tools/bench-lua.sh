@@ -4,7 +4,8 @@
 # (-DBRIM_LUA=lua51), then the reference VM's script update time as a
 # multiple of LuaJIT's, the instructions of one bound call against the
 # plain userdata method of the same VM, and five bound calls against a plain
-# C function making the same engine call; each comparison is timed, then
+# C function making the same engine call, and the bunnymark's update a sprite
+# against the same motion over plain Lua tables; each comparison is timed, then
 # counted in instructions by callgrind (the same on every run, whatever else
 # the machine does).
 # Builds what is missing. Usage:
@@ -78,6 +79,21 @@ count_bound_instructions() {
       }
     }'
 }
+# The bunnymark's update a sprite with the frame's fixed cost taken out: the
+# counts of two sprite counts, their difference over the difference of the
+# sprites, the bound update beside the plain-table one of the same VM.
+count_bunnymark_instructions() {
+  local dir=$1 vm=$2
+  dump_counts "$dir/bench/scripting/bench_scripting_lua_bunnymark" "bunny-$vm" | awk -F'\t' '
+    { n[$2, ++k[$2]] = $1; total[$2, k[$2]] = $3 }
+    function slope(c) { return (total[c, 2] - total[c, 1]) / (n[c, 2] - n[c, 1]) }
+    END {
+      b = slope("update"); p = slope("update_plain")
+      printf "  update a sprite: %.0f instructions (%.0f with the frame at N=%d), plain tables %.0f: %.2fx\n",
+        b, total["update", 2] / n["update", 2], n["update", 2], p, b / p
+    }'
+}
+
 for vm in luajit lua51; do
   dir=$luajit_build
   [ "$vm" = lua51 ] && dir=$lua51_build
@@ -90,6 +106,8 @@ for vm in luajit lua51; do
   count_instructions "$dir" "$vm"
   echo "bound against plain, instructions per call (callgrind, loop subtracted):"
   count_bound_instructions "$dir" "$vm"
+  echo "bunnymark update, instructions (callgrind):"
+  count_bunnymark_instructions "$dir" "$vm"
   "$root/tools/with-display.sh" "$dir/bench/scripting/bench_scripting_lua_bunnymark" 2>/dev/null \
     | grep '^lua bunnymark' | tee "$out/$vm"
 done

@@ -15,6 +15,9 @@
 // program counts instructions instead, the same on every run whatever else
 // the machine does: each loop runs once warm and once between a zeroing and
 // a dump of the counters named after it, which tools/bench-lua.sh reads.
+// On LuaJIT the hot methods (setPosition, getPositionX, setRotation,
+// setVisible) call the engine through the FFI; the cases "its binding" call
+// the lua_CFunction they fall back to, the only form on Lua 5.1.
 #include "../sprites/BunnymarkScene.h"
 
 #include "2d/Sprite.h"
@@ -61,6 +64,12 @@ int plainGetPosition(lua_State* L)
     return 2;
 }
 
+int plainGetPositionX(lua_State* L)
+{
+    lua_pushnumber(L, nodeArg(L)->getPositionX());
+    return 1;
+}
+
 int plainSetRotation(lua_State* L)
 {
     nodeArg(L)->setRotation(float(lua_tonumber(L, 2)));
@@ -101,9 +110,14 @@ struct Pair {
 
 const Pair kPairs[] = {
     {"setPosition(x, y)", "sprite:setPosition(i, i)", "plainSetPosition(spriteAddress, i, i)"},
+    {"setPosition(x, y), its binding", "binding.setPosition(sprite, i, i)", "plainSetPosition(spriteAddress, i, i)"},
     {"getPosition()", "sprite:getPosition()", "plainGetPosition(spriteAddress)"},
+    {"getPositionX()", "sprite:getPositionX()", "plainGetPositionX(spriteAddress)"},
+    {"getPositionX(), its binding", "binding.getPositionX(sprite)", "plainGetPositionX(spriteAddress)"},
     {"setRotation(r)", "sprite:setRotation(i)", "plainSetRotation(spriteAddress, i)"},
+    {"setRotation(r), its binding", "binding.setRotation(sprite, i)", "plainSetRotation(spriteAddress, i)"},
     {"setVisible(b)", "sprite:setVisible(true)", "plainSetVisible(spriteAddress, true)"},
+    {"setVisible(b), its binding", "binding.setVisible(sprite, true)", "plainSetVisible(spriteAddress, true)"},
     {"scrollToPercentHorizontal(p, t, b)", "scroll:scrollToPercentHorizontal(50, 1, false)",
      "plainScrollToPercentHorizontal(scrollAddress, 50, 1, false)"},
     {"setVisible(b): plain + 3 VM calls", "plainSetVisibleWithCheckCalls(spriteAddress, true)",
@@ -115,6 +129,7 @@ void setUpGlobals(lua_State* L)
     lua_register(L, "plainNothing", plainNothing);
     lua_register(L, "plainSetPosition", plainSetPosition);
     lua_register(L, "plainGetPosition", plainGetPosition);
+    lua_register(L, "plainGetPositionX", plainGetPositionX);
     lua_register(L, "plainSetRotation", plainSetRotation);
     lua_register(L, "plainSetVisible", plainSetVisible);
     lua_register(L, "plainSetVisibleWithCheckCalls", plainSetVisibleWithCheckCalls);
@@ -131,6 +146,22 @@ void setUpGlobals(lua_State* L)
     lua_setglobal(L, "scroll");
     lua_pushlightuserdata(L, scroll);
     lua_setglobal(L, "scrollAddress");
+    // On LuaJIT a hot method is a Lua function calling the engine through
+    // the FFI, which keeps the binding (a lua_CFunction) for the calls it
+    // does not take: "binding" holds those, for the cases that call them
+    // directly. On Lua 5.1 the binding is the method.
+    luaL_dostring(L, R"(
+      binding = {}
+      for _, name in ipairs({"setPosition", "getPositionX", "setRotation", "setVisible"}) do
+        local f = cc.Node[name]
+        binding[name] = f
+        for i = 1, 32 do
+          local upvalue, value = debug.getupvalue(f, i)
+          if upvalue == nil then break end
+          if upvalue == "fallback" then binding[name] = value end
+        end
+      end
+    )");
 }
 
 /** The loop "for i = 1, n do BODY end" as a function on the stack; false

@@ -2,12 +2,21 @@
 // 800 x 600 window, moves N sprites of one 32 x 32 texture every frame. Each
 // run reports the median and 95th-percentile frame time, the draw calls of a
 // frame and the time of the script's update alone (the thread's CPU time);
-// the "script only" runs leave drawing out. The plain-GL runs are the
+// the "script only" runs leave drawing out and end with the update against
+// the same motion over plain Lua tables (bunnymark.lua's update_plain) in the
+// same VM. The plain-GL runs are the
 // machine's limit for the drawn ones: the same motion in a C++ loop, the same
 // quads written into one buffer, uploaded and drawn by one draw, the buffers
 // swapped as the Director swaps them; the drawn runs end with their frame
 // against that one's. After the runs, the largest N whose frames stay within
 // 16.7 ms at the 95th percentile. Run with tools/with-display.sh.
+// Under callgrind the program counts instructions instead, the same on every
+// run whatever else the machine does: one update of each of two sprite
+// counts and the same two of the plain-table update (bunnymark.lua's
+// update_plain), each between a zeroing and a dump of the counters named
+// after it, which tools/bench-lua.sh reads. The difference of the two counts
+// over the difference of the sprites is the update's cost a sprite with the
+// frame's fixed cost taken out.
 #include "../sprites/BunnymarkScene.h"
 
 #include "foundation/AutoreleasePool.h"
@@ -25,12 +34,14 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
+#include <valgrind/callgrind.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -126,6 +137,24 @@ bool measure(int count, bool draw, int frames, FrameTimes* times)
     return true;
 }
 
+bool setUpPlain(int count);
+
+/** The median thread time of the plain-table update (update_plain) of n bunnies, in ms. */
+double plainUpdateMs(int count)
+{
+    if (!setUpPlain(count)) return -1;
+    lua_State* L = scriptState();
+    std::vector<double> ms;
+    for (int i = 0; i < kWarmUpFrames + kFrames; ++i) {
+        const double start = bunnymark::threadSeconds();
+        lua_getglobal(L, "update_plain");
+        lua_pushnumber(L, kDt);
+        if (!callScript(L, 1)) return -1;
+        if (i >= kWarmUpFrames) ms.push_back((bunnymark::threadSeconds() - start) * 1e3);
+    }
+    return bunnymark::percentile(ms, 0.5);
+}
+
 void BM_LuaBunnymark(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -148,6 +177,15 @@ void BM_LuaBunnymark(benchmark::State& state)
     std::printf("lua bunnymark N=%d %s: median %.2f ms, p95 %.2f ms, script update %.2f ms, %td draw calls\n",
                 count, draw ? "drawn" : "script only", median, p95, script, draw ? times.drawCalls : 0);
     if (draw) gScriptDrawnMs[count] = median;
+    if (!draw) {
+        // The same motion over plain Lua tables in this VM, timed the same way.
+        const double plain = plainUpdateMs(count);
+        double load[3] = {0, 0, 0};
+        const bool loadKnown = getloadavg(load, 3) == 3;
+        std::printf("lua bunnymark N=%d script update %.2f ms against %.2f ms over plain Lua tables: %.2f times "
+                    "(load average %.2f)\n",
+                    count, script, plain, plain > 0 ? script / plain : 0.0, loadKnown ? load[0] : -1.0);
+    }
 }
 BENCHMARK(BM_LuaBunnymark)
     ->ArgNames({"n", "draw"})
@@ -316,6 +354,47 @@ void reportLargestCountWithinBudget()
     std::printf("lua bunnymark: largest N with p95 <= %.1f ms: %d\n", kFrameBudgetMs, within);
 }
 
+bool setUpPlain(int count)
+{
+    lua_State* L = scriptState();
+    lua_getglobal(L, "setup_plain");
+    lua_pushinteger(L, count);
+    lua_pushinteger(L, 20240601);
+    return callScript(L, 2);
+}
+
+/** Under callgrind: warm frames of the update, then one counted between a
+ *  zeroing and a dump named "calls=N case=NAME". */
+bool countUpdate(const char* update, int count)
+{
+    lua_State* L = scriptState();
+    for (int i = 0; i <= kWarmUpFrames; ++i) {
+        if (i == kWarmUpFrames) CALLGRIND_ZERO_STATS;
+        lua_getglobal(L, update);
+        lua_pushnumber(L, kDt);
+        if (!callScript(L, 1)) return false;
+    }
+    // calls=: one update moves each sprite once.
+    const std::string dump = "calls=" + std::to_string(count) + " case=" + update;
+    CALLGRIND_DUMP_STATS_AT(dump.c_str());
+    return true;
+}
+
+constexpr int kCountedSprites[] = {2000, 10000};
+
+int countInstructions()
+{
+    for (int count : kCountedSprites) {
+        if (!setUpScene(count)) return 1;
+        // The first drawn frame puts the scene in place, as in the timed runs;
+        // the rasteriser's threads finish it before the counting starts.
+        Director::getInstance()->drawScene();
+        glFinish();
+        if (!countUpdate("update", count) || !setUpPlain(count) || !countUpdate("update_plain", count)) return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -336,6 +415,9 @@ int main(int argc, char** argv)
     if (luaL_dofile(L, BRIM_BUNNYMARK_SCRIPT) != 0) {
         std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
         return 1;
+    }
+    if (RUNNING_ON_VALGRIND) {
+        return countInstructions();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

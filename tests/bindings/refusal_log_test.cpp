@@ -67,6 +67,30 @@ TEST_F(RefusalLog, AWrongCallLogsOneLineNamingWhatWasWrong) {
     }
 }
 
+// A userdata too small to hold an address (newproxy's) is another value to
+// each check that reads a userdata's first word: the self check, the object
+// and object-array readers and the refusal line that describes it.
+TEST_F(RefusalLog, AUserdataTooSmallForAnAddressIsNoObject) {
+    struct Case {
+        const char* code;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"assert(select('#', cc.Node.setPosition(newproxy(true), 1, 2)) == 0)",
+         "cc.Node:setPosition: called on a [undefined], not a cc.Node (call methods with ':'); the call did nothing\n"},
+        {"assert(select('#', cc.Node.getTag(newproxy(false))) == 0)",
+         "cc.Node:getTag: called on a userdata, not a cc.Node (call methods with ':'); the call did nothing\n"},
+        {"cc.Node:create():addChild(newproxy(true))",
+         "cc.Node:addChild: argument 1 must be a cc.Node, got a [undefined]; the call did nothing\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(linesOf(c.code), std::vector<std::string>{c.line}) << c.code;
+    }
+    // An array element that is no object is skipped, as any other value is.
+    EXPECT_EQ(linesOf("cc.Director:getInstance():getActionManager():resumeTargets({newproxy(true)})"),
+              std::vector<std::string>{});
+}
+
 // An object keeps its class through a peer and a cast to a base, and a
 // derived object passes where its base is taken: such calls log nothing.
 TEST_F(RefusalLog, RightCallsThroughPeersAndCastsLogNothing) {

@@ -288,6 +288,29 @@ TEST_F(WorldBodyTest, StaticAndBackFollowsTheSpace) {
     EXPECT_LT(node->getPositionY(), 100.0f);
 }
 
+// A parent with no body of its own still carries its descendants' bodies,
+// down to a grandchild; moving a leaf without a body touches no body.
+TEST_F(WorldBodyTest, MovingABodilessParentMovesTheBodiesBelowIt) {
+    Node* parent = Node::create();
+    physics.scene->addChild(parent);
+    Node* middle = Node::create();
+    parent->addChild(middle);
+    PhysicsBody* body = PhysicsBody::create();
+    body->setGravityEnable(false);
+    add(body, Vec2(10, 0), middle);
+    Node* leaf = Node::create();
+    middle->addChild(leaf);
+
+    parent->setPosition(Vec2(50, 20));
+    EXPECT_NEAR(60.0f, body->getPosition().x, 1e-3);
+    EXPECT_NEAR(20.0f, body->getPosition().y, 1e-3);
+    middle->setPosition(5, 0);
+    EXPECT_NEAR(65.0f, body->getPosition().x, 1e-3);
+    leaf->setPosition(7, 7);
+    EXPECT_NEAR(65.0f, body->getPosition().x, 1e-3);
+    EXPECT_NEAR(20.0f, body->getPosition().y, 1e-3);
+}
+
 TEST_F(WorldBodyTest, NodeUnderARotatedParentMapsToAndFromTheLibraryAngle) {
     Node* parent = Node::create();
     parent->setPosition(Vec2(100, 0));

@@ -114,6 +114,44 @@ def counts_text(counts):
     return text + (" argument" if words == ["1"] else " arguments")
 
 
+# Argument form of a hot overload -> (C type of the FFI entry's parameter,
+# the Lua type the method tests, the conversion to the engine's type: the
+# one readArg makes of a plain number or boolean).
+HOT_ARGS = {
+    "float": ("double", "number", "float(%s)"),
+    "double": ("double", "number", "%s"),
+    "int": ("double", "number", "brim::lua::truncateToInt32(%s)"),
+    "byte": ("double", "number", "uint8_t(brim::lua::truncateToInt32(%s))"),
+    "bool": ("bool", "boolean", "%s"),
+}
+# A colour table {r=, g=, b=} of plain numbers, with no metatable (whose
+# fields a script could compute), passes as three numbers; each channel as
+# the colour reader takes it.
+HOT_ARGS["c3b"] = ("double", "table", "brim::Color3B(%s)")
+HOT_CHANNELS = ("r", "g", "b")
+
+
+def hot_argument(token, name):
+    """What a hot overload makes of one argument: the entry's parameters
+    (type, name), the Lua tests that let the call through, the Lua values
+    passed and the C++ value handed to the engine."""
+    c_type, lua_type, conversion = HOT_ARGS[token]
+    if token != "c3b":
+        return [(c_type, name)], ['type(%s) == "%s"' % (name, lua_type)], [name], conversion % name
+    fields = ["%s.%s" % (name, channel) for channel in HOT_CHANNELS]
+    parameters = [(c_type, "%s_%s" % (name, channel)) for channel in HOT_CHANNELS]
+    tests = ['type(%s) == "table"' % name, "getmetatable(%s) == nil" % name] + \
+        ['type(%s) == "number"' % field for field in fields]
+    channels = ", ".join("uint8_t(brim::lua::truncateToInt32(%s))" % parameter for _, parameter in parameters)
+    return parameters, tests, fields, conversion % channels
+
+
+# Result form of a hot overload -> the C type its FFI entry answers. A void
+# entry answers 1 when it made the call and 0 when it refused it; a number
+# entry answers NaN for a refusal (a NaN the engine answers goes the slow way
+# and comes back the same).
+HOT_RESULTS = {"void": "int", "num": "double"}
+
 # Result forms pushed by brim::bind::push.
 TABLE_RESULTS = {"bool", "str", "vec2", "vec3", "size", "rect", "c3b", "c4b", "c4f", "mat4",
                  "affine", "blend", "strvec", "vmap", "vvec", "meshattrib", "vec4", "imap", "ttf",
@@ -177,6 +215,11 @@ class Method:
         if self.pending:
             self.overloads = []
             return
+        # "hot": a method games call for many objects every frame; on LuaJIT
+        # its plain-number overloads also go through an FFI entry (see hot_code).
+        self.hot = spec.startswith("hot ")
+        if self.hot:
+            spec = spec[len("hot "):]
         for kind in ("static", "new"):
             if spec == kind or spec.startswith(kind + " "):
                 self.kind = kind
@@ -198,6 +241,20 @@ class Method:
         self.overloads = [Overload(part.strip(), self.where) for part in spec.split("|")]
         if self.kind != "static" and any(overload.result == "gone" for overload in self.overloads):
             raise TableError("%s: only a static function can destroy the singleton" % self.where)
+        if self.hot and (self.kind != "instance" or self.targeted or self.catches or not self.hot_overloads()):
+            raise TableError("%s: a hot method is an instance method with an overload of plain numbers "
+                             "or booleans" % self.where)
+
+    def hot_overloads(self):
+        """The overloads an FFI entry can take: numbers and booleans in, nothing
+        or a number out, one of each argument count."""
+        eligible, counts = [], set()
+        for overload in self.overloads:
+            if overload.call is None and overload.result in HOT_RESULTS and overload.lua_count not in counts \
+                    and all(token in HOT_ARGS for token in overload.args):
+                eligible.append(overload)
+            counts.add(overload.lua_count)
+        return eligible
 
     def has_callback(self):
         return any(overload.has_callback() for overload in self.overloads)
@@ -474,6 +531,94 @@ class Generator:
                 % (names, counts_text(sorted(by_count))), "}", ""]
         return out
 
+    def hot_entry_name(self, entry, method, overload):
+        return "brim_hot_%s_%s_%s_%d" % (lua_prefix(entry["lua"]), short_name(entry["lua"]), method.lua_name,
+                                         overload.lua_count)
+
+    def hot_entry_type(self, overload):
+        """The entry's C function pointer type, as the FFI declares it."""
+        parameters = ["void*"] + [c_type for index, token in enumerate(overload.args)
+                                  for c_type, _ in hot_argument(token, "a%d" % index)[0]]
+        return "%s (*)(%s)" % (HOT_RESULTS[overload.result], ", ".join(parameters))
+
+    def hot_entries(self, entry, method):
+        """The exported C entries of a hot method, one per plain overload: the
+        userdata's block and plain values in, the call's status or number
+        out. The Lua method has checked the block's class (its metatable)
+        and the arguments' types; the entry checks that the object is still
+        alive, as selfPointer does, and refuses otherwise."""
+        out = []
+        for overload in method.hot_overloads():
+            arguments = [hot_argument(token, "a%d" % index) for index, token in enumerate(overload.args)]
+            parameters = ["void* userdata"] + ["%s %s" % parameter for argument in arguments
+                                              for parameter in argument[0]]
+            values = ", ".join(argument[3] for argument in arguments)
+            call = "self->%s(%s)" % (method.lua_name, values)
+            result = HOT_RESULTS[overload.result]
+            refused = "0" if overload.result == "void" else "brim::bind::kHotRefused"
+            out += ['extern "C" %s %s(%s) {' % (result, self.hot_entry_name(entry, method, overload),
+                                             ", ".join(parameters)),
+                    "    auto* self = brim::bind::hotSelf<%s>(userdata);" % entry["native"],
+                    "    if (!self) return %s;" % refused]
+            if overload.result == "void":
+                out += ["    %s;" % call, "    return 1;"]
+            else:
+                out.append("    return double(%s);" % call)
+            out += ["}", ""]
+        return out
+
+    def hot_chunk(self, entry, method):
+        """The Lua source that makes a hot method's Lua function: run with its
+        entries' addresses, it answers a maker that takes the binding to fall
+        back to and the set of class tables that answer to the class. The
+        function takes the FFI entry only for an object whose metatable is one
+        of them, with the overload's exact count and plain types; anything
+        else, and a refusal of the entry, calls the binding itself, which
+        answers and logs as it always does."""
+        overloads = method.hot_overloads()
+        names = ["e%d" % overload.lua_count for overload in overloads]
+        lines = ['local ffi = require("ffi")',
+                 "local type, getmetatable, select = type, getmetatable, select",
+                 "local %s = ..." % ", ".join(names)]
+        lines += ['%s = ffi.cast("%s", %s)' % (name, self.hot_entry_type(overload), name)
+                  for name, overload in zip(names, overloads)]
+        lines += ["return function(fallback, classes)", "  return function(self, ...)",
+                  '    if type(self) == "userdata" and classes[getmetatable(self)] then',
+                  '      local n = select("#", ...)']
+        for name, overload in zip(names, overloads):
+            args = ["a%d" % index for index in range(overload.lua_count)]
+            arguments = [hot_argument(token, arg) for arg, token in zip(args, overload.args)]
+            tests = [test for argument in arguments for test in argument[1]]
+            call = "%s(%s)" % (name, ", ".join(["self"] + [value for argument in arguments for value in argument[2]]))
+            lines.append("      if n == %d then" % overload.lua_count)
+            if args:
+                lines.append("        local %s = ..." % ", ".join(args))
+            if overload.result == "void":
+                lines.append("        if %s then return end" % " and ".join(tests + ["%s ~= 0" % call]))
+            else:
+                guard = "if %s then " % " and ".join(tests) if tests else ""
+                end = " end" if tests else ""
+                lines.append("        %slocal v = %s; if v == v then return v end%s" % (guard, call, end))
+            lines.append("      end")
+        lines += ["    end", "    return fallback(self, ...)", "  end", "end"]
+        return "\n".join(lines) + "\n"
+
+    def hot_table(self, entry, methods):
+        hot = [method for method in methods if method.hot and not method.pending]
+        if not hot:
+            return []
+        out = ["const brim::bind::HotMethod kHot_%s[] = {" % symbol(entry["lua"])]
+        for method in hot:
+            chunk = self.hot_chunk(entry, method).replace("\\", "\\\\").replace('"', '\\"')
+            entries = ", ".join("reinterpret_cast<brim::bind::HotEntry>(&%s)"
+                                % self.hot_entry_name(entry, method, overload)
+                                for overload in method.hot_overloads())
+            out += ['    {"%s", %s,' % (method.lua_name, self.function_name(entry, method))]
+            out += ['     "%s"' % line for line in chunk.replace("\n", "\\n\n").splitlines()]
+            out += ["     , {%s}}," % entries]
+        out += ["    {nullptr, nullptr, nullptr, {}},", "};", ""]
+        return out
+
     NUMBER_FORMS = ("float", "double", "int", "uint")
 
     def count_order(self, method, by_count):
@@ -500,6 +645,9 @@ class Generator:
         for entry in group.CLASSES:
             headers.add(entry["header"])
             headers.update(entry.get("includes", []))
+            if any(method.hot for method in self.methods_of(entry)):
+                # The number conversions the hot entries share with readArg.
+                headers.add("scripting/lua/LuaConversionSupport.h")
         out = ["// Generated by tools/bindgen from the tables; do not edit.", ""]
         out += ['#include "%s"' % header for header in sorted(headers)]
         if getattr(group, "REGISTER", None):
@@ -507,7 +655,14 @@ class Generator:
         out += ["", "#include <lua.hpp>"]
         if getattr(group, "REGISTER", None):
             out.append("#include <tolua++.h>")
-        out += ["", "namespace {", ""]
+        out.append("")
+        hot_classes = set()
+        for entry in group.CLASSES:
+            for method in self.methods_of(entry):
+                if method.hot and not method.pending:
+                    out += self.hot_entries(entry, method)
+                    hot_classes.add(entry["lua"])
+        out += ["namespace {", ""]
         for entry in group.CLASSES:
             methods = self.methods_of(entry)
             for method in methods:
@@ -518,14 +673,18 @@ class Generator:
                 if not method.pending:
                     out.append('    {"%s", %s},' % (method.lua_name, self.function_name(entry, method)))
             out += ["    {nullptr, nullptr},", "};", ""]
+            out += self.hot_table(entry, methods)
         out += ["}  // namespace", ""]
         if getattr(group, "REGISTER", None):
+            if hot_classes:
+                raise TableError("%s: a late class cannot have hot methods" % sorted(hot_classes)[0])
             return "\n".join(out + self.late_register(group)) + "\n"
         for entry in group.CLASSES:
             name = symbol(entry["lua"])
+            hot = ", kHot_%s" % name if entry["lua"] in hot_classes else ""
             out.append("extern const brim::bind::BoundClass kBound_%s;" % name)
-            out.append("const brim::bind::BoundClass kBound_%s = {&typeid(%s), kMethods_%s};"
-                       % (name, entry["native"], name))
+            out.append("const brim::bind::BoundClass kBound_%s = {&typeid(%s), kMethods_%s%s};"
+                       % (name, entry["native"], name, hot))
         return "\n".join(out) + "\n"
 
     def late_register(self, group):

@@ -237,7 +237,9 @@ void Node::setPosition(const Vec2& position) {
     _position = position;
     markTransformDirty();
     _usingNormalizedPosition = false;
-    if (!_physicsBody || !_physicsBody->isPositionResetting()) {
+    // Only a body of the node or of a descendant follows the move: a leaf
+    // without one (most sprites) skips the walk up to the scene.
+    if (_physicsBody ? !_physicsBody->isPositionResetting() : !_children.empty()) {
         updatePhysicsBodyPosition(getScene());
     }
 }

@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "scripting/lua/tolua_fix.h"
 #include "scripting/lua/LuaConversionSupport.h"
+#include "scripting/lua/LuaObjectBlock.h"
 #include "scripting/lua/generated/ClassTables.h"
 
 namespace brim {
@@ -20,9 +21,9 @@ using lua::absoluteIndex;
  *  kept in the root table under their address. */
 bool isPushedEngineObject(lua_State* L, int index) {
     index = absoluteIndex(L, index);
-    if (!lua_isuserdata(L, index) || lua_islightuserdata(L, index)) return false;
-    void* pointer = *static_cast<void**>(lua_touserdata(L, index));
-    if (!pointer) return false;
+    void** word = lua::heldWordAt(L, index);
+    if (!word || !*word) return false;
+    void* pointer = *word;
     lua_pushstring(L, kToluaValueRoot);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_istable(L, -1)) {

@@ -56,6 +56,8 @@ void registerLuaModules(lua_State* L) {
     register_deprecated_extensions(L);
     // Last: the classes copy what every module above gave their bases.
     bind::inheritBaseMethods(L);
+    // Then the hot methods replace the bindings those copies hold (LuaJIT only).
+    bind::installHotMethods(L);
 }
 
 }  // namespace brim

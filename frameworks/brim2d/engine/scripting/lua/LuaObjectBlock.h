@@ -39,6 +39,15 @@ inline const char kObjectBlockTag = 0;
 
 inline uintptr_t objectBlockTag() { return reinterpret_cast<uintptr_t>(&kObjectBlockTag); }
 
+/** The first word of the full userdata at index, where every engine object's
+ *  userdata (a block or the binding library's own) keeps its address; null
+ *  for any other value, and for a userdata too small to hold a word (one of
+ *  newproxy's, say), whose memory ends before it. */
+inline void** heldWordAt(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) < sizeof(void*)) return nullptr;
+    return static_cast<void**>(lua_touserdata(L, index));
+}
+
 /** The block at index, or null for any other value (another library's
  *  userdata, a light userdata, a plain value). The size test comes first, so
  *  the tag is never read past a smaller block. */

@@ -220,7 +220,7 @@ int toluafixRemoveObjectByRefId(lua_State* L, int luaId) {
 }
 
 void toluafixForgetPlainObject(lua_State* L, int index) {
-    void** held = static_cast<void**>(lua_touserdata(L, index));
+    void** held = lua::heldWordAt(L, index);
     if (!held || !*held) return;
     if (lua_getmetatable(L, index)) {
         lua_pushstring(L, "tolua_ubox");

@@ -51,6 +51,7 @@ void registerClass(lua_State* L, const ClassRecord& record, int id) {
     }
     tolua_endmodule(L);
     prepareClassTable(L, record.luaName, record.base, id);
+    if (record.bound && record.bound->hot) rememberHotMethods(id, record.bound->hot);
     if (record.bound && record.bound->type) {
         registerLuaTypeName(*record.bound->type, record.shortName, record.luaName);
     } else {
@@ -158,9 +159,9 @@ void push(lua_State* L, const Value& value) {
 
 bool holdsEngineObject(lua_State* L, int index) {
     index = lua::absoluteIndex(L, index);
-    if (lua_type(L, index) != LUA_TUSERDATA) return false;
-    void* pointer = *static_cast<void**>(lua_touserdata(L, index));
-    if (!pointer) return false;
+    void** word = lua::heldWordAt(L, index);
+    if (!word || !*word) return false;
+    void* pointer = *word;
     // The object push keeps each object's one userdata in this table under
     // the object's address; a plain push never enters it.
     lua_pushstring(L, kToluaValueRoot);
@@ -178,7 +179,10 @@ bool holdsEngineObject(lua_State* L, int index) {
 
 namespace {
 
-void* heldPointer(lua_State* L, int index) { return *static_cast<void**>(lua_touserdata(L, index)); }
+void* heldPointer(lua_State* L, int index) {
+    void** word = lua::heldWordAt(L, index);
+    return word ? *word : nullptr;
+}
 
 /** A userdata of the class or a derived one that still holds an object. */
 void* livePointer(lua_State* L, int index, ClassKey type) {
@@ -258,7 +262,8 @@ std::string describeValue(lua_State* L, int index) {
     if (type != LUA_TUSERDATA) return std::string("a ") + lua_typename(L, type);
     const std::string typeName = tolua_typename(L, index);
     lua_pop(L, 1);
-    const bool released = *static_cast<void**>(lua_touserdata(L, index)) == nullptr;
+    void** word = lua::heldWordAt(L, index);
+    const bool released = word && *word == nullptr;
     return (released ? "a released " : "a ") + typeName;
 }
 
@@ -281,8 +286,8 @@ int refuseCount(lua_State* L, const char* luaClass, const char* method, int argc
 
 int refuseSelf(lua_State* L, const char* luaClass, const char* method) {
     const std::string call = callName(luaClass, method);
-    const bool released = lua_type(L, 1) == LUA_TUSERDATA && lua_touserdata(L, 1) &&
-                          *static_cast<void**>(lua_touserdata(L, 1)) == nullptr;
+    void** word = lua::heldWordAt(L, 1);
+    const bool released = word && *word == nullptr;
     if (released) {
         return logRefusal(call + "#self", call + ": called on " + describeValue(L, 1) +
                                               " (the engine freed it); the call did nothing");

@@ -37,11 +37,43 @@ struct TTFConfig;
 
 namespace bind {
 
+/** An exported C entry of a hot method, stored as a plain function pointer;
+ *  the method's Lua chunk declares its real type to the FFI. */
+using HotEntry = void (*)();
+constexpr int kMaxHotEntries = 4;
+
+/** A method that games call for many objects every frame. On LuaJIT a Lua
+ *  function made by chunk replaces the binding in the class table (and in
+ *  the tables of derived classes that inherit it): it calls the entries
+ *  through the FFI, which the JIT compiles into the script's own trace, and
+ *  calls the binding for any call the entries do not take. */
+struct HotMethod {
+    const char* name;  // null ends a list
+    lua_CFunction binding;
+    const char* chunk;  // run with the entries' addresses, answers the function's maker
+    HotEntry entries[kMaxHotEntries];
+};
+
 /** The engine side of a registered class: its run-time type and methods. */
 struct BoundClass {
     const std::type_info* type;
     const luaL_Reg* methods;  // ends with {nullptr, nullptr}
+    const HotMethod* hot = nullptr;  // ends with a null name; null for none
 };
+
+/** What a hot entry that answers a number answers for a refused call. */
+constexpr double kHotRefused = __builtin_nan("");
+
+/** The object a hot entry is called on, from its userdata's block; null once
+ *  the engine freed it. The Lua side has checked that the userdata's
+ *  metatable is a class table of the class or a derived one, so the block
+ *  holds that class's object in its first word, as every object of the class
+ *  does (selfPointer reads the same word once it knows the class). */
+template <class T>
+[[gnu::always_inline]] inline T* hotSelf(void* userdata) {
+    static_assert(std::is_base_of_v<Ref, T>, "hot methods are methods of engine objects");
+    return static_cast<T*>(static_cast<Ref*>(*static_cast<void* const*>(userdata)));
+}
 
 /** One entry of the module's register order; bound is null for a class with
  *  no engine side yet. */

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <vector>
 
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include "foundation/Log.h"
 #include "scripting/lua/LuaObjectBlock.h"
+#include "scripting/lua/generated/BindingSupport.h"
 #include "scripting/lua/generated/LuaCoreBindings.h"
 
 // A class table is also the metatable of its objects. Once complete, it holds
@@ -394,6 +399,120 @@ void stampObjectClass(lua_State* L, int index) {
     }
     block->ancestry = ancestryOf(L, lua_gettop(L));
     lua_pop(L, 1);
+}
+
+namespace {
+
+struct HotClass {
+    int id;
+    const HotMethod* methods;
+};
+
+// Registration runs once per Lua state, and tests open many: the lists are
+// the same each time, so each list of a class is kept once (a class may have
+// a generated list and a hand-written one).
+std::mutex s_hotGuard;
+std::vector<HotClass> s_hotClasses;
+
+std::vector<HotClass> hotClasses() {
+    std::lock_guard<std::mutex> lock(s_hotGuard);
+    return s_hotClasses;
+}
+
+bool answersTo(const Word* words, int id) {
+    const size_t word = size_t(id) / kWordBits;
+    return words && id >= 0 && word < words[0] && (words[1 + word] >> (id % kWordBits) & 1) != 0;
+}
+
+/** Runs the method's chunk with its entries' addresses: the maker of its Lua
+ *  function on top, or nothing and one line when the chunk fails (the
+ *  bindings then stay as they are). */
+bool pushHotMaker(lua_State* L, const HotMethod& method) {
+    if (luaL_loadbuffer(L, method.chunk, std::strlen(method.chunk), method.name) == 0) {
+        int count = 0;
+        for (HotEntry entry : method.entries) {
+            if (!entry) break;
+            lua_pushlightuserdata(L, reinterpret_cast<void*>(entry));
+            ++count;
+        }
+        if (lua_pcall(L, count, 1, 0) == 0) return true;
+    }
+    logAt(LogLevel::kWarning, "Lua: the FFI form of %s cannot be made (%s); its binding stays", method.name,
+          lua_tostring(L, -1));
+    lua_pop(L, 1);
+    return false;
+}
+
+/** Replaces the binding of the method in every class table that answers to
+ *  the class with the id and still holds that binding (a class with a
+ *  binding of its own, or a hand-written one, keeps it). One function serves
+ *  them all, as the one binding did, so a derived class still shows the
+ *  method as its base's. */
+void installHotMethod(lua_State* L, int list, int id, const HotMethod& method) {
+    if (!pushHotMaker(L, method)) return;
+    const int maker = lua_gettop(L);
+    const int count = int(lua_objlen(L, list));
+    // The metatables the method's objects have: the class tables that answer
+    // to the class (not their peer forms, whose objects take the binding).
+    lua_newtable(L);
+    const int classes = lua_gettop(L);
+    std::vector<int> holders;
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, list, i);
+        const int classTable = lua_gettop(L);
+        if (answersTo(ancestryOf(L, classTable), id)) {
+            lua_pushvalue(L, classTable);
+            lua_pushboolean(L, 1);
+            lua_rawset(L, classes);
+            lua_pushstring(L, method.name);
+            lua_rawget(L, classTable);
+            if (lua_tocfunction(L, -1) == method.binding) holders.push_back(i);
+        }
+        lua_settop(L, classes);
+    }
+    lua_pushcfunction(L, method.binding);
+    lua_insert(L, classes);
+    if (lua_pcall(L, 2, 1, 0) != 0) {
+        logAt(LogLevel::kWarning, "Lua: the FFI form of %s cannot be made (%s); its binding stays", method.name,
+              lua_tostring(L, -1));
+        lua_settop(L, maker - 1);
+        return;
+    }
+    const int function = lua_gettop(L);
+    for (int i : holders) {
+        lua_rawgeti(L, list, i);
+        lua_pushstring(L, method.name);
+        lua_pushvalue(L, function);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    lua_settop(L, maker - 1);
+}
+
+}  // namespace
+
+void rememberHotMethods(int id, const HotMethod* methods) {
+    std::lock_guard<std::mutex> lock(s_hotGuard);
+    for (const HotClass& known : s_hotClasses) {
+        if (known.id == id && known.methods == methods) return;
+    }
+    s_hotClasses.push_back({id, methods});
+}
+
+void installHotMethods(lua_State* L) {
+#if defined(LUAJIT_VERSION)
+    pushClassList(L);
+    const int list = lua_gettop(L);
+    for (const HotClass& hot : hotClasses()) {
+        for (const HotMethod* method = hot.methods; method->name; ++method) {
+            installHotMethod(L, list, hot.id, *method);
+        }
+    }
+    lua_pop(L, 1);
+#else
+    // The reference VM has no FFI: its bindings are the methods.
+    (void)L;
+#endif
 }
 
 void inheritBaseMethods(lua_State* L) {

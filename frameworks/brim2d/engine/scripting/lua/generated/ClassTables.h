@@ -25,6 +25,13 @@ bool isClassMetatable(lua_State* L, int table, int classTable);
  *  metatable of an object can change (its push, a cast). */
 void stampObjectClass(lua_State* L, int index);
 
+struct HotMethod;
+
+/** Keeps the hot methods of the class with the id (a list ending with a null
+ *  name, which lives as long as the program) for installHotMethods: the
+ *  generated ones at registration, a hand-written one where its code is. */
+void rememberHotMethods(int id, const HotMethod* methods);
+
 enum class Membership { kMember, kOther, kUnknown };
 
 /** Whether the userdata at index is of the class with the id or of one

@@ -20,6 +20,11 @@ namespace bind {
  */
 void inheritBaseMethods(lua_State* L);
 
+/** On LuaJIT, puts the Lua functions of the hot methods of every class
+ *  registered so far into the class tables that hold their bindings; run
+ *  after inheritBaseMethods. Does nothing on the reference Lua 5.1. */
+void installHotMethods(lua_State* L);
+
 }  // namespace bind
 
 }  // namespace brim

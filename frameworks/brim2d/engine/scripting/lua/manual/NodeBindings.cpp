@@ -19,8 +19,20 @@
 #include "director/Scheduler.h"
 #include "foundation/ScriptSupport.h"
 #include "platform/Device.h"
+#include "scripting/lua/generated/ClassTables.h"
 #include "scripting/lua/manual/CoreManual.h"
 #include "scripting/lua/manual/ManualSupport.h"
+
+// getPosition's FFI entry (see HotMethod): the two numbers go into the
+// caller's buffer; 0 for a released object.
+extern "C" int brim_hot_cc_Node_getPosition(void* userdata, double* out) {
+    auto* node = brim::bind::hotSelf<brim::Node>(userdata);
+    if (!node) return 0;
+    const brim::Vec2& position = node->getPosition();
+    out[0] = position.x;
+    out[1] = position.y;
+    return 1;
+}
 
 namespace brim {
 namespace manual {
@@ -603,6 +615,28 @@ int schedulerUnscheduleScriptEntry(lua_State* L) {
     return 0;
 }
 
+// On LuaJIT getPosition calls its entry through the FFI for a live object of
+// the class with at most two (ignored) arguments, reading the two numbers
+// from a buffer of its own; anything else goes to nodeGetPosition.
+const bind::HotMethod kNodeHotMethods[] = {
+    {"getPosition", nodeGetPosition,
+     "local ffi = require(\"ffi\")\n"
+     "local type, getmetatable, select = type, getmetatable, select\n"
+     "local entry = ffi.cast(\"int (*)(void*, double*)\", ...)\n"
+     "local out = ffi.new(\"double[2]\")\n"
+     "return function(fallback, classes)\n"
+     "  return function(self, ...)\n"
+     "    if type(self) == \"userdata\" and classes[getmetatable(self)] and select(\"#\", ...) <= 2\n"
+     "        and entry(self, out) ~= 0 then\n"
+     "      return out[0], out[1]\n"
+     "    end\n"
+     "    return fallback(self, ...)\n"
+     "  end\n"
+     "end\n",
+     {reinterpret_cast<bind::HotEntry>(&brim_hot_cc_Node_getPosition)}},
+    {nullptr, nullptr, nullptr, {}},
+};
+
 const luaL_Reg kSchedulerMethods[] = {
     {"scheduleScriptFunc", schedulerScheduleScriptFunc},
     {"unscheduleScriptEntry", schedulerUnscheduleScriptEntry},
@@ -614,6 +648,7 @@ const luaL_Reg kSchedulerMethods[] = {
 void extendNodeClasses(lua_State* L) {
     extendClass(L, "cc.Layer", kLayerMethods);
     extendClass(L, "cc.Node", kNodeMethods);
+    bind::rememberHotMethods(BRIM_MANUAL_CLASS_KEY("cc.Node").id, kNodeHotMethods);
     extendClass(L, "cc.MenuItem", kMenuItemMethods);
     extendClass(L, "cc.Scheduler", kSchedulerMethods);
 }
