@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,42 @@ TEST(TMXMapInfo, FeaturesTheReaderDoesNotReadAreNamedInOneLine)
         ASSERT_EQ(unread.size(), 1u) << c.map;
         for (const std::string& feature : c.named) {
             EXPECT_NE(unread[0].find(feature), std::string::npos) << feature << "\n" << unread[0];
+        }
+    }
+}
+
+// A tile side that is no number, or larger than any texture, would make
+// every tile's rectangle no number: the map or tileset gets no tile size and
+// one line names the file.
+TEST(TMXMapInfo, ATileSizeThatIsNoSizeIsRefusedInOneLine)
+{
+    const struct {
+        const char* what;
+        std::string map;
+        bool mapRefused;
+    } cases[] = {
+        {"map, infinite width", testing::tmxMap("", R"(width="2" height="2" tilewidth="1e40" tileheight="32")"), true},
+        {"map, nan height", testing::tmxMap("", R"(width="2" height="2" tilewidth="32" tileheight="nan")"), true},
+        {"map, negative", testing::tmxMap("", R"(width="2" height="2" tilewidth="-32" tileheight="32")"), true},
+        {"tileset, past a texture",
+         testing::tmxMap(R"(<tileset firstgid="1" name="ground" tilewidth="66666666666632" tileheight="32"/>)"),
+         false},
+    };
+    for (const auto& c : cases) {
+        testing::LogCapture logs;
+        TMXMapInfo* info = TMXMapInfo::createWithXML(c.map, "");
+        ASSERT_NE(info, nullptr) << c.what;
+        const std::vector<std::string> lines = logs.take();
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        EXPECT_NE(lines[0].find("tile size"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("(map text)"), std::string::npos) << lines[0];
+        if (c.mapRefused) {
+            EXPECT_EQ(info->getTileSize(), Size(0, 0)) << c.what;
+        } else {
+            ASSERT_EQ(info->getTilesets().size(), 1u);
+            const Rect rect = info->getTilesets().at(0)->getRectForGID(3);
+            EXPECT_TRUE(std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y)) << c.what;
+            EXPECT_EQ(info->getTileSize(), Size(32, 32));
         }
     }
 }

@@ -1,5 +1,6 @@
 // TMX text of any shape must give records whose cell arrays hold every cell
 // their layer declares (or none), never a crash or an over-read.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     for (const brim::TMXTilesetInfo* tileset : info->getTilesets()) {
-        sum += uint32_t(tileset->getRectForGID(sum).origin.x);
+        const brim::Rect rect = tileset->getRectForGID(sum);
+        sum += std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) ? 1u : 0u;
     }
     info->release();
     return sum == 0xFFFFFFFFu ? 1 : 0;

@@ -9,6 +9,7 @@
 #include "2d/Sprite.h"
 #include "director/Director.h"
 #include "foundation/Log.h"
+#include "foundation/NumberConversion.h"
 #include "foundation/math/AffineTransform.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -312,8 +313,9 @@ Value TMXLayer::getProperty(const std::string& propertyName) const
 
 std::string TMXLayer::getDescription() const
 {
-    return "<FastTMXLayer | tag = " + std::to_string(_tag) + ", size = " + std::to_string(int(_mapTileSize.width)) +
-           "," + std::to_string(int(_mapTileSize.height)) + ">";
+    return "<FastTMXLayer | tag = " + std::to_string(_tag) + ", size = " +
+           std::to_string(truncateToInt(_mapTileSize.width)) +
+           "," + std::to_string(truncateToInt(_mapTileSize.height)) + ">";
 }
 
 void TMXLayer::removeChild(Node* child, bool cleanup)

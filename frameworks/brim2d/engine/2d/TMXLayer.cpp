@@ -458,8 +458,9 @@ Value TMXLayer::getProperty(const std::string& propertyName) const
 
 std::string TMXLayer::getDescription() const
 {
-    return "<TMXLayer | tag = " + std::to_string(_tag) + ", size = " + std::to_string(int(_mapTileSize.width)) +
-           "," + std::to_string(int(_mapTileSize.height)) + ">";
+    return "<TMXLayer | tag = " + std::to_string(_tag) + ", size = " +
+           std::to_string(truncateToInt(_mapTileSize.width)) +
+           "," + std::to_string(truncateToInt(_mapTileSize.height)) + ">";
 }
 
 void TMXLayer::addChild(Node* /*child*/, int /*localZOrder*/, int /*tag*/)

@@ -67,6 +67,25 @@ int truncateClamped(float value)
     return int(value);
 }
 
+// A tile side past this is no tile a texture holds; "inf" or "nan" in a
+// file would make every tile's rectangle and position no number.
+constexpr float kMaxTileSide = 16384;
+
+// The element's tilewidth and tileheight, or no size (one line naming the
+// file and what) when either is not a number from 0 to kMaxTileSide.
+Size tileSizeOf(const ValueMap& attributes, const std::string& source, const char* owner)
+{
+    const float width = floatOf(attributes, "tilewidth");
+    const float height = floatOf(attributes, "tileheight");
+    if (width >= 0 && width <= kMaxTileSide && height >= 0 && height <= kMaxTileSide) {
+        return Size(width, height);
+    }
+    log("TMX %s: the %s's tile size \"%s\" x \"%s\" is not from 0 to %g pixels; it has no tiles", source.c_str(),
+        owner, textOf(attributes, "tilewidth").c_str(), textOf(attributes, "tileheight").c_str(),
+        double(kMaxTileSide));
+    return Size(0, 0);
+}
+
 uint32_t unsignedOf(const ValueMap& attributes, const char* name)
 {
     return uint32_t(std::strtoul(textOf(attributes, name).c_str(), nullptr, 10));
@@ -388,7 +407,7 @@ void TMXMapInfo::startMap(const ValueMap& attributes)
         _orientation = kTMXOrientationHex;
     }
     _mapSize = Size(floatOf(attributes, "width"), floatOf(attributes, "height"));
-    _tileSize = Size(floatOf(attributes, "tilewidth"), floatOf(attributes, "tileheight"));
+    _tileSize = tileSizeOf(attributes, sourceName(), "map");
     _parentElement = kTMXPropertyMap;
     _infinite = integerOf(attributes, "infinite") != 0;
     if (_infinite) {
@@ -414,7 +433,7 @@ void TMXMapInfo::startTileset(const ValueMap& attributes)
     }
     tileset->_spacing = uint32_t(std::max(0, integerOf(attributes, "spacing")));
     tileset->_margin = uint32_t(std::max(0, integerOf(attributes, "margin")));
-    tileset->_tileSize = Size(floatOf(attributes, "tilewidth"), floatOf(attributes, "tileheight"));
+    tileset->_tileSize = tileSizeOf(attributes, sourceName(), ("tileset \"" + tileset->_name + "\"").c_str());
     _tilesets.pushBack(tileset);
     tileset->release();
 }
