@@ -84,7 +84,7 @@ CLASSES = [
         "methods": [
             ("createNode", "str -> obj:cc.Node",
              "Reads the node tree of a timeline file, taking the file's folder as the JSON path when folders are "
-             "recorded (else none), and caches the file's action under its name; nil when the file has no tree."),
+             "recorded (else an empty one), and caches the file's action under its name; nil when the file has no tree."),
             ("destroyInstance", "static -> gone", "Deletes the shared reader; the next getInstance makes a new one."),
             ("getJsonPath", "-> str",
              "The folder, ending in \"/\", that the files' sprite, sprite sheet and texture names are read against."),
@@ -100,7 +100,7 @@ CLASSES = [
              "Reads the node tree of a timeline file against the current JSON path and caches the file's action "
              "under its name; nil when it has no tree."),
             ("new", "new gc", "Makes a reader of its own, apart from the shared one; call init before it reads."),
-            ("purge", "", "Does nothing: the reader keeps nothing to let go of."),
+            ("purge", "", "Does nothing; the reader has no cache to empty."),
             ("setJsonPath", "str",
              "Sets the folder, with its trailing \"/\", that the files' sprite, sprite sheet and texture names are "
              "read against."),
