@@ -84,7 +84,8 @@ CLASSES = [
         "methods": [
             ("createNode", "str -> obj:cc.Node",
              "Reads the node tree of a timeline file, taking the file's folder as the JSON path when folders are "
-             "recorded (else an empty one), and caches the file's action under its name; nil when the file has no tree."),
+             "recorded (else an empty one), and caches the file's action under its name; nil when the file has no "
+             "tree."),
             ("destroyInstance", "static -> gone", "Deletes the shared reader; the next getInstance makes a new one."),
             ("getJsonPath", "-> str",
              "The folder, ending in \"/\", that the files' sprite, sprite sheet and texture names are read against."),
