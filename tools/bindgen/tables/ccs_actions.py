@@ -127,13 +127,20 @@ CLASSES = [
         "lua": "ccs.SceneReader", "native": NS + "SceneReader", "header": "editors/brimstudio/SceneReader.h",
         "includes": ["2d/Node.h"],
         "methods": [
-            ("createNodeWithSceneFile", "str -> obj:cc.Node | str int -> obj:cc.Node"),
-            ("destroyInstance", "static -> gone"),
-            ("getAttachComponentType", "-> num"),
-            ("getInstance", "static -> obj:ccs.SceneReader"),
-            ("getNodeByTag", "int -> obj:cc.Node"),
-            ("sceneReaderVersion", "static -> str"),
-            ("setTarget", "cb"),
+            ("createNodeWithSceneFile", "str -> obj:cc.Node | str int -> obj:cc.Node",
+             "Reads a JSON (.json) or binary (.csb) scene file into a tree of nodes with their components; with an "
+             "attach type other than 0 a game object's rendered node is its node, else the rendered node is a child "
+             "of an empty one; nil when the file does not read."),
+            ("destroyInstance", "static -> gone",
+             "Deletes the shared reader, and with it the JSON reader, the trigger manager and the audio engine."),
+            ("getAttachComponentType", "-> num",
+             "The reader's attach type, 0 (an empty node per game object): reading a scene does not change it."),
+            ("getInstance", "static -> obj:ccs.SceneReader", "The shared scene reader, made on first use."),
+            ("getNodeByTag", "int -> obj:cc.Node",
+             "The last scene's root when its tag matches, else its first descendant of that tag (depth first); nil "
+             "when there is none, no scene was read or its root is gone."),
+            ("sceneReaderVersion", "static -> str", "The reader's version text, \"1.0.0.0\"."),
+            ("setTarget", "cb", "Does nothing (the function is not taken)."),
         ],
     },
     component("ComAttribute", "editors/brimstudio/ComAttribute.h", [

@@ -12,10 +12,10 @@ NS = "brim::brimstudio::"
 HEADER = "editors/brimstudio/ArmatureDatas.h"
 
 
-def record(name, methods):
-    """A record class: its "create" and "new", and its own methods."""
+def record(name, methods, made=""):
+    """A record class: its "create" and "new" (both with the sentence made), and its own methods."""
     lua = "ccs." + name
-    listed = methods + [("create", "static -> obj:%s" % lua), ("new", "new")]
+    listed = methods + [("create", "static -> obj:%s" % lua, made), ("new", "new", made)]
     return {"lua": lua, "native": NS + name, "header": HEADER, "methods": sorted(listed)}
 
 
@@ -56,17 +56,18 @@ CLASSES = [
         ("copy", "obj!:ccs.DisplayData"),
     ]),
     record("SpriteDisplayData", [
-        ("copy", "obj!:ccs.DisplayData"),
-    ]),
+        ("copy", "obj!:ccs.DisplayData",
+         "Copies another display's name and type, and its image's placement when it is a sprite display too."),
+    ], "Makes a sprite display with no image name, placed on its bone at no offset."),
     record("ArmatureDisplayData", []),
-    record("ParticleDisplayData", []),
+    record("ParticleDisplayData", [], "Makes a particle display with no plist path."),
     record("ContourData", [
         ("addVertex", "vec2"),
         ("init", "-> bool"),
     ]),
     record("TextureData", [
-        ("addContourData", "obj!:ccs.ContourData"),
-        ("getContourData", "int -> obj:ccs.ContourData"),
-        ("init", "-> bool"),
-    ]),
+        ("addContourData", "obj!:ccs.ContourData", "Appends a contour (an outline of a collision body) to the image."),
+        ("getContourData", "int -> obj:ccs.ContourData", "The contour at that index, from 0, or nil outside the list."),
+        ("init", "-> bool", "Leaves the record as it is; true."),
+    ], "Makes an empty image record: no name, a size of 0 by 0, its pivot in the middle and no contours."),
 ]

@@ -18,13 +18,13 @@ NS = "brim::brimstudio::timeline::"
 ACTION_HEADERS = ["editors/brimstudio/Timeline.h", "editors/brimstudio/TimelineFrame.h", "2d/Node.h"]
 
 
-def frame_kind(short, methods):
-    """A key frame kind: its "create" and "new" and its own accessors."""
+def frame_kind(short, methods, made=""):
+    """A key frame kind: its "create" and "new" (both with the sentence made) and its own accessors."""
     lua = "ccs." + short
     return {
         "lua": lua, "native": NS + short, "header": "editors/brimstudio/TimelineFrame.h",
         "includes": ["2d/Node.h"],
-        "methods": sorted([("create", "static -> obj:%s" % lua), ("new", "new")] + list(methods)),
+        "methods": sorted([("create", "static -> obj:%s" % lua, made), ("new", "new", made)] + list(methods)),
     }
 
 
@@ -82,38 +82,64 @@ CLASSES = [
         "lua": "ccs.NodeReader", "native": NS + "NodeReader", "header": "editors/brimstudio/NodeReader.h",
         "includes": ["2d/Node.h"],
         "methods": [
-            ("createNode", "str -> obj:cc.Node"),
-            ("destroyInstance", "static -> gone"),
-            ("getJsonPath", "-> str"),
-            ("init", ""),
-            ("isRecordJsonPath", "-> bool"),
-            ("loadNodeWithContent", "str -> obj:cc.Node"),
-            ("loadNodeWithFile", "str -> obj:cc.Node"),
-            ("new", "new gc"),
-            ("purge", ""),
-            ("setJsonPath", "str"),
-            ("setRecordJsonPath", "bool"),
+            ("createNode", "str -> obj:cc.Node",
+             "Reads the node tree of a timeline file, taking the file's folder as the JSON path when folders are "
+             "recorded (else an empty one), and caches the file's action under its name; nil when the file has no "
+             "tree."),
+            ("destroyInstance", "static -> gone", "Deletes the shared reader; the next getInstance makes a new one."),
+            ("getJsonPath", "-> str",
+             "The folder, ending in \"/\", that the files' sprite, sprite sheet and texture names are read against."),
+            ("init", "",
+             "Enters the kinds of node the reader builds (plain nodes, nested files, sprites, particles and "
+             "widgets); a reader made with new builds none before it."),
+            ("isRecordJsonPath", "-> bool",
+             "Whether createNode takes each file's folder as the JSON path (true by default)."),
+            ("loadNodeWithContent", "str -> obj:cc.Node",
+             "Builds the node tree of a timeline file's text, loading the sprite sheets it lists; nil when the text "
+             "has no tree."),
+            ("loadNodeWithFile", "str -> obj:cc.Node",
+             "Reads the node tree of a timeline file against the current JSON path and caches the file's action "
+             "under its name; nil when it has no tree."),
+            ("new", "new gc", "Makes a reader of its own, apart from the shared one; call init before it reads."),
+            ("purge", "", "Does nothing; the reader has no cache to empty."),
+            ("setJsonPath", "str",
+             "Sets the folder, with its trailing \"/\", that the files' sprite, sprite sheet and texture names are "
+             "read against."),
+            ("setRecordJsonPath", "bool",
+             "Sets whether createNode takes each file's folder as the JSON path (else an empty one)."),
         ],
     },
     {
         "lua": "ccs.Timeline", "native": NS + "Timeline", "header": "editors/brimstudio/Timeline.h",
         "includes": ["editors/brimstudio/ActionTimeline.h", "2d/Node.h"],
         "methods": [
-            ("addFrame", "obj!:ccs.Frame"),
-            ("clone", "-> obj:ccs.Timeline"),
-            ("create", "static -> obj:ccs.Timeline"),
-            ("getActionTag", "-> num"),
-            ("getActionTimeline", "-> obj:ccs.ActionTimeline"),
-            ("getFrames", "-> objs"),
-            ("getNode", "-> obj:cc.Node"),
-            ("gotoFrame", "int"),
-            ("insertFrame", "obj!:ccs.Frame int"),
-            ("new", "new"),
-            ("removeFrame", "obj:ccs.Frame"),
-            ("setActionTag", "int"),
-            ("setActionTimeline", "obj:ccs.ActionTimeline"),
-            ("setNode", "obj:cc.Node"),
-            ("stepToFrame", "int"),
+            ("addFrame", "obj!:ccs.Frame",
+             "Appends a key frame (keep them in ascending frame index) and makes this its timeline."),
+            ("clone", "-> obj:ccs.Timeline",
+             "A new timeline with the same action tag and a copy of every key frame, bound to no node and no action."),
+            ("create", "static -> obj:ccs.Timeline", "Makes an empty timeline of action tag 0, with no node."),
+            ("getActionTag", "-> num", "The action tag that matches the timeline to the node it animates."),
+            ("getActionTimeline", "-> obj:ccs.ActionTimeline", "The action the timeline belongs to, or nil."),
+            ("getFrames", "-> objs", "The key frames, as an array in the timeline's order."),
+            ("getNode", "-> obj:cc.Node", "The node the timeline animates, or nil."),
+            ("gotoFrame", "int",
+             "Puts on the node the key frame current at that frame index, tweened towards the next, searching the "
+             "key frames."),
+            ("insertFrame", "obj!:ccs.Frame int",
+             "Inserts a key frame at that position of the list (0 to the number of key frames; another is refused "
+             "with a log line)."),
+            ("new", "new", "Makes an empty timeline of action tag 0, with no node."),
+            ("removeFrame", "obj:ccs.Frame",
+             "Takes the key frame out of the timeline; one it does not hold is left alone."),
+            ("setActionTag", "int", "Sets the action tag that matches the timeline to the node it animates."),
+            ("setActionTimeline", "obj:ccs.ActionTimeline",
+             "Sets the action the timeline belongs to (not retained), whose frame event handler its event frames "
+             "call."),
+            ("setNode", "obj:cc.Node",
+             "Sets the node to animate, keeping it alive, and binds every key frame to it (nil unbinds)."),
+            ("stepToFrame", "int",
+             "Puts on the node the key frame current at that frame index as a play head moving forward does, moving "
+             "on from the last segment without a search."),
         ],
     },
     {
@@ -138,16 +164,46 @@ CLASSES = [
     frame_kind("EventFrame", [("getEvent", "-> str"), ("setEvent", "str")]),
     frame_kind("InnerActionFrame", [("getInnerActionType", "-> num"), ("getStartFrameIndex", "-> num"),
                                     ("setInnerActionType", "int"), ("setStartFrameIndex", "int")]),
-    frame_kind("PositionFrame", [("getPosition", "-> vec2"), ("getX", "-> num"), ("getY", "-> num"),
-                                 ("setPosition", "vec2"), ("setX", "float"), ("setY", "float")]),
-    frame_kind("RotationFrame", [("getRotation", "-> num"), ("setRotation", "float")]),
-    frame_kind("RotationSkewFrame", []),
-    frame_kind("ScaleFrame", [("getScaleX", "-> num"), ("getScaleY", "-> num"), ("setScale", "float"),
-                              ("setScaleX", "float"), ("setScaleY", "float")]),
-    frame_kind("SkewFrame", [("getSkewX", "-> num"), ("getSkewY", "-> num"),
-                             ("setSkewX", "float"), ("setSkewY", "float")]),
-    frame_kind("TextureFrame", [("getTextureName", "-> str"), ("setNode", "obj:cc.Node"),
-                                ("setTextureName", "str")]),
-    frame_kind("VisibleFrame", [("isVisible", "-> bool"), ("setVisible", "bool")]),
-    frame_kind("ZOrderFrame", [("getZOrder", "-> num"), ("setZOrder", "int")]),
+    frame_kind("PositionFrame", [
+        ("getPosition", "-> vec2", "The position the key frame puts the node at, in points."),
+        ("getX", "-> num", "The x of the key frame's position, in points."),
+        ("getY", "-> num", "The y of the key frame's position, in points."),
+        ("setPosition", "vec2", "Sets the position the key frame puts the node at, in points."),
+        ("setX", "float", "Sets the x of the key frame's position, in points."),
+        ("setY", "float", "Sets the y of the key frame's position, in points."),
+    ], "Makes a tweened key frame at frame index 0 that puts the node at (0, 0)."),
+    frame_kind("RotationFrame", [
+        ("getRotation", "-> num", "The rotation the key frame gives the node, in degrees clockwise."),
+        ("setRotation", "float", "Sets the rotation the key frame gives the node, in degrees clockwise."),
+    ], "Makes a tweened key frame at frame index 0 that turns the node to 0 degrees."),
+    frame_kind("RotationSkewFrame", [],
+               "Makes a tweened key frame at frame index 0 that gives the node's rotation skews (not its skews) 0 "
+               "degrees along x and y."),
+    frame_kind("ScaleFrame", [
+        ("getScaleX", "-> num", "The horizontal scale the key frame gives the node."),
+        ("getScaleY", "-> num", "The vertical scale the key frame gives the node."),
+        ("setScale", "float", "Sets both scales the key frame gives the node to one value."),
+        ("setScaleX", "float", "Sets the horizontal scale the key frame gives the node."),
+        ("setScaleY", "float", "Sets the vertical scale the key frame gives the node."),
+    ], "Makes a tweened key frame at frame index 0 that scales the node to 1 on both axes."),
+    frame_kind("SkewFrame", [
+        ("getSkewX", "-> num", "The skew along x the key frame gives the node, in degrees."),
+        ("getSkewY", "-> num", "The skew along y the key frame gives the node, in degrees."),
+        ("setSkewX", "float", "Sets the skew along x the key frame gives the node, in degrees."),
+        ("setSkewY", "float", "Sets the skew along y the key frame gives the node, in degrees."),
+    ], "Makes a tweened key frame at frame index 0 that skews the node to 0 degrees along x and y."),
+    frame_kind("TextureFrame", [
+        ("getTextureName", "-> str", "The sprite frame name, else image file, the key frame shows on its sprite."),
+        ("setNode", "obj:cc.Node", "Binds the key frame to a node; only a sprite takes its image, another node is "
+                                   "left as it is."),
+        ("setTextureName", "str", "Sets the sprite frame name, else image file, the key frame shows on its sprite."),
+    ], "Makes a key frame at frame index 0 with an empty image name."),
+    frame_kind("VisibleFrame", [
+        ("isVisible", "-> bool", "Whether the key frame shows the node (else it hides it)."),
+        ("setVisible", "bool", "Sets whether the key frame shows or hides the node."),
+    ], "Makes a key frame at frame index 0 that shows the node."),
+    frame_kind("ZOrderFrame", [
+        ("getZOrder", "-> num", "The local z order the key frame gives the node among its siblings."),
+        ("setZOrder", "int", "Sets the local z order the key frame gives the node among its siblings."),
+    ], "Makes a key frame at frame index 0 that gives the node local z order 0."),
 ]

@@ -436,7 +436,8 @@ FUNCTIONS = [
                    NOTHING, NOTHING),
                   ("findChildren", "static", ["node, string (name pattern)"], "array of nodes", "{}")]),
     ("ccs.ActionTimelineCache", [("getInstance", "static", [""], "the cache", NIL)]),
-    ("ccs.NodeReader", [("getInstance", "static", [""], "the reader", NIL)]),
+    ("ccs.NodeReader", [("getInstance", "static", [""], "the reader", NIL,
+                         "The shared node reader, made and prepared on first use.")]),
     ("ccs.ArmatureAnimation", [
         ("setMovementEventCallFunc", "instance", [FN + " (armature, type: 0 start, 1 complete, 2 loop complete, id)"], NOTHING, NOTHING),
         ("setFrameEventCallFunc", "instance", [FN + " (bone, event, originFrame, currentFrame)"], NOTHING, NOTHING)]),
