@@ -66,16 +66,24 @@ public:
     int getVolume() override { return 100; }
 };
 
-// Tells when the playback is over, whichever way it ended.
+// Tells when the playback is over, whichever way it ended, and when the
+// player's threads have let go of it (the player deletes its observer then).
 struct Ending {
     std::mutex mutex;
     std::condition_variable changed;
     bool over = false;
+    bool released = false;
 };
 
 class EndingObserver : public PlayObserver {
 public:
     explicit EndingObserver(std::shared_ptr<Ending> ending) : m_ending(std::move(ending)) {}
+    ~EndingObserver() override
+    {
+        std::lock_guard<std::mutex> guard(m_ending->mutex);
+        m_ending->released = true;
+        m_ending->changed.notify_all();
+    }
     void onPlayEvent(int code, int, void*) override
     {
         if (code != kEventPlaybackOver && code != kEventMediaUnreadable && code != kEventNoDecoder)
@@ -97,12 +105,19 @@ void playThroughTheDecoder(const uint8_t* data, size_t size)
         delete provider;
         return;
     }
-    MediaPlayer player(new EndingObserver(ending));
-    player.open(provider, new SwallowingDevice(), false);
-    player.play();
-    player.seek(int(size % 60000));
+    {
+        MediaPlayer player(new EndingObserver(ending));
+        player.open(provider, new SwallowingDevice(), false);
+        player.play();
+        player.seek(int(size % 60000));
+        std::unique_lock<std::mutex> guard(ending->mutex);
+        ending->changed.wait_for(guard, std::chrono::seconds(2), [&] { return ending->over; });
+    }
+    // The decoding thread may still be unwinding the decoder when the player
+    // is gone: the input is done only once it has let go, or the leak check
+    // after the input would count what that thread still holds.
     std::unique_lock<std::mutex> guard(ending->mutex);
-    ending->changed.wait_for(guard, std::chrono::seconds(2), [&] { return ending->over; });
+    ending->changed.wait_for(guard, std::chrono::seconds(10), [&] { return ending->released; });
 }
 
 }  // namespace
