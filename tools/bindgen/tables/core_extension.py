@@ -286,7 +286,8 @@ CLASSES += [
         "lua": "cc.ControlSwitch", "base": "cc.Control", "native": "brim::extension::ControlSwitch",
         "header": "extensions/ControlSwitch.h", "includes": ["2d/Sprite.h", "2d/labels/Label.h", "director/Touch.h"],
         "methods": [
-            ("new", "new"),
+            ("new", "new",
+             "Makes a switch without its sprites, to be set up by initWithMaskSprite; until then it keeps its value and ignores touches."),
             ("create", "static " + FOUR_SPRITES + " -> obj:cc.ControlSwitch"
                        " | " + SWITCH_LABELS + " -> obj:cc.ControlSwitch",
              "Makes an on/off switch from mask, on, off and thumb sprites, and optionally on and off labels."),
@@ -305,7 +306,8 @@ CLASSES += [
         "lua": "cc.ControlSlider", "base": "cc.Control", "native": "brim::extension::ControlSlider",
         "header": "extensions/ControlSlider.h", "includes": ["2d/Sprite.h", "director/Touch.h"],
         "methods": [
-            ("new", "new"),
+            ("new", "new",
+             "Makes a slider without its sprites, to be set up by initWithSprites; until then it keeps its value and ignores touches."),
             ("create", "static " + THREE_SPRITES + " -> obj:cc.ControlSlider | str str str -> obj:cc.ControlSlider"
                        " | str str str str -> obj:cc.ControlSlider | " + FOUR_SPRITES + " -> obj:cc.ControlSlider",
              "Makes a slider from background, progress and thumb sprites or image files, and an optional selected thumb (a grey copy of the thumb otherwise)."),
@@ -499,7 +501,8 @@ CLASSES += [
         "lua": "cc.ControlHuePicker", "base": "cc.Control", "native": "brim::extension::ControlHuePicker",
         "header": "extensions/ControlHuePicker.h", "includes": ["2d/Sprite.h"],
         "methods": [
-            ("new", "new"),
+            ("new", "new",
+             "Makes a hue picker without its ring, to be set up by initWithTargetAndPos; until then it ignores touches."),
             ("create", "static " + TARGET_AND_POS + " -> obj:cc.ControlHuePicker",
              "Makes a hue ring with its handle at the position given, their sprites added to the target node (which must hold the colour picker's sprite sheet frames)."),
             ("getBackground", "-> obj:cc.Sprite", "The sprite of the hue ring."),
@@ -523,7 +526,8 @@ CLASSES += [
         "native": "brim::extension::ControlSaturationBrightnessPicker",
         "header": "extensions/ControlSaturationBrightnessPicker.h", "includes": ["2d/Sprite.h"],
         "methods": [
-            ("new", "new"),
+            ("new", "new",
+             "Makes a picker without its disc, to be set up by initWithTargetAndPos; until then it ignores touches."),
             ("create", "static " + TARGET_AND_POS + " -> obj:cc.ControlSaturationBrightnessPicker",
              "Makes a saturation and brightness disc at the position given, its sprites added to the target node (which must hold the colour picker's sprite sheet frames)."),
             ("getBackground", "-> obj:cc.Sprite", "The sprite of the disc, tinted with the current hue."),
@@ -544,7 +548,7 @@ CLASSES += [
         "header": "extensions/ControlColourPicker.h",
         "includes": ["2d/Sprite.h", "extensions/ControlHuePicker.h", "extensions/ControlSaturationBrightnessPicker.h"],
         "methods": [
-            ("new", "new"),
+            ("new", "new", "Makes a colour picker without its two pickers, to be set up by init."),
             ("colourSliderValueChanged", "obj:cc.Ref " + EVENT,
              "Takes the saturation and brightness of the picker given as the sender, shows the colour and sends a value-changed event, as the disc's own event does."),
             ("create", "static -> obj:cc.ControlColourPicker",
@@ -569,7 +573,8 @@ CLASSES += [
         "lua": "cc.ControlPotentiometer", "base": "cc.Control", "native": "brim::extension::ControlPotentiometer",
         "header": "extensions/ControlPotentiometer.h", "includes": ["2d/ProgressTimer.h", "2d/Sprite.h"],
         "methods": [
-            ("new", "new"),
+            ("new", "new",
+             "Makes a knob without its sprites, to be set up by initWithTrackSprite_ProgressTimer_ThumbSprite; until then it shows nothing and ignores touches."),
             ("angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint", "vec2 vec2 vec2 vec2 -> num",
              "The angle in degrees from the second line to the first, each measured clockwise from the y axis."),
             ("create", "static str str str -> obj:cc.ControlPotentiometer",
@@ -604,7 +609,8 @@ CLASSES += [
         "lua": "cc.ControlStepper", "base": "cc.Control", "native": "brim::extension::ControlStepper",
         "header": "extensions/ControlStepper.h", "includes": ["2d/Sprite.h", "2d/labels/Label.h"],
         "methods": [
-            ("new", "new"),
+            ("new", "new",
+             "Makes a stepper without its parts, to be set up by initWithMinusSpriteAndPlusSprite; until then it shows nothing and ignores touches."),
             ("create", "static " + SPRITE + " " + SPRITE + " -> obj:cc.ControlStepper",
              "Makes a stepper of a minus and a plus sprite, stepping by 1 from 0 to 100, continuous."),
             ("getMinusLabel", "-> obj:cc.Label", "The label showing the minus sign on the minus part."),
