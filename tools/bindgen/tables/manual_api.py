@@ -394,7 +394,7 @@ FUNCTIONS = [
                                                                   "4 unhighlighted, 5 recycled, 6 cell size, 7 cell, 8 cell count; kind 21 + event)"], NOTHING, NOTHING),
                       ("unregisterScriptHandler", "instance", ["integer (event)"], NOTHING, NOTHING)]),
     ("cc.Control", [("registerControlEventHandler", "instance", [FN + " (control, event mask), integer (event mask: bit n binds kind 7 + n)"], NOTHING, NOTHING,
-                     "Sets the function called with (control, event) for each event of the mask, see {control events}."),
+                     "Sets the function called with the control and the events sent, for each event of the mask, see {control events}."),
                     ("unregisterControlEventHandler", "instance", ["integer (event mask: the lowest event in it only)"], NOTHING, NOTHING,
                      "Removes the function bound to the lowest event of the mask.")]),
     ("cc.EditBox", [("registerScriptEditBoxHandler", "instance", [FN + " (event name, box)"], NOTHING, NOTHING),
