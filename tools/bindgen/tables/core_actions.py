@@ -237,17 +237,23 @@ CLASSES = [
     # A spline made by "new" is set up with initWithDuration; without points
     # the engine is not called.
     action("cc.CardinalSplineTo", "2d/actions/SplineActions.h", [
-        ("getPoints", "-> obj:cc.PointArray"),
-        ("initWithDuration", "float obj!:cc.PointArray float -> bool | float nil:cc.PointArray float -> =false"),
-        ("new", "new"),
-        ("updatePosition", "targeted vec2"),
+        ("getPoints", "-> obj:cc.PointArray", "The control points the spline runs through, as a point array."),
+        ("initWithDuration", "float obj!:cc.PointArray float -> bool | float nil:cc.PointArray float -> =false",
+         "Sets up a spline made with new: its duration in seconds, its points and its tension; answers false for nil points."),
+        ("new", "new", "Makes a spline action without points, to be set up by initWithDuration."),
+        ("updatePosition", "targeted vec2",
+         "Places the running action's node at the point, in its parent's space in points."),
     ]),
-    action("cc.CardinalSplineBy", "2d/actions/SplineActions.h", [("new", "new")]),
+    action("cc.CardinalSplineBy", "2d/actions/SplineActions.h", [
+        ("new", "new", "Makes a spline action of offsets without points, to be set up by initWithDuration."),
+    ]),
     action("cc.CatmullRomTo", "2d/actions/SplineActions.h", [
-        ("initWithDuration", "float obj!:cc.PointArray -> bool | float nil:cc.PointArray -> =false"),
+        ("initWithDuration", "float obj!:cc.PointArray -> bool | float nil:cc.PointArray -> =false",
+         "Sets up the spline with its duration in seconds and its points, at tension 0.5; answers false for nil points."),
     ]),
     action("cc.CatmullRomBy", "2d/actions/SplineActions.h", [
-        ("initWithDuration", "float obj!:cc.PointArray -> bool | float nil:cc.PointArray -> =false"),
+        ("initWithDuration", "float obj!:cc.PointArray -> bool | float nil:cc.PointArray -> =false",
+         "Sets up the spline with its duration in seconds and its points, at tension 0.5; answers false for nil points."),
     ]),
     action("cc.ActionCamera", "2d/actions/CameraActions.h", [
         ("getCenter", "-> vec3"),
