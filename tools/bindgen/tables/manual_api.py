@@ -327,7 +327,8 @@ FUNCTIONS = [
                           "Loads an image file on the loader thread and calls the function with its texture.")]),
     ("cc.UserDefault", [("getInstance", "static", [""], "the settings", NIL,
                          "The game's settings, kept in a file under the writable folder.")]),
-    ("cc.Application", [("isIOS64bit", "instance", [""], "false", NIL)]),
+    ("cc.Application", [("isIOS64bit", "instance", [""], "false", NIL,
+                         "Whether the game runs on 64-bit iOS: never on this build.")]),
     ("cc.Console", [("addCommand", "instance", ["table {name=, help=}, " + FN + " (client descriptor, text after the command name)"], NOTHING, NOTHING),
                     ("send", "instance", ["integer (client descriptor), string"], NOTHING, NOTHING),
                     ("wait", "instance", ["integer (seconds, at most 60: the frames wait that long)"], NOTHING, NOTHING)]),
@@ -336,19 +337,29 @@ FUNCTIONS = [
                    ("unregisterScriptDrawHandler", "instance", [""], NOTHING, RAISES),
                    ("setShaderProgram", "instance", ["cc.GLProgram"], NOTHING, RAISES)]),
     ("cc.GLProgram", [
-        ("create", "static", ["string (vertex shader file), string (fragment shader file)"], "the program", NIL),
-        ("getProgram", "instance", [""], "integer (GL name)", NIL),
-        ("getUniform", "instance", ["string (name)"], "table or nil", NIL),
-        ("getVertexAttrib", "instance", ["string (name)"], "table or nil", NIL),
-        ("setUniformLocationF32", "instance", ["integer (location), number, [number], [number], [number] (a float, vec2, vec3 or vec4)"], NOTHING, NOTHING)]
+        ("create", "static", ["string (vertex shader file), string (fragment shader file)"], "the program", NIL,
+         "Makes a program from the two shader files, compiled but not linked (link and updateUniforms follow); "
+         "it comes back even when a shader does not compile."),
+        ("getProgram", "instance", [""], "integer (GL name)", NIL, "The program's OpenGL name."),
+        ("getUniform", "instance", ["string (name)"], "table or nil", NIL,
+         "The linked program's uniform of that name as {location=, size=, type=, name=}, or nil."),
+        ("getVertexAttrib", "instance", ["string (name)"], "table or nil", NIL,
+         "The linked program's vertex attribute of that name as {index=, size=, type=, name=}, or nil."),
+        ("setUniformLocationF32", "instance", ["integer (location), number, [number], [number], [number] (a float, vec2, vec3 or vec4)"], NOTHING, NOTHING,
+         "Sends one to four numbers to the float or vector uniform at that location.")]
         + [("setUniformLocationWith%s" % name, "instance", ["integer (location), array of %s, integer (count of vectors or matrices)" % kind],
-            NOTHING, NOTHING) for name, kind in (("2iv", "integers"), ("3iv", "integers"), ("4iv", "integers"),
-                                                 ("Matrix2fv", "numbers"), ("Matrix3fv", "numbers"),
-                                                 ("Matrix4fv", "numbers"))]),
+            NOTHING, NOTHING, "Sends that many %s, read from the array, to the uniform at that location." % what)
+           for name, kind, what in (("2iv", "integers", "two-integer vectors"),
+                                    ("3iv", "integers", "three-integer vectors"),
+                                    ("4iv", "integers", "four-integer vectors"),
+                                    ("Matrix2fv", "numbers", "2 x 2 matrices"), ("Matrix3fv", "numbers", "3 x 3 matrices"),
+                                    ("Matrix4fv", "numbers", "4 x 4 matrices"))]),
     ("cc.GLProgramState", [("setVertexAttribPointer", "instance",
         ["string (name), integer (size), integer (type), boolean (normalized), integer (stride), integer (offset into the bound buffer)",
          "string (name), integer (size), integer (type), boolean (normalized), integer (stride), array of numbers, integer (length)"],
-        NOTHING, NOTHING)]),
+        NOTHING, NOTHING,
+        "Sets how the vertex attribute of that name is fed at every apply: from an offset into the bound buffer, "
+        "or from the state's own copy of the numbers given.")]),
     ("cc.PhysicsBody", [
         ("createPolygon", "static", ["array of points, [material], [point (offset)]"], "the body", "nil and one log line",
          "Makes a body with one convex polygon shape of these points."),
