@@ -406,9 +406,14 @@ FUNCTIONS = [
                       ("unregisterScriptHandler", "instance", ["integer (event)"], NOTHING, NOTHING)]),
     ("cc.Control", [("registerControlEventHandler", "instance", [FN + " (control, event mask), integer (event mask: bit n binds kind 7 + n)"], NOTHING, NOTHING),
                     ("unregisterControlEventHandler", "instance", ["integer (event mask: the lowest event in it only)"], NOTHING, NOTHING)]),
-    ("cc.EditBox", [("registerScriptEditBoxHandler", "instance", [FN + " (event name, box)"], NOTHING, NOTHING),
-                    ("unregisterScriptEditBoxHandler", "instance", [""], NOTHING, NOTHING)]),
-    ("cc.AssetsManager", [("setDelegate", "instance", [FN + ", integer (0 progress, 1 success, 2 error)"], NOTHING, NOTHING)]),
+    ("cc.EditBox", [("registerScriptEditBoxHandler", "instance", [FN + " (event name, box)"], NOTHING, NOTHING,
+                     'Sets the function called at each editing step with "began", "changed", "ended" or "return" '
+                     "and the box, replacing the one before."),
+                    ("unregisterScriptEditBoxHandler", "instance", [""], NOTHING, NOTHING,
+                     "Removes the box's editing function.")]),
+    ("cc.AssetsManager", [("setDelegate", "instance", [FN + ", integer (0 progress, 1 success, 2 error)"], NOTHING, NOTHING,
+                           "Sets the function called on the main thread for one kind of report: the percent done, "
+                           "success, or an {updater error codes} number.")]),
     ("cc.CCBProxy", [("create", "static", [""], "the proxy", NIL),
                      ("createCCBReader", "instance", [""], "cc.CCBReader", NIL),
                      ("readCCBFromFile", "instance", ["string (file), cc.CCBReader, [boolean (set the owner, true by default)]"], "cc.Node or nil", NOTHING),
