@@ -332,10 +332,14 @@ FUNCTIONS = [
     ("cc.Console", [("addCommand", "instance", ["table {name=, help=}, " + FN + " (client descriptor, text after the command name)"], NOTHING, NOTHING),
                     ("send", "instance", ["integer (client descriptor), string"], NOTHING, NOTHING),
                     ("wait", "instance", ["integer (seconds, at most 60: the frames wait that long)"], NOTHING, NOTHING)]),
-    ("cc.GLNode", [("create", "static", [""], "the node", RAISES),
-                   ("registerScriptDrawHandler", "instance", [FN + " (transform, flags)"], NOTHING, RAISES),
-                   ("unregisterScriptDrawHandler", "instance", [""], NOTHING, RAISES),
-                   ("setShaderProgram", "instance", ["cc.GLProgram"], NOTHING, RAISES)]),
+    ("cc.GLNode", [("create", "static", [""], "the node", RAISES,
+                    "Makes a node that draws by calling its draw function."),
+                   ("registerScriptDrawHandler", "instance", [FN + " (transform, flags)"], NOTHING, RAISES,
+                    "Sets the function called when the node is drawn, with its transform (16 numbers) and flags."),
+                   ("unregisterScriptDrawHandler", "instance", [""], NOTHING, RAISES,
+                    "Removes the node's draw function."),
+                   ("setShaderProgram", "instance", ["cc.GLProgram"], NOTHING, RAISES,
+                    "Sets the shader program the node draws with.")]),
     ("cc.GLProgram", [
         ("create", "static", ["string (vertex shader file), string (fragment shader file)"], "the program", NIL,
          "Makes a program from the two shader files, compiled but not linked (link and updateUniforms follow); "
@@ -490,15 +494,30 @@ FUNCTIONS = [
         ("setDebugSlots", "instance", ["boolean"], NOTHING, RAISES),
         ("setPremultipliedAlpha", "instance", ["boolean"], NOTHING, RAISES), BLEND]),
     ("cc.DrawPrimitives", [
-        ("drawPoints", F, ["array of points, integer (count)"], NOTHING, "raises an error naming the function"),
-        ("drawPoly", F, ["array of points, integer (count), boolean (closed)"], NOTHING, "raises an error naming the function"),
-        ("drawSolidPoly", F, ["array of points, integer (count), colour 0-1"], NOTHING, "raises an error naming the function"),
+        ("drawPoints", F, ["array of points, integer (count)"], NOTHING, "raises an error naming the function",
+         "Draws the first count points of the array, of the point size, in the draw colour."),
+        ("drawPoly", F, ["array of points, integer (count), boolean (closed)"], NOTHING, "raises an error naming the function",
+         "Draws lines through the first count points of the array in the draw colour, back to the first when closed."),
+        ("drawSolidPoly", F, ["array of points, integer (count), colour 0-1"], NOTHING, "raises an error naming the function",
+         "Fills the convex polygon of the first count points of the array with the colour given; the draw colour "
+         "stays."),
         ("drawCircle", F, ["point, number (radius), number (angle), integer (segments), boolean (line to centre), [number (scale x)], [number (scale y)]"],
-         NOTHING, "raises an error naming the function"),
+         NOTHING, "raises an error naming the function",
+         "Draws a circle (an ellipse when scaled) of that many segments in the draw colour, starting at the angle "
+         "in radians, with a line to the centre when asked."),
         ("drawSolidCircle", F, ["point, number (radius), number (angle), integer (segments), [number (scale x)], [number (scale y)]"],
-         NOTHING, "raises an error naming the function"),
-        ("drawQuadBezier", F, ["point, point (control), point, integer (segments)"], NOTHING, "raises an error naming the function"),
-        ("drawCubicBezier", F, ["point, point, point, point, integer (segments)"], NOTHING, "raises an error naming the function"),
-        ("drawCatmullRom", F, ["array of points, integer (segments)"], NOTHING, "raises an error naming the function"),
-        ("drawCardinalSpline", F, ["array of points, number (tension), integer (segments)"], NOTHING, "raises an error naming the function")]),
+         NOTHING, "raises an error naming the function",
+         "Fills a circle (an ellipse when scaled) of that many segments, starting at the angle in radians, with "
+         "the draw colour."),
+        ("drawQuadBezier", F, ["point, point (control), point, integer (segments)"], NOTHING, "raises an error naming the function",
+         "Draws a quadratic curve from the first point to the last, pulled towards the control point, in that many "
+         "segments in the draw colour."),
+        ("drawCubicBezier", F, ["point, point, point, point, integer (segments)"], NOTHING, "raises an error naming the function",
+         "Draws a cubic curve from the first point to the last with the two control points between, in that many "
+         "segments in the draw colour."),
+        ("drawCatmullRom", F, ["array of points, integer (segments)"], NOTHING, "raises an error naming the function",
+         "Draws the Catmull-Rom spline through the array's points in that many segments in the draw colour."),
+        ("drawCardinalSpline", F, ["array of points, number (tension), integer (segments)"], NOTHING, "raises an error naming the function",
+         "Draws the cardinal spline of that tension through the array's points in that many segments in the draw "
+         "colour.")]),
 ]
