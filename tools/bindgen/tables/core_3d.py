@@ -38,8 +38,8 @@ CLASSES = [
         "lua": "cc.Animation3D", "native": "brim::Animation3D", "header": "3d/Animation3D.h",
         "methods": [
             ("create", "static str -> obj:cc.Animation3D | str str -> obj:cc.Animation3D",
-             "The skeletal animation of that name (else the first) in the 3D model file, shared per file and name; "
-             "nil when the file holds no readable one."),
+             "The first skeletal animation of the 3D model file, shared per file and name (the name picks no other "
+             "animation); nil when the file holds no readable one."),
             ("getDuration", "-> num", "How long the animation lasts, in seconds."),
         ],
     },
@@ -54,7 +54,7 @@ CLASSES = [
             ("getWeight", "-> num", "The weight by which this animation is mixed with others on the same sprite."),
             ("setSpeed", "float", "Sets the playing speed (1 normal); a negative speed plays backwards."),
             ("setWeight", "float", "Sets the weight by which this animation is mixed with others on the same sprite "
-                                   "(its size is taken)."),
+                                   "(a negative one counts as positive)."),
         ],
     },
 ]

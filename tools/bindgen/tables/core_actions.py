@@ -72,7 +72,7 @@ CLASSES = [
     ]),
     action("cc.FiniteTimeAction", "2d/actions/Action.h", [
         ("getDuration", "-> num", "How long the action runs, in seconds."),
-        ("setDuration", "float", "Sets how long the action runs, in seconds, as given (0 included)."),
+        ("setDuration", "float", "Sets how long the action runs, in seconds (stored as given, even 0)."),
     ]),
     # The interval's inert amplitude operations; the grid effects bind their own.
     action("cc.ActionInterval", "2d/actions/Action.h", [
@@ -267,5 +267,5 @@ CLASSES = [
             "An action that moves a progress timer from one percentage to another over the seconds given."),
     creator("cc.ActionTween", "2d/actions/ActionTween.h", ["float str float float"],
             "An action that takes the node's property of that name from one value to another over the seconds "
-            "given (for nodes that take named properties, such as scroll views and switches)."),
+            "given (for nodes that take named properties, such as cc.ScrollView)."),
 ]

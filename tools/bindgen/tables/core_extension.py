@@ -67,7 +67,7 @@ CLASSES = [
             ("deleteVersion", "", "Forgets the installed version, so the next update installs again."),
             ("getConnectionTimeout", "-> num", "The connection timeout in seconds (0: libcurl's own)."),
             ("getPackageUrl", "-> str", "The URL of the zip package to download."),
-            ("getStoragePath", "-> str", "The folder the package is unpacked into, ending with a \"/\"."),
+            ("getStoragePath", "-> str", "The folder the package is unpacked into."),
             ("getVersion", "-> str", "The version installed last, from the settings."),
             ("getVersionFileUrl", "-> str", "The URL of the file naming the newest version."),
             ("setConnectionTimeout", "uint", "Sets the connection timeout in seconds (0: libcurl's own)."),

@@ -53,8 +53,8 @@ CLASSES = [
             ("hasPremultipliedAlpha", "-> bool",
              "Whether the file says if its colours are premultiplied (false for PVR version 2 files)."),
             ("initWithImageFile", "str -> bool",
-             "Reads and decodes the image file (PNG, JPEG, TIFF, WebP, PVR, PKM, DDS, KTX or TGA, also compressed) "
-             "found through the search paths; false when it cannot."),
+             "Reads and decodes the image file found through the search paths (PNG, JPEG, TIFF, WebP, PVR, PKM, "
+             "DDS, KTX or TGA, also inside gzip, zlib or CCZ); false when it cannot."),
             ("isCompressed", "-> bool", "Whether the data is in a compressed texture format the GPU takes as it is."),
             ("isPremultipliedAlpha", "-> bool", "Whether the colours are premultiplied by their alpha."),
             ("new", "new", "Makes an empty image; initWithImageFile fills it."),

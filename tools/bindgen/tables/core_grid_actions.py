@@ -38,7 +38,8 @@ def grid_object(lua, extra=()):
 
 CLASSES = [
     entry("cc.GridAction", [("getGrid", "-> obj:cc.GridBase",
-                             "A new grid of the action's size and kind; nil from this base, which has no kind.")]),
+                             "A new grid of the action's size and kind (mesh or tiles); nil when the size is "
+                             "refused.")]),
     entry("cc.Grid3DAction", [("getGrid", "-> obj:cc.GridBase",
                                "A new mesh grid (cc.Grid3D) of the action's size; nil when the size is refused.")]),
     entry("cc.TiledGrid3DAction", [("getGrid", "-> obj:cc.GridBase")]),
@@ -113,7 +114,7 @@ CLASSES = [
          "How many of the next grid effects start from the current deformation instead of the flat picture."),
         ("getStep", "-> vec2", "The size of one cell, in points."),
         ("initWithSize", "size -> bool | size obj:cc.Texture2D bool -> bool",
-         "Sets the grid up again for that size on a new texture of the window's size, or on the texture given; "
+         "Sets the grid up for that size on a new texture of the window's size, or on the texture given; "
          "false when the size or texture is refused."),
         ("isActive", "-> bool", "Whether the grid node draws its content through this grid."),
         ("isTextureFlipped", "-> bool", "Whether the texture is drawn upside down."),

@@ -30,7 +30,8 @@ CLASSES = [
             ("setUniformsForBuiltins", " | mat4",
              "Sends the built-in uniforms (matrices, time) for the model-view matrix given, else the top of the "
              "model-view stack."),
-            ("updateUniforms", "", "Looks up the built-in uniforms' locations after a link."),
+            ("updateUniforms", "",
+             "Looks up the built-in uniforms after a link and points the built-in samplers at texture units 0 to 3."),
             ("use", "", "Makes the program the current OpenGL program."),
         ],
     },
@@ -39,7 +40,8 @@ CLASSES = [
         "includes": ["renderer/GLProgram.h"],
         "methods": [
             ("addGLProgram", "obj:cc.GLProgram str", "Keeps the program under the key, replacing one kept there."),
-            ("destroyInstance", "static", "Drops the process's program cache and the programs it keeps."),
+            ("destroyInstance", "static",
+             "Drops the process's program cache; the next getInstance compiles the built-in programs again."),
             ("getGLProgram", "str -> obj:cc.GLProgram", "The program kept under the key, or nil."),
             ("getInstance", "static -> obj:cc.GLProgramCache",
              "The process's program cache, with the engine's built-in programs compiled at its first call."),
