@@ -294,7 +294,8 @@ def checked_functions(pages):
 def add_checked(page, owner, function):
     form = [word for argument in function.args if argument.takes_lua_value()
             for word in checked_words(argument)]
-    page.add(owner, function.lua_name, function.kind, [form], result_word(function.result), CHECKED_REFUSAL)
+    page.add(owner, function.lua_name, function.kind, [form], result_word(function.result), CHECKED_REFUSAL,
+             function.options.get("sentence", ""))
 
 
 def parse_enum(header, enum):

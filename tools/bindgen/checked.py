@@ -30,7 +30,8 @@ The options: "error" names the function in the error texts (the Lua name
 by default); "when" is a C++ condition over self and a0, a1, ... that must
 hold for the engine to be called, for operations whose engine side trusts
 its caller with indexes; otherwise a function with a result answers nil
-and one without answers nothing.
+and one without answers nothing. "sentence" is what the API reference
+says the function does.
 
 Errors: a failed check raises "#ferror in function 'NAME'." through
 tolua_error, which adds the argument number and the types found and
@@ -60,7 +61,7 @@ RESULT_PUSHES = {
     "bool": "lua_pushboolean(L, (%s) ? 1 : 0);",
     "str": "brim::bind::pushCheckedString(L, %s);",
 }
-OPTIONS = {"error", "when"}
+OPTIONS = {"error", "when", "sentence"}
 
 
 class CheckedError(Exception):

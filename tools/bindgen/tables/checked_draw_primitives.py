@@ -13,13 +13,17 @@ SCOPE = "brim::DrawPrimitives::"
 INCLUDES = ["2d/DrawPrimitives.h", "scripting/lua/generated/CheckedArguments.h"]
 
 FUNCTIONS = [
-    ("drawPoint", "vec2"),
-    ("drawLine", "vec2 vec2"),
-    ("drawRect", "vec2 vec2"),
-    ("drawSolidRect", "vec2 vec2 c4f"),
-    ("drawColor4B", "byte byte byte byte"),
-    ("drawColor4F", "float float float float"),
-    ("setPointSize", "float"),
+    ("drawPoint", "vec2", {"sentence": "Draws a point of the point size in the draw colour."}),
+    ("drawLine", "vec2 vec2", {"sentence": "Draws a line from one point to the other in the draw colour."}),
+    ("drawRect", "vec2 vec2",
+     {"sentence": "Draws the outline of the upright rectangle between two opposite corners in the draw colour."}),
+    ("drawSolidRect", "vec2 vec2 c4f",
+     {"sentence": "Fills the upright rectangle between two opposite corners with the colour given (0-1)."}),
+    ("drawColor4B", "byte byte byte byte",
+     {"sentence": "Sets the draw colour from red, green, blue and alpha of 0 to 255."}),
+    ("drawColor4F", "float float float float",
+     {"sentence": "Sets the draw colour from red, green, blue and alpha of 0 to 1."}),
+    ("setPointSize", "float", {"sentence": "Sets the size of the points drawn, in points."}),
 ]
 
 LISTED_AS = "cc.DrawPrimitives"

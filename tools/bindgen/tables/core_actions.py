@@ -71,8 +71,8 @@ CLASSES = [
         ("update", "targeted float", "Sets the action's progress, 0 to 1."),
     ]),
     action("cc.FiniteTimeAction", "2d/actions/Action.h", [
-        ("getDuration", "-> num"),
-        ("setDuration", "float"),
+        ("getDuration", "-> num", "How long the action runs, in seconds."),
+        ("setDuration", "float", "Sets how long the action runs, in seconds (stored as given, even 0)."),
     ]),
     # The interval's inert amplitude operations; the grid effects bind their own.
     action("cc.ActionInterval", "2d/actions/Action.h", [
@@ -206,7 +206,8 @@ CLASSES = [
         ("getTargetCallback", "-> obj:cc.Ref", "The node the function is called for."),
         ("setTargetCallback", "obj:cc.Ref", "Sets the node the function is called for."),
     ]),
-    action("cc.ActionEase", EASE, [("getInnerAction", "-> obj:cc.ActionInterval")]),
+    action("cc.ActionEase", EASE, [("getInnerAction", "-> obj:cc.ActionInterval",
+                                    "The action whose progress the ease reshapes.")]),
     action("cc.EaseRateAction", EASE, [("getRate", "-> num", "The power of the ease curve."), ("setRate", "float",
                                                                                                "Sets the power of the "
                                                                                                "ease curve.")]),
@@ -256,18 +257,21 @@ CLASSES = [
          "Sets up the spline with its duration in seconds and its points, at tension 0.5; answers false for nil points."),
     ]),
     action("cc.ActionCamera", "2d/actions/CameraActions.h", [
-        ("getCenter", "-> vec3"),
-        ("getEye", "-> vec3"),
-        ("getUp", "-> vec3"),
-        ("new", "new"),
-        ("setCenter", "vec3"),
-        ("setEye", "float float float | vec3"),
-        ("setUp", "vec3"),
+        ("getCenter", "-> vec3", "The point the camera looks at."),
+        ("getEye", "-> vec3", "The camera's position (its eye)."),
+        ("getUp", "-> vec3", "The camera's up direction ({x=0, y=1, z=0} at first)."),
+        ("new", "new", "Makes a camera action of duration 0 that looks straight at the node."),
+        ("setCenter", "vec3", "Sets the point the camera looks at and rewrites the target's view transform."),
+        ("setEye", "float float float | vec3",
+         "Sets the camera's position and rewrites the target's view transform (only stored without a target)."),
+        ("setUp", "vec3", "Sets the camera's up direction and rewrites the target's view transform."),
     ]),
     creator("cc.OrbitCamera", "2d/actions/CameraActions.h", ["float float float float float float float"]),
     creator("cc.ProgressTo", "2d/actions/ProgressActions.h", ["float float"],
             "An action that moves a progress timer to the percentage (0-100) over the seconds given."),
     creator("cc.ProgressFromTo", "2d/actions/ProgressActions.h", ["float float float"],
             "An action that moves a progress timer from one percentage to another over the seconds given."),
-    creator("cc.ActionTween", "2d/actions/ActionTween.h", ["float str float float"]),
+    creator("cc.ActionTween", "2d/actions/ActionTween.h", ["float str float float"],
+            "An action that takes the node's property of that name from one value to another over the seconds "
+            "given (for nodes that take named properties, such as cc.ScrollView)."),
 ]

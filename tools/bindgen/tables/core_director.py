@@ -157,11 +157,17 @@ CLASSES = [
     {
         "lua": "cc.Application", "native": "brim::Application", "header": "platform/Application.h",
         "methods": [
-            ("getCurrentLanguage", "-> num"),
-            ("getCurrentLanguageCode", "-> str"),
-            ("getInstance", "static -> obj:cc.Application"),
-            ("getTargetPlatform", "-> num"),
-            ("setAnimationInterval", "double"),
+            ("getCurrentLanguage", "-> num",
+             "The user's language from the process's locale as a number (0 English, 1 Chinese, 2 French, 3 Italian, "
+             "4 German, 5 Spanish, 6 Dutch, 7 Russian, 8 Korean, 9 Japanese, 10 Hungarian, 11 Portuguese, 12 Arabic, "
+             "13 Norwegian, 14 Polish); English for any other."),
+            ("getCurrentLanguageCode", "-> str",
+             'The user\'s language from the process\'s locale as its two-letter code (such as "en").'),
+            ("getInstance", "static -> obj:cc.Application", "The process's one application, which paces the frames."),
+            ("getTargetPlatform", "-> num", "The platform the game runs on: 0 on this desktop build."),
+            ("setAnimationInterval", "double",
+             "Sets the time between frames in seconds (1/60 for 60 frames a second); a negative or NaN one is "
+             "refused."),
         ],
     },
     {

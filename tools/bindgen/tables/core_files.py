@@ -39,20 +39,29 @@ CLASSES = [
     {
         "lua": "cc.Image", "native": "brim::Image", "header": "platform/Image.h",
         "methods": [
-            ("getBitPerPixel", "-> num"),
-            ("getFileType", "-> num"),
-            ("getHeight", "-> num"),
-            ("getNumberOfMipmaps", "-> num"),
-            ("getRenderFormat", "-> num"),
-            ("getWidth", "-> num"),
-            ("hasAlpha", "-> bool"),
-            ("hasPremultipliedAlpha", "-> bool"),
-            ("initWithImageFile", "str -> bool"),
-            ("isCompressed", "-> bool"),
-            ("isPremultipliedAlpha", "-> bool"),
-            ("new", "new"),
+            ("getBitPerPixel", "-> num",
+             "The bits each pixel takes in the image's pixel format; 0 for a format no texture can take."),
+            ("getFileType", "-> num",
+             "The kind of file read: 0 JPEG, 1 PNG, 2 TIFF, 3 WebP, 4 PVR, 5 ETC, 6 S3TC, 7 ATITC, 8 TGA, "
+             "10 unknown."),
+            ("getHeight", "-> num", "The image's height in pixels."),
+            ("getNumberOfMipmaps", "-> num", "How many mipmap levels the image holds (compressed files may hold "
+                                              "several)."),
+            ("getRenderFormat", "-> num", "The pixel format of the image's data, see {texture pixel formats}."),
+            ("getWidth", "-> num", "The image's width in pixels."),
+            ("hasAlpha", "-> bool", "Whether the image's pixel format has an alpha channel."),
+            ("hasPremultipliedAlpha", "-> bool",
+             "Whether the file says if its colours are premultiplied (false for PVR version 2 files)."),
+            ("initWithImageFile", "str -> bool",
+             "Reads and decodes the image file found through the search paths (PNG, JPEG, TIFF, WebP, PVR, PKM, "
+             "DDS, KTX or TGA, also inside gzip, zlib or CCZ); false when it cannot."),
+            ("isCompressed", "-> bool", "Whether the data is in a compressed texture format the GPU takes as it is."),
+            ("isPremultipliedAlpha", "-> bool", "Whether the colours are premultiplied by their alpha."),
+            ("new", "new", "Makes an empty image; initWithImageFile fills it."),
             # One argument saves without alpha.
-            ("saveToFile", "str =true -> bool | str bool -> bool"),
+            ("saveToFile", "str =true -> bool | str bool -> bool",
+             'Writes the image as PNG (a name with ".png") or JPEG (".jpg"), without alpha unless the second '
+             "argument is false; false when it cannot."),
         ],
     },
     {
