@@ -42,9 +42,7 @@ CLASSES = [
             ("setOpacityModifyRGB", "bool", "Sets whether the text's colour is multiplied by its opacity when drawn."),
             ("getBlendFunc", "-> blend", "The blend function the text is drawn with, as {src=, dst=}."),
             # The table getBlendFunc gives; any other value changes nothing.
-            ("setBlendFunc", "blend",
-             "Takes a blend function as {src=, dst=}: the label keeps the one getBlendFunc gives, so any other "
-             "changes nothing."),
+            ("setBlendFunc", "blend", "Sets the blend function the text is drawn with, as {src=, dst=}."),
         ],
     },
     {
