@@ -13,7 +13,7 @@ CLASSES = [
             ("beginWithClear", "float float float float | float float float float float"
                                " | float float float float float int",
              "Starts drawing into the texture after clearing it to a colour (r, g, b, a from 0 to 1), and the depth "
-             "and stencil buffers to the values given."),
+             "and stencil buffers too when their values are given."),
             ("clear", "float float float float",
              "Fills the texture with a colour (r, g, b, a from 0 to 1) at the next render pass."),
             ("clearDepth", "float", "Clears the depth buffer to a value (0 to 1) at the next render pass."),
