@@ -258,7 +258,9 @@ CLASSES = [
         ("setEye", "float float float | vec3"),
         ("setUp", "vec3"),
     ]),
-    creator("cc.OrbitCamera", "2d/actions/CameraActions.h", ["float float float float float float float"]),
+    creator("cc.OrbitCamera", "2d/actions/CameraActions.h", ["float float float float float float float"],
+            "An action that orbits the camera around the node: the seconds, then the radius, the angle z and the "
+            "angle x, each followed by its change (angles in degrees)."),
     creator("cc.ProgressTo", "2d/actions/ProgressActions.h", ["float float"],
             "An action that moves a progress timer to the percentage (0-100) over the seconds given."),
     creator("cc.ProgressFromTo", "2d/actions/ProgressActions.h", ["float float float"],

@@ -289,7 +289,9 @@ FUNCTIONS = [
     ("cc.CatmullRomTo", SPLINE), ("cc.CatmullRomBy", SPLINE), ("cc.CardinalSplineBy", SPLINE_TENSION),
     ("cc.ActionCamera", [("reverse", "instance", [""], "the reversed action", NIL)]),
     ("cc.GridAction", [("reverse", "instance", [""], "the reversed action", NIL)]),
-    ("cc.OrbitCamera", [("sphericalRadius", "instance", ["any value, any value, any value (ignored)"], "number (radius), number (zenith), number (azimuth)", NOTHING)]),
+    ("cc.OrbitCamera", [("sphericalRadius", "instance", ["any value, any value, any value (ignored)"], "number (radius), number (zenith), number (azimuth)", NOTHING,
+     "The eye's place around the centre as three numbers: the radius, the zenith and the azimuth, in radians (the "
+     "arguments are ignored).")]),
     ("cc.Menu", [("create", "static", ["", "item, item, ..."], "the menu", NOTHING,
                   "Makes a menu of the items given (as arguments or an array); it fills the screen and takes touches."),
                  ("alignItemsInColumns", "instance", ["integer, integer, ..."], NOTHING, NOTHING,
@@ -308,7 +310,8 @@ FUNCTIONS = [
     ("cc.MenuItemSprite", MENU_ITEM),
     ("cc.MenuItemToggle", [("create", "static", ["item, item, ..."], "the item", NIL,
                             "Makes a toggle of the items given; each tap shows the next one.")]),
-    ("cc.LayerMultiplex", [("create", "static", ["layer, layer, ..."], "the multiplex", NIL)]),
+    ("cc.LayerMultiplex", [("create", "static", ["layer, layer, ..."], "the multiplex", NIL,
+     "Makes a multiplex of the layers given, showing the first.")]),
     ("cc.Sprite", [BLEND]), ("cc.SpriteBatchNode", [BLEND, ("getDescendants", "instance", [""], "array of sprites", NIL,
                                                        "Every sprite of the batch, in atlas order.")]),
     ("cc.AtlasNode", [BLEND]), ("cc.DrawNode", [BLEND, ("drawPolygon", "instance",
@@ -444,8 +447,12 @@ FUNCTIONS = [
          "Removes the handler of one event.")]),
     # Called on the module: cc.utils:captureScreen(f, file).
     ("cc.utils", [("captureScreen", "static", [FN + " (written, output path), called once after a frame; string (file)"],
-                   NOTHING, NOTHING),
-                  ("findChildren", "static", ["node, string (name pattern)"], "array of nodes", "{}")]),
+                   NOTHING, NOTHING,
+     "Saves the next frame drawn as a PNG or JPEG (by the file name's extension; a relative name in the writable "
+     "folder), then calls the function with whether it was written and the file's path."),
+                  ("findChildren", "static", ["node, string (name pattern)"], "array of nodes", "{}",
+                   "The nodes under the node whose names match the pattern, as enumerateChildren finds them "
+                   "(\"//\" searches the whole subtree); {} for none.")]),
     ("ccs.ActionTimelineCache", [("getInstance", "static", [""], "the cache", NIL)]),
     ("ccs.NodeReader", [("getInstance", "static", [""], "the reader", NIL)]),
     ("ccs.ArmatureAnimation", [
