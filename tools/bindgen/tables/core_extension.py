@@ -269,7 +269,7 @@ CLASSES += [
             ("create", "static str rect rect -> obj:cc.Scale9Sprite | -> obj:cc.Scale9Sprite"
                        " | rect str -> obj:cc.Scale9Sprite | str rect -> obj:cc.Scale9Sprite"
                        " | str -> obj:cc.Scale9Sprite",
-             "Makes a nine-slice sprite of an image file (or a rectangle of it, in pixels) cut by cap insets, or an "
+             "Makes a nine-slice sprite of an image file (or a rectangle of it) cut by cap insets, or an "
              "empty one; nil when the image cannot be loaded."),
             ("createWithSpriteFrame", "static obj!:cc.SpriteFrame rect -> obj:cc.Scale9Sprite"
                                       " | obj!:cc.SpriteFrame -> obj:cc.Scale9Sprite",
