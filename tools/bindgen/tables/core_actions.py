@@ -266,7 +266,9 @@ CLASSES = [
          "Sets the camera's position and rewrites the target's view transform (only stored without a target)."),
         ("setUp", "vec3", "Sets the camera's up direction and rewrites the target's view transform."),
     ]),
-    creator("cc.OrbitCamera", "2d/actions/CameraActions.h", ["float float float float float float float"]),
+    creator("cc.OrbitCamera", "2d/actions/CameraActions.h", ["float float float float float float float"],
+            "An action that orbits the camera around the node: the seconds, then the radius, the angle z and the "
+            "angle x, each followed by its change (angles in degrees)."),
     creator("cc.ProgressTo", "2d/actions/ProgressActions.h", ["float float"],
             "An action that moves a progress timer to the percentage (0-100) over the seconds given."),
     creator("cc.ProgressFromTo", "2d/actions/ProgressActions.h", ["float float float"],

@@ -37,9 +37,11 @@ CLASSES = [
     {
         "lua": "cc.Ref", "native": "brim::Ref", "header": "foundation/Ref.h",
         "methods": [
-            ("getReferenceCount", "-> num"),
-            ("release", ""),
-            ("retain", ""),
+            ("getReferenceCount", "-> num",
+             "The number of owners the object has; it is deleted when the last one releases it."),
+            ("release", "",
+             "Gives up one ownership the script took with retain; the object is deleted when the count reaches 0."),
+            ("retain", "", "Takes one ownership of the object, keeping it alive until a matching release."),
         ],
     },
     {
@@ -146,12 +148,15 @@ CLASSES = [
     {
         "lua": "cc.Timer", "native": "brim::Timer", "header": "director/Scheduler.h",
         "methods": [
-            ("cancel", ""),
-            ("getInterval", "-> num"),
-            ("setInterval", "float"),
-            ("setupTimerWithInterval", "float uint float"),
-            ("trigger", ""),
-            ("update", "float"),
+            ("cancel", "", "Unschedules the timer from its scheduler."),
+            ("getInterval", "-> num", "The time between two calls, in seconds."),
+            ("setInterval", "float", "Sets the time between two calls, in seconds."),
+            ("setupTimerWithInterval", "float uint float",
+             "Sets the timer to call every interval in seconds, a number of times more after the first (0: once), "
+             "after a delay in seconds; the next update starts its clock."),
+            ("trigger", "", "Calls the timer's callback now, once."),
+            ("update", "float",
+             "Advances the timer by a time in seconds, calling its callback when the delay or interval has passed."),
         ],
     },
     {

@@ -8,40 +8,65 @@ CLASSES = [
         "lua": "cc.RenderTexture", "native": "brim::RenderTexture", "header": "2d/RenderTexture.h",
         "includes": ["2d/Sprite.h", "platform/Image.h"],
         "methods": [
-            ("begin", ""),
+            ("begin", "",
+             "Starts drawing into the texture: nodes visited until end draw into it; ignored while already begun."),
             ("beginWithClear", "float float float float | float float float float float"
-                               " | float float float float float int"),
-            ("clear", "float float float float"),
-            ("clearDepth", "float"),
-            ("clearStencil", "int"),
+                               " | float float float float float int",
+             "Starts drawing into the texture after clearing it to a colour (r, g, b, a from 0 to 1), and the depth "
+             "and stencil buffers too when their values are given."),
+            ("clear", "float float float float",
+             "Fills the texture with a colour (r, g, b, a from 0 to 1) at the next render pass."),
+            ("clearDepth", "float", "Clears the depth buffer to a value (0 to 1) at the next render pass."),
+            ("clearStencil", "int", "Clears the stencil buffer of the framebuffer bound now to a value, at once."),
             ("create", "static int int -> obj:cc.RenderTexture"
                        " | int int enum:brim::PixelFormat -> obj:cc.RenderTexture"
-                       " | int int enum:brim::PixelFormat uint -> obj:cc.RenderTexture"),
-            ("end", ""),
+                       " | int int enum:brim::PixelFormat uint -> obj:cc.RenderTexture",
+             "Makes a render texture of a width and height in pixels, in a pixel format (RGBA8888 by default) with "
+             "a GL depth-stencil format (0, none, by default); nil for a size that is not positive or too large."),
+            ("end", "", "Ends the drawing begin started; ignored when nothing was begun."),
             # "end" is a reserved word of Lua.
-            ("endToLua", "@end"),
-            ("getClearColor", "-> c4f"),
-            ("getClearDepth", "-> num"),
-            ("getClearFlags", "-> num"),
-            ("getClearStencil", "-> num"),
-            ("getSprite", "-> obj:cc.Sprite"),
+            ("endToLua", "@end", "Ends the drawing begin started, as end does (\"end\" is a reserved word of Lua)."),
+            ("getClearColor", "-> c4f",
+             "The colour the texture is cleared to each frame while it draws automatically, {r, g, b, a} from 0 to "
+             "1."),
+            ("getClearDepth", "-> num", "The value the depth buffer is cleared to."),
+            ("getClearFlags", "-> num",
+             "The GL buffer bits cleared each frame while it draws automatically (0 for none)."),
+            ("getClearStencil", "-> num", "The value the stencil buffer is cleared to."),
+            ("getSprite", "-> obj:cc.Sprite", "The sprite that shows the texture upright, the node's first child."),
             ("initWithWidthAndHeight", "int int enum:brim::PixelFormat -> bool"
-                                       " | int int enum:brim::PixelFormat uint -> bool"),
-            ("isAutoDraw", "-> bool"),
-            ("new", "new"),
+                                       " | int int enum:brim::PixelFormat uint -> bool",
+             "Sets the texture up at a width and height in pixels, in a pixel format and optional GL depth-stencil "
+             "format; false for a size that is not positive or too large."),
+            ("isAutoDraw", "-> bool",
+             "Whether the node's children other than its sprite are drawn into the texture every frame."),
+            ("new", "new",
+             "Makes an empty render texture: it draws and captures nothing until initWithWidthAndHeight."),
             # The image belongs to the script, which releases it.
-            ("newImage", "=true -> obj:cc.Image | bool -> obj:cc.Image"),
+            ("newImage", "=true -> obj:cc.Image | bool -> obj:cc.Image",
+             "Reads the texture's pixels now into a new cc.Image, rows top-down unless false is given; the script "
+             "releases it; nil without a texture."),
             # With two arguments the format form goes first; RGBA defaults to true.
             ("saveToFile", "str =true -> bool | str enum:brim::Image::Format =true -> bool | str bool -> bool"
-                           " | str enum:brim::Image::Format bool -> bool"),
-            ("setAutoDraw", "bool"),
-            ("setClearColor", "c4f"),
-            ("setClearDepth", "float"),
-            ("setClearFlags", "uint"),
-            ("setClearStencil", "int"),
-            ("setKeepMatrix", "bool"),
-            ("setSprite", "obj:cc.Sprite"),
-            ("setVirtualViewport", "vec2 rect rect"),
+                           " | str enum:brim::Image::Format bool -> bool",
+             "Queues a save of the texture under the writable folder, PNG (with alpha unless false) or JPEG as the "
+             "name's \".png\" or \".jpg\" says; false at once for any other name."),
+            ("setAutoDraw", "bool",
+             "Sets whether the node's children other than its sprite are drawn into the texture every frame, after "
+             "the clear flags' clear."),
+            ("setClearColor", "c4f",
+             "Sets the colour the texture is cleared to each frame while it draws automatically, {r, g, b, a} from "
+             "0 to 1."),
+            ("setClearDepth", "float", "Sets the value the depth buffer is cleared to."),
+            ("setClearFlags", "uint",
+             "Sets the GL buffer bits cleared each frame while it draws automatically (0 for none)."),
+            ("setClearStencil", "int", "Sets the value the stencil buffer is cleared to."),
+            ("setKeepMatrix", "bool",
+             "Sets whether the projection is kept as it is, not fitted to the texture, while drawing into it."),
+            ("setSprite", "obj:cc.Sprite", "Uses another sprite to show the texture (it is kept, not made a child)."),
+            ("setVirtualViewport", "vec2 rect rect",
+             "Sets where the texture starts within a full rectangle and the full viewport in pixels it stands for, "
+             "which the GL viewport is fitted to while drawing into it."),
         ],
     },
     {

@@ -42,25 +42,114 @@ CLASSES = [
                              "refused.")]),
     entry("cc.Grid3DAction", [("getGrid", "-> obj:cc.GridBase",
                                "A new mesh grid (cc.Grid3D) of the action's size; nil when the size is refused.")]),
-    entry("cc.TiledGrid3DAction", [("getGrid", "-> obj:cc.GridBase")]),
-    effect("cc.StopGrid", ""),
-    effect("cc.ReuseGrid", "int"),
-    effect("cc.Waves3D", "float size uint float", AMPLITUDE),
+    entry("cc.TiledGrid3DAction", [("getGrid", "-> obj:cc.GridBase",
+                                    "A new grid of separate tiles (cc.TiledGrid3D) of the action's size; nil when "
+                                    "the size is refused.")]),
+    entry("cc.StopGrid", [
+        create("cc.StopGrid", "") + (
+            "Makes an instant action that switches the node's active grid off, so that it draws plainly again.",),
+    ]),
+    entry("cc.ReuseGrid", [
+        create("cc.ReuseGrid", "int") + (
+            "Makes an instant action that lets that many of the next grid effects start from the node's current "
+            "deformation instead of the flat picture.",),
+    ]),
+    entry("cc.Waves3D", [
+        create("cc.Waves3D", "float size uint float") + (
+            "Makes an effect of that many seconds on a grid (columns x rows) that runs that many waves along the "
+            "depth axis, that high in points.",),
+        ("getAmplitude", "-> num", "How high the waves go, in points."),
+        ("getAmplitudeRate", "-> num", "The factor the amplitude is multiplied by (1 unless an amplitude "
+                                       "action changes it)."),
+        ("setAmplitude", "float", "Sets how high the waves go, in points."),
+        ("setAmplitudeRate", "float", "Sets the factor the amplitude is multiplied by."),
+    ]),
     entry("cc.FlipX3D", [create("cc.FlipX3D", "float") + (
         "Makes an effect that turns the node's picture over about the vertical axis in that many seconds.",)]),
     entry("cc.FlipY3D", [create("cc.FlipY3D", "float") + (
         "Makes an effect that turns the node's picture over about the horizontal axis in that many seconds.",)]),
-    effect("cc.Lens3D", "float size vec2 float",
-           CENTRE + [("getLensEffect", "-> num"), ("setConcave", "bool"), ("setLensEffect", "float")]),
-    effect("cc.Ripple3D", "float size vec2 float uint float", AMPLITUDE + CENTRE),
-    effect("cc.Shaky3D", "float size int bool"),
-    effect("cc.Liquid", "float size uint float", AMPLITUDE),
-    effect("cc.Waves", "float size uint float bool bool", AMPLITUDE),
-    effect("cc.Twirl", "float size vec2 uint float", AMPLITUDE + CENTRE),
-    effect("cc.PageTurn3D", "float size"),
-    effect("cc.ShakyTiles3D", "float size int bool"),
-    effect("cc.ShatteredTiles3D", "float size int bool"),
-    effect("cc.ShuffleTiles", "float size uint", [("getDelta", "size -> size")]),
+    entry("cc.Lens3D", [
+        create("cc.Lens3D", "float size vec2 float") + (
+            "Makes an effect of that many seconds on a grid (columns x rows) that shows a lens at a point, of a "
+            "radius in points.",),
+        ("getLensEffect", "-> num", "How strongly the lens bends the picture (0.7 by default)."),
+        ("getPosition", "-> vec2", "The lens's centre, in points in the node's picture."),
+        ("setConcave", "bool", "Makes the lens push the picture in (concave) or out."),
+        ("setLensEffect", "float", "Sets how strongly the lens bends the picture."),
+        ("setPosition", "vec2", "Moves the lens's centre, in points in the node's picture."),
+    ]),
+    entry("cc.Ripple3D", [
+        create("cc.Ripple3D", "float size vec2 float uint float") + (
+            "Makes an effect of that many seconds on a grid (columns x rows) of ripples spreading from a point "
+            "over a radius in points, that many waves, that high in points.",),
+        ("getAmplitude", "-> num", "How high the ripples go, in points."),
+        ("getAmplitudeRate", "-> num", "The factor the amplitude is multiplied by (1 unless an amplitude "
+                                       "action changes it)."),
+        ("getPosition", "-> vec2", "The point the ripples spread from, in points in the node's picture."),
+        ("setAmplitude", "float", "Sets how high the ripples go, in points."),
+        ("setAmplitudeRate", "float", "Sets the factor the amplitude is multiplied by."),
+        ("setPosition", "vec2", "Moves the point the ripples spread from, in points in the node's picture."),
+    ]),
+    entry("cc.Shaky3D", [
+        create("cc.Shaky3D", "float size int bool") + (
+            "Makes an effect of that many seconds on a grid (columns x rows) that moves every vertex by random "
+            "whole offsets within the range each frame, along the depth axis too when true.",),
+    ]),
+    entry("cc.Liquid", [
+        create("cc.Liquid", "float size uint float") + (
+            "Makes an effect of that many seconds on a grid (columns x rows) that wobbles the inner vertices in "
+            "that many waves, that far in points; the border stays.",),
+        ("getAmplitude", "-> num", "How far the vertices wobble, in points."),
+        ("getAmplitudeRate", "-> num", "The factor the amplitude is multiplied by (1 unless an amplitude "
+                                       "action changes it)."),
+        ("setAmplitude", "float", "Sets how far the vertices wobble, in points."),
+        ("setAmplitudeRate", "float", "Sets the factor the amplitude is multiplied by."),
+    ]),
+    entry("cc.Waves", [
+        create("cc.Waves", "float size uint float bool bool") + (
+            "Makes an effect of that many seconds on a grid (columns x rows) of that many waves in the plane, "
+            "that high in points, horizontal ones moving y and vertical ones moving x as the two flags say.",),
+        ("getAmplitude", "-> num", "How far the waves move the vertices, in points."),
+        ("getAmplitudeRate", "-> num", "The factor the amplitude is multiplied by (1 unless an amplitude "
+                                       "action changes it)."),
+        ("setAmplitude", "float", "Sets how far the waves move the vertices, in points."),
+        ("setAmplitudeRate", "float", "Sets the factor the amplitude is multiplied by."),
+    ]),
+    entry("cc.Twirl", [
+        create("cc.Twirl", "float size vec2 uint float") + (
+            "Makes an effect of that many seconds on a grid (columns x rows) that turns the vertices about a "
+            "point that many times, each by an angle growing with its distance from the grid's middle and the "
+            "amplitude.",),
+        ("getAmplitude", "-> num", "How strongly the vertices turn."),
+        ("getAmplitudeRate", "-> num", "The factor the amplitude is multiplied by (1 unless an amplitude "
+                                       "action changes it)."),
+        ("getPosition", "-> vec2", "The point the vertices turn about, in points in the node's picture."),
+        ("setAmplitude", "float", "Sets how strongly the vertices turn."),
+        ("setAmplitudeRate", "float", "Sets the factor the amplitude is multiplied by."),
+        ("setPosition", "vec2", "Moves the point the vertices turn about, in points in the node's picture."),
+    ]),
+    entry("cc.PageTurn3D", [
+        create("cc.PageTurn3D", "float size") + (
+            "Makes an effect of that many seconds on a grid (columns x rows) that curls the picture over like a "
+            "turning page.",),
+    ]),
+    entry("cc.ShakyTiles3D", [
+        create("cc.ShakyTiles3D", "float size int bool") + (
+            "Makes an effect of that many seconds on a grid of tiles (columns x rows) that moves every tile "
+            "corner by random whole offsets within the range each frame, along the depth axis too when true.",),
+    ]),
+    entry("cc.ShatteredTiles3D", [
+        create("cc.ShatteredTiles3D", "float size int bool") + (
+            "Makes an effect of that many seconds on a grid of tiles (columns x rows) that shakes the tile "
+            "corners by random whole offsets within the range once, in its first frame, and leaves them so.",),
+    ]),
+    entry("cc.ShuffleTiles", [
+        create("cc.ShuffleTiles", "float size uint") + (
+            "Makes an effect of that many seconds on a grid of tiles (columns x rows) that slides every tile to "
+            "another cell, in an order drawn from the seed (4294967295 for none) at each start.",),
+        ("getDelta", "size -> size",
+         "How many cells the tile at (column, row) travels to its target cell; zero outside the grid."),
+    ]),
     entry("cc.FadeOutTRTiles", [
         create("cc.FadeOutTRTiles", "float size") + (
             "Makes an effect that shrinks and switches off a grid of tiles (columns x rows) over that many seconds, "
@@ -85,8 +174,23 @@ CLASSES = [
     entry("cc.FadeOutDownTiles", [create("cc.FadeOutDownTiles", "float size") + (
         "As cc.FadeOutUpTiles.create, switching the rows off from the top down.",)]),
     # Two arguments: the engine's own create, with the seed 0.
-    entry("cc.TurnOffTiles", [create("cc.TurnOffTiles", "float size uint", "float size")] + TILE_SWITCHES),
-    effect("cc.WavesTiles3D", "float size uint float", AMPLITUDE),
+    entry("cc.TurnOffTiles", [
+        create("cc.TurnOffTiles", "float size uint", "float size") + (
+            "Makes an effect of that many seconds on a grid of tiles (columns x rows) that switches the tiles "
+            "off one by one, in an order drawn from the seed (0 without one) at each start.",),
+        ("turnOffTile", "vec2", "Hides the tile at (column, row)."),
+        ("turnOnTile", "vec2", "Shows the tile at (column, row) again."),
+    ]),
+    entry("cc.WavesTiles3D", [
+        create("cc.WavesTiles3D", "float size uint float") + (
+            "Makes an effect of that many seconds on a grid of tiles (columns x rows) that runs that many waves "
+            "along the depth axis, that high in points, keeping every tile flat.",),
+        ("getAmplitude", "-> num", "How high the waves go, in points."),
+        ("getAmplitudeRate", "-> num", "The factor the amplitude is multiplied by (1 unless an amplitude "
+                                       "action changes it)."),
+        ("setAmplitude", "float", "Sets how high the waves go, in points."),
+        ("setAmplitudeRate", "float", "Sets the factor the amplitude is multiplied by."),
+    ]),
     entry("cc.JumpTiles3D", [
         create("cc.JumpTiles3D", "float size uint float") + (
             "Makes an effect of that many seconds on a grid of tiles (columns x rows) that jump that many times "
@@ -97,8 +201,16 @@ CLASSES = [
         ("setAmplitude", "float", "Sets how far the tiles jump, in points."),
         ("setAmplitudeRate", "float", "Sets the factor the jump height is multiplied by."),
     ]),
-    effect("cc.SplitRows", "float uint"),
-    effect("cc.SplitCols", "float uint"),
+    entry("cc.SplitRows", [
+        create("cc.SplitRows", "float uint") + (
+            "Makes an effect of that many seconds that cuts the picture into that many rows and slides them out "
+            "of the window, even ones to the left and odd ones to the right.",),
+    ]),
+    entry("cc.SplitCols", [
+        create("cc.SplitCols", "float uint") + (
+            "Makes an effect of that many seconds that cuts the picture into that many columns and slides them "
+            "out of the window, even ones downwards and odd ones upwards.",),
+    ]),
     entry("cc.GridBase", [
         ("afterDraw", "obj:cc.Node",
          "Stops drawing into the grid's texture, restores the projection saved by beforeDraw and draws the mesh."),
@@ -137,5 +249,10 @@ CLASSES = [
             "(flipped or not); nil when the size or texture is refused.",),
         ("new", "new", "Makes a mesh grid without a size or texture; initWithSize sets it up."),
     ], header="2d/Grid3D.h"),
-    grid_object("cc.TiledGrid3D", [("new", "new")]),
+    entry("cc.TiledGrid3D", [
+        create("cc.TiledGrid3D", "size", "size obj:cc.Texture2D bool") + (
+            "Makes a grid of separate tiles, columns x rows, on a new texture of the window's size, or on the "
+            "texture given (flipped or not); nil when the size or texture is refused.",),
+        ("new", "new", "Makes a grid of separate tiles without a size or texture; initWithSize sets it up."),
+    ], header="2d/TiledGrid3D.h"),
 ]

@@ -8,10 +8,13 @@ CLASSES = [
         "includes": ["2d/GridBase.h"],
         # Both setters take nil: it removes the grid or the target.
         "methods": [
-            ("create", "static -> obj:cc.NodeGrid"),
-            ("getGrid", "-> obj:cc.GridBase"),
-            ("setGrid", "obj:cc.GridBase"),
-            ("setTarget", "obj:cc.Node"),
+            ("create", "static -> obj:cc.NodeGrid",
+             "Makes a node that draws its target and children through a grid, as the grid effects run on it."),
+            ("getGrid", "-> obj:cc.GridBase", "The grid the node draws through, or nil."),
+            ("setGrid", "obj:cc.GridBase", "Sets the grid the node draws through; nil removes it."),
+            ("setTarget", "obj:cc.Node",
+             "Sets an extra node drawn through the grid before the children; nil removes it, and the node itself or "
+             "an ancestor is refused."),
         ],
     },
     {

@@ -87,12 +87,16 @@ CLASSES = [
         "methods": [
             ("_create", "static @create -> obj:cc.LabelAtlas"
                         " | @create str str -> obj:cc.LabelAtlas"
-                        " | @create str str int int int -> obj:cc.LabelAtlas"),
-            ("getString", "-> str"),
+                        " | @create str str int int int -> obj:cc.LabelAtlas",
+             "Makes a one-line label drawn from a char-map image (cells of a width and height in points, from a "
+             "first character code) or a plist describing one; empty without arguments."),
+            ("getString", "-> str", "The label's text."),
             ("initWithString", "str str -> bool | str str int int int -> bool"
-                               " | str obj!:cc.Texture2D int int int -> bool"),
-            ("setString", "str"),
-            ("updateAtlasValues", ""),
+                               " | str obj!:cc.Texture2D int int int -> bool",
+             "Sets the label up with a text and a char-map image or texture (cell width and height in points, first "
+             "character code) or a plist; false when the image does not load."),
+            ("setString", "str", "Sets the text, one quad per character (single-byte characters only)."),
+            ("updateAtlasValues", "", "Rebuilds the character quads from the text (setString does it)."),
         ],
     },
     {

@@ -243,9 +243,12 @@ CLASSES = [
         # No generated creation function: scripts get multiplexes from elsewhere.
         "lua": "cc.LayerMultiplex", "native": "brim::LayerMultiplex", "header": "2d/LayerColor.h",
         "methods": [
-            ("addLayer", "obj:cc.Layer"),
-            ("switchTo", "int"),
-            ("switchToAndReleaseMe", "int"),
+            ("addLayer", "obj:cc.Layer", "Adds a layer to the end of the list the multiplex switches between."),
+            ("switchTo", "int",
+             "Shows the layer at this index (from 0) in place of the one shown; an index outside the list is "
+             "refused with a log line."),
+            ("switchToAndReleaseMe", "int",
+             "Shows the layer at this index (from 0) and drops the one shown from the list for good."),
         ],
     },
     {
