@@ -12,7 +12,7 @@ CLASSES = [
             ("setBlendFunc", "blend", "Sets the source and destination blend factors the skeleton draws with."),
             ("setBonesToSetupPose", "", "Puts every bone back to its setup pose, leaving the slots alone."),
             ("setSkin", "str -> bool", "Shows the skin of that name; false when the skeleton has no such skin."),
-            ("setSlotsToSetupPose", "", "Puts every slot back to its setup colour and attachment, leaving the bones alone."),
+            ("setSlotsToSetupPose", "", "Puts every slot back to its setup colour and attachment, and the slots in their setup draw order, leaving the bones alone."),
             ("setToSetupPose", "", "Puts every bone and slot back to its setup pose."),
         ],
     },
