@@ -274,8 +274,16 @@ def checked_words(argument):
 
 def checked_functions(pages):
     for name in bindgen.group_tables("checked_"):
-        table = checked.CheckedTable(bindgen.load(os.path.join(bindgen.TABLES, name)), name[8:-3])
+        module = bindgen.load(os.path.join(bindgen.TABLES, name))
+        table = checked.CheckedTable(module, name[8:-3])
         owner_of_functions = table.listed_as or "_G"
+        # A checked table's sentences, by Lua name, for its functions and the
+        # functions written by hand into its module alike.
+        sentences = dict(getattr(module, "SENTENCES", {}))
+        known = {function.lua_name for function in table.functions} | {entry[0] for entry in table.hand_written}
+        stale = sorted(set(sentences) - known)
+        if stale:
+            raise bindgen.TableError("%s: sentences for functions it has not: %s" % (name, ", ".join(stale)))
         for entry in table.classes:
             page = pages[page_name(entry["lua"])]
             page.add_class(entry["lua"], entry.get("base") or "")
@@ -283,19 +291,20 @@ def checked_functions(pages):
                 add_checked(page, entry["lua"], function)
         page = pages[page_name(owner_of_functions)]
         for function in table.functions:
-            add_checked(page, owner_of_functions, function)
+            add_checked(page, owner_of_functions, function, sentences.get(function.lua_name, ""))
         # Functions written by hand into a checked module: their argument
         # counts, the words being those of the OpenGL call of the same name.
         for name, counts, *_ in table.hand_written:
             forms = [["value"] * int(count) for count in counts.split(",")]
-            page.add(owner_of_functions, name, "function", forms, "as the OpenGL call", CHECKED_REFUSAL)
+            page.add(owner_of_functions, name, "function", forms, "as the OpenGL call", CHECKED_REFUSAL,
+                     sentences.get(name, ""))
 
 
-def add_checked(page, owner, function):
+def add_checked(page, owner, function, sentence=""):
     form = [word for argument in function.args if argument.takes_lua_value()
             for word in checked_words(argument)]
     page.add(owner, function.lua_name, function.kind, [form], result_word(function.result), CHECKED_REFUSAL,
-             function.options.get("sentence", ""))
+             sentence or function.options.get("sentence", ""))
 
 
 def parse_enum(header, enum):

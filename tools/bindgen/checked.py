@@ -13,6 +13,9 @@ A checked table (tables/checked_*.py) describes one register function:
     CLASSES   [{"lua": user type, "base": its base ("" for none),
                 "native": engine type, "header": ..., "methods": [...]}]
     FUNCTIONS [(Lua name, overload[, options])]: plain functions, no self
+    SENTENCES optional: {Lua name: what it does, in one sentence}, for the
+              API reference (apidoc.py), the module's hand-written
+              functions (HAND_WRITTEN) included
 
 A method is (Lua name, "[static] overload"[, options]); an overload is
 "[@call] argument forms [-> result form]", one per function (no "|"). The

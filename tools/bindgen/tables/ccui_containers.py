@@ -11,26 +11,31 @@ TR = "enum:brim::ui::Widget::TextureResType"
 ELEMENT = "int c3b byte"
 
 
-def box(lua, native):
+def box(lua, native, what=""):
+    """A box: a layout of one fixed type, what it is in words ("a row")."""
     return {
         "lua": lua, "native": native, "header": "ui/LayoutBoxes.h",
         "methods": [
-            ("create", "static -> obj:%s | size -> obj:%s" % (lua, lua)),
-            ("new", "new @init"),
+            ("create", "static -> obj:%s | size -> obj:%s" % (lua, lua),
+             "Makes %s, of the content size given (in points) or none." % what if what else ""),
+            ("new", "new @init", "Makes %s with no content size (create is the usual way)." % what if what else ""),
         ],
     }
 
 
-def element(lua, native, extra):
+def element(lua, native, extra, what=""):
     """A rich element kind: its "create" and "init" take the element's
-    common values and the kind's own."""
+    common values and the kind's own, what it shows in words ("a run of
+    text ...")."""
     forms = "%s %s" % (ELEMENT, extra)
     return {
         "lua": lua, "native": native, "header": "ui/RichElement.h", "includes": ["2d/Node.h"],
         "methods": [
-            ("create", "static %s -> obj:%s" % (forms, lua)),
-            ("init", "%s -> bool" % forms),
-            ("new", "new"),
+            ("create", "static %s -> obj:%s" % (forms, lua),
+             "Makes an element of %s, with its tag, colour and opacity (0-255) first." % what if what else ""),
+            ("init", "%s -> bool" % forms,
+             "Sets a new element up as %s, with its tag, colour and opacity (0-255) first." % what if what else ""),
+            ("new", "new", "Makes an element not yet set up (init it, or use create)." if what else ""),
         ],
     }
 
@@ -83,67 +88,79 @@ CLASSES = [
             ("setPassFocusToChild", "bool", "Lets the layout hand the focus on to a child."),
         ],
     },
-    box("ccui.HBox", "brim::ui::HBox"),
-    box("ccui.VBox", "brim::ui::VBox"),
-    box("ccui.RelativeBox", "brim::ui::RelativeBox"),
+    box("ccui.HBox", "brim::ui::HBox", "a box that places its children in a row, left to right"),
+    box("ccui.VBox", "brim::ui::VBox", "a box that places its children in a column, top down"),
+    box("ccui.RelativeBox", "brim::ui::RelativeBox",
+        "a box that places its children relative to it and to one another"),
     {
         "lua": "ccui.LayoutParameter", "native": "brim::ui::LayoutParameter", "header": "ui/LayoutParameter.h",
         "methods": [
-            ("clone", "-> obj:ccui.LayoutParameter"),
-            ("copyProperties", "obj:ccui.LayoutParameter"),
-            ("create", "static -> obj:ccui.LayoutParameter"),
-            ("createCloneInstance", "-> obj:ccui.LayoutParameter"),
-            ("getLayoutType", "-> num"),
-            ("new", "new"),
+            ("clone", "-> obj:ccui.LayoutParameter", "A new parameter of the same kind with the same values."),
+            ("copyProperties", "obj:ccui.LayoutParameter",
+             "Copies the values of this parameter's kind that the one given has; this parameter's kind stays."),
+            ("create", "static -> obj:ccui.LayoutParameter", "Makes a parameter of no kind with zero margins."),
+            ("createCloneInstance", "-> obj:ccui.LayoutParameter",
+             "A new parameter of this parameter's class with default values."),
+            ("getLayoutType", "-> num", "The parameter's kind (0 none, 1 linear, 2 relative)."),
+            ("new", "new", "Makes a parameter of no kind with zero margins."),
         ],
     },
     {
         "lua": "ccui.LinearLayoutParameter", "native": "brim::ui::LinearLayoutParameter",
         "header": "ui/LayoutParameter.h",
         "methods": [
-            ("create", "static -> obj:ccui.LinearLayoutParameter"),
-            ("getGravity", "-> num"),
-            ("new", "new"),
-            ("setGravity", "enum:brim::ui::LinearLayoutParameter::LinearGravity"),
+            ("create", "static -> obj:ccui.LinearLayoutParameter",
+             "Makes a parameter for a row or column layout, with no gravity and zero margins."),
+            ("getGravity", "-> num", "Where the widget sits across its layout's axis, see {ccui linear gravity}."),
+            ("new", "new", "Makes a parameter for a row or column layout, with no gravity and zero margins."),
+            ("setGravity", "enum:brim::ui::LinearLayoutParameter::LinearGravity",
+             "Sets where the widget sits across its layout's axis: a column reads the horizontal gravities, a row the vertical ones."),
         ],
     },
     {
         "lua": "ccui.RelativeLayoutParameter", "native": "brim::ui::RelativeLayoutParameter",
         "header": "ui/LayoutParameter.h",
         "methods": [
-            ("create", "static -> obj:ccui.RelativeLayoutParameter"),
-            ("getAlign", "-> num"),
-            ("getRelativeName", "-> str"),
-            ("getRelativeToWidgetName", "-> str"),
-            ("new", "new"),
-            ("setAlign", "enum:brim::ui::RelativeLayoutParameter::RelativeAlign"),
-            ("setRelativeName", "str"),
-            ("setRelativeToWidgetName", "str"),
+            ("create", "static -> obj:ccui.RelativeLayoutParameter",
+             "Makes a parameter for a relative layout, with no alignment and zero margins."),
+            ("getAlign", "-> num", "How the widget is aligned: 1-9 in its layout, 10-21 above, left of, right of or below a sibling."),
+            ("getRelativeName", "-> str", "The name siblings use to align against this widget."),
+            ("getRelativeToWidgetName", "-> str", "The relative name of the sibling this widget aligns against."),
+            ("new", "new", "Makes a parameter for a relative layout, with no alignment and zero margins."),
+            ("setAlign", "enum:brim::ui::RelativeLayoutParameter::RelativeAlign",
+             "Aligns the widget: 1-9 in its layout (top left to bottom right), 10-21 above, left of, right of or below the sibling; above 21 at the origin."),
+            ("setRelativeName", "str", "Names this widget for siblings to align against."),
+            ("setRelativeToWidgetName", "str", "Names, by its relative name, the sibling this widget aligns against."),
         ],
     },
     {
         "lua": "ccui.RichElement", "native": "brim::ui::RichElement", "header": "ui/RichElement.h",
         "methods": [
-            ("init", ELEMENT + " -> bool"),
-            ("new", "new"),
+            ("init", ELEMENT + " -> bool", "Sets the element's tag, colour and opacity (0-255); true when done."),
+            ("new", "new", "Makes a plain element of no kind, which no rich text shows."),
         ],
     },
-    element("ccui.RichElementText", "brim::ui::RichElementText", "str str float"),
-    element("ccui.RichElementImage", "brim::ui::RichElementImage", "str"),
-    element("ccui.RichElementCustomNode", "brim::ui::RichElementCustomNode", "obj!:cc.Node"),
+    element("ccui.RichElementText", "brim::ui::RichElementText", "str str float",
+            "a run of text, then the text, the font (a TTF file, else a system font) and its size"),
+    element("ccui.RichElementImage", "brim::ui::RichElementImage", "str", "an image file, shown as a sprite"),
+    element("ccui.RichElementCustomNode", "brim::ui::RichElementCustomNode", "obj!:cc.Node",
+            "a node, which it keeps for as long as it lives"),
     {
         "lua": "ccui.RichText", "native": "brim::ui::RichText", "header": "ui/RichText.h",
         "methods": [
-            ("create", "static -> obj:ccui.RichText"),
-            ("formatText", ""),
-            ("ignoreContentAdaptWithSize", "bool"),
-            ("insertElement", "obj:ccui.RichElement int"),
-            ("new", "new @init"),
-            ("pushBackElement", "obj:ccui.RichElement"),
+            ("create", "static -> obj:ccui.RichText", "Makes an empty rich text, laying its elements out in lines."),
+            ("formatText", "", "Lays the elements out now when they changed since the last layout (a draw does it too)."),
+            ("ignoreContentAdaptWithSize", "bool",
+             "With true the elements go on one line; with false they wrap at the widget's width."),
+            ("insertElement", "obj:ccui.RichElement int",
+             "Inserts an element at a 0-based index: past the end appends, below 0 inserts first."),
+            ("new", "new @init", "Makes an empty rich text (create is the usual way)."),
+            ("pushBackElement", "obj:ccui.RichElement", "Appends an element after the others."),
             # An element first: nil takes that form, as a null element.
-            ("removeElement", "obj:ccui.RichElement | int"),
-            ("setAnchorPoint", "vec2"),
-            ("setVerticalSpace", "float"),
+            ("removeElement", "obj:ccui.RichElement | int",
+             "Removes an element, given itself or its 0-based index (an index outside the list changes nothing)."),
+            ("setAnchorPoint", "vec2", "Sets the anchor point of the rich text and of its laid-out content (0-1 each)."),
+            ("setVerticalSpace", "float", "Sets the extra space below each line, in points, used at the next layout."),
         ],
     },
 ]

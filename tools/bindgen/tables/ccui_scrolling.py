@@ -115,9 +115,12 @@ CLASSES = [
     {
         "lua": "ccui.Helper", "native": "brim::ui::Helper", "header": "ui/Helper.h",
         "methods": [
-            ("seekActionWidgetByActionTag", "static obj:ccui.Widget int -> obj:ccui.Widget"),
-            ("seekWidgetByName", "static obj:ccui.Widget str -> obj:ccui.Widget"),
-            ("seekWidgetByTag", "static obj:ccui.Widget int -> obj:ccui.Widget"),
+            ("seekActionWidgetByActionTag", "static obj:ccui.Widget int -> obj:ccui.Widget",
+             "The first widget of the tree under the root, the root first, with this action tag, or nil."),
+            ("seekWidgetByName", "static obj:ccui.Widget str -> obj:ccui.Widget",
+             "The first widget of the tree under the root, the root first, with exactly this name, or nil."),
+            ("seekWidgetByTag", "static obj:ccui.Widget int -> obj:ccui.Widget",
+             "The first widget of the tree under the root, the root first, with this tag, or nil."),
         ],
     },
 ]
