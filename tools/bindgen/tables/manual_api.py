@@ -435,7 +435,7 @@ FUNCTIONS = [
     ("cc.utils", [("captureScreen", "static", [FN + " (written, output path), called once after a frame; string (file)"],
                    NOTHING, NOTHING),
                   ("findChildren", "static", ["node, string (name pattern)"], "array of nodes", "{}")]),
-    ("ccs.ActionTimelineCache", [("getInstance", "static", [""], "the cache", NIL)]),
+    ("ccs.ActionTimelineCache", [("getInstance", "static", [""], "the cache", NIL, "The cache of timeline files' actions, made on first use.")]),
     ("ccs.NodeReader", [("getInstance", "static", [""], "the reader", NIL)]),
     ("ccs.ArmatureAnimation", [
         ("setMovementEventCallFunc", "instance", [FN + " (armature, type: 0 start, 1 complete, 2 loop complete, id)"], NOTHING, NOTHING),
