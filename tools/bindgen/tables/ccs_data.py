@@ -21,39 +21,39 @@ def record(name, methods):
 
 CLASSES = [
     record("BaseData", [
-        ("getColor", "-> c4b"),
-        ("setColor", "c4b"),
+        ("getColor", "-> c4b", "The record's colour and opacity, the low bytes of its channels (white, opaque by default)."),
+        ("setColor", "c4b", "Sets the record's colour and opacity."),
     ]),
     record("BoneData", [
-        ("addDisplayData", "obj!:ccs.DisplayData"),
-        ("getDisplayData", "int -> obj:ccs.DisplayData"),
-        ("init", "-> bool"),
+        ("addDisplayData", "obj!:ccs.DisplayData", "Appends a display the bone can show to its list."),
+        ("getDisplayData", "int -> obj:ccs.DisplayData", "The display at an index of the list, from 0; nil outside it."),
+        ("init", "-> bool", "Does nothing and answers true."),
     ]),
     record("FrameData", [
-        ("copy", "cobj!:ccs.BaseData"),
+        ("copy", "cobj!:ccs.BaseData", "Copies another record's pose (and, from a key frame, its timing); the frame index and names stay."),
     ]),
     record("ArmatureData", [
-        ("addBoneData", "obj!:ccs.BoneData"),
-        ("getBoneData", "str -> obj:ccs.BoneData"),
-        ("init", "-> bool"),
+        ("addBoneData", "obj!:ccs.BoneData", "Adds a bone under its name, replacing a bone of the same name."),
+        ("getBoneData", "str -> obj:ccs.BoneData", "The bone of that name, or nil."),
+        ("init", "-> bool", "Does nothing and answers true."),
     ]),
     record("MovementBoneData", [
-        ("addFrameData", "obj!:ccs.FrameData"),
-        ("getFrameData", "int -> obj:ccs.FrameData"),
-        ("init", "-> bool"),
+        ("addFrameData", "obj!:ccs.FrameData", "Appends a key frame to the bone's track."),
+        ("getFrameData", "int -> obj:ccs.FrameData", "The key frame at an index of the track, from 0; nil outside it."),
+        ("init", "-> bool", "Does nothing and answers true."),
     ]),
     record("MovementData", [
-        ("addMovementBoneData", "obj!:ccs.MovementBoneData"),
-        ("getMovementBoneData", "str -> obj:ccs.MovementBoneData"),
+        ("addMovementBoneData", "obj!:ccs.MovementBoneData", "Adds a bone's track to the movement, replacing a track of the same bone."),
+        ("getMovementBoneData", "str -> obj:ccs.MovementBoneData", "The track of the bone of that name, or nil."),
     ]),
     record("AnimationData", [
-        ("addMovement", "obj!:ccs.MovementData"),
-        ("getMovement", "str -> obj:ccs.MovementData"),
-        ("getMovementCount", "-> num"),
+        ("addMovement", "obj!:ccs.MovementData", "Adds a movement under its name, replacing one of the same name."),
+        ("getMovement", "str -> obj:ccs.MovementData", "The movement of that name, or nil."),
+        ("getMovementCount", "-> num", "How many movements are stored."),
     ]),
     record("DisplayData", [
-        ("changeDisplayToTexture", "static str -> str"),
-        ("copy", "obj!:ccs.DisplayData"),
+        ("changeDisplayToTexture", "static str -> str", "The display name without its extension: everything from the last \".\" on goes."),
+        ("copy", "obj!:ccs.DisplayData", "Copies another display's kind and name."),
     ]),
     record("SpriteDisplayData", [
         ("copy", "obj!:ccs.DisplayData"),
@@ -61,8 +61,8 @@ CLASSES = [
     record("ArmatureDisplayData", []),
     record("ParticleDisplayData", []),
     record("ContourData", [
-        ("addVertex", "vec2"),
-        ("init", "-> bool"),
+        ("addVertex", "vec2", "Appends a vertex, in points, to the collision polygon."),
+        ("init", "-> bool", "Does nothing and answers true."),
     ]),
     record("TextureData", [
         ("addContourData", "obj!:ccs.ContourData"),
