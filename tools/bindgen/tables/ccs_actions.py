@@ -85,7 +85,8 @@ CLASSES = [
         "methods": [
             ("addActionNode", "nil:ccs.ActionNode",
              "Takes only nil, which the action object ignores: action nodes never reach scripts."),
-            ("getCurrentTime", "-> num", "The time in seconds last set with setCurrentTime."),
+            ("getCurrentTime", "-> num",
+             "The time in seconds last set by setCurrentTime or updateToFrameByTime (0 at first)."),
             ("getLoop", "-> bool", "Whether the action starts again at the end of each cycle."),
             ("getName", "-> str", "The action's name in its layout."),
             ("getTotalTime", "-> num", "The largest frame span of the action's nodes, in seconds."),
@@ -99,7 +100,7 @@ CLASSES = [
              "the end of every cycle."),
             ("removeActionNode", "nil:ccs.ActionNode", "Takes only nil, which the action object ignores."),
             ("setCurrentTime", "float",
-             "Records a time in seconds, which getCurrentTime gives back; it poses nothing."),
+             "Records a time in seconds, which getCurrentTime gives back; it poses no widget."),
             ("setLoop", "bool", "Sets whether the action starts again at the end of each cycle."),
             ("setName", "str", "Sets the action's name."),
             ("setUnitTime", "float", "Sets the seconds one editor frame lasts and rebuilds every node's actions."),
@@ -115,13 +116,13 @@ CLASSES = [
         "methods": [
             ("destroyInstance", "static", "Stops and forgets every action, then deletes the manager."),
             ("getActionByName", "str str -> obj:ccs.ActionObject",
-             "The first action of that name stored under the layout's file name without its folders, or nil."),
+             "The first action of that name of a layout file (named without its folders), or nil."),
             ("getInstance", "static -> obj:ccs.ActionManagerEx",
              "The manager of the actions of every loaded layout, made on first use."),
             ("playActionByName", "str str -> obj:ccs.ActionObject"
                                  " | str str obj:cc.CallFunc -> obj:ccs.ActionObject",
-             "Plays the action of that name of a layout file, with a callback run at the end of every cycle when "
-             "given, and returns it; nil when there is none."),
+             "Plays the action of that name of a layout file (named without its folders), with a callback run at "
+             "the end of every cycle when given, and returns it; nil when there is none."),
             ("releaseActions", "", "Stops every action and forgets them all."),
         ],
     },

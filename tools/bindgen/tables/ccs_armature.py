@@ -234,7 +234,7 @@ CLASSES = [
             ("getAnchorPointInPoints", "-> vec2",
              "The shown display node's anchor point in points, (0, 0) without one."),
             ("getBoundingBox", "-> rect",
-             "The shown display node's bounding box in its parent's coordinates, empty without one."),
+             "The shown display node's bounding box, empty without one."),
             ("getContentSize", "-> size", "The shown display node's size in points, zero without one."),
             ("getCurrentDisplayIndex", "-> num", "The index of the display shown, -1 for none."),
             ("getDecorativeDisplayList", "-> objs", "The entries of the display list, in index order."),

@@ -440,8 +440,8 @@ FUNCTIONS = [
     ("ccs.NodeReader", [("getInstance", "static", [""], "the reader", NIL)]),
     ("ccs.ArmatureAnimation", [
         ("setMovementEventCallFunc", "instance", [FN + " (armature, type: 0 start, 1 complete, 2 loop complete, id)"], NOTHING, NOTHING,
-         "Sets the function called when a movement starts, completes or completes a loop, after the step that "
-         "reached it."),
+         "Sets the function called when a movement starts (its blend-in ends), completes or completes a loop, "
+         "after the step that reached it."),
         ("setFrameEventCallFunc", "instance", [FN + " (bone, event, originFrame, currentFrame)"], NOTHING, NOTHING,
          "Sets the function called with each key frame event a bone's track reaches, after the step that "
          "reached it.")]),
