@@ -66,9 +66,9 @@ CLASSES = [
     frame("ActionRotationFrame", [
         ("getRotation", "-> num", "The rotation in degrees the frame turns the widget to."),
         ("setRotation", "float", "Sets the rotation in degrees the frame turns the widget to."),
-    ], sourced=True, action=
-     "A RotateTo the frame's rotation over the duration in seconds, or with a rotation frame as source a RotateBy the "
-     "difference."),
+    ], sourced=True,
+        action="A RotateTo the frame's rotation over the duration in seconds, or with a rotation frame as source a "
+               "RotateBy the difference."),
     frame("ActionScaleFrame", [
         ("getScaleX", "-> num", "The horizontal scale factor the frame scales the widget to (1 by default)."),
         ("getScaleY", "-> num", "The vertical scale factor the frame scales the widget to (1 by default)."),
@@ -207,8 +207,8 @@ CLASSES = [
     ], create_sentence="Makes an audio component named \"CCComAudio\", remembering no file."),
     component("ComController", "editors/brimstudio/ComController.h", [
         ("new", "new", "Makes a controller component named \"CCComController\"."),
-    ], create_sentence=
-     "Makes a controller component named \"CCComController\", which updates its owner every frame once attached."),
+    ], create_sentence="Makes a controller component named \"CCComController\", which updates its owner every "
+                       "frame once attached."),
     component("ComRender", "editors/brimstudio/ComRender.h", [
         ("getNode", "-> obj:cc.Node",
          "The node the component renders, made its owner's child while attached; nil when none."),
