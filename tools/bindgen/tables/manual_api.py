@@ -512,15 +512,25 @@ FUNCTIONS = [
                   ("findChildren", "static", ["node, string (name pattern)"], "array of nodes", "{}",
                    "The nodes under the node whose names match the pattern, as enumerateChildren finds them "
                    "(\"//\" searches the whole subtree); {} for none.")]),
-    ("ccs.ActionTimelineCache", [("getInstance", "static", [""], "the cache", NIL)]),
+    ("ccs.ActionTimelineCache", [("getInstance", "static", [""], "the cache", NIL,
+                                  "The cache of timeline files' actions, made on first use.")]),
     ("ccs.NodeReader", [("getInstance", "static", [""], "the reader", NIL,
                          "The shared node reader, made and prepared on first use.")]),
     ("ccs.ArmatureAnimation", [
-        ("setMovementEventCallFunc", "instance", [FN + " (armature, type: 0 start, 1 complete, 2 loop complete, id)"], NOTHING, NOTHING),
-        ("setFrameEventCallFunc", "instance", [FN + " (bone, event, originFrame, currentFrame)"], NOTHING, NOTHING)]),
-    ("ccs.ArmatureDataManager", [("addArmatureFileInfoAsync", "instance", ["string (config file), " + FN + " (percent)", "string (image file), string (plist file), string (config file), " + FN + " (percent)"], NOTHING, NOTHING)]),
-    ("ccs.Bone", [("setIgnoreMovementBoneData", "instance", ["boolean"], NOTHING, NOTHING),
-                  ("getIgnoreMovementBoneData", "instance", [""], "boolean", NIL)]),
+        ("setMovementEventCallFunc", "instance", [FN + " (armature, type: 0 start, 1 complete, 2 loop complete, id)"], NOTHING, NOTHING,
+         "Sets the function called when a movement starts (its blend-in ends), completes or completes a loop, "
+         "after the step that reached it."),
+        ("setFrameEventCallFunc", "instance", [FN + " (bone, event, originFrame, currentFrame)"], NOTHING, NOTHING,
+         "Sets the function called with each key frame event a bone's track reaches, after the step that "
+         "reached it.")]),
+    ("ccs.ArmatureDataManager", [("addArmatureFileInfoAsync", "instance", ["string (config file), " + FN + " (percent)", "string (image file), string (plist file), string (config file), " + FN + " (percent)"], NOTHING, NOTHING,
+         "Loads an armature file in the background as addArmatureFileInfo does, calling the function on the "
+         "main thread with the batch's progress, 0 to 1.")]),
+    ("ccs.Bone", [("setIgnoreMovementBoneData", "instance", ["boolean"], NOTHING, NOTHING,
+                   "Sets whether the bone keeps its display when a movement has no track for it, instead of "
+                   "being hidden."),
+                  ("getIgnoreMovementBoneData", "instance", [""], "boolean", NIL,
+                   "Whether the bone keeps its display when a movement has no track for it.")]),
     ("ccui.LayoutParameter", [("setMargin", "instance", ["margin {left=, top=, right=, bottom=}"], NOTHING, NOTHING,
                                "Sets the space, in points, the layout keeps around the widget on each side."),
                               ("getMargin", "instance", [""], "margin {left=, top=, right=, bottom=}", NIL,
