@@ -24,7 +24,7 @@ CLASSES = [
             # A capacity only says where the array starts: it is kept to one
             # that any machine can allocate.
             ("createWithCapacity", "static @brim::manual::arrayWithCapacity uint -> obj:CCArray", {"sentence": "Makes an empty array with room for the number of objects given before it grows."}),
-            ("createWithContentsOfFile", "static str -> obj:CCArray", {"sentence": "Makes an array of the values of a plist array file, each a CCString of its text; empty (and one log line) when there is no such file."}),
+            ("createWithContentsOfFile", "static str -> obj:CCArray", {"sentence": "Makes an array of the values of a plist array file, each a CCString of its text; empty, with a log line, when there is no such file."}),
             ("count", "-> int", {"sentence": "The number of objects in the array."}),
             ("capacity", "-> int", {"sentence": "How many objects the array holds before its storage grows."}),
             ("indexOfObject", "obj:cc.Ref -> uint", {"sentence": "The index (from 0) of the first place holding that very object; 4294967295 when it is not in the array."}),
