@@ -99,30 +99,10 @@ TEST(ApiReference, PagesAreWhatTheGeneratorWrites) {
     fs::remove_all(root);
 }
 
-// The classes whose every function has its sentence: a game's first calls.
-const char* const kDescribedInFull[] = {
-    "cc.Director", "cc.Scheduler", "cc.Node", "cc.Scene", "cc.Sprite", "cc.Label", "cc.Menu", "cc.MenuItem*",
-    "cc.Action", "cc.ActionInterval", "cc.MoveTo", "cc.MoveBy", "cc.ScaleTo", "cc.ScaleBy", "cc.RotateTo",
-    "cc.RotateBy", "cc.FadeIn", "cc.FadeOut", "cc.FadeTo", "cc.Sequence", "cc.Spawn", "cc.Repeat",
-    "cc.RepeatForever", "cc.Ease*", "cc.CallFunc", "cc.EventListener*", "cc.EventDispatcher",
-    "cc.PhysicsWorld", "cc.PhysicsBody", "cc.PhysicsShape*", "cc.PhysicsContact*", "cc.PhysicsJoint*",
-    "cc.TMXTiledMap", "cc.TMXLayer", "cc.TMXObjectGroup", "cc.ParticleSystem", "cc.ParticleSystemQuad",
-    "cc.SimpleAudioEngine", "cc.FileUtils", "cc.UserDefault", "cc.XMLHttpRequest", "cc.WebSocket",
-    "cc.SpriteFrameCache", "cc.SpriteFrame", "cc.Animation", "cc.Animate", "cc.AnimationCache", "cc.EventMouse",
-    "cc.TintTo", "cc.Place", "cc.GLView", "cc.GLViewProtocol", "cc.Event*", "cc.Touch", "cc.AnimationFrame",
-    "cc.DelayTime", "cc.JumpBy", "cc.JumpTo", "cc.Blink", "cc.SkewBy", "cc.SkewTo", "cc.TintBy", "cc.Speed",
-    "cc.Follow", "cc.TargetedAction", "cc.Show", "cc.Hide", "cc.ToggleVisibility", "cc.RemoveSelf", "cc.FlipX",
-    "cc.FlipY", "cc.ProgressTo", "cc.ProgressFromTo", "cc.Transition*", "cc.ParticleExplosion", "cc.ParticleFire",
-    "cc.ParticleFireworks", "cc.ParticleFlower", "cc.ParticleGalaxy", "cc.ParticleMeteor", "cc.ParticleRain",
-    "cc.ParticleSmoke", "cc.ParticleSnow", "cc.ParticleSpiral", "cc.ParticleSun", "cc.ParticleBatchNode",
-    "cc.LayerColor", "cc.DrawNode", "cc.ClippingNode", "cc.ProgressTimer", "cc.MotionStreak", "cc.ParallaxNode",
-    "cc.TextureCache", "cc.Texture2D", "cc.Layer", "cc.ActionManager", "cc.LayerGradient", "cc.SpriteBatchNode",
-    "ccui.Widget", "ccui.Button", "ccui.Text", "ccui.ImageView", "ccui.LoadingBar", "ccui.Slider",
-    "ccui.CheckBox", "ccui.TextField", "ccui.Layout", "ccui.ListView", "ccui.ScrollView", "ccui.PageView",
-    "zemra.MusicPlayer", "ai",
-};
+// Every class of the reference has every function described.
+const char* const kDescribedInFull[] = {"*"};
 
-TEST(ApiReference, EveryClassAndEveryFirstClassFunctionSaysWhatItDoes) {
+TEST(ApiReference, EveryClassAndEveryFunctionSaysWhatItDoes) {
     std::string command = std::string("python3 ") + BRIM_API_GENERATOR + " --missing";
     for (const char* pattern : kDescribedInFull) command += std::string(" '") + pattern + "'";
     FILE* pipe = popen(command.c_str(), "r");
