@@ -451,14 +451,19 @@ TEST_F(PhysicsScripts, JointPlacesAndLimitsTooFarAwayAreRefused) {
     EXPECT_EQ(eval("groove:getAnchr2().x"), "1000");
 }
 
+// A static floor that reports its contacts, and putBack(body), which takes
+// the body's node out of the scene and adds it again.
+constexpr const char* kFloorAndPutBack =
+    "floor = placed(cc.PhysicsBody:createBox({width = 400, height = 20}), 0, -10)\n"
+    "floor:setDynamic(false); floor:setContactTestBitmask(-1)\n"
+    "function putBack(body)\n"
+    "  local node = body:getNode(); node:removeFromParent(); scene:addChild(node)\n"
+    "end\n";
+
 // A separate handler that puts back the node of a body as it leaves the
 // world: the world lists the body again, and its library side is simulated.
 TEST_F(PhysicsScripts, ABodyPutBackWhileItLeavesStaysInTheWorldAndTheSpace) {
-    ASSERT_EQ(run("floor = placed(cc.PhysicsBody:createBox({width = 400, height = 20}), 0, -10)\n"
-                  "floor:setDynamic(false); floor:setContactTestBitmask(-1)\n"
-                  "function putBack(body)\n"
-                  "  local node = body:getNode(); node:removeFromParent(); scene:addChild(node)\n"
-                  "end\n"
+    ASSERT_EQ(run(std::string(kFloorAndPutBack) +
                   "listener = cc.EventListenerPhysicsContact:create()\n"
                   "listener:registerScriptHandler(function() if back then local b = back; back = nil; putBack(b) end end,"
                   " 56)"),
@@ -504,11 +509,7 @@ TEST_F(PhysicsScripts, ABodyPutBackWhileItLeavesStaysInTheWorldAndTheSpace) {
 // asks last holds once the world steps again. The begin handler refuses the
 // contact, so a box left in the simulation falls through the floor.
 TEST_F(PhysicsScripts, ABodyChangedInAContactHandlerEndsWhereTheLastCallAsked) {
-    ASSERT_EQ(run("floor = placed(cc.PhysicsBody:createBox({width = 400, height = 20}), 0, -10)\n"
-                  "floor:setDynamic(false); floor:setContactTestBitmask(-1)\n"
-                  "function putBack(body)\n"
-                  "  local node = body:getNode(); node:removeFromParent(); scene:addChild(node)\n"
-                  "end\n"
+    ASSERT_EQ(run(std::string(kFloorAndPutBack) +
                   "listener = cc.EventListenerPhysicsContact:create()\n"
                   "listener:registerScriptHandler(function()\n"
                   "  if meddle then\n"

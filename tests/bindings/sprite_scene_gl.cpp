@@ -34,6 +34,19 @@ protected:
         SpriteTestContext::TearDown();
     }
 
+    // The scene the script left in the global spriteScene, drawn once; null when there is none.
+    brim::Scene* drawSpriteScene(bindtest::ScopedCoreState& core) {
+        lua_State* L = core.state();
+        lua_getglobal(L, "spriteScene");
+        auto* scene = static_cast<brim::Scene*>(static_cast<brim::Ref*>(tolua_tousertype(L, -1, nullptr)));
+        lua_pop(L, 1);
+        if (scene) {
+            scene->visit(renderer(), brim::Mat4::IDENTITY, 0);
+            renderer()->render();
+        }
+        return scene;
+    }
+
     std::string runScript(bindtest::ScopedCoreState& core, const std::string& name) {
         return core.run("imagePath = '" + imagePath + "'\ndofile('" BRIM_BINDINGS_SCRIPTS "/" + name + "')");
     }
@@ -44,14 +57,8 @@ protected:
 TEST_F(SpriteScripts, ASceneOfLayersAndSpritesReadsBackAndDraws) {
     bindtest::ScopedCoreState core;
     ASSERT_EQ(runScript(core, "sprites.lua"), "");
-    lua_State* L = core.state();
-    lua_getglobal(L, "spriteScene");
-    auto* scene = static_cast<brim::Scene*>(static_cast<brim::Ref*>(tolua_tousertype(L, -1, nullptr)));
-    lua_pop(L, 1);
+    brim::Scene* scene = drawSpriteScene(core);
     ASSERT_NE(scene, nullptr);
-
-    scene->visit(renderer(), brim::Mat4::IDENTITY, 0);
-    renderer()->render();
     const struct {
         const char* what;
         int x, y;
@@ -107,13 +114,8 @@ TEST_F(SpriteScripts, TgaSpritesShowTheirTopRowOnTop) {
                        "end\n"
                        "scene:retain(); spriteScene = scene"),
               "");
-    lua_State* L = core.state();
-    lua_getglobal(L, "spriteScene");
-    auto* scene = static_cast<brim::Scene*>(static_cast<brim::Ref*>(tolua_tousertype(L, -1, nullptr)));
-    lua_pop(L, 1);
+    brim::Scene* scene = drawSpriteScene(core);
     ASSERT_NE(scene, nullptr);
-    scene->visit(renderer(), brim::Mat4::IDENTITY, 0);
-    renderer()->render();
     for (size_t i = 0; i < std::size(files); ++i) {
         const int x = int(i) * 10 + 4;
         EXPECT_TRUE(brim::testing::colourNear(pixelAt(x, 14), files[i].top)) << files[i].file << " top";

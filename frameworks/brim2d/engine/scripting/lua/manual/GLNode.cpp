@@ -11,8 +11,6 @@ namespace brim {
 
 void GLNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     _customCommand.init(_globalZOrder);
-    // The handler's own GL may test and write depth and switch it off again.
-    _customCommand.mayTestDepth = true;
     // The renderer runs the command later in the frame: it keeps its own copy of the matrix.
     _customCommand.func = [this, transform, flags] { callDrawHandler(transform, flags); };
     renderer->addCommand(&_customCommand);

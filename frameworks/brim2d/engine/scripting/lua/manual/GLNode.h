@@ -17,7 +17,8 @@ namespace brim {
  */
 class GLNode : public Node {
 public:
-    GLNode() = default;
+    // The handler's own GL may test and write depth and switch it off again.
+    GLNode() { _customCommand.mayTestDepth = true; }
     ~GLNode() override = default;
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
