@@ -201,4 +201,40 @@ TEST_F(HotMethods, AreLuaFunctionsOnLuaJitAndBindingsOnTheReferenceVm) {
               "");
 }
 
+// A hot method knows its object's class by the userdata's metatable, so a
+// script may not hand a class's metatable to a userdata the engine did not
+// make (a proxy's block holds no bytes), nor another one to an engine
+// object; every other use of debug.setmetatable is the VM's own.
+TEST_F(HotMethods, DebugSetmetatableKeepsClassMetatablesToEngineObjects) {
+    struct Case {
+        const char* code;
+        size_t lines;      // refusal lines, each naming debug.setmetatable
+        bool scriptError;  // the code then fails as the script's own error
+    };
+    const Case cases[] = {
+        // The proxy keeps no metatable, so it has no methods to call.
+        {"local p = newproxy() assert(debug.setmetatable(p, cc.Node) == nil) assert(getmetatable(p) == nil) "
+         "p:setPosition(1, 2)",
+         1, true},
+        {"local l = cc.Layer:create() assert(debug.setmetatable(l, cc.Scene) == nil) "
+         "assert(tolua.type(l) == 'cc.Layer') l:setPosition(1, 2) assert(l:getPositionX() == 1)",
+         1, false},
+        {"local l = cc.Layer:create() assert(debug.setmetatable(l, nil) == nil) assert(getmetatable(l) == cc.Layer)",
+         1, false},
+        {"local p = newproxy() local mt = {} debug.setmetatable(p, mt) assert(getmetatable(p) == mt)", 0, false},
+        {"debug.setmetatable(5, {__index = {twice = function(n) return 2 * n end}}) "
+         "local ok = (5):twice() == 10 debug.setmetatable(5, nil) assert(ok)",
+         0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        g_hotClock += 100;
+        _log.take();
+        EXPECT_EQ(_state.run(c.code).empty(), !c.scriptError);
+        const std::vector<std::string> lines = _log.take();
+        ASSERT_EQ(lines.size(), c.lines);
+        for (const std::string& line : lines) EXPECT_NE(line.find("debug"), std::string::npos) << line;
+    }
+}
+
 }  // namespace

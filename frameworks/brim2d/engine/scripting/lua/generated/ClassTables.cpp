@@ -345,6 +345,44 @@ void wrapToluaFunctions(lua_State* L) {
     lua_pop(L, 1);
 }
 
+/** Upvalue 1: the VM's debug.setmetatable. The hot methods know an object's
+ *  class by its userdata's metatable alone and then read the object from the
+ *  block, so a userdata may not take a class's metatable, nor an object block
+ *  another metatable: either would have them read a block that holds no
+ *  object of the class (a proxy's holds no bytes at all). */
+int checkedSetmetatable(lua_State* L) {
+    const bool userdata = lua_type(L, 1) == LUA_TUSERDATA;
+    if (userdata && (lua::objectBlockAt(L, 1) || (lua_istable(L, 2) && ancestryOf(L, 2)))) {
+        const std::string why = lua::objectBlockAt(L, 1)
+                                    ? "an engine object keeps its class's metatable, so it gives nil"
+                                    : "only the engine gives a userdata an engine class's metatable, so it gives nil";
+        refuseCall(L, "debug", "setmetatable", why.c_str());
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+void guardDebugSetmetatable(lua_State* L) {
+    lua_getglobal(L, "debug");
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "setmetatable");
+        lua_rawget(L, -2);
+        if (lua_isfunction(L, -1) && lua_tocfunction(L, -1) != checkedSetmetatable) {
+            lua_pushcclosure(L, checkedSetmetatable, 1);
+            lua_pushstring(L, "setmetatable");
+            lua_insert(L, -2);
+            lua_rawset(L, -3);
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+}
+
 }  // namespace
 
 void prepareClassTable(lua_State* L, const char* luaName, const char* base, int id) {
@@ -534,6 +572,7 @@ void inheritBaseMethods(lua_State* L) {
     }
     lua_pop(L, 1);
     wrapToluaFunctions(L);
+    guardDebugSetmetatable(L);
 }
 
 }  // namespace bind
