@@ -60,6 +60,8 @@ public:
     Client& operator=(const Client&) = delete;
 
     void send(const std::string& bytes) { ASSERT_EQ(::send(_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), (ssize_t)bytes.size()); }
+    // Ends the client's side of the stream; its read side stays open.
+    void finishSending() { ASSERT_EQ(::shutdown(_fd, SHUT_WR), 0); }
 
     // Everything up to and including the first occurrence of `end`; what came
     // so far when it does not come in time.
@@ -229,6 +231,20 @@ TEST_F(ConsoleServerTest, ALineOverTheLimitDropsItsClientAndNoPartOfItRuns)
     ASSERT_EQ(calls.size(), 1u) << "the tail of the long line must not run as a command";
     EXPECT_EQ(calls[0], std::string(Console::kMaxLine - 5, 'a'));
     EXPECT_EQ(log.take().size(), 1u);
+}
+
+// A script that pipes its commands in and shuts its side at once: every
+// line runs and is answered, the last one too though no newline ends it,
+// and then the console closes the connection.
+TEST_F(ConsoleServerTest, LinesSentJustBeforeTheClientFinishesSendingStillRunAndAreAnswered)
+{
+    recordCommand("fps");
+    auto client = connect();
+    client->send("fps one\nnosuch\nfps two");
+    client->finishSending();
+    EXPECT_TRUE(client->closedByPeer());
+    EXPECT_EQ(calls, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(client->readUntil("no such end"), kPrompt + kUnknown + kPrompt + kPrompt);
 }
 
 TEST_F(ConsoleServerTest, ASlowClientDoesNotHoldUpAnother)

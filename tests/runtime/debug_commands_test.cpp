@@ -255,7 +255,7 @@ TEST_F(DebugCommandsTest, SearchPathHooksPutRelativePathsBelowTheRoot)
     runtime::installSearchPathHooks(L);
     const int top = lua_gettop(L);
     brim::FileUtils* files = brim::FileUtils::getInstance();
-    for (const std::string rootText : {root().string(), root().string() + "/"}) {
+    for (const std::string& rootText : {root().string(), root().string() + "/"}) {
         runtimeRootPath = rootText;
         files->setSearchPaths({});
         ASSERT_EQ(luaL_dostring(L, "local f = cc.FileUtils:getInstance(); f:addSearchPath('res/'); "

@@ -307,24 +307,31 @@ void Console::serveReadyClients(const std::vector<int>& fds, const std::vector<b
 
 bool Console::serveInput(int fd)
 {
-    if (gatherInput(fd) && runCompleteLines(fd)) {
+    // A client that sends its lines and then shuts its side (a script piping
+    // commands in) still has them run and answered before it goes.
+    const Gathered gathered = gatherInput(fd);
+    if (gathered != Gathered::kRefused && runCompleteLines(fd) && gathered == Gathered::kOpen) {
         return true;
     }
     _input.erase(fd);
     return false;
 }
 
-bool Console::gatherInput(int fd)
+Console::Gathered Console::gatherInput(int fd)
 {
     ClientInput& input = _input[fd];
     char chunk[4096];
     for (std::size_t taken = 0; taken < kReadPerPass;) {
         const ssize_t got = platform::receiveWaiting(fd, chunk, sizeof(chunk));
         if (got == 0) {
-            return false;
+            // The end of the stream ends the last line too.
+            if (!input.pending.empty() && input.pending.back() != '\n') {
+                input.pending += '\n';
+            }
+            return Gathered::kEnded;
         }
         if (got < 0) {
-            return errno == EAGAIN || errno == EWOULDBLOCK;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? Gathered::kOpen : Gathered::kRefused;
         }
         input.pending.append(chunk, static_cast<std::size_t>(got));
         input.lastHeard = std::chrono::steady_clock::now();
@@ -332,10 +339,10 @@ bool Console::gatherInput(int fd)
         // The line in progress; whole lines are measured when they run.
         const std::size_t lineStart = input.pending.rfind('\n') + 1;  // 0 when there is none
         if (isOverLong(input.pending, lineStart, input.pending.size() - lineStart)) {
-            return false;
+            return Gathered::kRefused;
         }
     }
-    return true;
+    return Gathered::kOpen;
 }
 
 bool Console::runCompleteLines(int fd)

@@ -113,8 +113,13 @@ private:
     void loop();
     void acceptClient();
     void serveReadyClients(const std::vector<int>& fds, const std::vector<bool>& readable);
-    // Adds what the client has sent to its input; false when it is to go.
-    bool gatherInput(int fd);
+    enum class Gathered {
+        kOpen,     // more may come
+        kEnded,    // the client has sent all it will: its lines still run
+        kRefused,  // a read failed or a line grew too long: nothing more runs
+    };
+    // Adds what the client has sent to its input.
+    Gathered gatherInput(int fd);
     // Runs every whole line of the client's input; false when it is to go.
     bool runCompleteLines(int fd);
     void dropStalledClients();
