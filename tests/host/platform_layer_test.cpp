@@ -8,6 +8,7 @@
 #include <netpacket/packet.h>
 #include <arpa/inet.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -133,6 +134,16 @@ TEST_F(SingleInstanceLock, LockEndsWithItsHolder) {
 TEST_F(SingleInstanceLock, UnusableFolderRunsWithoutTheGuard) {
     SingleInstanceGuard guard;
     EXPECT_EQ(guard.acquire(folder_ + "/missing/game.lock"), SingleInstanceGuard::Result::Unavailable);
+}
+
+// In /tmp another user can put a link at the lock's name: it is not followed
+// (its target is neither made nor locked) and the game runs without the guard.
+TEST_F(SingleInstanceLock, ALinkAtTheNameIsNotFollowed) {
+    const std::string target = folder_ + "/elsewhere";
+    ASSERT_EQ(::symlink(target.c_str(), path_.c_str()), 0);
+    SingleInstanceGuard guard;
+    EXPECT_EQ(guard.acquire(path_), SingleInstanceGuard::Result::Unavailable);
+    EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 TEST(SingleInstanceLockPath, RuntimeFolderElseTmp) {

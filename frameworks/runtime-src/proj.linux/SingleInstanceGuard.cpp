@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,9 +20,17 @@ std::string SingleInstanceGuard::defaultLockPath() {
 
 SingleInstanceGuard::Result SingleInstanceGuard::acquire(const std::string& lockPath) {
     release();
-    // Close-on-exec: a restarted program must not inherit the old lock.
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Close-on-exec: a restarted program must not inherit the old lock. In a
+    // shared folder (/tmp) another user may have put a link or a file of
+    // theirs at the name: the link is not followed, and a lock on their file
+    // would let them stop the game, so only our own file counts.
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
+        return Result::Unavailable;
+    }
+    struct stat file;
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) || file.st_uid != ::geteuid()) {
+        ::close(fd);
         return Result::Unavailable;
     }
     int status;
