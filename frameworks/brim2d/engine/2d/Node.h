@@ -444,6 +444,17 @@ protected:
     /** Node classes that own vertices write the displayed colour into them. */
     virtual void updateColor() {}
 
+    // What moving a node reads and writes, side by side: a game moves
+    // thousands of nodes a frame, and each cache line more is a miss more.
+    Vec2 _position;
+    float _positionZ = 0.0f;
+    bool _usingNormalizedPosition = false;
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+    bool _transformUpdated = true;
+    NodePhysicsBody* _physicsBody = nullptr;
+    Vector<Node*> _children;
+
     // Transform properties (degrees for angles).
     float _rotationX = 0.0f;
     float _rotationY = 0.0f;
@@ -452,10 +463,7 @@ protected:
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
     float _scaleZ = 1.0f;
-    Vec2 _position;
-    float _positionZ = 0.0f;
     Vec2 _normalizedPosition;
-    bool _usingNormalizedPosition = false;
     // Set by setNormalizedPosition so that the next visit places the node
     // even when no content size changed.
     bool _normalizedPositionDirty = false;
@@ -470,17 +478,13 @@ protected:
     // Cached matrices.
     Mat4 _modelViewTransform;
     mutable Mat4 _transform;
-    mutable bool _transformDirty = true;
     mutable Mat4 _inverse;
-    mutable bool _inverseDirty = true;
     Mat4 _additionalTransform;
     bool _useAdditionalTransform = false;
-    bool _transformUpdated = true;
 
     int _localZOrder = 0;
     float _globalZOrder = 0.0f;
 
-    Vector<Node*> _children;
     Node* _parent = nullptr;
 
     int _tag = INVALID_TAG;
@@ -508,7 +512,6 @@ protected:
 
     ComponentContainer* _componentContainer = nullptr;
 
-    NodePhysicsBody* _physicsBody = nullptr;
     float _physicsScaleStartX = 1.0f;
     float _physicsScaleStartY = 1.0f;
 
