@@ -129,8 +129,8 @@ void Label::alignText()
     if (!_fontAtlas || _currentUTF16String.empty()) {
         return;
     }
-    for (SpriteBatchNode* batchNode : _batchNodes) {
-        batchNode->getTextureAtlas()->removeAllQuads();
+    for (std::size_t page = 0; page < _batchNodes.size(); ++page) {
+        pageAtlas(page)->removeAllQuads();
     }
     _fontAtlas->fillLetters(_currentUTF16String);
     addPageBatchNodes();
@@ -154,7 +154,7 @@ void Label::addPageBatchNodes()
     // A purge or rebuild may have given a page a new texture.
     for (int page = 0; page < std::min(pageCount, int(_batchNodes.size())); ++page) {
         Texture2D* texture = _fontAtlas->pageTexture(page);
-        TextureAtlas* atlas = _batchNodes[std::size_t(page)]->getTextureAtlas();
+        TextureAtlas* atlas = pageAtlas(std::size_t(page));
         if (texture && atlas->getTexture() != texture) {
             atlas->setTexture(texture);
         }
@@ -170,6 +170,9 @@ void Label::addPageBatchNodes()
 
 void Label::repointLetterSprites()
 {
+    if (!hasLetterSprites()) {
+        return;  // the usual case: no copies of the lists to walk
+    }
     const int length = int(_currentUTF16String.length());
     for (SpriteBatchNode* batchNode : std::vector<SpriteBatchNode*>(_batchNodes)) {
         const Vector<Node*> children = batchNode->getChildren();  // removal changes the list
