@@ -16,6 +16,7 @@ TEST(Utf8ToUtf16, ConvertsWellFormedTextAndStopsAtZero)
     };
     const Case cases[] = {
         {"", u""},
+        {"score 12345 ~\x7F", u"score 12345 ~\x7F"},
         {"A\xC3\xA9", u"A\u00E9"},
         {"\xE4\xB8\xAD", u"\u4E2D"},
         {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},

@@ -333,6 +333,7 @@ TEST_F(LabelTest, ALabelPastTheQuadLimitLogsOncePerLayout)
     brim::testing::LogCapture log;
     label->getContentSize();
     EXPECT_EQ(log.take().size(), 1u);
+    EXPECT_EQ(quadCount(label), TextureAtlas::kMaxQuads) << "as many letters as fit are drawn";
     label->setAdditionalKerning(1);
     label->getContentSize();
     EXPECT_EQ(log.take().size(), 1u);

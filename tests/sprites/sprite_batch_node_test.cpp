@@ -160,6 +160,30 @@ TEST_F(SpriteBatchNodeTest, SpritesPastTheIndexLimitOrOnAnotherTextureAreRefused
     EXPECT_EQ(last->getChildrenCount(), 0u) << "a batched sprite's child past the limit is refused too";
 }
 
+// Room for quads their owner writes: all of them or none, so that the owner
+// can add as many as fit one by one, and nothing moves when none fit.
+TEST_F(SpriteBatchNodeTest, RoomForQuadsGrowsTheAtlasOnceOrIsRefusedWhole)
+{
+    TextureAtlas* atlas = batch->getTextureAtlas();
+    V3F_C4B_T2F_Quad* room = batch->appendQuads(40);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room, atlas->getQuads()) << "the room starts after the last quad";
+    EXPECT_EQ(atlas->getTotalQuads(), 40);
+    EXPECT_GE(atlas->getCapacity(), 40);
+    room[39].bl.vertices.x = 7;
+    EXPECT_EQ(batch->appendQuads(1), atlas->getQuads() + 40);
+
+    brim::testing::LogCapture log;
+    const std::ptrdiff_t capacity = atlas->getCapacity();
+    for (const ssize_t count : {ssize_t(0), ssize_t(-1), ssize_t(TextureAtlas::kMaxQuads)}) {
+        EXPECT_EQ(batch->appendQuads(count), nullptr) << count;
+    }
+    EXPECT_EQ(atlas->getTotalQuads(), 41);
+    EXPECT_EQ(atlas->getCapacity(), capacity);
+    EXPECT_EQ(atlas->getQuads()[39].bl.vertices.x, 7);
+    EXPECT_TRUE(log.take().empty()) << "the owner's one-by-one adding says what does not fit";
+}
+
 TEST_F(SpriteBatchNodeTest, NullSpritesAreRefusedWithALogLineAndLeaveTheAtlasAlone)
 {
     Sprite* parent = sprite(1);

@@ -303,6 +303,19 @@ bool SpriteBatchNode::appendQuad(const V3F_C4B_T2F_Quad& quad)
     return true;
 }
 
+V3F_C4B_T2F_Quad* SpriteBatchNode::appendQuads(ssize_t count)
+{
+    if (count <= 0 || !_textureAtlas || _textureAtlas->getTotalQuads() + count > maxQuads()) {
+        return nullptr;
+    }
+    const ssize_t first = _textureAtlas->getTotalQuads();
+    if (!makeRoomFor(first + count - 1)) {
+        return nullptr;
+    }
+    _textureAtlas->increaseTotalQuadsWith(count);
+    return _textureAtlas->getQuads() + first;
+}
+
 void SpriteBatchNode::updateQuadFromSprite(Sprite* sprite, ssize_t index)
 {
     if (!sprite || refusesWithoutAtlas("updateQuadFromSprite") || !makeRoomFor(index)) {

@@ -75,6 +75,12 @@ public:
     void insertQuadFromSprite(Sprite* sprite, ssize_t index);
     /** Adds a quad its owner wrote itself after the last one, growing the atlas; false when it is full. */
     bool appendQuad(const V3F_C4B_T2F_Quad& quad);
+    /**
+     * Room for `count` quads its owner writes itself after the last one,
+     * growing the atlas; null when they do not all fit (appendQuad then adds
+     * as many as do).
+     */
+    V3F_C4B_T2F_Quad* appendQuads(ssize_t count);
     void updateQuadFromSprite(Sprite* sprite, ssize_t index);
     /** The sprite and its subtree leave the atlas and go back to drawing themselves. */
     void removeSpriteFromAtlas(Sprite* sprite);

@@ -110,6 +110,11 @@ bool utf8ToUtf16(const std::string& utf8, std::u16string& out)
         return true;
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    // Plain ASCII, the usual text of a score or a name, is a unit a byte.
+    if (std::none_of(bytes, bytes + utf8.size(), [](unsigned char byte) { return byte == 0 || byte >= 0x80; })) {
+        out.assign(bytes, bytes + utf8.size());
+        return true;
+    }
     std::u16string converted;
     converted.reserve(utf8.size() + 1);
     for (size_t i = 0; i < utf8.size();) {

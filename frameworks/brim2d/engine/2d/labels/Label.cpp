@@ -175,10 +175,10 @@ Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeigh
 Label::Label(FontAtlas* atlas, TextHAlignment hAlignment, TextVAlignment vAlignment, bool useDistanceField,
              bool useA8Shader)
     : _fontAtlas(atlas),
-      _hAlignment(hAlignment),
-      _vAlignment(vAlignment),
       _useDistanceField(useDistanceField),
-      _useA8Shader(useA8Shader)
+      _useA8Shader(useA8Shader),
+      _hAlignment(hAlignment),
+      _vAlignment(vAlignment)
 {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     resetToSystemFont();
@@ -616,8 +616,8 @@ void Label::updateColor()
     const Color4B nodeColor = nodeVertexColor();
     // Over a white node the text colour alone is the product the label program forms.
     const Color4B color = _textColorInVertices && (nodeColor == Color4B::WHITE) ? _textColor : nodeColor;
-    for (SpriteBatchNode* batchNode : _batchNodes) {
-        TextureAtlas* atlas = batchNode->getTextureAtlas();
+    for (std::size_t page = 0; page < _batchNodes.size(); ++page) {
+        TextureAtlas* atlas = pageAtlas(page);
         V3F_C4B_T2F_Quad* quads = atlas->getQuads();
         for (std::ptrdiff_t i = 0; i < atlas->getTotalQuads(); ++i) {
             // Written in place: handing out the quads marked the atlas for upload.
@@ -860,12 +860,8 @@ bool Label::drawsInQuadBatch() const
         return false;
     }
     // Letter sprites write their quads from their own transforms and colours as the label draws.
-    for (SpriteBatchNode* batchNode : _batchNodes) {
-        for (Node* child : batchNode->getChildren()) {
-            if (child->getTag() >= 0) {
-                return false;
-            }
-        }
+    if (hasLetterSprites()) {
+        return false;
     }
     // One vertex colour stands for the node colour times the text colour
     // only when one of them is white: any other product would round.
@@ -876,16 +872,16 @@ bool Label::drawsInQuadBatch() const
 void Label::queueQuadCommands(Renderer* renderer, const Mat4& transform)
 {
     putTextColorInVertices(_batchTakesTextColor && _currentLabelType == LabelType::TTF && !(_textColor == Color4B::WHITE));
-    while (_quadCommands.size() < _batchNodes.size()) {
+    while (_quadCommands.size() + 1 < _batchNodes.size()) {
         _quadCommands.push_back(std::make_unique<QuadCommand>());
     }
     for (std::size_t page = 0; page < _batchNodes.size(); ++page) {
-        TextureAtlas* atlas = _batchNodes[page]->getTextureAtlas();
+        TextureAtlas* atlas = pageAtlas(page);
         if (atlas->getTotalQuads() == 0) {
             continue;
         }
         const Texture2D* texture = atlas->getTexture();
-        QuadCommand& command = *_quadCommands[page];
+        QuadCommand& command = pageCommand(page);
         command.init(_globalZOrder, texture ? texture->getName() : 0, _batchProgramState, _blendFunc,
                      atlas->getQuads(), atlas->getTotalQuads(), transform);
         renderer->addCommand(&command);
@@ -896,14 +892,44 @@ void Label::repointQueuedQuads()
 {
     // A layout between the visit that queued the quads and the render that
     // copies them (a draw handler that sets the text) may have moved them.
-    for (std::size_t page = 0; page < _quadCommands.size(); ++page) {
-        QuadCommand& command = *_quadCommands[page];
+    for (std::size_t page = 0; page <= _quadCommands.size(); ++page) {
+        QuadCommand& command = pageCommand(page);
         if (!command.getQuads()) {
             continue;
         }
-        TextureAtlas* atlas = page < _batchNodes.size() ? _batchNodes[page]->getTextureAtlas() : nullptr;
+        TextureAtlas* atlas = page < _batchNodes.size() ? pageAtlas(page) : nullptr;
         command.moveQuads(atlas ? atlas->getQuads() : nullptr, atlas ? atlas->getTotalQuads() : 0);
     }
+}
+
+QuadCommand& Label::pageCommand(std::size_t page)
+{
+    return page == 0 ? _firstPageCommand : *_quadCommands[page - 1];
+}
+
+TextureAtlas* Label::pageAtlas(std::size_t page) const
+{
+    // Page 0's batch node is the label itself: no look into the list for it.
+    return page == 0 ? _textureAtlas : _batchNodes[page]->getTextureAtlas();
+}
+
+bool Label::hasLetterSprites() const
+{
+    // Letter sprites carry their letter's index as the tag; the pages'
+    // batch nodes and the text sprites carry negative tags.
+    const auto holdsLetters = [](const Node* batchNode) {
+        const Vector<Node*>& children = batchNode->getChildren();
+        return std::any_of(children.begin(), children.end(), [](const Node* child) { return child->getTag() >= 0; });
+    };
+    if (holdsLetters(this)) {
+        return true;
+    }
+    for (std::size_t page = 1; page < _batchNodes.size(); ++page) {
+        if (holdsLetters(_batchNodes[page])) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Label::putTextColorInVertices(bool inVertices)

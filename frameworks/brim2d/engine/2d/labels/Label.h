@@ -236,6 +236,12 @@ protected:
     void putTextColorInVertices(bool inVertices);
     /** Points the quad commands of the last visit at the quads a new layout wrote. */
     void repointQueuedQuads();
+    /** The quad command of a page; the further pages' must have been made. */
+    QuadCommand& pageCommand(std::size_t page);
+    /** The texture atlas of a page the label has. */
+    TextureAtlas* pageAtlas(std::size_t page) const;
+    /** Whether getLetter handed out a sprite that is still a child of a page. */
+    bool hasLetterSprites() const;
     /** The displayed colour and opacity as the letters' vertices carry them. */
     Color4B nodeVertexColor() const;
     void setEffectColor(const Color4B& color);
@@ -256,68 +262,75 @@ protected:
     void repointLetterSprites();
     void shiftLine(int first, int length, float lineWidth);
 
-    std::string _bmFontPath;
-    bool _isOpacityModifyRGB = false;
-    bool _contentDirty = false;
-    bool _fontDirty = false;
-    std::string _systemFont;
-    float _systemFontSize = 12;
-    LabelType _currentLabelType = LabelType::SYSTEM_FONT;
+    // What the text setters, the visit and the layout of a new text read
+    // comes first, on as few cache lines as it fits: with many labels on
+    // screen a frame finds each label's memory cold, and each further line
+    // it reads is a wait. The rest follows in no such order.
+    std::string _originalUTF8String;
+    std::u16string _currentUTF16String;
+    FontAtlas* _fontAtlas = nullptr;  // one reference owed to the font cache
+    Sprite* _textSprite = nullptr;    // a child
     /** This label first; not retained beyond being children. */
     std::vector<SpriteBatchNode*> _batchNodes;
-    FontAtlas* _fontAtlas = nullptr;  // one reference owed to the font cache
-    std::vector<LetterPlacement> _lettersInfo;
-    TTFConfig _fontConfig;
-    Sprite* _textSprite = nullptr;    // a child
-    Sprite* _shadowNode = nullptr;    // a child
-    FontDefinition _fontDefinition;
-    bool _compatibleMode = false;
-    int _limitShowCount = 0;
-    float _additionalKerning = 0;
-    float _commonLineHeight = 0;
+    /** The world-space twin of the label's own program, for the quad batch; null when there is none. */
+    GLProgramState* _batchProgramState = nullptr;
+    /** The program the twin stands in for: a program set by hand has no twin. */
+    GLProgram* _batchedProgram = nullptr;
+    LabelType _currentLabelType = LabelType::SYSTEM_FONT;
+    LabelEffect _currLabelEffect = LabelEffect::NORMAL;
+    Color4B _textColor{255, 255, 255, 255};
+    int _shadowBlurRadius = 0;
+    bool _contentDirty = false;
+    bool _fontDirty = false;
+    bool _insideBounds = true;
+    bool _shadowEnabled = false;
+    bool _shadowDirty = false;
+    /** Whether the twin multiplies by the text colour: it then comes in the vertices. */
+    bool _batchTakesTextColor = false;
+    /** The vertices carry the text colour in place of the node's colour, which is white. */
+    bool _textColorInVertices = false;
+    bool _isOpacityModifyRGB = false;
+    bool _useDistanceField;
+    bool _useA8Shader;
+    bool _clipEnabled = false;
     bool _lineBreakWithoutSpaces = false;
-    std::unique_ptr<int[]> _horizontalKernings;
+    int _limitShowCount = 0;
+    int _currNumLines = -1;
     unsigned int _maxLineWidth = 0;
-    Size _labelDimensions;
     unsigned int _labelWidth = 0;
     unsigned int _labelHeight = 0;
     TextHAlignment _hAlignment;
     TextVAlignment _vAlignment;
-    int _currNumLines = -1;
-    std::u16string _currentUTF16String;
-    std::string _originalUTF8String;
+    float _additionalKerning = 0;
+    float _commonLineHeight = 0;
+    std::vector<LetterPlacement> _lettersInfo;
+    std::unique_ptr<int[]> _horizontalKernings;
+    /** One per further atlas page; held by pointer so queued commands stay put when pages are added. */
+    std::vector<std::unique_ptr<QuadCommand>> _quadCommands;
+    /** Page 0's; a queued command stays where it is while the label lives. */
+    QuadCommand _firstPageCommand;
+
+    std::string _bmFontPath;
+    std::string _systemFont;
+    float _systemFontSize = 12;
+    TTFConfig _fontConfig;
+    Sprite* _shadowNode = nullptr;    // a child
+    FontDefinition _fontDefinition;
+    bool _compatibleMode = false;
+    Size _labelDimensions;
     float _fontScale = 1.0f;
-    bool _useDistanceField;
-    bool _useA8Shader;
-    LabelEffect _currLabelEffect = LabelEffect::NORMAL;
     Color4B _effectColor{0, 0, 0, 0};
     Color4F _effectColorF{0, 0, 0, 1};
     int _uniformEffectColor = -1;
     int _uniformTextColor = -1;
     CustomCommand _customCommand;
-    /** One per atlas page; held by pointer so queued commands stay put when pages are added. */
-    std::vector<std::unique_ptr<QuadCommand>> _quadCommands;
-    /** The world-space twin of the label's own program, for the quad batch; null when there is none. */
-    GLProgramState* _batchProgramState = nullptr;
-    /** The program the twin stands in for: a program set by hand has no twin. */
-    GLProgram* _batchedProgram = nullptr;
-    /** Whether the twin multiplies by the text colour: it then comes in the vertices. */
-    bool _batchTakesTextColor = false;
-    /** The vertices carry the text colour in place of the node's colour, which is white. */
-    bool _textColorInVertices = false;
-    bool _shadowDirty = false;
-    bool _shadowEnabled = false;
     Size _shadowOffset;
-    int _shadowBlurRadius = 0;
     Mat4 _shadowTransform;
     Color3B _shadowColor{0, 0, 0};
     float _shadowOpacity = 0;
     int _outlineSize = 0;
-    Color4B _textColor{255, 255, 255, 255};
     Color4F _textColorF{1, 1, 1, 1};
-    bool _clipEnabled = false;
     bool _blendFuncDirty = false;
-    bool _insideBounds = true;
 
 private:
     Label(const Label&) = delete;

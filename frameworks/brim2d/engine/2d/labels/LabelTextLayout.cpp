@@ -129,8 +129,8 @@ void Label::alignText()
     if (!_fontAtlas || _currentUTF16String.empty()) {
         return;
     }
-    for (SpriteBatchNode* batchNode : _batchNodes) {
-        batchNode->getTextureAtlas()->removeAllQuads();
+    for (std::size_t page = 0; page < _batchNodes.size(); ++page) {
+        pageAtlas(page)->removeAllQuads();
     }
     _fontAtlas->fillLetters(_currentUTF16String);
     addPageBatchNodes();
@@ -154,7 +154,7 @@ void Label::addPageBatchNodes()
     // A purge or rebuild may have given a page a new texture.
     for (int page = 0; page < std::min(pageCount, int(_batchNodes.size())); ++page) {
         Texture2D* texture = _fontAtlas->pageTexture(page);
-        TextureAtlas* atlas = _batchNodes[std::size_t(page)]->getTextureAtlas();
+        TextureAtlas* atlas = pageAtlas(std::size_t(page));
         if (texture && atlas->getTexture() != texture) {
             atlas->setTexture(texture);
         }
@@ -170,6 +170,9 @@ void Label::addPageBatchNodes()
 
 void Label::repointLetterSprites()
 {
+    if (!hasLetterSprites()) {
+        return;  // the usual case: no copies of the lists to walk
+    }
     const int length = int(_currentUTF16String.length());
     for (SpriteBatchNode* batchNode : std::vector<SpriteBatchNode*>(_batchNodes)) {
         const Vector<Node*> children = batchNode->getChildren();  // removal changes the list
@@ -490,19 +493,35 @@ V3F_C4B_T2F_Quad letterQuad(const LetterDefinition& letter, const Vec2& topLeft,
 
 void Label::writeLetterQuads()
 {
-    // Straight into each page's batch: no sprite is laid out per letter.
-    // getLetter makes sprites for the letters a script asks for.
+    // Straight into each page's batch, in room made once a page: no sprite
+    // is laid out per letter. getLetter makes sprites for the letters a
+    // script asks for.
     const float scale = contentScaleFactor();
-    for (int i = 0; i < _limitShowCount; ++i) {
-        LetterPlacement& placement = _lettersInfo[std::size_t(i)];
-        const LetterDefinition& letter = placement.letter;
-        if (!letter.valid || letter.page < 0 || std::size_t(letter.page) >= _batchNodes.size()) {
-            continue;
-        }
-        SpriteBatchNode* batchNode = _batchNodes[std::size_t(letter.page)];
+    const auto letters = _lettersInfo.begin();
+    for (std::size_t page = 0; page < _batchNodes.size(); ++page) {
+        const auto onPage = [page](const LetterPlacement& placement) {
+            return placement.letter.valid && placement.letter.page == int(page);
+        };
+        SpriteBatchNode* batchNode = page == 0 ? this : _batchNodes[page];
         TextureAtlas* atlas = batchNode->getTextureAtlas();
-        placement.quadIndex = int(atlas->getTotalQuads());
-        batchNode->appendQuad(letterQuad(letter, placement.position, atlas->getTexture(), scale));
+        const Texture2D* texture = atlas->getTexture();
+        const std::ptrdiff_t first = atlas->getTotalQuads();
+        V3F_C4B_T2F_Quad* room = batchNode->appendQuads(std::count_if(letters, letters + _limitShowCount, onPage));
+        std::ptrdiff_t written = 0;
+        for (auto placement = letters; placement != letters + _limitShowCount; ++placement) {
+            if (!onPage(*placement)) {
+                continue;
+            }
+            const V3F_C4B_T2F_Quad quad = letterQuad(placement->letter, placement->position, texture, scale);
+            if (room) {
+                placement->quadIndex = int(first + written);
+                room[written++] = quad;
+            } else {
+                // A page that cannot take them all takes as many as fit.
+                placement->quadIndex = int(atlas->getTotalQuads());
+                batchNode->appendQuad(quad);
+            }
+        }
     }
 }
 
