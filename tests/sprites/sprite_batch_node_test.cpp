@@ -171,7 +171,9 @@ TEST_F(SpriteBatchNodeTest, RoomForQuadsGrowsTheAtlasOnceOrIsRefusedWhole)
     EXPECT_EQ(atlas->getTotalQuads(), 40);
     EXPECT_GE(atlas->getCapacity(), 40);
     room[39].bl.vertices.x = 7;
-    EXPECT_EQ(batch->appendQuads(1), atlas->getQuads() + 40);
+    // The atlas may grow, and move, to make the room: read it after.
+    V3F_C4B_T2F_Quad* next = batch->appendQuads(1);
+    EXPECT_EQ(next, atlas->getQuads() + 40);
 
     brim::testing::LogCapture log;
     const std::ptrdiff_t capacity = atlas->getCapacity();
