@@ -250,19 +250,22 @@ int callThenCheckPeer(lua_State* L) {
     return 0;
 }
 
-/** Wraps the function at table[name] in callThenCheckPeer, once. */
-void wrapWithPeerCheck(lua_State* L, int table, const char* name) {
+/** Wraps the function at table[name] in wrapper, whose upvalue 1 it
+ *  becomes; once, so a second registration into the state leaves it be. */
+void wrapFunction(lua_State* L, int table, const char* name, lua_CFunction wrapper) {
     lua_pushstring(L, name);
     lua_rawget(L, table);
-    if (!lua_isfunction(L, -1) || lua_tocfunction(L, -1) == callThenCheckPeer) {
+    if (!lua_isfunction(L, -1) || lua_tocfunction(L, -1) == wrapper) {
         lua_pop(L, 1);
         return;
     }
-    lua_pushcclosure(L, callThenCheckPeer, 1);
+    lua_pushcclosure(L, wrapper, 1);
     lua_pushstring(L, name);
     lua_insert(L, -2);
     lua_rawset(L, table);
 }
+
+void wrapWithPeerCheck(lua_State* L, int table, const char* name) { wrapFunction(L, table, name, callThenCheckPeer); }
 
 /** Properties and index operators need the object, so the handler. */
 bool needsHandler(lua_State* L, int classTable) {
@@ -323,24 +326,11 @@ int castThenStamp(lua_State* L) {
     return 1;
 }
 
-void wrapWithStamp(lua_State* L, int table, const char* name) {
-    lua_pushstring(L, name);
-    lua_rawget(L, table);
-    if (!lua_isfunction(L, -1) || lua_tocfunction(L, -1) == castThenStamp) {
-        lua_pop(L, 1);
-        return;
-    }
-    lua_pushcclosure(L, castThenStamp, 1);
-    lua_pushstring(L, name);
-    lua_insert(L, -2);
-    lua_rawset(L, table);
-}
-
 void wrapToluaFunctions(lua_State* L) {
     lua_getglobal(L, "tolua");
     if (lua_istable(L, -1)) {
         wrapWithPeerCheck(L, lua_gettop(L), "setpeer");
-        wrapWithStamp(L, lua_gettop(L), "cast");
+        wrapFunction(L, lua_gettop(L), "cast", castThenStamp);
     }
     lua_pop(L, 1);
 }
@@ -351,12 +341,12 @@ void wrapToluaFunctions(lua_State* L) {
  *  another metatable: either would have them read a block that holds no
  *  object of the class (a proxy's holds no bytes at all). */
 int checkedSetmetatable(lua_State* L) {
-    const bool userdata = lua_type(L, 1) == LUA_TUSERDATA;
-    if (userdata && (lua::objectBlockAt(L, 1) || (lua_istable(L, 2) && ancestryOf(L, 2)))) {
-        const std::string why = lua::objectBlockAt(L, 1)
-                                    ? "an engine object keeps its class's metatable, so it gives nil"
-                                    : "only the engine gives a userdata an engine class's metatable, so it gives nil";
-        refuseCall(L, "debug", "setmetatable", why.c_str());
+    const bool engineObject = lua::objectBlockAt(L, 1) != nullptr;
+    const bool classMetatable = lua_type(L, 1) == LUA_TUSERDATA && lua_istable(L, 2) && ancestryOf(L, 2);
+    if (engineObject || classMetatable) {
+        refuseCall(L, "debug", "setmetatable",
+                   engineObject ? "an engine object keeps its class's metatable, so it gives nil"
+                                : "only the engine gives a userdata an engine class's metatable, so it gives nil");
         lua_pushnil(L);
         return 1;
     }
@@ -368,18 +358,7 @@ int checkedSetmetatable(lua_State* L) {
 
 void guardDebugSetmetatable(lua_State* L) {
     lua_getglobal(L, "debug");
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "setmetatable");
-        lua_rawget(L, -2);
-        if (lua_isfunction(L, -1) && lua_tocfunction(L, -1) != checkedSetmetatable) {
-            lua_pushcclosure(L, checkedSetmetatable, 1);
-            lua_pushstring(L, "setmetatable");
-            lua_insert(L, -2);
-            lua_rawset(L, -3);
-        } else {
-            lua_pop(L, 1);
-        }
-    }
+    if (lua_istable(L, -1)) wrapFunction(L, lua_gettop(L), "setmetatable", checkedSetmetatable);
     lua_pop(L, 1);
 }
 
